@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Larkwheel::Helper {
+
+// The exception of the interpreter, the library and their helpers: code is always -1.
+class Exception {
+public:
+    explicit Exception(std::u16string message) : message(std::move(message)) {}
+
+    int32_t code = -1;
+    std::u16string message;
+};
+
+// A hardware fault (or other structured exception) raised inside a guarded call.
+class SE_Exception : public Exception {
+public:
+    explicit SE_Exception(uint32_t seCode) : Exception(u"C Structured Exception"), seCode(seCode) {}
+
+    uint32_t seCode;
+};
+
+} // namespace Larkwheel::Helper

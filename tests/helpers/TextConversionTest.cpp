@@ -1,0 +1,59 @@
+#include "helpers/TextConversion.h"
+
+#include <gtest/gtest.h>
+
+using namespace Larkwheel::Helper;
+
+namespace {
+
+struct Utf8Case {
+    std::string utf8;
+    std::u16string wide;
+};
+
+class Utf8Decoding : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Decoding, DecodesToWide) { EXPECT_EQ(Utf8ToWide(GetParam().utf8), GetParam().wide); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Utf8Decoding,
+    testing::Values(Utf8Case{"", u""}, Utf8Case{std::string("a\0b", 3), u"a"}, Utf8Case{"\xC3\xA9", u"\u00E9"},
+                    Utf8Case{"\xE2\x82\xAC", u"\u20AC"}, Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
+                    Utf8Case{"a\xFF" "b", u"a\uFFFD" u"b"},          // invalid byte
+                    Utf8Case{"\xC3", u"\uFFFD"},                     // truncated sequence
+                    Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong form
+                    Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"})); // encoded surrogate
+
+TEST(Utf8Encoding, EncodesAndStopsAtNul) {
+    EXPECT_EQ(WideToUtf8(u"\u00E9"), "\xC3\xA9");
+    EXPECT_EQ(WideToUtf8(u""), "");
+    EXPECT_EQ(WideToUtf8(std::u16string(u"x\0y", 3)), "x");
+    EXPECT_EQ(WideToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(AnsiConversion, UsesCodePage1252BothWays) {
+    EXPECT_EQ(ToAnsi(u"\u20AC"), "\x80");
+    EXPECT_EQ(ToAnsi(u"\u0416"), "?");
+    EXPECT_EQ(ToAnsi(u"caf\u00E9"), "caf\xE9");
+    EXPECT_EQ(ToAnsi(std::u16string(u"a\0b", 3)), "a");
+    EXPECT_EQ(FromAnsi("\x80\x9F\xE9"), u"\u20AC\u0178\u00E9");
+    EXPECT_EQ(FromAnsi("\x81"), u"\u0081");
+    EXPECT_EQ(FromAnsi(std::string("a\0b", 3)), u"a");
+}
+
+TEST(IntToWString, WritesPlainDecimal) {
+    EXPECT_EQ(IntToWString(-42), u"-42");
+    EXPECT_EQ(IntToWString(0), u"0");
+    EXPECT_EQ(IntToWString(INT32_MIN), u"-2147483648");
+}
+
+TEST(TrimChars, RemovesSetFromBothEndsOnly) {
+    EXPECT_EQ(TrimChars(u" \t a b \t", u" \t"), u"a b");
+    EXPECT_EQ(TrimChars(u" \t \t", u" \t"), u"");
+    EXPECT_EQ(TrimChars(u" a ", u""), u" a ");
+    EXPECT_EQ(TrimChars(u"", u" "), u"");
+    EXPECT_EQ(TrimChars(u"xxAxBxx", u"x"), u"AxB");
+}
+
+} // namespace
