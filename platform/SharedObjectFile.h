@@ -58,6 +58,8 @@ public:
     bool HolderMarkerTaken(uint32_t index) const;
 
 private:
+    static std::unique_ptr<SharedObjectFile> OpenUnnamed(SharedObjectKind kind, size_t payloadSize,
+                                                         const Initialiser& initialise);
     SharedObjectFile(int descriptor, std::string posixName, void* mapping, size_t mappingSize);
 
     int descriptor_;
