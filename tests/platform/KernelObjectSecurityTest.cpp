@@ -36,7 +36,8 @@ class KernelObjectSecurity : public testing::TestWithParam<ObjectMaker> {};
 
 TEST_P(KernelObjectSecurity, IsCreatedOwnerOnlyWhateverTheUmask) {
     std::string name = UniqueObjectName("Mode");
-    mode_t previous = umask(0);
+    // This umask would leave the owner without write access.
+    mode_t previous = umask(0277);
     std::shared_ptr<void> object = GetParam()(name);
     umask(previous);
     ASSERT_TRUE(object);
