@@ -27,6 +27,15 @@ timespec ToTimespec(MonotonicNs ns) {
     return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
 }
 
+// Tells the processor that this is a spin loop, so that it spares the other hardware thread.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 uint32_t* Address(std::atomic<uint32_t>* word) {
     return reinterpret_cast<uint32_t*>(word);
 }
@@ -76,6 +85,23 @@ void FutexWaitAny(const FutexExpectation* expectations, size_t count, std::optio
     }
     MonotonicNs pollUntil = MonotonicNow() + kSeveralWordsPollNs;
     WaitOne(expectations[0], deadline ? std::min(*deadline, pollUntil) : pollUntil);
+}
+
+bool SpinWhileUnchanged(const FutexExpectation* expectations, size_t count, MonotonicNs deadline) {
+    constexpr int kLooksBetweenClockReads = 64;
+    for (;;) {
+        for (int look = 0; look < kLooksBetweenClockReads; ++look) {
+            for (size_t i = 0; i < count; ++i) {
+                if (expectations[i].word->load(std::memory_order_relaxed) != expectations[i].value) {
+                    return true;
+                }
+            }
+            CpuRelax();
+        }
+        if (MonotonicNow() >= deadline) {
+            return false;
+        }
+    }
 }
 
 void FutexWakeAll(std::atomic<uint32_t>& word) {

@@ -22,6 +22,10 @@ struct FutexExpectation {
 // memory shared between processes. At most kMaximumWaitObjects words.
 void FutexWaitAny(const FutexExpectation* expectations, size_t count, std::optional<MonotonicNs> deadline);
 
+// Watches the words without sleeping until one of them no longer holds its value (true) or the
+// deadline passes (false).
+bool SpinWhileUnchanged(const FutexExpectation* expectations, size_t count, MonotonicNs deadline);
+
 // Wakes every sleeper on the word, in any process.
 void FutexWakeAll(std::atomic<uint32_t>& word);
 

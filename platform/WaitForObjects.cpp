@@ -9,6 +9,15 @@
 
 namespace Platform {
 
+namespace {
+
+// Before a wait first sleeps it watches the wake words this long: the other side of a hand-off
+// between two processes answers within microseconds, and going to sleep and being woken costs tens
+// of them. Waits that last longer lose no more than this much processor time.
+constexpr MonotonicNs kSpinBeforeSleepNs = 20'000;
+
+} // namespace
+
 // One wait on one or several objects: look at every object in index order, and sleep on all their
 // wake words between looks. Each wake word is read before its object is tried, so a change that
 // comes between the try and the sleep makes the sleep return at once.
@@ -36,6 +45,7 @@ public:
         if (timeoutMs != kInfinite) {
             deadline = start + Milliseconds(timeoutMs);
         }
+        bool spun = false;
         for (;;) {
             for (size_t i = 0; i < count; ++i) {
                 expectations[i] = {&objects[i]->WakeWord(), objects[i]->WakeWord().load()};
@@ -51,6 +61,14 @@ public:
             if (longestSleepMs != kInfinite) {
                 MonotonicNs lookAgain = now + Milliseconds(longestSleepMs);
                 sleepUntil = deadline ? std::min(*deadline, lookAgain) : lookAgain;
+            }
+            if (!spun) {
+                spun = true;
+                MonotonicNs spinUntil =
+                    std::min(now + kSpinBeforeSleepNs, sleepUntil.value_or(now + kSpinBeforeSleepNs));
+                if (SpinWhileUnchanged(expectations.data(), count, spinUntil)) {
+                    continue;
+                }
             }
             FutexWaitAny(expectations.data(), count, sleepUntil);
         }
