@@ -34,8 +34,8 @@ constexpr off_t kOpenCloseLock = 0;
 constexpr off_t kUsersLock = 1;
 constexpr off_t kFirstHolderMarker = 2;
 
-// A rename race can make an opener start over; this many times means something keeps replacing
-// the name, and the open gives up.
+// An opener starts over when the name was removed under it; this many times means something keeps
+// removing and remaking the name, and the open gives up.
 constexpr int kMaximumOpenAttempts = 1000;
 
 bool SetByteLock(int descriptor, off_t offset, short type, bool wait) {
@@ -215,7 +215,8 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, 
             return nullptr;
         }
         SetByteLock(fd, kOpenCloseLock, F_UNLCK, false);
-        SetLastError(fresh ? kErrorSuccess : kErrorAlreadyExists);
+        const bool created = disposition == Disposition::CreateOrOpen;
+        SetLastError(created && !fresh ? kErrorAlreadyExists : kErrorSuccess);
         return std::unique_ptr<SharedObjectFile>(
             new SharedObjectFile(descriptor.Release(), std::move(*posixName), mapping, mappingSize));
     }
@@ -266,8 +267,8 @@ bool SharedObjectFile::HolderMarkerTaken(uint32_t index) const {
     lock.l_whence = SEEK_SET;
     lock.l_start = kFirstHolderMarker + index;
     lock.l_len = 1;
-    // Our own description's locks never conflict, so a failed query counts as taken: a count is
-    // better kept than handed out twice.
+    // Locks of this handle's own description never show here. A failed query counts as taken: a
+    // count is better kept than handed out twice.
     return fcntl(descriptor_, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 

@@ -38,7 +38,7 @@ public:
     // Opens the object of that name (empty: a new unnamed one). A fresh object gets payloadSize
     // bytes, filled by initialise; an existing one keeps its payload, whose size must be at least
     // minimumSize. Null with the last error set on failure; on success the last error is
-    // kErrorAlreadyExists or kErrorSuccess.
+    // kErrorAlreadyExists when CreateOrOpen found the object, else kErrorSuccess.
     static std::unique_ptr<SharedObjectFile> Open(std::string_view name, SharedObjectKind kind,
                                                   Disposition disposition, size_t payloadSize,
                                                   size_t minimumSize, const Initialiser& initialise);

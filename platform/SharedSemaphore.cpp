@@ -75,7 +75,9 @@ class SharedSemaphore::Guard {
 public:
     explicit Guard(SharedSemaphoreState* state) : mutex_(&state->mutex) {
         if (pthread_mutex_lock(mutex_) == EOWNERDEAD) {
-            // Its holder died between two plain stores; nothing it left can break the state.
+            // A process died holding it. Every update below records a hold before it takes the
+            // count and frees the count before it forgets the hold, so what a death leaves at worst
+            // gives a count back early (bounded by the maximum), and never loses one.
             pthread_mutex_consistent(mutex_);
         }
     }
@@ -157,8 +159,8 @@ bool SharedSemaphore::TryAcquire(uint32_t) {
     if (state_->count == 0 && !ReclaimFromGoneHolders()) {
         return false;
     }
-    --state_->count;
     RecordHold();
+    --state_->count;
     return true;
 }
 

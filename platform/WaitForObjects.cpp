@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace Platform {
@@ -24,27 +25,20 @@ constexpr MonotonicNs kSpinBeforeSleepNs = 20'000;
 class WaitOperation {
 public:
     static uint32_t Run(WaitableObject* const* objects, size_t count, uint32_t timeoutMs) {
-        if (count == 0 || count > kMaximumWaitObjects ||
-            std::any_of(objects, objects + count, [](WaitableObject* o) { return o == nullptr; })) {
-            SetLastError(kErrorInvalidParameter);
+        if (!Acceptable(objects, count)) {
             return kWaitFailed;
         }
         std::array<uint32_t, kMaximumWaitObjects> waitStarts{};
-        std::array<FutexExpectation, kMaximumWaitObjects> expectations{};
         uint32_t longestSleepMs = kInfinite;
         for (size_t i = 0; i < count; ++i) {
-            if (!objects[i]->CanWait()) {
-                SetLastError(kErrorAccessDenied);
-                return kWaitFailed;
-            }
             waitStarts[i] = objects[i]->BeginWait();
             longestSleepMs = std::min(longestSleepMs, objects[i]->LongestSleepMs());
         }
-        const MonotonicNs start = MonotonicNow();
         std::optional<MonotonicNs> deadline;
         if (timeoutMs != kInfinite) {
-            deadline = start + Milliseconds(timeoutMs);
+            deadline = MonotonicNow() + Milliseconds(timeoutMs);
         }
+        std::array<FutexExpectation, kMaximumWaitObjects> expectations{};
         bool spun = false;
         for (;;) {
             for (size_t i = 0; i < count; ++i) {
@@ -59,14 +53,12 @@ public:
             }
             std::optional<MonotonicNs> sleepUntil = deadline;
             if (longestSleepMs != kInfinite) {
-                MonotonicNs lookAgain = now + Milliseconds(longestSleepMs);
-                sleepUntil = deadline ? std::min(*deadline, lookAgain) : lookAgain;
+                sleepUntil = std::min(deadline.value_or(INT64_MAX), now + Milliseconds(longestSleepMs));
             }
             if (!spun) {
                 spun = true;
-                MonotonicNs spinUntil =
-                    std::min(now + kSpinBeforeSleepNs, sleepUntil.value_or(now + kSpinBeforeSleepNs));
-                if (SpinWhileUnchanged(expectations.data(), count, spinUntil)) {
+                if (SpinWhileUnchanged(expectations.data(), count,
+                                       std::min(now + kSpinBeforeSleepNs, sleepUntil.value_or(INT64_MAX)))) {
                     continue;
                 }
             }
@@ -75,6 +67,20 @@ public:
     }
 
 private:
+    // Sets the last error and answers false for a list that cannot be waited on.
+    static bool Acceptable(WaitableObject* const* objects, size_t count) {
+        if (count == 0 || count > kMaximumWaitObjects ||
+            std::any_of(objects, objects + count, [](WaitableObject* o) { return o == nullptr; })) {
+            SetLastError(kErrorInvalidParameter);
+            return false;
+        }
+        if (std::any_of(objects, objects + count, [](WaitableObject* o) { return !o->CanWait(); })) {
+            SetLastError(kErrorAccessDenied);
+            return false;
+        }
+        return true;
+    }
+
     static MonotonicNs Milliseconds(uint32_t ms) { return static_cast<MonotonicNs>(ms) * 1'000'000; }
 };
 
