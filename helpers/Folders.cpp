@@ -35,16 +35,16 @@ std::vector<std::u16string> Search(const std::u16string& folder, const std::u16s
     return paths;
 }
 
-// The first entry a search for the path itself finds.
-bool FindPath(const std::u16string& path, Platform::DirectoryEntry& found) {
+// Whether a search for the path itself finds a folder (a file); only a true answer clears the last error.
+bool IsEntryOfKind(const std::u16string& path, bool directory) {
     if (path.empty()) {
         return false;
     }
     std::vector<Platform::DirectoryEntry> entries;
-    if (!Platform::FindEntries(WideToUtf8(path), entries)) {
+    if (!Platform::FindEntries(WideToUtf8(path), entries) || entries.front().isDirectory != directory) {
         return false;
     }
-    found = entries.front();
+    Platform::SetLastError(Platform::kErrorSuccess);
     return true;
 }
 
@@ -66,21 +66,11 @@ std::vector<std::u16string> ListFolders(const std::u16string& folder) {
 }
 
 bool FileExists(const std::u16string& path) {
-    Platform::DirectoryEntry entry;
-    if (!FindPath(path, entry) || entry.isDirectory) {
-        return false;
-    }
-    Platform::SetLastError(Platform::kErrorSuccess);
-    return true;
+    return IsEntryOfKind(path, false);
 }
 
 bool FolderExists(const std::u16string& path) {
-    Platform::DirectoryEntry entry;
-    if (!FindPath(path, entry) || !entry.isDirectory) {
-        return false;
-    }
-    Platform::SetLastError(Platform::kErrorSuccess);
-    return true;
+    return IsEntryOfKind(path, true);
 }
 
 bool CreateFolder(const std::u16string& path, bool withSecurity) {

@@ -86,9 +86,8 @@ bool LookUpOne(const std::string& folder, const std::string& name, std::vector<D
 
 bool FindEntries(const std::string& searchPath, std::vector<DirectoryEntry>& entries) {
     entries.clear();
-    size_t slash = searchPath.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : searchPath.substr(0, slash);
-    std::string pattern = slash == std::string::npos ? searchPath : searchPath.substr(slash + 1);
+    std::string folder = FolderOfPath(searchPath);
+    std::string pattern = searchPath.substr(searchPath.find_last_of('/') + 1); // npos + 1 is 0
 
     bool listed = HasWildcards(pattern) ? ListMatching(folder, pattern, entries)
                                         : !pattern.empty() && LookUpOne(folder, pattern, entries);

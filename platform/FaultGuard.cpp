@@ -1,8 +1,6 @@
 #include "platform/FaultGuard.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstddef>
 #include <mutex>
 #include <pthread.h>
 #include <setjmp.h>

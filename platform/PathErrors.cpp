@@ -10,13 +10,16 @@ namespace Platform {
 namespace {
 
 bool FolderOfExists(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat status {};
-    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return stat(FolderOfPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace
+
+std::string FolderOfPath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 void SetLastErrorForPath(const std::string& path) {
     int err = errno;

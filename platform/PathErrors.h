@@ -9,4 +9,7 @@ namespace Platform {
 // too, as the original tells the two apart.
 void SetLastErrorForPath(const std::string& path);
 
+// The folder part of a path: "." for a bare name, "/" for a name right below the root.
+std::string FolderOfPath(const std::string& path);
+
 } // namespace Platform
