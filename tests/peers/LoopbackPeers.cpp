@@ -15,6 +15,8 @@ namespace Larkwheel::Testing {
 namespace {
 
 std::string ReadFile(const std::string& path) {
+    if (!Poco::File(path).exists())
+        return {};
     Poco::FileInputStream in(path);
     std::string text;
     Poco::StreamCopier::copyToString(in, text);
@@ -23,8 +25,6 @@ std::string ReadFile(const std::string& path) {
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    if (!Poco::File(path).exists())
-        return lines;
     std::istringstream in(ReadFile(path));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
@@ -41,6 +41,8 @@ std::vector<std::string> SmtpArguments(const SmtpPeerOptions& options) {
     }
     if (!options.user.empty())
         arguments.insert(arguments.end(), {"--user", options.user, "--password", options.password});
+    if (options.stallQuit)
+        arguments.push_back("--stall-quit");
     return arguments;
 }
 
@@ -59,7 +61,18 @@ SpooledMessage ReadSpooledMessage(const std::string& envelopeFile) {
         else if (key == "auth")
             message.authenticatedUser = value;
     }
-    message.data = ReadFile(envelopeFile.substr(0, envelopeFile.size() - 4) + ".eml");
+    const std::string base = envelopeFile.substr(0, envelopeFile.size() - 4);
+    message.data = ReadFile(base + ".eml");
+    const std::string decoded = base + ".decoded/";
+    message.subject = ReadFile(decoded + "subject.txt");
+    message.from = ReadFile(decoded + "from.txt");
+    message.to = ReadFile(decoded + "to.txt");
+    message.body = ReadFile(decoded + "body.txt");
+    message.bodyType = ReadFile(decoded + "body-type.txt");
+    if (Poco::File(decoded + "attachments").exists()) {
+        for (Poco::DirectoryIterator it(decoded + "attachments"), end; it != end; ++it)
+            message.attachments[it.name()] = ReadFile(it.path().toString());
+    }
     return message;
 }
 

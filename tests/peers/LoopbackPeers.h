@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,15 +84,24 @@ struct SmtpPeerOptions {
     std::string user; // AUTH LOGIN and PLAIN are offered for this user when not empty
     std::string password;
     const KeyPair* certificate = nullptr; // for Smtps and StartTls; the CA-signed server pair if null
+    bool stallQuit = false;               // QUIT is never answered
 };
 
-// One message as the SMTP peer received it.
+// One message as the SMTP peer received it, and as Python's e-mail package decodes it.
 struct SpooledMessage {
     std::string mailFrom;
     std::vector<std::string> recipients;
     bool overTls = false;
     std::string authenticatedUser;
     std::string data; // the DATA bytes exactly as received (CR LF line ends)
+
+    // Decoded, UTF-8:
+    std::string subject;
+    std::string from;
+    std::string to;
+    std::string body;                               // the plain text body, or else the HTML one
+    std::string bodyType;                           // "text/plain; charset=utf-8"
+    std::map<std::string, std::string> attachments; // file name -> bytes
 };
 
 class SmtpPeer {
@@ -103,7 +113,7 @@ public:
     // the order of arrival.
     std::vector<SpooledMessage> Messages(size_t count = 1,
                                          std::chrono::milliseconds wait = std::chrono::seconds(10)) const;
-    // The EHLO, HELO, STARTTLS and AUTH events so far, one per line ("AUTH LOGIN user ok").
+    // The EHLO, HELO, STARTTLS, AUTH and QUIT events so far, one per line ("AUTH LOGIN user ok").
     std::vector<std::string> Commands() const;
 
 private:

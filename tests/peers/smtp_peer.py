@@ -2,13 +2,17 @@
 optionally with AUTH LOGIN and AUTH PLAIN for one user.
 
 Every accepted message lands in the spool folder as msg-NNNN.eml (the DATA bytes exactly as
-received) followed by msg-NNNN.env (the envelope: one "key=value" per line: mail_from, rcpt_to
-once per recipient, tls=0/1, auth=<user or empty>). The .env file is written last, so a test that
-sees it can read the whole message. commands.log records EHLO, HELO, STARTTLS and AUTH events in
-order, one per line.
+received), msg-NNNN.decoded/ (the message as Python's e-mail package reads it: subject.txt,
+from.txt and to.txt with the decoded headers, body.txt with the decoded text of the plain or else
+HTML body, body-type.txt with its media type and charset, and attachments/<decoded file name> for
+each attachment), and last msg-NNNN.env (the envelope: one "key=value" per line: mail_from,
+rcpt_to once per recipient, tls=0/1, auth=<user or empty>), so a test that sees the .env file can
+read everything else. commands.log records EHLO, HELO, STARTTLS, AUTH and QUIT events in order.
 """
 
 import asyncio
+import email
+import email.policy
 import itertools
 import logging
 import os
@@ -18,10 +22,32 @@ from aiosmtpd.smtp import SMTP, AuthResult
 import peer_common
 
 
+def write_decoded(folder, data):
+    """Writes the message as an independent MIME reader sees it."""
+    message = email.message_from_bytes(data, policy=email.policy.default)
+    os.makedirs(os.path.join(folder, "attachments"))
+
+    def write_text(name, text):
+        with open(os.path.join(folder, name), "w", encoding="utf-8", newline="") as out:
+            out.write(text)
+
+    for header in ("subject", "from", "to"):
+        write_text(header + ".txt", str(message[header] or ""))
+    body = message.get_body(preferencelist=("plain", "html"))
+    if body is not None:
+        write_text("body.txt", body.get_content())
+        write_text("body-type.txt", "%s; charset=%s" % (body.get_content_type(), body.get_content_charset()))
+    for part in message.iter_attachments():
+        name = os.path.basename(part.get_filename() or "unnamed")
+        with open(os.path.join(folder, "attachments", name), "wb") as out:
+            out.write(part.get_payload(decode=True))
+
+
 class SpoolHandler:
-    def __init__(self, spool, mode):
+    def __init__(self, spool, mode, stall_quit):
         self.spool = spool
         self.mode = mode
+        self.stall_quit = stall_quit
         self.counter = itertools.count(1)
         self.commands = open(os.path.join(spool, "commands.log"), "a", encoding="utf-8", buffering=1)
 
@@ -42,11 +68,22 @@ class SpoolHandler:
         self.record("STARTTLS")
         return True
 
+    async def handle_QUIT(self, server, session, envelope):
+        self.record("QUIT")
+        if self.stall_quit:
+            await asyncio.sleep(3600)
+        return "221 Bye"
+
     async def handle_DATA(self, server, session, envelope):
         number = next(self.counter)
         base = os.path.join(self.spool, "msg-%04d" % number)
+        data = envelope.original_content or envelope.content
         with open(base + ".eml", "wb") as out:
-            out.write(envelope.original_content or envelope.content)
+            out.write(data)
+        try:
+            write_decoded(base + ".decoded", data)
+        except Exception:
+            logging.exception("cannot decode message %d", number)
         over_tls = self.mode == "smtps" or session.ssl is not None
         user = session.auth_data if session.authenticated else ""
         lines = ["mail_from=" + (envelope.mail_from or "")]
@@ -78,11 +115,12 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--user", help="enables AUTH LOGIN and AUTH PLAIN for this user")
     parser.add_argument("--password", default="")
+    parser.add_argument("--stall-quit", action="store_true", help="never answer QUIT")
     args = parser.parse_args()
     peer_common.start(args)
     os.makedirs(args.spool, exist_ok=True)
 
-    handler = SpoolHandler(args.spool, args.security)
+    handler = SpoolHandler(args.spool, args.security, args.stall_quit)
     tls = peer_common.server_tls_context(args.cert, args.key) if args.security != "plain" else None
     settings = dict(hostname="larkwheel-test-peer", decode_data=False, timeout=120)
     if args.user:
