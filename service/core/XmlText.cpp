@@ -74,52 +74,33 @@ bool NeedsReference(char32_t cp) {
     return (cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028;
 }
 
-} // namespace
-
-void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11) {
-    bool inSection = false;
-    auto openSection = [&] {
-        if (!inSection) {
-            out += "<![CDATA[";
-            inSection = true;
-        }
-    };
-    auto closeSection = [&] {
-        if (inSection) {
-            out += "]]>";
-            inSection = false;
-        }
-    };
-    openSection(); // an empty value still shows as a value, not as NULL
+// The value as one run of CDATA sections, split where it holds "]]>": "]]" ends a section and ">"
+// starts the next; a reader joins adjacent sections.
+void AppendCdata(std::string& out, std::string_view utf8) {
+    out += "<![CDATA[";
     for (size_t pos = 0; pos < utf8.size();) {
         if (utf8.compare(pos, 3, "]]>") == 0) {
-            // "]]" ends this section, ">" starts the next one.
-            out += "]]";
-            closeSection();
-            openSection();
-            out += '>';
+            out += "]]]]><![CDATA[>";
             pos += 3;
             continue;
         }
         char32_t cp = NextCodePoint(utf8, pos);
-        if (NoXmlCarries(cp)) {
-            cp = kReplacement;
-        }
-        if (NeedsReference(cp)) {
-            closeSection();
-            AppendReference(out, cp);
-            needsXml11 = needsXml11 || (cp < 0x20 && cp != '\r');
-            continue;
-        }
-        openSection();
-        AppendUtf8(out, cp);
+        AppendUtf8(out, NoXmlCarries(cp) ? kReplacement : cp);
     }
-    closeSection();
+    out += "]]>";
 }
 
-void AppendEscaped(std::string& out, std::string_view utf8) {
+// The value as text with markup characters escaped and references for what a parser would
+// otherwise lose or refuse. Control characters below U+0020 need XML 1.1; where that is not
+// allowed they become U+FFFD.
+void AppendEscapedText(std::string& out, std::string_view utf8, bool& needsXml11,
+                       bool controlsAllowed = true) {
     for (size_t pos = 0; pos < utf8.size();) {
         char32_t cp = NextCodePoint(utf8, pos);
+        bool control = cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r';
+        if (NoXmlCarries(cp) || (control && !controlsAllowed)) {
+            cp = kReplacement;
+        }
         switch (cp) {
         case '&':
             out += "&amp;";
@@ -133,20 +114,37 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
         case '"':
             out += "&quot;";
             break;
-        case '\'':
-            out += "&apos;";
-            break;
         default:
-            if (NoXmlCarries(cp) || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')) {
-                cp = kReplacement;
-            }
             if (NeedsReference(cp)) {
                 AppendReference(out, cp);
+                needsXml11 = needsXml11 || control;
             } else {
                 AppendUtf8(out, cp);
             }
         }
     }
+}
+
+} // namespace
+
+void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11) {
+    // Readers take an element's text from one CDATA run or from one text node, so a value is
+    // written wholly in one form: CDATA when it can be, escaped text with references otherwise.
+    bool needsReferences = false;
+    for (size_t pos = 0; pos < utf8.size() && !needsReferences;) {
+        needsReferences = NeedsReference(NextCodePoint(utf8, pos));
+    }
+    if (needsReferences) {
+        AppendEscapedText(out, utf8, needsXml11);
+    } else {
+        AppendCdata(out, utf8);
+    }
+}
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
+    // Settings and the like are declared XML 1.0: control characters cannot be carried there.
+    bool needsXml11 = false;
+    AppendEscapedText(out, utf8, needsXml11, /*controlsAllowed=*/false);
 }
 
 bool IsElementName(std::string_view name) {

@@ -34,7 +34,9 @@ public:
         XMLPlatformUtils::Terminate();
     }
 
-    // The text content of every column element, in document order; "<null>" for an empty element.
+    // The value of every column element, in document order, read as the data layer reads it: one
+    // run of adjacent CDATA sections, or one text node; "<null>" for an empty element, "<mixed>"
+    // for anything else.
     std::vector<std::u16string> Values(const std::string& document) {
         parser_ = std::make_unique<XercesDOMParser>();
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(),
@@ -54,6 +56,24 @@ public:
     }
 
 private:
+    static std::u16string ValueOf(const DOMNode& column) {
+        const DOMNode* first = column.getFirstChild();
+        if (!first) {
+            return u"<null>";
+        }
+        if (first->getNodeType() == DOMNode::TEXT_NODE) {
+            return first->getNextSibling() ? u"<mixed>" : std::u16string(first->getNodeValue());
+        }
+        std::u16string value;
+        for (const DOMNode* part = first; part; part = part->getNextSibling()) {
+            if (part->getNodeType() != DOMNode::CDATA_SECTION_NODE) {
+                return u"<mixed>";
+            }
+            value += part->getNodeValue();
+        }
+        return value;
+    }
+
     std::unique_ptr<XercesDOMParser> parser_;
 };
 
