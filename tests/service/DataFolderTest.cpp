@@ -1,12 +1,11 @@
 #include "service/core/DataFolder.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace SchedulerService;
 namespace fs = std::filesystem;
@@ -28,13 +27,6 @@ private:
     const char* name_;
     std::string old_;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -64,17 +56,17 @@ TEST(DataFolder, IsCreatedOwnerOnlyWithItsParents) {
 
 TEST(DataFolder, AFileInTheWayIsAnError) {
     TempFolder temp;
-    std::ofstream(temp.File("taken")) << "x";
-    EXPECT_THROW(PrepareDataFolder(temp.File("taken")), std::runtime_error);
+    temp.Write("taken", "x");
+    EXPECT_THROW(PrepareDataFolder(temp / "taken"), std::runtime_error);
 }
 
 TEST(DataFolder, SettingsFileNamesBothDatabases) {
     TempFolder temp;
-    DataFolder data = PrepareDataFolder(temp.File("R&D <files>"));
+    DataFolder data = PrepareDataFolder(temp / "R&D <files>");
     WriteSettingsFile(data);
     WriteSettingsFile(data); // a restart replaces it
-    std::string folder = temp.File("R&amp;D &lt;files&gt;");
-    EXPECT_EQ(ReadFile(data.settingsFile),
+    std::string folder = temp / "R&amp;D &lt;files&gt;";
+    EXPECT_EQ(TempFolder::Read(data.settingsFile),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n  <Database>\n"
               "    <SqliteMainDatabasePath>" +
                   folder +

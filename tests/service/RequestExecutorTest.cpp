@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "service/core/SchedulerDatabase.h"
+#include "support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -23,7 +23,7 @@ protected:
     }
 
     TempFolder folder;
-    SchedulerDatabase db{folder.File("main.db"), DatabaseKind::Main};
+    SchedulerDatabase db{folder / "main.db", DatabaseKind::Main};
 };
 
 } // namespace
@@ -126,7 +126,7 @@ TEST_F(RequestExecutorTest, TableNamesMatchWhateverTheirCase) {
 
 TEST(RequestExecutorLimits, ARunawayQueryFailsInsteadOfGrowingWithoutEnd) {
     TempFolder folder;
-    SqliteConnection connection(folder.File("main.db"));
+    SqliteConnection connection(folder / "main.db");
     Authorizer authorizer({"Settings"});
     authorizer.Install(connection.Handle());
     RequestExecutor executor(connection, authorizer, 1 << 20);

@@ -1,6 +1,6 @@
 #include "service/core/SchedulerDatabase.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -50,7 +50,7 @@ void ExpectSucceeds(SchedulerDatabase& db, const std::vector<std::string>& state
 
 TEST(SchedulerDatabase, MainDatabaseHasEveryTableIndexViewAndCounter) {
     TempFolder folder;
-    std::string path = folder.File("main.db");
+    std::string path = folder / "main.db";
     {
         SchedulerDatabase db(path, DatabaseKind::Main);
         EXPECT_EQ(Scalar(db, "SELECT group_concat(DataObjectName || '=' || UpdateID, ',') AS v FROM "
@@ -72,7 +72,7 @@ TEST(SchedulerDatabase, MainDatabaseHasEveryTableIndexViewAndCounter) {
 
 TEST(SchedulerDatabase, LogDatabaseHasTheLogAndItsCounter) {
     TempFolder folder;
-    std::string path = folder.File("log.db");
+    std::string path = folder / "log.db";
     {
         SchedulerDatabase db(path, DatabaseKind::Log);
         EXPECT_EQ(Scalar(db, "SELECT DataObjectName || '=' || UpdateID AS v FROM DataObjectVersions"),
@@ -84,7 +84,7 @@ TEST(SchedulerDatabase, LogDatabaseHasTheLogAndItsCounter) {
 
 TEST(SchedulerDatabase, ReopeningKeepsRowsAndCounters) {
     TempFolder folder;
-    std::string path = folder.File("main.db");
+    std::string path = folder / "main.db";
     {
         SchedulerDatabase db(path, DatabaseKind::Main);
         ExpectSucceeds(db, {"UPDATE DataObjectVersions SET UpdateID=UpdateID + 1 WHERE DataObjectName='Jobs'",
@@ -98,7 +98,7 @@ TEST(SchedulerDatabase, ReopeningKeepsRowsAndCounters) {
 
 TEST(SchedulerDatabase, DeletingAGroupRemovesEverythingBelowIt) {
     TempFolder folder;
-    SchedulerDatabase db(folder.File("main.db"), DatabaseKind::Main);
+    SchedulerDatabase db(folder / "main.db", DatabaseKind::Main);
     ExpectSucceeds(
         db, {"BEGIN TRANSACTION",
              "INSERT INTO JobGroups(JobGroupID,JobGroupName,JobGroupDescription,ParentJobGroupID) VALUES "
@@ -126,7 +126,7 @@ TEST(SchedulerDatabase, DeletingAGroupRemovesEverythingBelowIt) {
 
 TEST(SchedulerDatabase, ForeignKeysRefuseAnOrphan) {
     TempFolder folder;
-    SchedulerDatabase db(folder.File("main.db"), DatabaseKind::Main);
+    SchedulerDatabase db(folder / "main.db", DatabaseKind::Main);
     ExecutionResult result =
         db.Execute({"INSERT INTO Jobs(JobID,JobName,JobGroupID) VALUES ('J1','Job','nowhere')"});
     ASSERT_TRUE(result.failure);
