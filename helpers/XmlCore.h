@@ -96,7 +96,6 @@ private:
     friend class BasicXmlDocument<Layer>;
 
     Node& Self() { return static_cast<Node&>(*this); }
-    const Node& Self() const { return static_cast<const Node&>(*this); }
     void SetDocument(Document* document);
     void CopyToDomElement(xerces::DOMElement& element) const;
     xerces::DOMElement* BuildDomElement(xerces::DOMElement& parent) const;

@@ -74,10 +74,9 @@ std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer
         GetLSImplementation()->createLSParser(xerces::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr));
     xerces::DOMConfiguration& config = *parser->getDomConfig();
     SetIfPossible(config, XMLUni::fgDOMNamespaces, true);
-    SetIfPossible(config, XMLUni::fgDOMDatatypeNormalization, true);
     config.setParameter(XMLUni::fgDOMErrorHandler, &errors);
-    // No validation: its findings would be ignored anyway, and it would make Xerces read the
-    // external DTD (and leak a little memory for each document that names one).
+    // No validation: only well-formedness decides, so its findings would be ignored anyway, and it
+    // would make Xerces read the external DTD (and leak a little for each document that names one).
     config.setParameter(XMLUni::fgDOMValidate, false);
     config.setParameter(XMLUni::fgXercesLoadExternalDTD, false);
     config.setParameter(XMLUni::fgDOMResourceResolver, &resolver);
@@ -110,8 +109,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
         return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        return std::nullopt;
+    }
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad() || !file.is_open()) {
+    if (file.bad()) {
         return std::nullopt;
     }
     return bytes;
