@@ -1,0 +1,96 @@
+#include "platform/WaitForObjects.h"
+
+#include "platform/Futex.h"
+#include "platform/LastError.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace Platform {
+
+namespace {
+
+// Before a wait first sleeps it watches the wake words this long: the other side of a hand-off
+// between two processes answers within microseconds, and going to sleep and being woken costs tens
+// of them. Waits that last longer lose no more than this much processor time.
+constexpr MonotonicNs kSpinBeforeSleepNs = 20'000;
+
+} // namespace
+
+// One wait on one or several objects: look at every object in index order, and sleep on all their
+// wake words between looks. Each wake word is read before its object is tried, so a change that
+// comes between the try and the sleep makes the sleep return at once.
+class WaitOperation {
+public:
+    static uint32_t Run(WaitableObject* const* objects, size_t count, uint32_t timeoutMs) {
+        if (!Acceptable(objects, count)) {
+            return kWaitFailed;
+        }
+        std::array<uint32_t, kMaximumWaitObjects> waitStarts{};
+        uint32_t longestSleepMs = kInfinite;
+        for (size_t i = 0; i < count; ++i) {
+            waitStarts[i] = objects[i]->BeginWait();
+            longestSleepMs = std::min(longestSleepMs, objects[i]->LongestSleepMs());
+        }
+        std::optional<MonotonicNs> deadline;
+        if (timeoutMs != kInfinite) {
+            deadline = MonotonicNow() + Milliseconds(timeoutMs);
+        }
+        std::array<FutexExpectation, kMaximumWaitObjects> expectations{};
+        bool spun = false;
+        for (;;) {
+            for (size_t i = 0; i < count; ++i) {
+                expectations[i] = {&objects[i]->WakeWord(), objects[i]->WakeWord().load()};
+                if (objects[i]->TryAcquire(waitStarts[i])) {
+                    return kWaitObject0 + static_cast<uint32_t>(i);
+                }
+            }
+            const MonotonicNs now = MonotonicNow();
+            if (deadline && now >= *deadline) {
+                return kWaitTimeout;
+            }
+            std::optional<MonotonicNs> sleepUntil = deadline;
+            if (longestSleepMs != kInfinite) {
+                sleepUntil = std::min(deadline.value_or(INT64_MAX), now + Milliseconds(longestSleepMs));
+            }
+            if (!spun) {
+                spun = true;
+                if (SpinWhileUnchanged(expectations.data(), count,
+                                       std::min(now + kSpinBeforeSleepNs, sleepUntil.value_or(INT64_MAX)))) {
+                    continue;
+                }
+            }
+            FutexWaitAny(expectations.data(), count, sleepUntil);
+        }
+    }
+
+private:
+    // Sets the last error and answers false for a list that cannot be waited on.
+    static bool Acceptable(WaitableObject* const* objects, size_t count) {
+        if (count == 0 || count > kMaximumWaitObjects ||
+            std::any_of(objects, objects + count, [](WaitableObject* o) { return o == nullptr; })) {
+            SetLastError(kErrorInvalidParameter);
+            return false;
+        }
+        if (std::any_of(objects, objects + count, [](WaitableObject* o) { return !o->CanWait(); })) {
+            SetLastError(kErrorAccessDenied);
+            return false;
+        }
+        return true;
+    }
+
+    static MonotonicNs Milliseconds(uint32_t ms) { return static_cast<MonotonicNs>(ms) * 1'000'000; }
+};
+
+uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs) {
+    WaitableObject* objects[] = {&object};
+    return WaitOperation::Run(objects, 1, timeoutMs);
+}
+
+uint32_t WaitForAnyObject(const std::vector<WaitableObject*>& objects, uint32_t timeoutMs) {
+    return WaitOperation::Run(objects.data(), objects.size(), timeoutMs);
+}
+
+} // namespace Platform

@@ -1,0 +1,60 @@
+#include "platform/SharedObjectName.h"
+
+#include "platform/LastError.h"
+#include "platform/SharedEvent.h"
+#include "support/UniqueObjectName.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Platform;
+
+namespace {
+
+std::string UserPrefix() {
+    return "/larkwheel." + std::to_string(geteuid()) + ".";
+}
+
+struct NameCase {
+    std::string name;
+    std::string posixTail;
+};
+
+class SharedObjectNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(SharedObjectNames, MapToThePerUserName) {
+    EXPECT_EQ(SharedObjectName(GetParam().name), UserPrefix() + GetParam().posixTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SharedObjectNames,
+    testing::Values(NameCase{"Global\\Tellmarsh.LarkwheelMainDb", "Tellmarsh.LarkwheelMainDb"},
+                    NameCase{"Tellmarsh.LarkwheelMainDb", "Tellmarsh.LarkwheelMainDb"},
+                    NameCase{"Local\\LarkwheelUISemaphore", "LarkwheelUISemaphore"},
+                    NameCase{"global\\x", "global%5Cx"}, // the prefix is written exactly so
+                    NameCase{"a\\b/c%5C", "a%5Cb%2Fc%255C"},
+                    NameCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
+
+TEST(SharedObjectNameErrors, RefusesEmptyAndOverlongNames) {
+    SetLastError(kErrorSuccess);
+    EXPECT_EQ(SharedObjectName("Global\\"), std::nullopt);
+    EXPECT_EQ(GetLastError(), kErrorInvalidName);
+
+    std::string fits(255 - (UserPrefix().size() - 1), 'x');
+    EXPECT_NE(SharedObjectName(fits), std::nullopt);
+    EXPECT_EQ(SharedObjectName(fits + "x"), std::nullopt);
+    EXPECT_EQ(GetLastError(), kErrorFilenameExcedRange);
+}
+
+TEST(SharedObjectNameUse, GlobalAndSessionNamesMeetInOneObject) {
+    std::string name = UniqueObjectName("Meet");
+    auto global = SharedEvent::Create("Global\\" + name, false);
+    ASSERT_TRUE(global);
+    auto local = SharedEvent::Create(name, true);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+    global->Set();
+    EXPECT_TRUE(local->IsSet());
+}
+
+} // namespace
