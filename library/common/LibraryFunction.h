@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interpreter/FunctionTemplate.h"
+#include "interpreter/HandleObject.h"
+#include "interpreter/Value.h"
+
+#include <string>
+
+namespace Larkwheel::Library {
+
+// The answers every built-in function class Self shares: fresh instances of Self, and the
+// function's name as its help key.
+template <typename Self>
+class LibraryFunction : public FunctionTemplate {
+public:
+    std::u16string GetKey() const override { return GetName(); }
+    FunctionTemplate* New(bool securityFlag, ErrorObject* errorObject) const override {
+        return MakeInstance<Self>(securityFlag, errorObject);
+    }
+};
+
+// The live handle object of class T behind a handle argument, or null when the argument is
+// missing, is no handle, was released (through any copy) or stands for another kind of object.
+template <typename T>
+T* HandleArgument(const Value* argument) {
+    if (argument == nullptr || argument->type.find(TypeNames::HandlePrefix) == std::u16string::npos)
+        return nullptr;
+    return dynamic_cast<T*>(argument->GetHandle());
+}
+
+} // namespace Larkwheel::Library
