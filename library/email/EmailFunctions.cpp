@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint16_t kDefaultSmtpPort = 25;
 
-std::string OptionalUtf8(const FunctionTemplate& function, size_t position) {
-    const Value* argument = function.GetArgument(position);
-    return argument ? Helper::WideToUtf8(argument->GetText()) : std::string();
-}
-
 bool IsNumeric(const Value* argument) {
     return argument != nullptr && argument->type == TypeNames::Numeric;
 }
@@ -44,9 +39,9 @@ void CreateSmtpClient::Execute() {
             throw Helper::Exception(u"Email.CreateSmtpClient: missing input argument 'MailHost'.");
         SmtpAccount account;
         account.host = Helper::WideToUtf8(host->GetText());
-        account.port = GetArgument(2) ? static_cast<uint16_t>(GetArgument(2)->ToInt64()) : kDefaultSmtpPort;
-        account.user = OptionalUtf8(*this, 3);
-        account.password = OptionalUtf8(*this, 4);
+        account.port = PortArgument(*this, 2, kDefaultSmtpPort);
+        account.user = OptionalUtf8Argument(*this, 3);
+        account.password = OptionalUtf8Argument(*this, 4);
         account.security = SmtpSecurity::None;
         SetResult(OpenSmtpHandle(account));
     } catch (...) {
@@ -66,15 +61,15 @@ void CreateSecureSmtpClient::Execute() {
                 u"Email.CreateSecureSmtpClient: missing input argument 'SecureConnectionType'.");
         SmtpAccount account;
         account.host = Helper::WideToUtf8(host->GetText());
-        account.port = static_cast<uint16_t>(GetArgument(2)->ToInt64());
+        account.port = PortArgument(*this, 2, 0);
         const int64_t security = GetArgument(3)->ToInt64();
         if (security != static_cast<int64_t>(SmtpSecurity::Ssl) &&
             security != static_cast<int64_t>(SmtpSecurity::StartTls))
             throw Helper::Exception(
                 u"Email.CreateSecureSmtpClient: invalid argument 'SecureConnectionType'.");
         account.security = static_cast<SmtpSecurity>(security);
-        account.user = OptionalUtf8(*this, 4);
-        account.password = OptionalUtf8(*this, 5);
+        account.user = OptionalUtf8Argument(*this, 4);
+        account.password = OptionalUtf8Argument(*this, 5);
         SetResult(OpenSmtpHandle(account));
     } catch (...) {
         RethrowAsScriptError();

@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint16_t kDefaultFtpPort = 21;
 
-std::string OptionalUtf8(const FunctionTemplate& function, size_t position) {
-    const Value* argument = function.GetArgument(position);
-    return argument ? Helper::WideToUtf8(argument->GetText()) : std::string();
-}
-
 // The session behind the first argument; `message` when there is no live FTP handle.
 FtpSession& SessionArgument(const FunctionTemplate& function, const char16_t* message) {
     auto* handle = HandleArgument<FtpClientHandleObject>(function.GetArgument(1));
@@ -56,11 +51,9 @@ void CreateFtpClient::Execute() {
     try {
         const std::string host =
             RequiredUtf8(*this, 1, u"Ftp.CreateFtpClient: missing input argument 'FtpHost'.");
-        const uint16_t port =
-            GetArgument(2) ? static_cast<uint16_t>(GetArgument(2)->ToInt64()) : kDefaultFtpPort;
-        auto session =
-            std::make_unique<FtpSession>(host, port, OptionalUtf8(*this, 3), OptionalUtf8(*this, 4),
-                                         Network::NetworkTimeouts::FromEnvironment());
+        auto session = std::make_unique<FtpSession>(
+            host, PortArgument(*this, 2, kDefaultFtpPort), OptionalUtf8Argument(*this, 3),
+            OptionalUtf8Argument(*this, 4), Network::NetworkTimeouts::FromEnvironment());
         SetResult(Value::CreateHandle(u"Ftp", u"FtpClient", new FtpClientHandleObject(std::move(session))));
     } catch (...) {
         RethrowAsScriptError();
@@ -78,7 +71,7 @@ void List::Execute() {
     try {
         FtpSession& session = SessionArgument(*this, u"Ftp.List: missing input argument 1.");
         std::vector<std::u16string> names;
-        for (const std::string& line : FtpListNames(session, OptionalUtf8(*this, 2)))
+        for (const std::string& line : FtpListNames(session, OptionalUtf8Argument(*this, 2)))
             names.push_back(Helper::Utf8ToWide(line));
         SetResult(Value::CreateStringArray(names));
     } catch (...) {
