@@ -9,8 +9,12 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-std::u16string_view UpToNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+std::u16string_view UpToNul(std::u16string_view text) {
+    return text.substr(0, text.find(u'\0'));
+}
 
 // Code points 0x80..0x9F of code page 1252; 0 marks the five undefined bytes.
 constexpr std::array<char16_t, 32> kCp1252High = {
@@ -97,6 +101,10 @@ char ToCp1252(char16_t c) {
             return static_cast<char>(0x80 + k);
         }
     }
+    // The five undefined bytes stand for the C1 controls of the same value, both ways.
+    if (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80] == 0) {
+        return static_cast<char>(c);
+    }
     return '?';
 }
 
@@ -118,7 +126,8 @@ std::string WideToUtf8(std::u16string_view wide) {
     out.reserve(wide.size());
     for (size_t i = 0; i < wide.size(); ++i) {
         char32_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {

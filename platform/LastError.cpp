@@ -8,9 +8,13 @@ namespace {
 thread_local uint32_t lastError = kErrorSuccess;
 }
 
-uint32_t GetLastError() { return lastError; }
+uint32_t GetLastError() {
+    return lastError;
+}
 
-void SetLastError(uint32_t code) { lastError = code; }
+void SetLastError(uint32_t code) {
+    lastError = code;
+}
 
 uint32_t Win32ErrorFromErrno(int err) {
     switch (err) {
@@ -45,7 +49,7 @@ uint32_t Win32ErrorFromErrno(int err) {
     case EDQUOT:
         return kErrorDiskFull;
     case EFBIG:
-        return kErrorHandleDiskFull;
+        return kErrorFileTooLarge;
     case ENAMETOOLONG:
         return kErrorFilenameExcedRange;
     case EINVAL:
@@ -64,7 +68,7 @@ uint32_t Win32ErrorFromErrno(int err) {
     case EIO:
         return kErrorGenFailure;
     case EXDEV:
-        return kErrorNotSupported;
+        return kErrorNotSameDevice;
     case EILSEQ:
         return kErrorInvalidName;
     default:

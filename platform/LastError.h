@@ -7,7 +7,7 @@
 // reads it through GetLastError and never looks at errno.
 namespace Platform {
 
-// Win32 error codes the platform layer can set.
+// Win32 error codes the platform layer can set. Each has its system text in ErrorText.cpp.
 enum Win32Error : uint32_t {
     kErrorSuccess = 0,
     kErrorInvalidFunction = 1,
@@ -18,6 +18,7 @@ enum Win32Error : uint32_t {
     kErrorInvalidHandle = 6,
     kErrorNotEnoughMemory = 8,
     kErrorOutOfMemory = 14,
+    kErrorNotSameDevice = 17,
     kErrorNoMoreFiles = 18,
     kErrorWriteProtect = 19,
     kErrorNotReady = 21,
@@ -43,10 +44,11 @@ enum Win32Error : uint32_t {
     kErrorBusy = 170,
     kErrorAlreadyExists = 183,
     kErrorFilenameExcedRange = 206,
+    kErrorFileTooLarge = 223,
     kErrorWaitTimeout = 258,
     kErrorDirectory = 267,
-    kErrorTooManyPosts = 298,
     kErrorNotOwner = 288,
+    kErrorTooManyPosts = 298,
     kErrorOperationAborted = 995,
     kErrorIoPending = 997,
     kErrorNoSystemResources = 1450,

@@ -4,14 +4,24 @@
 
 namespace Platform {
 
-std::optional<std::int64_t> LocalUtcOffset(std::int64_t utcSeconds) {
-    std::time_t instant = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    // localtime_r keeps no shared buffer, so threads may ask at the same time.
-    if (localtime_r(&instant, &local) == nullptr) {
+bool ToLocalTime(int64_t secondsSince1970, LocalTime& local) {
+    std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    std::tm parts{};
+    if (localtime_r(&time, &parts) == nullptr) {
+        return false;
+    }
+    local = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return true;
+}
+
+std::optional<int64_t> LocalUtcOffset(int64_t secondsSince1970) {
+    std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    std::tm parts{};
+    if (localtime_r(&time, &parts) == nullptr) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(local.tm_gmtoff);
+    return static_cast<int64_t>(parts.tm_gmtoff);
 }
 
 } // namespace Platform

@@ -11,18 +11,33 @@ struct Utf8Case {
     std::u16string wide;
 };
 
+// Names each case by its bytes in hexadecimal.
+void PrintTo(const Utf8Case& utf8Case, std::ostream* out) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    *out << "bytes";
+    for (unsigned char byte : utf8Case.utf8) {
+        *out << ' ' << kDigits[byte >> 4] << kDigits[byte & 0x0F];
+    }
+}
+
 class Utf8Decoding : public testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8Decoding, DecodesToWide) { EXPECT_EQ(Utf8ToWide(GetParam().utf8), GetParam().wide); }
+TEST_P(Utf8Decoding, DecodesToWide) {
+    EXPECT_EQ(Utf8ToWide(GetParam().utf8), GetParam().wide);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, Utf8Decoding,
-    testing::Values(Utf8Case{"", u""}, Utf8Case{std::string("a\0b", 3), u"a"}, Utf8Case{"\xC3\xA9", u"\u00E9"},
-                    Utf8Case{"\xE2\x82\xAC", u"\u20AC"}, Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
-                    Utf8Case{"a\xFF" "b", u"a\uFFFD" u"b"},          // invalid byte
-                    Utf8Case{"\xC3", u"\uFFFD"},                     // truncated sequence
-                    Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong form
-                    Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"})); // encoded surrogate
+INSTANTIATE_TEST_SUITE_P(Edges, Utf8Decoding,
+                         testing::Values(Utf8Case{"", u""}, Utf8Case{std::string("a\0b", 3), u"a"},
+                                         Utf8Case{"\xC3\xA9", u"\u00E9"}, Utf8Case{"\xE2\x82\xAC", u"\u20AC"},
+                                         Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
+                                         Utf8Case{"a\xFF"
+                                                  "b",
+                                                  u"a\uFFFD"
+                                                  u"b"},                        // invalid byte
+                                         Utf8Case{"\xC3", u"\uFFFD"},           // truncated sequence
+                                         Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong form
+                                         Utf8Case{"\xED\xA0\x80",
+                                                  u"\uFFFD\uFFFD\uFFFD"})); // encoded surrogate
 
 TEST(Utf8Encoding, EncodesAndStopsAtNul) {
     EXPECT_EQ(WideToUtf8(u"\u00E9"), "\xC3\xA9");
@@ -40,6 +55,13 @@ TEST(AnsiConversion, UsesCodePage1252BothWays) {
     EXPECT_EQ(FromAnsi("\x80\x9F\xE9"), u"\u20AC\u0178\u00E9");
     EXPECT_EQ(FromAnsi("\x81"), u"\u0081");
     EXPECT_EQ(FromAnsi(std::string("a\0b", 3)), u"a");
+    EXPECT_EQ(ToAnsi(u"\u0080\u0081"), "?\x81"); // U+0080 has no byte; U+0081 is an undefined byte's twin
+
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) {
+        everyByte += static_cast<char>(byte);
+    }
+    EXPECT_EQ(ToAnsi(FromAnsi(everyByte)), everyByte);
 }
 
 TEST(IntToWString, WritesPlainDecimal) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "helpers/FileVersion.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// The helper log: a text file beside the running executable, named after it with ".log", where the
+// function wrapper records every call of a built-in function (TRACE) and every failure it turns into a
+// script error (ERROR). Writing the log never fails for its caller: a log that cannot be written is
+// silently not written.
+//
+// Entry layout (UTF-8, CR LF line ends, no header):
+//   TRACE \t(DLL v.1.0.0.0 ThredID: 4242; 2026-03-09 14:05:07): message\r\n
+// "WARNING\t(" and "ERROR \t(" start the other two kinds; an ERROR entry is framed by lines of 51 "*".
+//
+// Each entry is appended with one write in append mode, so entries of several threads and of
+// several processes sharing the file never overlap or get lost. The file is set up once per process,
+// at first use; a file of 2 MiB or more is then moved aside under a name with a time stamp.
+// A symbolic link in place of the log file is not followed: the log is then not written.
+namespace Larkwheel::Helper {
+
+enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
+
+class Log {
+public:
+    // The process-wide log, set up at the first call.
+    static Log& Instance();
+
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    // Writes a TRACE entry while the level is 0 or less.
+    void LogTrace(const std::u16string& message);
+    void LogError(const std::u16string& message);
+    // Formats one entry around the message bytes, written as they are, and appends it.
+    void WriteEntry(LogEntryType type, const std::string& message);
+
+    // Uses `path` from now on when it can be opened or created (keeping the old file otherwise),
+    // rotates it when it is a new path, and sets the level.
+    void SetLogFile(const std::u16string& path, int32_t level);
+    // Moves a log file of 2 MiB or more aside: Tool.log becomes "Tool2026-03-09 14.05.07.log".
+    void Rotate();
+
+    int32_t GetLevel() const { return level_; }
+    std::u16string GetLogFilePath() const;
+
+private:
+    Log();
+
+    std::u16string logFilePath_; // guarded by LogLock
+    std::atomic<int32_t> level_{0};
+    FileVersion version_;
+};
+
+// The log's file name without folder: the executable's file name with its extension replaced by ".log"
+// ("Larkwheel.log" when the executable is unknown).
+std::u16string GetLogFileName();
+
+// Local time as "2026-03-09 14:05:07"; "" when the time cannot be converted.
+std::u16string FormatTime(int64_t secondsSince1970);
+
+} // namespace Larkwheel::Helper

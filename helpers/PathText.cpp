@@ -1,0 +1,46 @@
+#include "helpers/PathText.h"
+
+namespace Larkwheel::Helper {
+
+namespace {
+bool EndsWithSeparator(const std::u16string& path) {
+    return !path.empty() && path.back() == kPathSeparator;
+}
+} // namespace
+
+std::u16string AddTrailingBackslash(const std::u16string& path) {
+    return path.empty() || EndsWithSeparator(path) ? path : path + kPathSeparator;
+}
+
+std::u16string RemoveTrailingBackslash(const std::u16string& path) {
+    return EndsWithSeparator(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::u16string GetFolderPath(const std::u16string& path) {
+    size_t separator = path.rfind(kPathSeparator);
+    return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
+}
+
+std::u16string GetPathTail(const std::u16string& path) {
+    size_t separator = path.rfind(kPathSeparator);
+    return separator == std::u16string::npos ? std::u16string() : path.substr(separator + 1);
+}
+
+std::u16string GetFileName(const std::u16string& path) {
+    size_t separator = path.rfind(kPathSeparator);
+    if (separator == std::u16string::npos || separator + 1 == path.size()) {
+        return path;
+    }
+    return path.substr(separator + 1);
+}
+
+std::u16string GetExtension(const std::u16string& path) {
+    size_t dot = path.rfind(u'.');
+    return dot == std::u16string::npos ? std::u16string() : path.substr(dot);
+}
+
+std::u16string GetParentFolder(const std::u16string& path) {
+    return GetFolderPath(RemoveTrailingBackslash(path));
+}
+
+} // namespace Larkwheel::Helper

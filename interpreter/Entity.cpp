@@ -1,0 +1,105 @@
+#include "interpreter/Entity.h"
+
+#include "interpreter/FunctionRegistry.h"
+
+#include <Poco/Unicode.h>
+
+namespace Larkwheel {
+
+namespace {
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+bool IsBlankChar(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+bool IsDecimalDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsIdentifierChar(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDecimalDigit(c) || c == u'_';
+    }
+    return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
+}
+
+Entity::Entity(char16_t first) : text(1, first) {
+    if (IsDecimalDigit(first)) {
+        isNumber = true;
+    } else if (IsIdentifierChar(first)) {
+        isIdentifier = true;
+    } else if (IsBlankChar(first)) {
+        isBlank = true;
+    } else if (IsLineBreak(first)) {
+        isNewline = true;
+    } else if (first == u'"') {
+        isString = true;
+    }
+}
+
+bool Entity::Accept(char16_t c) {
+    if (isClosed) {
+        return false;
+    }
+    if (!isString && !isLineComment && !isBlockComment && c == u'*' && EndsWith(u'/')) {
+        isBlockComment = true;
+    }
+    if (isBlockComment) {
+        if (c == u'/' && EndsWith(u'*')) {
+            isClosed = true;
+        }
+        return Append(c);
+    }
+    if (!isString && !isLineComment && c == u'/' && EndsWith(u'/')) {
+        isLineComment = true;
+        return Append(c);
+    }
+    if (isLineComment) {
+        if (IsLineBreak(c)) {
+            isClosed = true;
+            return true;
+        }
+        return Append(c);
+    }
+    if (isString) {
+        if (c == u'"') {
+            isClosed = true;
+        }
+        return Append(c);
+    }
+    if (isNumber) {
+        if (IsDecimalDigit(c) || (c == u'.' && text.find(u'.') == std::u16string::npos)) {
+            return Append(c);
+        }
+    }
+    if (isIdentifier && IsIdentifierChar(c)) {
+        return Append(c);
+    }
+    if (isBlank && IsBlankChar(c)) {
+        return Append(c);
+    }
+    if (isNewline && c == u'\n' && text == u"\r") {
+        return Append(c);
+    }
+    return false;
+}
+
+bool Entity::IsNamespaceName() const {
+    return isIdentifier && FunctionRegistry::Instance().IsNamespace(GetText());
+}
+
+bool Entity::IsFunctionName() const {
+    if (!isIdentifier || previous == nullptr || previous->GetText() != u"." ||
+        previous->previous == nullptr) {
+        return false;
+    }
+    const Entity* space = previous->previous;
+    return space->IsNamespaceName() && FunctionRegistry::Instance().IsFunction(space->GetText(), GetText());
+}
+
+} // namespace Larkwheel

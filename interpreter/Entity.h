@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Larkwheel {
+
+class Token;
+
+// One lexical run of a script: a number, an identifier, a run of blanks, a line break, a string
+// literal, a comment, or a single character of no kind. Entities form a doubly linked chain owned
+// by their parser; the editor follows the chain for colouring and member lists.
+class Entity {
+public:
+    explicit Entity(char16_t first);
+    virtual ~Entity() = default;
+
+    // True when the entity takes `c` (appended, or the line break that ends a line comment,
+    // consumed without being added); false when `c` must start a new entity.
+    bool Accept(char16_t c);
+
+    // The replacement when one is set (a named constant), else the accepted characters.
+    std::u16string GetText() const { return replacement.empty() ? text : replacement; }
+
+    // Colouring queries against the function registry.
+    bool IsNamespaceName() const;
+    bool IsFunctionName() const;
+
+    std::u16string text;
+    std::u16string replacement;
+    bool isNumber = false;
+    bool isIdentifier = false;
+    bool isBlank = false;
+    bool isNewline = false;
+    bool isString = false;
+    bool isLineComment = false;
+    bool isBlockComment = false;
+    bool isClosed = false;
+    Entity* next = nullptr;
+    Entity* previous = nullptr;
+    Token* token = nullptr;
+    int32_t position = 0;
+
+private:
+    bool EndsWith(char16_t c) const { return !text.empty() && text.back() == c; }
+    bool Append(char16_t c) {
+        text.push_back(c);
+        return true;
+    }
+};
+
+// Character classes of the lexer. Digits of numbers are the ASCII digits; identifiers take the
+// letters and digits of every script, independent of the process locale.
+bool IsDecimalDigit(char16_t c);
+bool IsIdentifierChar(char16_t c);
+
+} // namespace Larkwheel

@@ -1,0 +1,90 @@
+#include "interpreter/FunctionRegistry.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/BuiltinRegistration.h"
+#include "interpreter/TextCase.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace Larkwheel {
+
+FunctionRegistry& FunctionRegistry::Instance() {
+    // Never destroyed: the registered templates stay reachable until Clear or the process ends.
+    static FunctionRegistry* registry = new FunctionRegistry;
+    static std::atomic<bool> ready{false};
+    if (!ready.load(std::memory_order_acquire)) {
+        // Recursive: the registering objects call Instance again while registration runs.
+        static std::recursive_mutex firstUse;
+        std::lock_guard<std::recursive_mutex> guard(firstUse);
+        if (!registry->registered_) {
+            registry->registered_ = true;
+            RunFunctionRegistrations();
+            ready.store(true, std::memory_order_release);
+        }
+    }
+    return *registry;
+}
+
+void FunctionRegistry::Register(FunctionTemplate* function) {
+    FunctionTemplate*& slot =
+        namespaces_[ToLowerCopy(function->GetNamespace())][ToLowerCopy(function->GetName())];
+    if (slot != function) {
+        delete slot;
+    }
+    slot = function;
+}
+
+FunctionTemplate* FunctionRegistry::CreateInstance(const std::u16string& space, const std::u16string& name,
+                                                   bool securityFlag, ErrorObject* errorObject) const {
+    auto spaceEntry = namespaces_.find(ToLowerCopy(space));
+    if (spaceEntry == namespaces_.end()) {
+        throw Helper::Exception(u"Namespace '" + space + u"' not found.");
+    }
+    auto function = spaceEntry->second.find(ToLowerCopy(name));
+    if (function == spaceEntry->second.end()) {
+        throw Helper::Exception(u"Function '" + space + u"." + name + u"' not found.");
+    }
+    return function->second->New(securityFlag, errorObject);
+}
+
+FunctionTemplate* FunctionRegistry::Find(const std::u16string& space, const std::u16string& name) const {
+    auto spaceEntry = namespaces_.find(ToLowerCopy(space));
+    if (spaceEntry == namespaces_.end()) {
+        return nullptr;
+    }
+    auto function = spaceEntry->second.find(ToLowerCopy(name));
+    return function == spaceEntry->second.end() ? nullptr : function->second;
+}
+
+bool FunctionRegistry::IsNamespace(const std::u16string& space) const {
+    return namespaces_.count(ToLowerCopy(space)) != 0;
+}
+
+bool FunctionRegistry::IsFunction(const std::u16string& space, const std::u16string& name) const {
+    return Find(space, name) != nullptr;
+}
+
+std::vector<std::u16string> FunctionRegistry::ListNamespaces() const {
+    std::vector<std::u16string> keys;
+    for (const auto& entry : namespaces_) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+FunctionRegistry::NameMap FunctionRegistry::GetNamespaceFunctions(const std::u16string& space) const {
+    auto found = namespaces_.find(ToLowerCopy(space));
+    return found == namespaces_.end() ? NameMap{} : found->second;
+}
+
+void FunctionRegistry::Clear() {
+    for (auto& [space, functions] : namespaces_) {
+        for (auto& [name, function] : functions) {
+            delete function;
+        }
+    }
+    namespaces_.clear();
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,123 @@
+#include "interpreter/FunctionTemplate.h"
+
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/InvocationSupport.h"
+#include "platform/LastError.h"
+
+#include <Poco/Exception.h>
+
+namespace Larkwheel {
+
+bool FunctionTemplate::CheckArgumentType(int32_t, const std::u16string& expectedType,
+                                         const Value* actual) const {
+    return expectedType == actual->type;
+}
+
+Value* FunctionTemplate::GetArgument(size_t position) const {
+    if (position == 0 || position > arguments.size()) {
+        return nullptr;
+    }
+    return arguments[position - 1].get();
+}
+
+void FunctionTemplate::RecordFailure(const std::u16string& message) {
+    if (errorObject != nullptr) {
+        errorObject->Set(message);
+    }
+}
+
+void FunctionTemplate::Invoke() {
+    try {
+        Invocation::RunGuarded([this] {
+            if (Invocation::IsTracing()) {
+                Invocation::LogTrace(DescribeSignature());
+            }
+            Platform::SetLastError(0);
+            Execute();
+            if (errorObject == nullptr || !errorObject->error) {
+                if (win32ErrorCode != 0) {
+                    throw Helper::Exception(Invocation::GetErrorText(win32ErrorCode));
+                }
+                Invocation::ThrowLastError();
+            }
+        });
+    } catch (const Poco::Exception& failure) {
+        RecordFailure(Helper::Utf8ToWide(failure.message()));
+        Invocation::LogErrorBytes(failure.message());
+    } catch (const Helper::SE_Exception& failure) {
+        std::string code = std::to_string(failure.seCode);
+        std::u16string text = failure.message + u": " + std::u16string(code.begin(), code.end());
+        RecordFailure(text);
+        Invocation::LogError(text);
+    } catch (const Helper::Exception& failure) {
+        RecordFailure(failure.message);
+        Invocation::LogError(failure.message);
+    }
+}
+
+Value* FunctionTemplate::GetDefaultResult() const {
+    const std::u16string type = GetReturnType();
+    if (type == TypeNames::Bool) {
+        return Value::CreateBool(false);
+    }
+    if (type == TypeNames::DateTime) {
+        return Value::CreateDateTime(0);
+    }
+    if (type == TypeNames::None) {
+        return Value::CreateNone();
+    }
+    if (type == TypeNames::Numeric) {
+        return Value::CreateNumericFromInt64(0);
+    }
+    if (type == TypeNames::String) {
+        return Value::CreateString(u"");
+    }
+    if (type == TypeNames::ArrayPrefix + TypeNames::String) {
+        return Value::CreateStringArray({});
+    }
+    if (type.rfind(TypeNames::ArrayPrefix, 0) == 0) {
+        return Value::CreateArray({}, type);
+    }
+    bool isObject = type.find(TypeNames::ObjectPrefix) != std::u16string::npos;
+    if (isObject || type.find(TypeNames::HandlePrefix) != std::u16string::npos) {
+        std::vector<std::u16string> pieces;
+        SplitBySeparator(u":", type, pieces);
+        if (pieces.size() != 3) {
+            return nullptr;
+        }
+        return isObject ? Value::CreateObject(pieces[1], pieces[2])
+                        : Value::CreateHandle(pieces[1], pieces[2], nullptr);
+    }
+    return nullptr;
+}
+
+std::u16string FunctionTemplate::DescribeSignature() const {
+    std::u16string text = GetReturnType() + u" = " + GetNamespace() + u"." + GetName() + u"(";
+    std::vector<std::u16string> names = GetParameterNames();
+    std::vector<std::u16string> types = GetParameterTypes();
+    for (size_t i = 0; i < names.size() && i < types.size(); ++i) {
+        if (i > 0) {
+            text += u", ";
+        }
+        text += names[i] + u" As " + types[i];
+    }
+    return text + u")";
+}
+
+void SplitBySeparator(const std::u16string& separators, const std::u16string& text,
+                      std::vector<std::u16string>& pieces) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(separators, start);
+        if (end == std::u16string::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            pieces.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace Larkwheel

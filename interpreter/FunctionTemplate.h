@@ -1,0 +1,84 @@
+#pragma once
+
+#include "interpreter/ErrorObject.h"
+#include "interpreter/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Larkwheel {
+
+// Base of every built-in function. One registered instance per function class describes the
+// function and makes a fresh instance for every check and every run of a call; a call instance
+// gets deep copies of the arguments, runs through Invoke and hands its result to the call.
+class FunctionTemplate {
+public:
+    FunctionTemplate() = default;
+    virtual ~FunctionTemplate() = default;
+    FunctionTemplate(const FunctionTemplate&) = delete;
+    FunctionTemplate& operator=(const FunctionTemplate&) = delete;
+
+    // The function's work: reads the arguments, sets the result, and reports a failure by
+    // throwing, through win32ErrorCode, or through the thread's last error.
+    virtual void Execute() = 0;
+    virtual std::u16string GetNamespace() const = 0;
+    virtual std::u16string GetName() const = 0;
+    virtual std::u16string GetReturnType() const = 0;
+    virtual std::vector<std::u16string> GetParameterTypes() const = 0;
+    virtual std::vector<std::u16string> GetParameterNames() const = 0;
+    // A new instance of the same class bound to the error object and security flag.
+    virtual FunctionTemplate* New(bool securityFlag, ErrorObject* errorObject) const = 0;
+    // -1: every parameter is required; n: the parameters after the first n are optional.
+    virtual int32_t GetRequiredParameterCount() const { return -1; }
+    // The help-topic key.
+    virtual std::u16string GetKey() const = 0;
+    // DLL file names a stand-alone executable needs beside it for this function.
+    virtual std::vector<std::u16string> GetDependencyDlls() const { return {}; }
+    // position counts from 1. The base compares the type names exactly.
+    virtual bool CheckArgumentType(int32_t position, const std::u16string& expectedType,
+                                   const Value* actual) const;
+
+    // Runs Execute and turns every failure it reports into the error object and an ERROR entry
+    // of the helper log; the script goes on.
+    void Invoke();
+    // The typed placeholder of the return type used in the check pass, owned by the caller; null
+    // for a return type that names no value.
+    Value* GetDefaultResult() const;
+    // "string = String.Trim(Input As string)".
+    std::u16string DescribeSignature() const;
+
+    // The argument at `position` (counted from 1), or null when the script left it out.
+    Value* GetArgument(size_t position) const;
+    void SetResult(Value* value) { result.reset(value); }
+    void SetStringResult(std::u16string text) { SetResult(Value::CreateString(std::move(text))); }
+    void SetBoolResult(bool value) { SetResult(Value::CreateBool(value)); }
+    // Hands the result (null when none was set) to the caller.
+    Value* TakeResult() { return result.release(); }
+
+    std::vector<std::unique_ptr<Value>> arguments;
+    std::unique_ptr<Value> result;
+    ErrorObject* errorObject = nullptr;
+    bool securityFlag = false;
+    uint32_t win32ErrorCode = 0;
+
+protected:
+    // For New: a fresh T bound to the call's error object and security flag.
+    template <typename T>
+    static FunctionTemplate* MakeInstance(bool securityFlag, ErrorObject* errorObject) {
+        T* instance = new T;
+        instance->securityFlag = securityFlag;
+        instance->errorObject = errorObject;
+        return instance;
+    }
+
+private:
+    void RecordFailure(const std::u16string& message);
+};
+
+// Appends to `pieces` the runs of `text` between characters of `separators`; empty runs are dropped.
+void SplitBySeparator(const std::u16string& separators, const std::u16string& text,
+                      std::vector<std::u16string>& pieces);
+
+} // namespace Larkwheel

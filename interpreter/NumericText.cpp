@@ -1,0 +1,251 @@
+#include "interpreter/NumericText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Larkwheel::NumericText {
+
+namespace {
+
+bool IsSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsHexDigit(char16_t c) {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
+bool StartsWithNoCase(std::u16string_view text, size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (Lower(text[at + i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The extent of a decimal number at `at` (digits, optional fraction, optional exponent).
+struct DecimalExtent {
+    size_t end = 0;         // one past the last character of the number
+    bool hasDigits = false; // at least one mantissa digit
+    bool hasExponent = false;
+};
+
+DecimalExtent ScanDecimal(std::u16string_view text, size_t at) {
+    DecimalExtent extent;
+    size_t i = at;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        extent.hasDigits = true;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            extent.hasDigits = true;
+        }
+    }
+    if (!extent.hasDigits) {
+        return extent;
+    }
+    extent.end = i;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+            ++j;
+        }
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) {
+                ++j;
+            }
+            extent.end = j;
+            extent.hasExponent = true;
+        }
+    }
+    return extent;
+}
+
+std::string Narrow(std::u16string_view text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The magnitude class of a decimal that from_chars found out of range: overflow or underflow.
+double OutOfRange(std::u16string_view number) {
+    long digitsBeforePoint = 0;
+    long zerosAfterPoint = 0;
+    bool significant = false;
+    bool afterPoint = false;
+    long exponent = 0;
+    for (size_t i = 0; i < number.size(); ++i) {
+        char16_t c = number[i];
+        if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u'e' || c == u'E') {
+            exponent = NumericText::ReadInt32(number.substr(i + 1));
+            break;
+        } else if (!afterPoint) {
+            significant = significant || c != u'0';
+            digitsBeforePoint += significant ? 1 : 0;
+        } else if (!significant) {
+            if (c == u'0') {
+                ++zerosAfterPoint;
+            } else {
+                significant = true;
+            }
+        }
+    }
+    long magnitude = (digitsBeforePoint > 0 ? digitsBeforePoint : -zerosAfterPoint) + exponent;
+    return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+double ParseDecimal(std::u16string_view number) {
+    std::string narrow = Narrow(number);
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        return OutOfRange(number);
+    }
+    return ec == std::errc() ? value : 0.0;
+}
+
+size_t SkipSpaceAndSign(std::u16string_view text, bool& negative) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    return i;
+}
+
+// Digits up to the first other character, saturating at the limits of the signed range.
+template <typename T>
+T ReadLeadingInteger(std::u16string_view text) {
+    bool negative = false;
+    size_t i = SkipSpaceAndSign(text, negative);
+    using U = std::make_unsigned_t<T>;
+    const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
+    U magnitude = 0;
+    bool clamped = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        U digit = text[i] - u'0';
+        if (clamped || magnitude > (limit - digit) / 10) {
+            clamped = true;
+            continue;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (clamped) {
+        magnitude = limit;
+    }
+    return negative ? T(U(0) - magnitude) : T(magnitude);
+}
+
+int64_t ClampToInt64(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 9223372036854775807.0) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (value <= -9223372036854775808.0) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return static_cast<int64_t>(value);
+}
+
+// The decimal at the start of `text` when it is written with an exponent, else false.
+bool ExponentNumber(std::u16string_view text, double& value) {
+    bool negative = false;
+    size_t start = SkipSpaceAndSign(text, negative);
+    DecimalExtent extent = ScanDecimal(text, start);
+    if (!extent.hasExponent) {
+        return false;
+    }
+    value = ParseDecimal(text.substr(start, extent.end - start));
+    value = negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
+int64_t ReadInt64(std::u16string_view text) {
+    double value = 0;
+    if (ExponentNumber(text, value)) {
+        return ClampToInt64(value);
+    }
+    return ReadLeadingInteger<int64_t>(text);
+}
+
+int32_t ReadInt32(std::u16string_view text) {
+    return ReadLeadingInteger<int32_t>(text);
+}
+
+double ReadDouble(std::u16string_view text) {
+    bool negative = false;
+    size_t i = SkipSpaceAndSign(text, negative);
+    double magnitude = 0;
+    if (StartsWithNoCase(text, i, "inf")) {
+        magnitude = std::numeric_limits<double>::infinity();
+    } else if (StartsWithNoCase(text, i, "nan")) {
+        magnitude = std::numeric_limits<double>::quiet_NaN();
+    } else if (StartsWithNoCase(text, i, "0x") && i + 2 < text.size() && IsHexDigit(text[i + 2])) {
+        size_t end = i + 2;
+        while (end < text.size() && (IsHexDigit(text[end]) || text[end] == u'.')) {
+            ++end;
+        }
+        std::string narrow = Narrow(text.substr(i + 2, end - i - 2));
+        std::from_chars(narrow.data(), narrow.data() + narrow.size(), magnitude, std::chars_format::hex);
+    } else {
+        DecimalExtent extent = ScanDecimal(text, i);
+        if (extent.hasDigits) {
+            magnitude = ParseDecimal(text.substr(i, extent.end - i));
+        }
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+bool TakeIntegerPath(std::u16string_view left, std::u16string_view right) {
+    auto readsAsInteger = [](std::u16string_view text) {
+        if (text.find(u'.') != std::u16string_view::npos) {
+            return false;
+        }
+        double value = 0;
+        return !ExponentNumber(text, value) || std::isinf(value) || value == std::trunc(value);
+    };
+    return readsAsInteger(left) && readsAsInteger(right);
+}
+
+std::u16string FormatDouble(double value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    size_t e = text.find('e');
+    if (e != std::string::npos) {
+        size_t digits = e + 2; // after the exponent's sign
+        while (text.size() - digits < 3) {
+            text.insert(digits, 1, '0');
+        }
+    }
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string FormatInt64(int64_t value) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::u16string(buffer, end);
+}
+
+} // namespace Larkwheel::NumericText

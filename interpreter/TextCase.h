@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Larkwheel {
+
+// Case-folding copies through which every case-insensitive name of the language is compared
+// (namespaces, functions, classes, properties, keywords, named constants). They fold the ASCII
+// letters only, whatever the process locale, and never change the length.
+std::u16string ToLowerCopy(std::u16string_view text);
+std::u16string ToUpperCopy(std::u16string_view text);
+
+inline char16_t ToLowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+inline char16_t ToUpperAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+} // namespace Larkwheel

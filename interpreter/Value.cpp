@@ -1,0 +1,171 @@
+#include "interpreter/Value.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/NumericText.h"
+#include "interpreter/TextCase.h"
+#include "platform/LastError.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace Larkwheel {
+
+namespace {
+
+// Handle objects that no Destroy or Finalize call freed live until the process ends. They are kept
+// here so that they stay reachable after the last value that pointed to them is gone.
+class LiveHandles {
+public:
+    static LiveHandles& Instance() {
+        static LiveHandles* instance = new LiveHandles; // never destroyed: outlives every value
+        return *instance;
+    }
+    void Add(HandleObject* object) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        objects_.insert(object);
+    }
+    void Remove(HandleObject* object) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        objects_.erase(object);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<HandleObject*> objects_;
+};
+
+} // namespace
+
+Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text(std::move(text)) {}
+
+Value::Value(std::u16string type, const std::vector<Value*>& elements) : type(std::move(type)) {
+    this->elements.reserve(elements.size());
+    for (Value* element : elements) {
+        this->elements.emplace_back(element);
+    }
+}
+
+Value::~Value() = default;
+
+Value* Value::CreateNone() {
+    return new Value(TypeNames::None, u"");
+}
+
+Value* Value::CreateString(std::u16string text) {
+    return new Value(TypeNames::String, std::move(text));
+}
+
+Value* Value::CreateNumericFromDouble(double value) {
+    return new Value(TypeNames::Numeric, NumericText::FormatDouble(value));
+}
+
+Value* Value::CreateNumericFromInt64(int64_t value) {
+    return new Value(TypeNames::Numeric, NumericText::FormatInt64(value));
+}
+
+Value* Value::CreateBool(bool value) {
+    return new Value(TypeNames::Bool, value ? u"true" : u"false");
+}
+
+Value* Value::CreateDateTime(int64_t value) {
+    return new Value(TypeNames::DateTime, NumericText::FormatInt64(value));
+}
+
+Value* Value::CreateStringArray(const std::vector<std::u16string>& texts) {
+    std::vector<Value*> elements;
+    elements.reserve(texts.size());
+    for (const std::u16string& text : texts) {
+        elements.push_back(CreateString(text));
+    }
+    return new Value(TypeNames::ArrayPrefix + TypeNames::String, elements);
+}
+
+Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string type) {
+    return new Value(std::move(type), elements);
+}
+
+Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
+    Value* value = new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, u"");
+    value->objectNamespace = objectNamespace;
+    value->objectClass = objectClass;
+    return value;
+}
+
+Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
+                           HandleObject* object) {
+    Value* value = new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, u"");
+    value->handleNamespace = handleNamespace;
+    value->handleType = handleType;
+    value->handle = std::make_shared<HandleCell>();
+    value->handle->object = object;
+    if (object != nullptr) {
+        LiveHandles::Instance().Add(object);
+    }
+    return value;
+}
+
+Value* Value::Clone(const Value* source) {
+    Value* copy = new Value(source->type, source->text);
+    copy->objectNamespace = source->objectNamespace;
+    copy->objectClass = source->objectClass;
+    copy->handleNamespace = source->handleNamespace;
+    copy->handleType = source->handleType;
+    copy->handle = source->handle;
+    copy->elements.reserve(source->elements.size());
+    for (const auto& element : source->elements) {
+        copy->elements.emplace_back(Clone(element.get()));
+    }
+    for (const auto& [key, property] : source->properties) {
+        copy->properties.emplace(key, Clone(property.get()));
+    }
+    return copy;
+}
+
+int64_t Value::ToInt64() const {
+    return NumericText::ReadInt64(text);
+}
+
+bool Value::ToBool() const {
+    return IsTrueText(text);
+}
+
+bool IsTrueText(const std::u16string& text) {
+    return text == u"true" || NumericText::ReadInt32(text) != 0;
+}
+
+std::vector<Value*> Value::GetElements() const {
+    std::vector<Value*> result;
+    result.reserve(elements.size());
+    for (const auto& element : elements) {
+        result.push_back(element.get());
+    }
+    return result;
+}
+
+Value* Value::GetProperty(const std::u16string& name) const {
+    auto found = properties.find(ToLowerCopy(name));
+    return found == properties.end() ? nullptr : found->second.get();
+}
+
+void Value::SetProperty(Value* newValue, Value* target, const std::u16string& name) {
+    std::unique_ptr<Value> owned(newValue);
+    bool isObject = target->type.find(TypeNames::ObjectPrefix) != std::u16string::npos;
+    if (!isObject && target->type != TypeNames::None && newValue->type != TypeNames::None) {
+        throw Helper::Exception(u"Cannot set property '" + name +
+                                u"' because the variable is not of an 'object' type.");
+    }
+    target->properties[ToLowerCopy(name)] = std::move(owned);
+}
+
+void Value::ReleaseHandle() {
+    if (handle && handle->object != nullptr) {
+        LiveHandles::Instance().Remove(handle->object);
+        delete handle->object;
+        handle->object = nullptr;
+    }
+    handleNamespace.clear();
+    handleType.clear();
+    Platform::SetLastError(0);
+}
+
+} // namespace Larkwheel

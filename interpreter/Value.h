@@ -1,0 +1,93 @@
+#pragma once
+
+#include "interpreter/HandleObject.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Larkwheel {
+
+// The type names of script values. Composite types join a prefix and the element type
+// ("array:string") or namespace and class ("object:Email:EmailMessage", "handle:Xml:XmlNode").
+namespace TypeNames {
+inline const std::u16string None = u"none";
+inline const std::u16string String = u"string";
+inline const std::u16string Numeric = u"numeric";
+inline const std::u16string Bool = u"bool";
+inline const std::u16string DateTime = u"datetime";
+inline const std::u16string ArrayPrefix = u"array:";
+inline const std::u16string ObjectPrefix = u"object:";
+inline const std::u16string HandlePrefix = u"handle:";
+} // namespace TypeNames
+
+// The cell that every copy of one handle value shares. Releasing the handle through any copy
+// empties the cell, so no copy can reach the freed object afterwards.
+struct HandleCell {
+    HandleObject* object = nullptr;
+};
+
+// One script value. Every scalar is held as text and the type is a text too: every type test of
+// the system compares type names. Values are passed by deep copy; copies share only the handle
+// cell. A value owns its elements and properties, never its handle object.
+class Value {
+public:
+    Value(std::u16string type, std::u16string text);
+    Value(std::u16string type, const std::vector<Value*>& elements); // takes over the elements
+    ~Value();
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+
+    // Factories; each returns a new value owned by the caller.
+    static Value* CreateNone();
+    static Value* CreateString(std::u16string text);
+    static Value* CreateNumericFromDouble(double value);
+    static Value* CreateNumericFromInt64(int64_t value);
+    static Value* CreateBool(bool value);
+    static Value* CreateDateTime(int64_t value);
+    static Value* CreateStringArray(const std::vector<std::u16string>& texts);
+    static Value* CreateArray(const std::vector<Value*>& elements, std::u16string type);
+    static Value* CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass);
+    static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
+                               HandleObject* object);
+    static Value* Clone(const Value* source);
+
+    std::u16string GetText() const { return text; }
+    int64_t ToInt64() const;
+    bool ToBool() const;
+
+    // The element pointers, still owned by this value.
+    std::vector<Value*> GetElements() const;
+    // The property stored under the lower-case name, still owned by this value, or null.
+    Value* GetProperty(const std::u16string& name) const;
+    // Stores `newValue` as property `name` of `target`, which owns it afterwards.
+    static void SetProperty(Value* newValue, Value* target, const std::u16string& name);
+
+    std::u16string GetObjectNamespace() const { return objectNamespace; }
+    std::u16string GetObjectClassName() const { return objectClass; }
+
+    // The live handle object, or null when there is none or it was released through any copy.
+    HandleObject* GetHandle() const { return handle ? handle->object : nullptr; }
+    std::u16string GetHandleNamespace() const { return handleNamespace; }
+    std::u16string GetHandleType() const { return handleType; }
+    // Deletes the handle object for every copy, clears this value's handle namespace and type and
+    // the thread's last error. The type name stays as it was.
+    void ReleaseHandle();
+
+    std::u16string type;
+    std::u16string text;
+    std::vector<std::unique_ptr<Value>> elements;
+    std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
+    std::shared_ptr<HandleCell> handle;
+    std::u16string objectNamespace;
+    std::u16string objectClass;
+    std::u16string handleNamespace;
+    std::u16string handleType;
+};
+
+// The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.
+bool IsTrueText(const std::u16string& text);
+
+} // namespace Larkwheel

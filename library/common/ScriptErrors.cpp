@@ -1,0 +1,37 @@
+#include "library/common/ScriptErrors.h"
+
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SSLException.h>
+
+#include <exception>
+
+namespace Larkwheel::Library {
+
+std::string FailureText(const Poco::Exception& failure) {
+    const bool messageSpeaksForItself =
+        dynamic_cast<const Poco::Net::SMTPException*>(&failure) ||
+        dynamic_cast<const Poco::Net::FTPException*>(&failure) ||
+        dynamic_cast<const Poco::Net::CertificateValidationException*>(&failure);
+    const bool classNameMatters = dynamic_cast<const Poco::Net::NetException*>(&failure) ||
+                                  dynamic_cast<const Poco::TimeoutException*>(&failure);
+    if (failure.message().empty() || (classNameMatters && !messageSpeaksForItself))
+        return failure.displayText();
+    return failure.message();
+}
+
+void RethrowAsScriptError() {
+    try {
+        throw;
+    } catch (const Helper::Exception&) {
+        throw;
+    } catch (const Poco::Exception& failure) {
+        throw Helper::Exception(Helper::Utf8ToWide(FailureText(failure)));
+    } catch (const std::exception& failure) {
+        throw Helper::Exception(Helper::Utf8ToWide(failure.what()));
+    }
+}
+
+} // namespace Larkwheel::Library

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <Poco/Exception.h>
+
+#include <string>
+
+// How failures of the library's POCO-level code reach a script's error object.
+namespace Larkwheel::Library {
+
+// The text a script sees for a POCO exception. Protocol refusals and the library's own checks
+// carry their whole meaning in the message ("Login denied: 530 ..."); network failures often
+// carry only an address or nothing at all, so their class name leads ("Connection refused:
+// 127.0.0.1:25", "Timeout").
+std::string FailureText(const Poco::Exception& failure);
+
+// Called inside a catch block: throws the exception being handled on as a
+// Larkwheel::Helper::Exception (POCO exceptions with FailureText, standard exceptions with what());
+// Helper exceptions and exceptions of other types go on unchanged.
+[[noreturn]] void RethrowAsScriptError();
+
+} // namespace Larkwheel::Library

@@ -1,0 +1,51 @@
+#include "library/email/SmtpClient.h"
+
+#include "library/common/TlsClient.h"
+
+#include <Poco/Net/NetException.h>
+
+namespace Larkwheel::Library::Email {
+
+namespace {
+
+std::unique_ptr<SmtpSession> OpenSession(const SmtpAccount& account, const Poco::Net::Context::Ptr& context,
+                                         const Network::NetworkTimeouts& timeouts) {
+    Poco::Net::StreamSocket connection = Network::ConnectTcp(account.host, account.port, timeouts);
+    if (account.security == SmtpSecurity::Ssl)
+        connection = Network::StartTls(connection, account.host, context);
+    return std::make_unique<SmtpSession>(connection);
+}
+
+} // namespace
+
+SmtpClient::SmtpClient(const SmtpAccount& account, const Network::NetworkTimeouts& timeouts) {
+    const bool secure = account.security != SmtpSecurity::None;
+    if (secure)
+        context_ = Network::CreateVerifyingClientContext(account.host);
+    session_ = OpenSession(account, context_, timeouts);
+
+    // Plain SMTP greets once, in the login below; TLS greets first, and greets again inside TLS.
+    if (secure)
+        session_->login();
+    if (account.security == SmtpSecurity::StartTls && !session_->StartTls(account.host, context_))
+        throw Poco::Net::SMTPException("Failed to start TLS connection.");
+    if (account.user.empty())
+        session_->login();
+    else
+        session_->LoginWithAuthLogin(account.user, account.password);
+}
+
+void SmtpClient::Send(const ComposedEmail& email) {
+    session_->sendMessage(*email.message, email.envelopeRecipients);
+}
+
+void SmtpClient::Close() {
+    try {
+        session_->close();
+    } catch (...) {
+        session_->Abandon();
+        throw;
+    }
+}
+
+} // namespace Larkwheel::Library::Email

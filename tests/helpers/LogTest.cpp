@@ -1,0 +1,229 @@
+#include "helpers/Log.h"
+
+#include "helpers/ModuleFiles.h"
+#include "helpers/PathText.h"
+#include "helpers/TextConversion.h"
+#include "platform/ThreadId.h"
+#include "support/TempFolder.h"
+
+#include <Poco/Process.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace Larkwheel::Helper;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test program doubles as the child process of the multi-process tests: with
+// LARKWHEEL_LOG_CHILD set it does the child's part before any test runs and ends.
+constexpr char kChildAction[] = "LARKWHEEL_LOG_CHILD";
+constexpr char kChildLogPath[] = "LARKWHEEL_LOG_CHILD_PATH";
+constexpr char kChildTag[] = "LARKWHEEL_LOG_CHILD_TAG";
+constexpr int kEntriesPerWriter = 2000;
+
+std::string WriterMessage(const std::string& tag, int index) {
+    // Long enough that two writers' entries would tear apart if appends were not whole.
+    return tag + " " + std::to_string(index) + " " + std::string(700, 'x');
+}
+
+const bool kChildDone = [] {
+    const char* action = std::getenv(kChildAction);
+    if (action == nullptr) {
+        return false;
+    }
+    if (std::string(action) == "writer") {
+        std::string path = std::getenv(kChildLogPath);
+        Log::Instance().SetLogFile(Utf8ToWide(path), 0);
+        while (!fs::exists(path + ".go")) { // both writers start together
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < kEntriesPerWriter; ++i) {
+            Log::Instance().WriteEntry(LogEntryType::Trace, WriterMessage(std::getenv(kChildTag), i));
+        }
+    } else if (std::string(action) == "trace") {
+        Log::Instance().LogTrace(u"written beside the executable");
+    }
+    std::exit(0);
+}();
+
+Poco::ProcessHandle LaunchChild(const std::string& program,
+                                const std::map<std::string, std::string>& environment) {
+    Poco::Process::Env env(environment.begin(), environment.end());
+    return Poco::Process::launch(program, {}, nullptr, nullptr, nullptr, env);
+}
+
+std::string ThisProgram() {
+    return WideToUtf8(GetModuleFileName());
+}
+
+// "2026-03-09 14:05:07" with `separator` between the time's parts.
+bool IsTimeStamp(const std::string& text, char separator) {
+    const std::string shape = std::string("dddd-dd-dd dd") + separator + "dd" + separator + "dd";
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text with every entry's time replaced by "<time>".
+std::string WithoutTimes(std::string text) {
+    for (size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 1)) {
+        if (IsTimeStamp(text.substr(at + 2, 19), ':') && text.compare(at + 21, 3, "): ") == 0) {
+            text.replace(at + 2, 19, "<time>");
+        }
+    }
+    return text;
+}
+
+class HelperLog : public testing::Test {
+protected:
+    void UseLog(const std::string& path) { Log::Instance().SetLogFile(Utf8ToWide(path), 0); }
+
+    TempFolder folder_;
+};
+
+TEST_F(HelperLog, EntriesHaveTheDocumentedLayout) {
+    std::string path = folder_ / "app.log";
+    UseLog(path);
+    Log::Instance().LogTrace(u"caf\u00E9 called");
+    Log::Instance().WriteEntry(LogEntryType::Warning, "as given\r\nsecond line");
+    Log::Instance().LogError(u"it failed");
+
+    const std::string head = "(DLL v." + WideToUtf8(FileVersionToText(GetFileVersion(GetModuleFileName()))) +
+                             " ThredID: " + std::to_string(Platform::CurrentThreadId()) + "; <time>): ";
+    const std::string stars(51, '*');
+    EXPECT_EQ(WithoutTimes(TempFolder::Read(path)), "TRACE \t" + head + "caf\xC3\xA9 called\r\n" + //
+                                                        "WARNING\t" + head +
+                                                        "as given\r\nsecond line\r\n" +       //
+                                                        stars + "\r\n" +                      //
+                                                        "ERROR \t" + head + "it failed\r\n" + //
+                                                        stars + "\r\n");
+}
+
+TEST_F(HelperLog, TraceEntriesOnlyAtLevelZeroOrBelow) {
+    std::string path = folder_ / "levels.log";
+    Log::Instance().SetLogFile(Utf8ToWide(path), 1);
+    Log::Instance().LogTrace(u"hidden");
+    Log::Instance().LogError(u"shown");
+    Log::Instance().SetLogFile(Utf8ToWide(path), 0);
+    Log::Instance().LogTrace(u"traced");
+    std::string written = TempFolder::Read(path);
+    EXPECT_EQ(written.find("hidden"), std::string::npos);
+    EXPECT_NE(written.find("shown"), std::string::npos);
+    EXPECT_NE(written.find("traced"), std::string::npos);
+}
+
+struct RotationCase {
+    uintmax_t size;
+    bool rotated;
+};
+
+void PrintTo(const RotationCase& rotation, std::ostream* out) {
+    *out << rotation.size << " bytes";
+}
+
+class LogRotation : public HelperLog, public testing::WithParamInterface<RotationCase> {};
+
+TEST_P(LogRotation, MovesABigLogAsideAtSetUp) {
+    std::string path = folder_.Write("tool.log", std::string(GetParam().size, 'o'));
+    UseLog(path);
+    Log::Instance().LogTrace(u"first entry");
+
+    std::vector<fs::path> files(fs::directory_iterator(folder_.Path()), fs::directory_iterator());
+    ASSERT_EQ(files.size(), GetParam().rotated ? 2u : 1u);
+    std::string current = TempFolder::Read(path);
+    EXPECT_EQ(current.rfind(std::string(GetParam().rotated ? 0 : GetParam().size, 'o') + "TRACE \t(", 0), 0u);
+    if (GetParam().rotated) {
+        fs::path aside = files[0] == fs::path(path) ? files[1] : files[0];
+        std::string name = aside.filename().string();
+        ASSERT_EQ(name.size(), std::string("tool2026-03-09 14.05.07.log").size()) << name;
+        EXPECT_EQ(name.substr(0, 4), "tool");
+        EXPECT_TRUE(IsTimeStamp(name.substr(4, 19), '.')) << name;
+        EXPECT_EQ(name.substr(23), ".log");
+        EXPECT_EQ(fs::file_size(aside), GetParam().size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LogRotation,
+                         testing::Values(RotationCase{0x200000 - 1, false}, RotationCase{0x200000, true},
+                                         RotationCase{0x300000, true}));
+
+TEST_F(HelperLog, LinkInPlaceOfTheLogIsNotFollowed) {
+    std::string kept = folder_ / "kept.log";
+    UseLog(kept);
+    std::string target = folder_.Write("target.txt", "untouched");
+    fs::create_symlink(target, folder_ / "linked.log");
+    UseLog(folder_ / "linked.log");
+    Log::Instance().LogTrace(u"still here");
+
+    EXPECT_EQ(TempFolder::Read(target), "untouched");
+    EXPECT_NE(TempFolder::Read(kept).find("still here"), std::string::npos);
+}
+
+TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
+    std::string path = folder_ / "shared.log";
+    Poco::ProcessHandle first =
+        LaunchChild(ThisProgram(), {{kChildAction, "writer"}, {kChildLogPath, path}, {kChildTag, "first"}});
+    Poco::ProcessHandle second =
+        LaunchChild(ThisProgram(), {{kChildAction, "writer"}, {kChildLogPath, path}, {kChildTag, "second"}});
+    folder_.Write("shared.log.go", "");
+    ASSERT_EQ(first.wait(), 0);
+    ASSERT_EQ(second.wait(), 0);
+
+    std::string written = TempFolder::Read(path);
+    std::set<std::string> messages;
+    for (size_t start = 0; start < written.size();) {
+        size_t end = written.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        std::string entry = written.substr(start, end - start);
+        ASSERT_EQ(entry.rfind("TRACE \t(", 0), 0u) << "torn entry at byte " << start;
+        messages.insert(entry.substr(entry.find("): ") + 3));
+        start = end + 2;
+    }
+    ASSERT_EQ(messages.size(), 2u * kEntriesPerWriter);
+    for (int i = 0; i < kEntriesPerWriter; ++i) {
+        EXPECT_EQ(messages.count(WriterMessage("first", i)), 1u);
+        EXPECT_EQ(messages.count(WriterMessage("second", i)), 1u);
+    }
+}
+
+TEST(LogFileName, IsTheExecutablesNameWithOnlyItsOwnExtensionReplaced) {
+    EXPECT_EQ(GetLogFileName(), GetFileName(GetModuleFileName()) + u".log"); // this program has no extension
+
+    // A made executable in a folder with a dot logs beside itself under its own name.
+    TempFolder folder;
+    fs::path program = folder.Path() / "my.tools" / "job";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(ThisProgram(), program);
+    ASSERT_EQ(LaunchChild(program.string(), {{kChildAction, "trace"}}).wait(), 0);
+    std::vector<fs::path> files(fs::directory_iterator(program.parent_path()), fs::directory_iterator());
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_NE(
+        TempFolder::Read((program.parent_path() / "job.log").string()).find("written beside the executable"),
+        std::string::npos);
+}
+
+TEST(FormatTime, WritesLocalTimeWithLeadingZeros) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 9;
+    local.tm_hour = 4;
+    local.tm_min = 5;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    EXPECT_EQ(FormatTime(static_cast<int64_t>(std::mktime(&local))), u"2026-03-09 04:05:07");
+}
+
+} // namespace

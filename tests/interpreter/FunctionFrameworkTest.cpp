@@ -1,0 +1,259 @@
+#include "TestFunctions.h"
+#include "helpers/Exception.h"
+#include "interpreter/BuiltinRegistration.h"
+#include "interpreter/FunctionRegistry.h"
+#include "interpreter/InvocationSupport.h"
+#include "interpreter/PropertyRegistry.h"
+#include "platform/LastError.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+using namespace Larkwheel;
+
+namespace {
+
+class FunctionFramework : public testing::Test {
+protected:
+    void SetUp() override { TestLibrary::EnsureTestFunctions(); }
+
+    // A fresh call instance of Test.Fail for `channel`, bound to `errors`.
+    std::unique_ptr<FunctionTemplate> FailCall(int channel) {
+        std::unique_ptr<FunctionTemplate> call(
+            FunctionRegistry::Instance().CreateInstance(u"Test", u"Fail", false, &errors));
+        call->arguments.emplace_back(Value::CreateNumericFromInt64(channel));
+        return call;
+    }
+
+    ErrorObject errors;
+};
+
+TEST_F(FunctionFramework, LooksFunctionsUpCaseInsensitively) {
+    FunctionRegistry& registry = FunctionRegistry::Instance();
+    ASSERT_NE(registry.Find(u"TEST", u"echo"), nullptr);
+    EXPECT_EQ(registry.Find(u"test", u"ECHO"), registry.Find(u"Test", u"Echo"));
+    EXPECT_EQ(registry.Find(u"Test", u"Missing"), nullptr);
+    EXPECT_TRUE(registry.IsNamespace(u"tEsT"));
+    EXPECT_TRUE(registry.IsFunction(u"test", u"optional"));
+    EXPECT_FALSE(registry.IsFunction(u"Nope", u"Echo"));
+    auto functions = registry.GetNamespaceFunctions(u"TEST");
+    ASSERT_FALSE(functions.empty());
+    EXPECT_EQ(functions.begin()->first, u"close"); // lower-case keys in code-unit order
+    EXPECT_EQ(functions.begin()->second->GetName(), u"Close");
+    EXPECT_TRUE(registry.GetNamespaceFunctions(u"Nope").empty());
+}
+
+TEST_F(FunctionFramework, CreateInstanceNamesWhatIsMissing) {
+    FunctionRegistry& registry = FunctionRegistry::Instance();
+    try {
+        registry.CreateInstance(u"Nope", u"Echo", false, &errors);
+        FAIL();
+    } catch (const Helper::Exception& failure) {
+        EXPECT_EQ(failure.message, u"Namespace 'Nope' not found.");
+        EXPECT_EQ(failure.code, -1);
+    }
+    try {
+        registry.CreateInstance(u"test", u"Missing", false, &errors);
+        FAIL();
+    } catch (const Helper::Exception& failure) {
+        EXPECT_EQ(failure.message, u"Function 'test.Missing' not found.");
+    }
+    std::unique_ptr<FunctionTemplate> instance(registry.CreateInstance(u"TEST", u"echo", true, &errors));
+    EXPECT_EQ(instance->errorObject, &errors);
+    EXPECT_TRUE(instance->securityFlag);
+    EXPECT_NE(instance.get(), registry.Find(u"Test", u"Echo"));
+}
+
+TEST_F(FunctionFramework, DescribesSignatures) {
+    FunctionRegistry& registry = FunctionRegistry::Instance();
+    EXPECT_EQ(registry.Find(u"Test", u"Echo")->DescribeSignature(), u"string = Test.Echo(Value As string)");
+    EXPECT_EQ(registry.Find(u"Test", u"Count")->DescribeSignature(), u"numeric = Test.Count()");
+    EXPECT_EQ(registry.Find(u"Test", u"Optional")->DescribeSignature(),
+              u"numeric = Test.Optional(Text As string, [Count] As numeric, [Flag] As bool)");
+}
+
+// A function whose return type is given per test.
+class Typed : public FunctionTemplate {
+public:
+    explicit Typed(std::u16string type) : type_(std::move(type)) {}
+    void Execute() override {}
+    std::u16string GetNamespace() const override { return u"T"; }
+    std::u16string GetName() const override { return u"T"; }
+    std::u16string GetReturnType() const override { return type_; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {}; }
+    FunctionTemplate* New(bool, ErrorObject*) const override { return new Typed(type_); }
+    std::u16string GetKey() const override { return {}; }
+
+private:
+    std::u16string type_;
+};
+
+TEST(DefaultResult, FollowsTheReturnType) {
+    struct Case {
+        std::u16string returnType;
+        std::u16string type;
+        std::u16string text;
+    } cases[] = {{u"bool", u"bool", u"false"},
+                 {u"datetime", u"datetime", u"0"},
+                 {u"none", u"none", u""},
+                 {u"numeric", u"numeric", u"0"},
+                 {u"string", u"string", u""},
+                 {u"array:string", u"array:string", u""},
+                 {u"array:handle:Xml:XmlNode", u"array:handle:Xml:XmlNode", u""},
+                 {u"object:Email:EmailMessage", u"object:Email:EmailMessage", u""},
+                 {u"handle:Zip:ZipArchive", u"handle:Zip:ZipArchive", u""}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Value> result(Typed(c.returnType).GetDefaultResult());
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->type, c.type);
+        EXPECT_EQ(result->text, c.text);
+    }
+    std::unique_ptr<Value> message(Typed(u"object:Email:EmailMessage").GetDefaultResult());
+    EXPECT_EQ(message->GetObjectNamespace(), u"Email");
+    EXPECT_EQ(message->GetObjectClassName(), u"EmailMessage");
+    std::unique_ptr<Value> archive(Typed(u"handle:Zip:ZipArchive").GetDefaultResult());
+    EXPECT_EQ(archive->GetHandleType(), u"ZipArchive");
+    EXPECT_EQ(archive->GetHandle(), nullptr);
+    EXPECT_EQ(Typed(u"object::EmailMessage").GetDefaultResult(), nullptr);
+    EXPECT_EQ(Typed(u"whatever").GetDefaultResult(), nullptr);
+}
+
+TEST(SplitBySeparator, DropsEmptyRunsAndAppends) {
+    std::vector<std::u16string> pieces{u"kept"};
+    SplitBySeparator(u":", u"a::b:", pieces);
+    EXPECT_EQ(pieces, (std::vector<std::u16string>{u"kept", u"a", u"b"}));
+    pieces.clear();
+    SplitBySeparator(u",;", u";x,y;;z", pieces);
+    EXPECT_EQ(pieces, (std::vector<std::u16string>{u"x", u"y", u"z"}));
+    pieces.clear();
+    SplitBySeparator(u":", u"", pieces);
+    SplitBySeparator(u":", u":::", pieces);
+    EXPECT_TRUE(pieces.empty());
+    SplitBySeparator(u":", u"whole", pieces);
+    EXPECT_EQ(pieces, (std::vector<std::u16string>{u"whole"}));
+}
+
+TEST_F(FunctionFramework, EveryFailureChannelLandsInTheErrorObject) {
+    struct Case {
+        int channel;
+        std::u16string message;
+        bool keepsResult;
+    } cases[] = {
+        {TestLibrary::kThrowHelperException, u"Test.Fail: channel one.", false},
+        {TestLibrary::kWin32ErrorCode, Invocation::GetErrorText(Platform::kErrorAccessDenied), true},
+        {TestLibrary::kLastError, Invocation::GetErrorText(Platform::kErrorFileNotFound), true},
+        {TestLibrary::kWriteErrorObject, u"item one failed\r\n", true},
+        {TestLibrary::kPocoException, u"caf\u00E9.txt", false},
+    };
+    for (const Case& c : cases) {
+        errors.Clear();
+        auto call = FailCall(c.channel);
+        call->Invoke();
+        EXPECT_TRUE(errors.error) << c.channel;
+        EXPECT_EQ(errors.GetMessage(), c.message) << c.channel;
+        EXPECT_EQ(call->result != nullptr, c.keepsResult) << c.channel;
+    }
+}
+
+TEST_F(FunctionFramework, SuccessLeavesTheErrorObjectAlone) {
+    Platform::SetLastError(Platform::kErrorAccessDenied); // stale code from before the call
+    auto call = FailCall(TestLibrary::kSucceed);
+    call->Invoke();
+    EXPECT_FALSE(errors.error);
+    EXPECT_EQ(errors.GetMessage(), u"");
+    std::unique_ptr<Value> result(call->TakeResult());
+    EXPECT_EQ(result->text, u"true");
+}
+
+TEST_F(FunctionFramework, AHeldErrorKeepsItsMessageAgainstWin32Channels) {
+    errors.Set(u"earlier");
+    FailCall(TestLibrary::kWin32ErrorCode)->Invoke();
+    EXPECT_EQ(errors.GetMessage(), u"earlier");
+    FailCall(TestLibrary::kLastError)->Invoke();
+    EXPECT_EQ(errors.GetMessage(), u"earlier");
+    FailCall(TestLibrary::kSucceed)->Invoke();
+    EXPECT_TRUE(errors.error);
+    FailCall(TestLibrary::kThrowHelperException)->Invoke();
+    EXPECT_EQ(errors.GetMessage(), u"Test.Fail: channel one.");
+}
+
+TEST_F(FunctionFramework, OtherExceptionsPassThrough) {
+    auto call = FailCall(TestLibrary::kStandardException);
+    EXPECT_THROW(call->Invoke(), std::runtime_error);
+    EXPECT_FALSE(errors.error);
+}
+
+TEST_F(FunctionFramework, PropertyRegistryLooksUpAllThreeKeysCaseInsensitively) {
+    PropertyRegistry& registry = PropertyRegistry::Instance();
+    PropertyTemplate* subject = registry.Find(u"TEST", u"message", u"subject");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->GetName(), u"Subject");
+    EXPECT_EQ(subject->GetType(), u"string");
+    EXPECT_EQ(registry.Find(u"Test", u"Other", u"Subject"), nullptr);
+    EXPECT_TRUE(registry.GetClassProperties(u"Test", u"Other").empty());
+    EXPECT_EQ(registry.ListClasses(u"test"), std::vector<std::u16string>{u"message"});
+    auto properties = registry.GetClassProperties(u"test", u"MESSAGE");
+    ASSERT_EQ(properties.size(), 3u);
+    EXPECT_EQ(properties.begin()->first, u"any");
+}
+
+// Runs `body` in a child process; the child's exit code 0 is the success of the test. The registries
+// are process-wide, so tests that clear or first-use them run in a process of their own.
+template <typename Body>
+void InOwnProcess(Body body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(RegistriesInOwnProcess, ClearEmptiesAndNothingRegistersAgain) {
+    InOwnProcess([] {
+        TestLibrary::EnsureTestFunctions();
+        FunctionRegistry::Instance().Clear();
+        PropertyRegistry::Instance().Clear();
+        EXPECT_TRUE(FunctionRegistry::Instance().ListNamespaces().empty());
+        EXPECT_EQ(FunctionRegistry::Instance().Find(u"Test", u"Echo"), nullptr);
+        EXPECT_TRUE(PropertyRegistry::Instance().ListNamespaces().empty());
+        EXPECT_EQ(PropertyRegistry::Instance().Find(u"Test", u"Message", u"Subject"), nullptr);
+    });
+}
+
+std::vector<std::u16string> registrationOrder;
+
+template <const char16_t* Name>
+void RecordRegistration() {
+    registrationOrder.push_back(Name);
+}
+constexpr char16_t kError[] = u"Error";
+constexpr char16_t kString[] = u"String";
+constexpr char16_t kZip[] = u"Zip";
+
+TEST(RegistriesInOwnProcess, InstalledFamiliesRegisterOnceInListOrder) {
+    InOwnProcess([] {
+        InstallFunctionRegistration(FunctionFamily::Zip, &RecordRegistration<kZip>);
+        InstallFunctionRegistration(FunctionFamily::String, &RecordRegistration<kString>);
+        InstallFunctionRegistration(FunctionFamily::Error, &RecordRegistration<kError>);
+        EXPECT_TRUE(registrationOrder.empty()); // nothing runs before the first use
+        FunctionRegistry::Instance();
+        FunctionRegistry::Instance();
+        EXPECT_EQ(registrationOrder, (std::vector<std::u16string>{u"Error", u"String", u"Zip"}));
+    });
+}
+
+TEST(RegistrationList, Holds89FunctionsIn13Families) {
+    int total = 0;
+    for (const FunctionFamilyEntry& entry : kFunctionFamilies) {
+        total += entry.functionCount;
+    }
+    EXPECT_EQ(total, 89);
+    EXPECT_EQ(kFunctionFamilies.front().scriptNamespace, std::u16string(u"Error"));
+    EXPECT_EQ(kFunctionFamilies.back().scriptNamespace, std::u16string(u"Zip"));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "interpreter/Value.h"
+
+#include "helpers/Exception.h"
+#include "platform/LastError.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Larkwheel;
+
+namespace {
+
+TEST(Value, TruthFollowsTheRuntimeReading) {
+    struct Case {
+        std::u16string text;
+        bool truth;
+    } cases[] = {{u"true", true}, {u"True", false}, {u"TRUE", false}, {u"1", true},    {u"-3", true},
+                 {u"2.5", true},  {u"0.5", false},  {u"", false},     {u"abc", false}, {u"false", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::unique_ptr<Value>(Value::CreateString(c.text))->ToBool(), c.truth)
+            << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST(Value, FactoriesBuildTypeNamesAndTexts) {
+    std::unique_ptr<Value> number(Value::CreateNumericFromInt64(-1234567));
+    EXPECT_EQ(number->type, u"numeric");
+    EXPECT_EQ(number->text, u"-1234567");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->text, u"1e+006");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->type, u"datetime");
+    std::unique_ptr<Value> list(Value::CreateStringArray({u"a", u"b"}));
+    EXPECT_EQ(list->type, u"array:string");
+    ASSERT_EQ(list->GetElements().size(), 2u);
+    EXPECT_EQ(list->GetElements()[1]->text, u"b");
+    std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
+    EXPECT_EQ(message->type, u"object:Email:EmailMessage");
+    EXPECT_EQ(message->GetObjectNamespace(), u"Email");
+    EXPECT_EQ(message->GetObjectClassName(), u"EmailMessage");
+    std::unique_ptr<Value> none(Value::CreateNone());
+    EXPECT_EQ(none->type, u"none");
+    EXPECT_EQ(none->text, u"");
+}
+
+TEST(Value, PropertiesAreKeyedCaseInsensitively) {
+    std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
+    Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
+    ASSERT_NE(message->GetProperty(u"SUBJECT"), nullptr);
+    EXPECT_EQ(message->GetProperty(u"subject")->text, u"Hi");
+    Value::SetProperty(Value::CreateString(u"Ho"), message.get(), u"subject");
+    EXPECT_EQ(message->properties.size(), 1u);
+    EXPECT_EQ(message->GetProperty(u"Subject")->text, u"Ho");
+    EXPECT_EQ(message->GetProperty(u"Body"), nullptr);
+}
+
+TEST(Value, PropertiesNeedAnObjectOrNone) {
+    std::unique_ptr<Value> text(Value::CreateString(u"x"));
+    try {
+        Value::SetProperty(Value::CreateString(u"Hi"), text.get(), u"Subject");
+        FAIL() << "no exception";
+    } catch (const Helper::Exception& failure) {
+        EXPECT_EQ(failure.message,
+                  u"Cannot set property 'Subject' because the variable is not of an 'object' type.");
+    }
+    EXPECT_TRUE(text->properties.empty());
+    Value::SetProperty(Value::CreateNone(), text.get(), u"Subject");
+    EXPECT_NE(text->GetProperty(u"subject"), nullptr);
+
+    std::unique_ptr<Value> none(Value::CreateNone());
+    Value::SetProperty(Value::CreateString(u"Hi"), none.get(), u"Subject");
+    EXPECT_EQ(none->type, u"none");
+    EXPECT_EQ(none->GetProperty(u"Subject")->text, u"Hi");
+
+    std::unique_ptr<Value> messages(new Value(u"array:object:Email:EmailMessage", u""));
+    Value::SetProperty(Value::CreateString(u"Hi"), messages.get(), u"Subject");
+    EXPECT_NE(messages->GetProperty(u"Subject"), nullptr);
+}
+
+TEST(Value, CloneIsDeep) {
+    std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
+    Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
+    std::unique_ptr<Value> list(Value::CreateArray({message.release()}, u"array:object:Email:EmailMessage"));
+    std::unique_ptr<Value> copy(Value::Clone(list.get()));
+    ASSERT_EQ(copy->elements.size(), 1u);
+    EXPECT_NE(copy->elements[0].get(), list->elements[0].get());
+    EXPECT_NE(copy->elements[0]->GetProperty(u"Subject"), list->elements[0]->GetProperty(u"Subject"));
+    EXPECT_EQ(copy->elements[0]->GetObjectClassName(), u"EmailMessage");
+    copy.reset();
+    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->text, u"Hi");
+}
+
+class CountedHandle : public HandleObject {
+public:
+    explicit CountedHandle(int* deletions) : deletions_(deletions) {}
+    ~CountedHandle() override { ++*deletions_; }
+    bool IsValid() const override { return true; }
+
+private:
+    int* deletions_;
+};
+
+TEST(Value, CopiesShareOneHandleCell) {
+    int deletions = 0;
+    std::unique_ptr<Value> original(
+        Value::CreateHandle(u"Xml", u"XmlDocument", new CountedHandle(&deletions)));
+    std::unique_ptr<Value> copy(Value::Clone(original.get()));
+    std::unique_ptr<Value> copyOfCopy(Value::Clone(copy.get()));
+    EXPECT_EQ(copy->GetHandle(), original->GetHandle());
+
+    Platform::SetLastError(5);
+    copy->ReleaseHandle();
+    EXPECT_EQ(Platform::GetLastError(), 0u);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(copy->GetHandle(), nullptr);
+    EXPECT_EQ(original->GetHandle(), nullptr);
+    EXPECT_EQ(copyOfCopy->GetHandle(), nullptr);
+    EXPECT_EQ(copy->type, u"handle:Xml:XmlDocument");
+    EXPECT_EQ(copy->GetHandleNamespace(), u"");
+    EXPECT_EQ(original->GetHandleType(), u"XmlDocument");
+
+    original->ReleaseHandle(); // a second release through another copy frees nothing
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(Value, DeletingValuesLeavesTheHandleObjectAlive) {
+    int deletions = 0;
+    auto* object = new CountedHandle(&deletions);
+    delete Value::CreateHandle(u"Ftp", u"FtpClient", object);
+    EXPECT_EQ(deletions, 0);
+    std::unique_ptr<Value> again(Value::CreateHandle(u"Ftp", u"FtpClient", object));
+    again->ReleaseHandle();
+    EXPECT_EQ(deletions, 1);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "peers/LoopbackPeers.h"
+
+#include <Poco/DirectoryIterator.h>
+#include <Poco/File.h>
+#include <Poco/FileStream.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/String.h>
+#include <Poco/Thread.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace Larkwheel::Testing {
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    if (!Poco::File(path).exists())
+        return {};
+    Poco::FileInputStream in(path);
+    std::string text;
+    Poco::StreamCopier::copyToString(in, text);
+    return text;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SmtpArguments(const SmtpPeerOptions& options) {
+    static const char* const kSecurity[] = {"plain", "smtps", "starttls"};
+    std::vector<std::string> arguments = {"--spool", "spool", "--security",
+                                          kSecurity[static_cast<int>(options.security)]};
+    if (options.security != SmtpSecurity::Plain) {
+        const KeyPair& pair = options.certificate ? *options.certificate : TestCertificates::Get().server;
+        arguments.insert(arguments.end(), {"--cert", pair.certificateFile, "--key", pair.keyFile});
+    }
+    if (!options.user.empty())
+        arguments.insert(arguments.end(), {"--user", options.user, "--password", options.password});
+    if (options.stallQuit)
+        arguments.push_back("--stall-quit");
+    return arguments;
+}
+
+SpooledMessage ReadSpooledMessage(const std::string& envelopeFile) {
+    SpooledMessage message;
+    for (const std::string& line : ReadLines(envelopeFile)) {
+        const auto split = line.find('=');
+        const std::string key = line.substr(0, split);
+        const std::string value = split == std::string::npos ? std::string() : line.substr(split + 1);
+        if (key == "mail_from")
+            message.mailFrom = value;
+        else if (key == "rcpt_to")
+            message.recipients.push_back(value);
+        else if (key == "tls")
+            message.overTls = value == "1";
+        else if (key == "auth")
+            message.authenticatedUser = value;
+    }
+    const std::string base = envelopeFile.substr(0, envelopeFile.size() - 4);
+    message.data = ReadFile(base + ".eml");
+    const std::string decoded = base + ".decoded/";
+    message.subject = ReadFile(decoded + "subject.txt");
+    message.from = ReadFile(decoded + "from.txt");
+    message.to = ReadFile(decoded + "to.txt");
+    message.body = ReadFile(decoded + "body.txt");
+    message.bodyType = ReadFile(decoded + "body-type.txt");
+    if (Poco::File(decoded + "attachments").exists()) {
+        for (Poco::DirectoryIterator it(decoded + "attachments"), end; it != end; ++it)
+            message.attachments[it.name()] = ReadFile(it.path().toString());
+    }
+    return message;
+}
+
+std::vector<std::string> FtpArguments(const FtpPeerOptions& options) {
+    std::vector<std::string> arguments = {"--home",     "home",       "--user",
+                                          options.user, "--password", options.password};
+    if (options.hostileListing)
+        arguments.push_back("--hostile-listing");
+    if (options.noEpsv)
+        arguments.push_back("--no-epsv");
+    if (!options.masquerade.empty())
+        arguments.insert(arguments.end(), {"--masquerade", options.masquerade});
+    if (options.stall)
+        arguments.push_back("--stall");
+    return arguments;
+}
+
+std::vector<std::string> HttpArguments(const std::string& root, const KeyPair* certificate) {
+    std::vector<std::string> arguments = {"--root", root, "--request-log", "requests.log"};
+    if (certificate)
+        arguments.insert(arguments.end(),
+                         {"--cert", certificate->certificateFile, "--key", certificate->keyFile});
+    return arguments;
+}
+
+} // namespace
+
+SmtpPeer::SmtpPeer(const SmtpPeerOptions& options) : process_("smtp_peer.py", SmtpArguments(options)) {}
+
+std::vector<SpooledMessage> SmtpPeer::Messages(size_t count, std::chrono::milliseconds wait) const {
+    const std::string spool = process_.Work() / "spool";
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::vector<std::string> envelopes;
+    for (;;) {
+        envelopes.clear();
+        for (Poco::DirectoryIterator it(spool), end; it != end; ++it) {
+            if (Poco::endsWith(it.name(), std::string(".env")))
+                envelopes.push_back(it.path().toString());
+        }
+        if (envelopes.size() >= count || std::chrono::steady_clock::now() >= deadline)
+            break;
+        Poco::Thread::sleep(10);
+    }
+    std::sort(envelopes.begin(), envelopes.end());
+    std::vector<SpooledMessage> messages;
+    for (const std::string& envelope : envelopes)
+        messages.push_back(ReadSpooledMessage(envelope));
+    return messages;
+}
+
+std::vector<std::string> SmtpPeer::Commands() const {
+    return ReadLines(process_.Work() / "spool/commands.log");
+}
+
+FtpPeer::FtpPeer(const FtpPeerOptions& options)
+    : options_(options), process_("ftp_peer.py", FtpArguments(options)) {}
+
+std::string FtpPeer::Home() const {
+    return process_.Work() / "home";
+}
+
+HttpPeer::HttpPeer(const std::string& root, const KeyPair* certificate)
+    : process_("http_peer.py", HttpArguments(root, certificate)) {}
+
+std::vector<std::string> HttpPeer::Requests() const {
+    return ReadLines(process_.Work() / "requests.log");
+}
+
+SilentPeer::SilentPeer() : process_("silent_peer.py", {}) {}
+
+} // namespace Larkwheel::Testing

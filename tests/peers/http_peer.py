@@ -1,0 +1,81 @@
+"""Loopback HTTP or HTTPS server for tests: serves the files of one folder (GET and HEAD).
+
+Besides the files:
+  /status/NNN          answers status NNN with a short text body
+  /redirect?to=PATH    answers 302 with Location PATH
+With --request-log FILE every request line is appended to FILE, with the Host header after a tab.
+"""
+
+import functools
+import http.server
+import logging
+import urllib.parse
+
+import peer_common
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    request_log = None
+
+    def log_message(self, format, *arguments):
+        logging.info("%s " + format, self.address_string(), *arguments)
+
+    def record(self):
+        if self.request_log:
+            with open(self.request_log, "a", encoding="utf-8") as out:
+                out.write("%s\t%s\n" % (self.requestline, self.headers.get("Host", "")))
+
+    def answer_extra(self):
+        url = urllib.parse.urlsplit(self.path)
+        if url.path.startswith("/status/") and url.path[len("/status/"):].isdigit():
+            status = int(url.path[len("/status/"):])
+            body = ("status %d\n" % status).encode("ascii")
+            self.send_response(status)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if self.command != "HEAD":
+                self.wfile.write(body)
+            return True
+        if url.path == "/redirect":
+            target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]
+            self.send_response(302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        return False
+
+    def do_GET(self):
+        self.record()
+        if not self.answer_extra():
+            super().do_GET()
+
+    def do_HEAD(self):
+        self.record()
+        if not self.answer_extra():
+            super().do_HEAD()
+
+
+def main():
+    parser = peer_common.base_arguments(__doc__)
+    parser.add_argument("--root", required=True, help="folder whose files are served")
+    parser.add_argument("--cert", help="serve HTTPS with this certificate")
+    parser.add_argument("--key")
+    parser.add_argument("--request-log")
+    args = parser.parse_args()
+    peer_common.start(args)
+
+    Handler.request_log = args.request_log
+    handler = functools.partial(Handler, directory=args.root)
+    server = http.server.ThreadingHTTPServer((peer_common.HOST, 0), handler)
+    server.daemon_threads = True
+    if args.cert:
+        context = peer_common.server_tls_context(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    peer_common.announce(args, server.server_address[1])
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

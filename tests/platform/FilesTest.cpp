@@ -1,0 +1,72 @@
+#include "platform/Files.h"
+
+#include "platform/LastError.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+TEST(MoveFile, RenamesButNeverReplacesOrMovesAFileInUse) {
+    TempFolder folder;
+    std::string log = folder.Write("tool.log", "old entries");
+    std::string taken = folder.Write("taken.log", "other");
+
+    EXPECT_FALSE(MoveFile(log, taken));
+    EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+    EXPECT_EQ(TempFolder::Read(taken), "other");
+
+    {
+        FileHandle writer = OpenFile(log, FileAccess::ReadWriteSharingRead, FileDisposition::OpenExisting);
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_FALSE(MoveFile(log, folder / "aside.log"));
+        EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+
+        FileHandle reader = OpenFile(log, FileAccess::ReadSharingAll, FileDisposition::OpenExisting);
+        EXPECT_TRUE(reader.IsOpen()); // readers are welcome meanwhile
+    }
+    {
+        FileHandle reader = OpenFile(log, FileAccess::ReadSharingAll, FileDisposition::OpenExisting);
+        EXPECT_TRUE(MoveFile(log, folder / "aside.log")); // a reader does not hold the name
+    }
+    EXPECT_EQ(TempFolder::Read(folder / "aside.log"), "old entries");
+    EXPECT_FALSE(fs::exists(log));
+
+    EXPECT_FALSE(MoveFile(log, folder / "again.log"));
+    EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    EXPECT_FALSE(MoveFile(folder / "aside.log", folder / "missing/aside.log"));
+    EXPECT_EQ(GetLastError(), kErrorPathNotFound);
+}
+
+TEST(OpenFile, ReportsWhetherTheFileWasThereAlready) {
+    TempFolder folder;
+    SetLastError(kErrorInvalidFunction);
+    FileHandle created =
+        OpenFile(folder / "new.txt", FileAccess::ReadWriteSharingRead, FileDisposition::OpenAlways);
+    ASSERT_TRUE(created.IsOpen());
+    EXPECT_EQ(GetLastError(), kErrorInvalidFunction); // untouched by a success that created the file
+    created.Close();
+    FileHandle opened =
+        OpenFile(folder / "new.txt", FileAccess::ReadWriteSharingRead, FileDisposition::CreateAlways);
+    ASSERT_TRUE(opened.IsOpen());
+    EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+}
+
+TEST(AppendToFile, RefusesALinkInPlaceOfTheFile) {
+    TempFolder folder;
+    std::string target = folder.Write("target", "kept");
+    fs::create_symlink(target, folder / "link");
+    EXPECT_FALSE(AppendToFile(folder / "link", "x", 1));
+    EXPECT_EQ(GetLastError(), kErrorCantResolveFilename);
+    EXPECT_EQ(TempFolder::Read(target), "kept");
+
+    EXPECT_TRUE(AppendToFile(folder / "log", "a", 1));
+    EXPECT_TRUE(AppendToFile(folder / "log", "bc", 2));
+    EXPECT_EQ(TempFolder::Read(folder / "log"), "abc");
+}
+
+} // namespace
