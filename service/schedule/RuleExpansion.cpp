@@ -4,6 +4,7 @@
 #include "service/schedule/LocalTimeResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace SchedulerService {
@@ -66,12 +67,15 @@ private:
 class Expansion {
 public:
     Expansion(const ScheduleRule& rule, const TimeZone& zone)
-        : rule_(rule), zone_(zone), years_(rule.year, 1, kLastYear, false),
-          months_(UnitValues(rule.month, 1, 12, false).All()),
-          days_(UnitValues(rule.day, 1, 31, false).All()), hours_(UnitValues(rule.hour, 0, 23, true).All()),
-          minutes_(UnitValues(rule.minute, 0, 59, false).All()),
-          followsClock_(UnitValues(rule.hour, 0, 23, true).CoversWholeUnit() ||
-                        UnitValues(rule.minute, 0, 59, false).CoversWholeUnit()) {}
+        : weekdays_(rule.weekdays), zone_(zone), years_(rule.year, 1, kLastYear, false) {
+        UnitValues hours(rule.hour, 0, 23, true);
+        UnitValues minutes(rule.minute, 0, 59, false);
+        months_ = UnitValues(rule.month, 1, 12, false).All();
+        days_ = UnitValues(rule.day, 1, 31, false).All();
+        hours_ = hours.All();
+        minutes_ = minutes.All();
+        followsClock_ = hours.CoversWholeUnit() || minutes.CoversWholeUnit();
+    }
 
     std::vector<std::int64_t> Next(std::int64_t after, std::size_t count) const {
         std::vector<std::int64_t> found;
@@ -94,7 +98,7 @@ public:
                         break;
                     }
                     std::int64_t dayNumber = DaysFromCivil({year, month, day});
-                    if (dayNumber < firstDay || !rule_.weekdays[WeekdayFromDays(dayNumber)]) {
+                    if (dayNumber < firstDay || !weekdays_[WeekdayFromDays(dayNumber)]) {
                         continue;
                     }
                     if (AddOccurrencesOfDay(dayNumber, after, count, found)) {
@@ -108,8 +112,7 @@ public:
 
 private:
     bool CanMatch() const {
-        bool anyWeekday =
-            std::find(rule_.weekdays.begin(), rule_.weekdays.end(), true) != rule_.weekdays.end();
+        bool anyWeekday = std::find(weekdays_.begin(), weekdays_.end(), true) != weekdays_.end();
         return anyWeekday && !months_.empty() && !days_.empty() && !hours_.empty() && !minutes_.empty();
     }
 
@@ -159,14 +162,14 @@ private:
         }
     }
 
-    const ScheduleRule& rule_;
+    std::array<bool, 7> weekdays_;
     const TimeZone& zone_;
     UnitValues years_;
     std::vector<int> months_;
     std::vector<int> days_;
     std::vector<int> hours_;
     std::vector<int> minutes_;
-    bool followsClock_;
+    bool followsClock_ = false;
 };
 
 } // namespace
