@@ -37,9 +37,7 @@ bool RealPath(const std::string& path, std::string& real) {
     return true;
 }
 
-} // namespace
-
-bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
+bool WriteOrReplace(const std::string& path, const void* data, size_t size) {
     SetLastError(kErrorSuccess);
     // Held open until the end: it refuses other writers, and its refusals are the write's.
     FileHandle held = OpenFile(path, FileAccess::ReadWriteSharingRead, FileDisposition::OpenAlways);
@@ -79,6 +77,16 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
         // Only a privileged caller may give the file back to another owner; the file stays the caller's.
     }
     return replacement.Commit(true);
+}
+
+} // namespace
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
+    if (!WriteOrReplace(path, data, size)) {
+        return false;
+    }
+    SetLastError(kErrorSuccess);
+    return true;
 }
 
 } // namespace Platform

@@ -12,6 +12,7 @@ namespace Platform {
 // Existing content is replaced in one step (ReplacementFile) by a file with the same permissions
 // and, where the caller may set it, the same owner, so a write that fails leaves the old content
 // whole. Only where the file's folder refuses new entries is the file rewritten in place.
+// A success leaves the last error 0.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 
 } // namespace Platform
