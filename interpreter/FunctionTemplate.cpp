@@ -1,8 +1,10 @@
 #include "interpreter/FunctionTemplate.h"
 
+#include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
+#include "helpers/Log.h"
+#include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
-#include "interpreter/InvocationSupport.h"
 #include "platform/LastError.h"
 
 #include <Poco/Exception.h>
@@ -28,31 +30,33 @@ void FunctionTemplate::RecordFailure(const std::u16string& message) {
 }
 
 void FunctionTemplate::Invoke() {
+    Helper::Log& log = Helper::Log::Instance();
     try {
-        Invocation::RunGuarded([this] {
-            if (Invocation::IsTracing()) {
-                Invocation::LogTrace(DescribeSignature());
+        Helper::RestoreSeTranslator restore(Helper::SetSeTranslator(Helper::TranslateStructuredException));
+        Helper::RunTranslatingFaults([this, &log] {
+            if (log.GetLevel() == 0) {
+                log.LogTrace(DescribeSignature());
             }
             Platform::SetLastError(0);
             Execute();
             if (errorObject == nullptr || !errorObject->error) {
                 if (win32ErrorCode != 0) {
-                    throw Helper::Exception(Invocation::GetErrorText(win32ErrorCode));
+                    throw Helper::Exception(Helper::GetErrorText(win32ErrorCode));
                 }
-                Invocation::ThrowLastError();
+                Helper::ThrowLastError();
             }
         });
     } catch (const Poco::Exception& failure) {
         RecordFailure(Helper::Utf8ToWide(failure.message()));
-        Invocation::LogErrorBytes(failure.message());
+        log.WriteEntry(Helper::LogEntryType::Error, failure.message());
     } catch (const Helper::SE_Exception& failure) {
         std::string code = std::to_string(failure.seCode);
         std::u16string text = failure.message + u": " + std::u16string(code.begin(), code.end());
         RecordFailure(text);
-        Invocation::LogError(text);
+        log.LogError(text);
     } catch (const Helper::Exception& failure) {
         RecordFailure(failure.message);
-        Invocation::LogError(failure.message);
+        log.LogError(failure.message);
     }
 }
 

@@ -19,3 +19,12 @@ inline char16_t ToUpperAscii(char16_t c) {
 }
 
 } // namespace Larkwheel
+
+namespace Larkwheel {
+
+// Replaces every occurrence of `search` in `input`, compared with ASCII letters folded, by
+// `replacement`, scanning left to right; matches never overlap and replacements are not rescanned.
+std::u16string ReplaceAllNoCase(std::u16string_view input, std::u16string_view search,
+                                std::u16string_view replacement);
+
+} // namespace Larkwheel

@@ -45,6 +45,15 @@ protected:
         continuation_ = continueWith;
         return continueWith;
     }
+    // Builds a Node(this, context) once; continues with the node's next token or this token's next.
+    template <typename Node>
+    Token* BuildOnce(Expression* context, bool continueAfterNode) {
+        if (built_) {
+            return continuation_;
+        }
+        Node* node = new Node(this, context);
+        return Built(node, continueAfterNode ? node->nextToken : next);
+    }
 
 private:
     bool built_ = false;

@@ -1,12 +1,15 @@
 #include "TestFunctions.h"
 #include "helpers/Exception.h"
+#include "helpers/Log.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
-#include "interpreter/InvocationSupport.h"
 #include "interpreter/PropertyRegistry.h"
 #include "platform/LastError.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -142,8 +145,8 @@ TEST_F(FunctionFramework, EveryFailureChannelLandsInTheErrorObject) {
         bool keepsResult;
     } cases[] = {
         {TestLibrary::kThrowHelperException, u"Test.Fail: channel one.", false},
-        {TestLibrary::kWin32ErrorCode, Invocation::GetErrorText(Platform::kErrorAccessDenied), true},
-        {TestLibrary::kLastError, Invocation::GetErrorText(Platform::kErrorFileNotFound), true},
+        {TestLibrary::kWin32ErrorCode, u"Access is denied.\r\n", true},
+        {TestLibrary::kLastError, u"The system cannot find the file specified.\r\n", true},
         {TestLibrary::kWriteErrorObject, u"item one failed\r\n", true},
         {TestLibrary::kPocoException, u"caf\u00E9.txt", false},
     };
@@ -155,6 +158,37 @@ TEST_F(FunctionFramework, EveryFailureChannelLandsInTheErrorObject) {
         EXPECT_EQ(errors.GetMessage(), c.message) << c.channel;
         EXPECT_EQ(call->result != nullptr, c.keepsResult) << c.channel;
     }
+}
+
+TEST_F(FunctionFramework, AHardwareFaultBecomesAScriptError) {
+    auto call = FailCall(TestLibrary::kHardwareFault);
+    call->Invoke();
+    EXPECT_TRUE(errors.error);
+    EXPECT_EQ(errors.GetMessage(), u"C Structured Exception: 3221225477");
+}
+
+std::string ReadLog() {
+    std::ifstream in(Helper::WideToUtf8(Helper::Log::Instance().GetLogFilePath()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
+    std::string before = ReadLog();
+    FailCall(TestLibrary::kSucceed)->Invoke();
+    FailCall(TestLibrary::kThrowHelperException)->Invoke();
+    FailCall(TestLibrary::kPocoException)->Invoke();
+    std::string added = ReadLog().substr(before.size());
+    const std::string stars(51, '*');
+    EXPECT_NE(added.find("TRACE \t("), std::string::npos);
+    EXPECT_NE(added.find("): bool = Test.Fail(Channel As numeric)\r\n"), std::string::npos);
+    EXPECT_NE(added.find(stars + "\r\nERROR \t("), std::string::npos);
+    EXPECT_NE(added.find("): Test.Fail: channel one.\r\n" + stars), std::string::npos);
+    EXPECT_NE(added.find("): caf\xC3\xA9.txt\r\n" + stars), std::string::npos);
+    size_t traces = 0;
+    for (size_t at = added.find("TRACE"); at != std::string::npos; at = added.find("TRACE", at + 1)) {
+        ++traces;
+    }
+    EXPECT_EQ(traces, 3u);
 }
 
 TEST_F(FunctionFramework, SuccessLeavesTheErrorObjectAlone) {

@@ -4,6 +4,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "platform/LastError.h"
+#include "support/Faults.h"
 
 #include <Poco/Exception.h>
 
@@ -72,7 +73,8 @@ public:
         case kStandardException:
             throw std::runtime_error("not a script failure");
         case kHardwareFault:
-            __builtin_trap();
+            Faults::ReadNullPointer();
+            return;
         default:
             SetBoolResult(true);
         }

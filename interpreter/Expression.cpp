@@ -1,0 +1,341 @@
+#include "interpreter/Expression.h"
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Parser.h"
+#include "interpreter/Token.h"
+#include "interpreter/expressions/HorizontalContainer.h"
+#include "interpreter/expressions/VerticalContainer.h"
+
+#include <atomic>
+
+namespace Larkwheel {
+
+namespace {
+
+std::atomic<int32_t> expressionCounter{0};
+std::atomic<uint32_t> resetCounter{0};
+
+bool IsOperatorClass(const std::u16string& name) {
+    using namespace ClassNames;
+    return name == AdditionExpression || name == AndExpression || name == AssignmentExpression ||
+           name == DivisionExpression || name == EqualsExpression || name == GreaterThanExpression ||
+           name == GreaterThanOrEqualExpression || name == InExpression || name == LessThanExpression ||
+           name == LessThanOrEqualExpression || name == MultiplicationExpression ||
+           name == NotEqualsExpression || name == OrExpression || name == SubtractionExpression ||
+           name == DividerExpression;
+}
+
+bool IsConstructClass(const std::u16string& name) {
+    using namespace ClassNames;
+    return name == IfExpression || name == ElseIfExpression || name == ElseExpression ||
+           name == WhileExpression || name == ForEachExpression || name == FunctionCall;
+}
+
+// The line start of `before` as SetNextStatement and SetBody find it.
+Expression* LineStartOf(Expression* before) {
+    if (before->previous == nullptr || before->previous->next != before) {
+        return before;
+    }
+    return FindLineStart(before->previous);
+}
+
+} // namespace
+
+// While a line runs, the results its reduction makes belong to its line start.
+class ResultOwnerScope {
+public:
+    ResultOwnerScope(Parser* parser, Expression* lineStart)
+        : parser_(parser), saved_(parser ? parser->resultOwner_ : nullptr) {
+        if (parser_ != nullptr) {
+            parser_->resultOwner_ = lineStart;
+        }
+    }
+    ~ResultOwnerScope() {
+        if (parser_ != nullptr) {
+            parser_->resultOwner_ = saved_;
+        }
+    }
+    ResultOwnerScope(const ResultOwnerScope&) = delete;
+    ResultOwnerScope& operator=(const ResultOwnerScope&) = delete;
+
+    // Records a new run result with the line start that is running, if any.
+    static void Adopt(Parser* parser, Expression* result) {
+        if (parser != nullptr && parser->resultOwner_ != nullptr) {
+            parser->resultOwner_->runResults_.push_back(result);
+        }
+    }
+
+private:
+    Parser* parser_;
+    Expression* saved_;
+};
+
+void AdoptRunResult(Parser* parser, Expression* result) {
+    ResultOwnerScope::Adopt(parser, result);
+}
+
+Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
+    if (token != nullptr) {
+        nextToken = token->next;
+        AttachTo(token->parser);
+    }
+}
+
+Expression::~Expression() {
+    if (parser != nullptr && !parser->clearing) {
+        parser->RemoveExpression(this);
+    }
+}
+
+void Expression::AttachTo(Parser* owningParser) {
+    parser = owningParser;
+    if (parser != nullptr) {
+        parser->AddExpression(this);
+    }
+}
+
+Expression* Expression::Evaluate(Line&) {
+    return nullptr;
+}
+
+Expression* Expression::Check(Line&) {
+    return nullptr;
+}
+
+void Expression::SetValue(Value* newValue) {
+    value.reset(newValue);
+}
+
+void Expression::SetNext(Expression* item) {
+    next = item;
+    if (item != nullptr) {
+        item->previous = this;
+    }
+}
+
+Value* Expression::GetValue() {
+    if (!value) {
+        value.reset(Value::CreateNone());
+    }
+    return value.get();
+}
+
+void Expression::Consume(Expression* item) {
+    if (item != nullptr && item->mark) {
+        item->mark->consumed = true;
+    }
+}
+
+void Expression::SetNextStatement(Expression* before, Expression* item) {
+    LineStartOf(before)->nextStatement = item;
+    item->previous = before;
+}
+
+void Expression::SetBody(Expression* before, Expression* item) {
+    LineStartOf(before)->body = item;
+    item->owner = before;
+}
+
+void Expression::Reset() {
+    // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
+    // long chains of statements reset in a flat loop.
+    uint32_t epoch = ++resetCounter;
+    std::vector<Expression*> pending{this};
+    while (!pending.empty()) {
+        Expression* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || node->resetEpoch_ == epoch) {
+            continue;
+        }
+        node->resetEpoch_ = epoch;
+        node->ResetOwnState();
+        node->CollectResetTargets(pending);
+    }
+}
+
+void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
+    pending.push_back(nextStatement);
+    pending.push_back(body);
+    pending.push_back(next);
+    pending.push_back(argumentContainer);
+}
+
+void Expression::ResetOwnState() {
+    branchTaken = false;
+    runResult = nullptr;
+    std::vector<Expression*> results;
+    results.swap(runResults_);
+    for (Expression* result : results) {
+        delete result;
+    }
+}
+
+Expression* FindLineStart(Expression* item) {
+    while (item->previous != nullptr && item->previous->next == item) {
+        item = item->previous;
+    }
+    return item;
+}
+
+void LinkExpression(Expression* item, Expression* before) {
+    if (before == nullptr) {
+        return;
+    }
+    const std::u16string& b = before->GetClassName();
+    const std::u16string& n = item->GetClassName();
+    if (IsOperatorClass(b) || IsOperatorClass(n)) {
+        before->SetNext(item);
+    } else if (b == ClassNames::NextVerticalExpression || n == ClassNames::NextVerticalExpression) {
+        Expression::SetNextStatement(before, item);
+    } else if (b == ClassNames::VerticalContainer) {
+        if (static_cast<VerticalContainer*>(before)->building) {
+            Expression::SetBody(before, item);
+        } else {
+            Expression::SetNextStatement(before, item);
+        }
+    } else if (b == ClassNames::HorizontalContainer) {
+        if (static_cast<HorizontalContainer*>(before)->building) {
+            before->argumentContainer = item;
+            item->owner = before;
+        } else {
+            before->SetNext(item);
+        }
+    } else if (n == ClassNames::HorizontalContainer) {
+        if (IsConstructClass(b)) {
+            before->argumentContainer = item;
+            item->owner = before;
+        } else {
+            before->SetNext(item);
+        }
+    } else if (n == ClassNames::VerticalContainer) {
+        if (IsConstructClass(b)) {
+            Expression::SetBody(before, item);
+            item->owner = before;
+        } else {
+            Expression::SetNextStatement(before, item);
+        }
+    } else if (IsConstructClass(b)) {
+        Expression::SetNextStatement(before, item);
+    } else if (before->argumentContainer == nullptr) {
+        before->SetNext(item);
+    }
+}
+
+namespace {
+
+Line CollectLine(Expression* lineStart) {
+    Line line;
+    for (Expression* item = lineStart; item != nullptr && !item->IsClass(ClassNames::NextVerticalExpression);
+         item = item->next) {
+        line.push_back(item);
+    }
+    return line;
+}
+
+// Links what remains of a reduced line as the line's results; returns the first one.
+Expression* CollectResults(Line& line, const std::u16string& resultClass) {
+    Expression* first = nullptr;
+    Expression* last = nullptr;
+    for (Expression* item : line) {
+        if (item->originClassName == ClassNames::DividerExpression) {
+            continue;
+        }
+        if (!item->IsClass(resultClass)) {
+            break;
+        }
+        if (first == nullptr) {
+            first = item;
+        } else {
+            last->SetNext(item);
+        }
+        last = item;
+    }
+    return first;
+}
+
+// One reduction: every step evaluates the leftmost item of the highest priority and puts its
+// result where the first item it consumed stood, until the highest remaining item is not evaluable.
+void ReduceLine(Line& line, bool checking) {
+    Line reduced;
+    while (!line.empty()) {
+        Expression* chosen = nullptr;
+        int32_t best = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            Expression* item = line[i];
+            item->mark = LineMark{static_cast<int32_t>(i), false};
+            int32_t priority = checking ? item->GetCheckPriority() : item->GetRunPriority();
+            if (chosen == nullptr || priority > best) {
+                chosen = item;
+                best = priority;
+            }
+        }
+        if (!chosen->evaluable) {
+            return;
+        }
+        Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
+        if (chosen->IsClass(ClassNames::VerticalContainer)) {
+            return;
+        }
+        reduced.clear();
+        bool replaced = false;
+        for (Expression* item : line) {
+            if (!item->mark || item->mark->consumed) {
+                if (!replaced) {
+                    replaced = true;
+                    if (result != nullptr) {
+                        reduced.push_back(result);
+                    }
+                }
+            } else {
+                reduced.push_back(item);
+            }
+            item->mark.reset();
+        }
+        line.swap(reduced);
+    }
+}
+
+} // namespace
+
+void EvaluateLine(Expression*, Line& line) {
+    ReduceLine(line, false);
+}
+
+void CheckLine(Expression*, Line& line) {
+    ReduceLine(line, true);
+}
+
+void ExecuteBlock(Expression* lineStart) {
+    Line line = CollectLine(lineStart);
+    if (line.empty()) {
+        return;
+    }
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    EvaluateLine(lineStart, line);
+    if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
+        lineStart->runResult = first;
+    }
+}
+
+void CheckBlock(Expression* lineStart) {
+    Line line = CollectLine(lineStart);
+    if (line.empty()) {
+        return;
+    }
+    CheckLine(lineStart, line);
+    if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
+        lineStart->checkResult = first;
+    }
+}
+
+Expression* LeftOperand(const Line& line, const Expression* self) {
+    int32_t index = self->mark ? self->mark->index : -1;
+    return index > 0 && index - 1 < static_cast<int32_t>(line.size()) ? line[index - 1] : nullptr;
+}
+
+Expression* RightOperand(const Line& line, const Expression* self) {
+    int32_t index = self->mark ? self->mark->index : -1;
+    return index >= 0 && index + 1 < static_cast<int32_t>(line.size()) ? line[index + 1] : nullptr;
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "interpreter/Value.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Larkwheel {
+
+class Parser;
+class Token;
+
+// The mark an item carries while a line that holds it is being reduced.
+struct LineMark {
+    int32_t index = 0;
+    bool consumed = false;
+};
+
+// The items of one statement line being reduced, indexed 0, 1, 2, ... in line order.
+using Line = std::vector<class Expression*>;
+
+// Base of every node of the expression tree: operators, keyword constructs, constants, variables,
+// calls, groups, blocks, separators, comments and the results made while checking and running.
+// Every node belongs to its parser's expression list; links never own.
+class Expression {
+public:
+    explicit Expression(Token* token);
+    virtual ~Expression();
+    Expression(const Expression&) = delete;
+    Expression& operator=(const Expression&) = delete;
+
+    // Run-time step of the node as the chosen item of a line: computes from its neighbours, marks
+    // what it used up and returns the result item that replaces them (or null).
+    virtual Expression* Evaluate(Line& line);
+    // Check-pass twin of Evaluate.
+    virtual Expression* Check(Line& line);
+    virtual void SetValue(Value* newValue);
+    virtual void SetNext(Expression* item);
+    virtual bool IsSkippable() const { return false; }
+    virtual bool IsComment() const { return false; }
+    virtual std::u16string GetDataType() = 0;
+    virtual const std::u16string& GetClassName() const = 0;
+    virtual int32_t GetRunPriority() const { return 0; }
+    virtual int32_t GetCheckPriority() const { return GetRunPriority(); }
+    // Prepares the node, and every node it reaches through its argument container, next, body and
+    // next-statement links, to run again. Each line start frees the run results of its last run.
+    virtual void Reset();
+    // The node's value, still owned by the node (a "none" value made on first read).
+    virtual Value* GetValue();
+
+    std::u16string GetText() const { return text; }
+    std::u16string GetOriginClassName() const { return originClassName; }
+    bool IsClass(const std::u16string& className) const { return GetClassName() == className; }
+
+    // The line start of `before` gets `item` as its next statement.
+    static void SetNextStatement(Expression* before, Expression* item);
+    // The line start of `before` gets `item` as its body.
+    static void SetBody(Expression* before, Expression* item);
+
+    Expression* next = nullptr;
+    Expression* argumentContainer = nullptr;
+    Expression* nextStatement = nullptr;
+    Expression* body = nullptr;
+    Expression* previous = nullptr;
+    Expression* owner = nullptr;
+    Expression* runResult = nullptr;
+    Expression* checkResult = nullptr;
+    Expression* comments = nullptr;
+    int32_t id;
+    std::optional<LineMark> mark;
+    Token* token;
+    Token* nextToken = nullptr;
+    std::unique_ptr<Value> value;
+    bool evaluable = false;
+    Parser* parser = nullptr;
+    std::u16string text;
+    std::u16string originClassName;
+    bool branchTaken = false;
+
+protected:
+    // Registers a node without a token (a result) in `owningParser`'s expression list.
+    void AttachTo(Parser* owningParser);
+    // Set `consumed` on the mark of `item` (nothing when it has none).
+    static void Consume(Expression* item);
+    // Adds the nodes that a reset of this node goes on to.
+    virtual void CollectResetTargets(std::vector<Expression*>& pending);
+
+private:
+    friend class Parser;
+    friend class ResultOwnerScope;
+    void ResetOwnState();
+
+    std::list<Expression*>::iterator listEntry_;
+    bool listed_ = false;
+    uint32_t resetEpoch_ = 0;
+    // Results made while the line begun by this node ran; freed when the line is reset.
+    std::vector<Expression*> runResults_;
+};
+
+// Follows previous links while the previous item's next is the current one.
+Expression* FindLineStart(Expression* item);
+// Attaches a newly built node to the node built just before it.
+void LinkExpression(Expression* item, Expression* before);
+
+// Run or check one statement line beginning at `lineStart`.
+void ExecuteBlock(Expression* lineStart);
+void CheckBlock(Expression* lineStart);
+// Reduce `line` in place by priority, one item per step, until only results remain.
+void EvaluateLine(Expression* lineStart, Line& line);
+void CheckLine(Expression* lineStart, Line& line);
+
+// Records a new run result with the line start whose run is making it, which frees it when the
+// line is reset for its next run.
+void AdoptRunResult(Parser* parser, Expression* result);
+
+// The neighbours of `self` in a line being reduced, found through its mark.
+Expression* LeftOperand(const Line& line, const Expression* self);
+Expression* RightOperand(const Line& line, const Expression* self);
+
+} // namespace Larkwheel

@@ -1,0 +1,154 @@
+#include "interpreter/Parser.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/TokenPrototypes.h"
+
+namespace Larkwheel {
+
+Parser::Parser() = default;
+
+Parser::~Parser() {
+    Reset();
+}
+
+void Parser::Reset() {
+    variables.Clear();
+    entities.clear();
+    tokens.clear();
+    clearing = true;
+    for (Expression* expression : expressions) {
+        delete expression;
+    }
+    expressions.clear();
+    clearing = false;
+    root = nullptr;
+    resultOwner_ = nullptr;
+    treeRan_ = false;
+}
+
+void Parser::AddExpression(Expression* expression) {
+    expression->listEntry_ = expressions.insert(expressions.end(), expression);
+    expression->listed_ = true;
+}
+
+void Parser::RemoveExpression(Expression* expression) {
+    if (expression->parser == this && expression->listed_) {
+        expressions.erase(expression->listEntry_);
+        expression->listed_ = false;
+    }
+}
+
+void Parser::AddDependencyDlls(const std::vector<std::u16string>& names) {
+    dependencyDlls.insert(names.begin(), names.end());
+}
+
+Entity* Parser::BuildEntities(const std::u16string& text) {
+    entities.clear();
+    Entity* first = nullptr;
+    Entity* current = nullptr;
+    int32_t position = -3;
+    for (char16_t c : text) {
+        if (current == nullptr || !current->Accept(c)) {
+            auto entity = std::make_unique<Entity>(c);
+            entity->position = position;
+            if (current != nullptr) {
+                current->next = entity.get();
+                entity->previous = current;
+            } else {
+                first = entity.get();
+            }
+            current = entity.get();
+            entities.emplace(position, std::move(entity));
+        }
+        ++position;
+    }
+    return first;
+}
+
+Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
+    Helper::Threading::ScopedLock lock(&TokenPrototypeLock());
+    const std::vector<Token*>& prototypes = TokenPrototypeList();
+    Token* firstToken = nullptr;
+    Token* last = nullptr;
+    for (Entity* entity = first; entity != nullptr; entity = entity->next) {
+        if (entity->isBlank) {
+            continue;
+        }
+        Token* made = nullptr;
+        for (Token* prototype : prototypes) {
+            try {
+                made = prototype->Match(this, entity);
+            } catch (const Helper::Exception& failure) {
+                if (errors == nullptr) {
+                    throw;
+                }
+                errors->push_back(failure.message);
+            }
+            if (made != nullptr) {
+                break;
+            }
+        }
+        if (made == nullptr) {
+            std::u16string message = u"Syntax error, unknown token '" + entity->GetText() + u"'.";
+            if (errors == nullptr) {
+                throw Helper::Exception(message);
+            }
+            errors->push_back(message);
+            continue;
+        }
+        tokens.emplace_back(made);
+        if (last != nullptr) {
+            last->next = made;
+            made->previous = last;
+        } else {
+            firstToken = made;
+        }
+        last = made;
+    }
+    return firstToken;
+}
+
+Token* Parser::Prepare(const std::u16string& script, std::vector<std::u16string>* errors) {
+    Reset();
+    Entity* first = BuildEntities(u"{\r\n" + script + u"\r\n}");
+    return Tokenize(first, errors);
+}
+
+void Parser::BuildAndCheck(Token* first) {
+    if (first != nullptr) {
+        first->CreateExpression(nullptr);
+        root = first->expression;
+    }
+    if (root == nullptr) {
+        throw Helper::Exception(u"Script parsing failed.");
+    }
+    CheckBlock(root);
+}
+
+void Parser::Parse(const std::u16string& script) {
+    BuildAndCheck(Prepare(script, nullptr));
+}
+
+void Parser::ParseCollectingErrors(const std::u16string& script, std::vector<std::u16string>& errors) {
+    Token* first = Prepare(script, &errors);
+    try {
+        BuildAndCheck(first);
+    } catch (const Helper::Exception& failure) {
+        errors.push_back(failure.message);
+    }
+}
+
+void Parser::Run() {
+    if (root == nullptr) {
+        throw Helper::Exception(u"Script is not parsed.");
+    }
+    error.Clear();
+    variables.Clear();
+    if (treeRan_) {
+        root->Reset(); // results of the previous run would make statements skip
+    }
+    treeRan_ = true;
+    ExecuteBlock(root);
+}
+
+} // namespace Larkwheel

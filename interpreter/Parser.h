@@ -1,0 +1,72 @@
+#pragma once
+
+#include "interpreter/Entity.h"
+#include "interpreter/ErrorObject.h"
+#include "interpreter/Expression.h"
+#include "interpreter/FunctionTemplate.h"
+#include "interpreter/Token.h"
+#include "interpreter/VariableMap.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Larkwheel {
+
+// The parser of one script: entities, tokens, expression tree, variables, the DLLs the script's
+// functions need and the error object its built-in functions report into. One thread uses a
+// parser at a time; the process-wide token prototypes are the one shared resource.
+class Parser {
+public:
+    Parser();
+    virtual ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    virtual FunctionTemplate* FindFunction(const std::u16string& space, const std::u16string& name) = 0;
+    virtual std::vector<std::u16string> ListFunctionNames(const std::u16string& space) = 0;
+    virtual std::vector<std::u16string> ListPropertyNames(const std::u16string& space,
+                                                          const std::u16string& className) = 0;
+
+    // Parses and checks the script; throws Helper::Exception with the first error's message.
+    void Parse(const std::u16string& script);
+    // The same pipeline, appending the messages of failures to `errors` instead of throwing.
+    void ParseCollectingErrors(const std::u16string& script, std::vector<std::u16string>& errors);
+    // Runs the parsed tree; a built-in function's failure lands in `error`, not here.
+    void Run();
+    std::set<std::u16string> GetDependencyDlls() const { return dependencyDlls; }
+
+    void Reset();
+    void AddDependencyDlls(const std::vector<std::u16string>& names);
+    void RemoveExpression(Expression* expression);
+    Entity* BuildEntities(const std::u16string& text);
+    Token* Tokenize(Entity* first, std::vector<std::u16string>* errors);
+
+    std::map<int32_t, std::unique_ptr<Entity>> entities;
+    std::vector<std::unique_ptr<Token>> tokens;
+    std::list<Expression*> expressions;
+    std::set<std::u16string> dependencyDlls;
+    VariableMap variables;
+    Expression* root = nullptr;
+    ErrorObject error;
+    bool clearing = false;
+    bool explicitSecurity = false;
+
+private:
+    friend class Expression;
+    friend class ResultOwnerScope;
+
+    Token* Prepare(const std::u16string& script, std::vector<std::u16string>* errors);
+    void BuildAndCheck(Token* first);
+    void AddExpression(Expression* expression);
+
+    // The line start whose run is making results right now (see ExecuteBlock).
+    Expression* resultOwner_ = nullptr;
+    bool treeRan_ = false;
+};
+
+} // namespace Larkwheel

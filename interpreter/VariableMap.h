@@ -1,0 +1,27 @@
+#pragma once
+
+#include "interpreter/Value.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Larkwheel {
+
+// A parser's variables by their case-sensitive name, leading "$" included, each an owned value.
+class VariableMap {
+public:
+    // Takes over `value`. A new name stores the value as the variable; an existing name with a
+    // property name sets that property of the stored value (which may throw); an existing name
+    // without one replaces the stored value.
+    void Set(Value* value, const std::u16string& name, const std::u16string& propertyName);
+    // The stored value, or its property when a property name is given; null when missing.
+    Value* Get(const std::u16string& name, const std::u16string& propertyName) const;
+    void Clear() { values_.clear(); }
+    bool Empty() const { return values_.empty(); }
+
+private:
+    std::map<std::u16string, std::unique_ptr<Value>> values_;
+};
+
+} // namespace Larkwheel

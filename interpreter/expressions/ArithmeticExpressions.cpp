@@ -1,0 +1,95 @@
+#include "interpreter/expressions/ArithmeticExpressions.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/NumericText.h"
+#include "interpreter/expressions/Results.h"
+
+namespace Larkwheel {
+
+namespace {
+
+// Two's complement arithmetic that wraps around, as the integer path does.
+int64_t WrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t WrapSubtract(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t WrapMultiply(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+
+template <typename IntegerOp, typename DoubleOp>
+Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
+    if (NumericText::TakeIntegerPath(left.text, right.text)) {
+        return Value::CreateNumericFromInt64(
+            integerOp(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text)));
+    }
+    return Value::CreateNumericFromDouble(
+        doubleOp(NumericText::ReadDouble(left.text), NumericText::ReadDouble(right.text)));
+}
+
+} // namespace
+
+Expression* ArithmeticExpression::Check(Line& line) {
+    Expression* left = LeftOperand(line, this);
+    Expression* right = RightOperand(line, this);
+    CheckTypes(left, right);
+    ConsumeOperands(left, right);
+    return EvaluatedExpression::Create(parser, u"", Value::Clone(ValueOf(left)));
+}
+
+void ArithmeticExpression::CheckTypes(Expression* left, Expression* right) const {
+    RequireType(left, u"Left", text, {u"numeric"}, u"'numeric'");
+    RequireType(right, u"Right", text, {u"numeric"}, u"'numeric'");
+}
+
+Expression* ArithmeticExpression::Evaluate(Line& line) {
+    Expression* left = LeftOperand(line, this);
+    Expression* right = RightOperand(line, this);
+    Value* result = Compute(*ValueOf(left), *ValueOf(right));
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, u"", result);
+}
+
+void AdditionExpression::CheckTypes(Expression* left, Expression* right) const {
+    RequireType(left, u"Left", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
+    RequireType(right, u"Right", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
+}
+
+Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
+    if (left.type == TypeNames::Numeric && right.type == TypeNames::Numeric) {
+        return ComputeNumbers(left, right, WrapAdd, [](double a, double b) { return a + b; });
+    }
+    return Value::CreateString(left.text + right.text);
+}
+
+Value* SubtractionExpression::Compute(const Value& left, const Value& right) const {
+    return ComputeNumbers(left, right, WrapSubtract, [](double a, double b) { return a - b; });
+}
+
+Value* MultiplicationExpression::Compute(const Value& left, const Value& right) const {
+    return ComputeNumbers(left, right, WrapMultiply, [](double a, double b) { return a * b; });
+}
+
+Value* DivisionExpression::Compute(const Value& left, const Value& right) const {
+    double dividend = 0;
+    double divisor = 0;
+    if (NumericText::TakeIntegerPath(left.text, right.text)) {
+        int64_t integerDivisor = NumericText::ReadInt64(right.text);
+        if (integerDivisor == 0) {
+            throw Helper::Exception(u"Divide by zero.");
+        }
+        dividend = static_cast<double>(NumericText::ReadInt64(left.text));
+        divisor = static_cast<double>(integerDivisor);
+    } else {
+        dividend = NumericText::ReadDouble(left.text);
+        divisor = NumericText::ReadDouble(right.text);
+        if (divisor == 0.0) {
+            throw Helper::Exception(u"Divide by zero.");
+        }
+    }
+    return Value::CreateNumericFromDouble(dividend / divisor);
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/expressions/OperatorExpression.h"
+
+namespace Larkwheel {
+
+// "=": stores a copy of the right operand in the variable (or the variable's property) on its
+// left and leaves the assigned value in the line. The check pass records each variable's type.
+class AssignmentExpression : public OperatorExpression {
+public:
+    AssignmentExpression(Token* token, Expression* context) : OperatorExpression(token, u"=") {
+        LinkExpression(this, context);
+    }
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    // The data type of the expression linked after it.
+    std::u16string GetDataType() override;
+    const std::u16string& GetClassName() const override { return ClassNames::AssignmentExpression; }
+    int32_t GetRunPriority() const override { return 2; }
+
+private:
+    struct Target {
+        Expression* variable = nullptr;
+        std::u16string propertyName;
+    };
+    // The variable (and property) the left operand stands for; no variable for any other item.
+    static Target TargetOf(Expression* left);
+    Expression* Assign(Line& line, bool checking);
+};
+
+} // namespace Larkwheel

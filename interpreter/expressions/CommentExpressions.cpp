@@ -1,0 +1,36 @@
+#include "interpreter/expressions/CommentExpressions.h"
+
+#include "interpreter/Entity.h"
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+CommentExpression::CommentExpression(Token* token, Expression* predecessor) : Expression(token) {
+    if (predecessor == nullptr) {
+        return;
+    }
+    Expression* tail = predecessor;
+    while (tail->comments != nullptr) {
+        tail = tail->comments;
+    }
+    tail->comments = this;
+    for (Token* following = token->next; following != nullptr; following = following->next) {
+        following->CreateExpression(predecessor);
+        Expression* built = following->expression;
+        if (built == nullptr || !built->IsComment()) {
+            if (built != nullptr) {
+                owner = predecessor;
+            }
+            break;
+        }
+    }
+}
+
+Value* CommentExpression::GetValue() {
+    if (!value) {
+        value.reset(Value::CreateString(token->entity->GetText()));
+    }
+    return value.get();
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,111 @@
+#include "interpreter/expressions/ComparisonExpressions.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/NumericText.h"
+#include "interpreter/TextCase.h"
+#include "interpreter/expressions/Results.h"
+
+#include <algorithm>
+
+namespace Larkwheel {
+
+namespace {
+
+const std::u16string kComparableTypes = u"'string', 'numeric', 'datetime' or 'bool'";
+
+template <typename T>
+int ThreeWay(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Case-insensitive order: A-Z taken as a-z, then unsigned code units; a prefix is the smaller.
+int CompareNoCase(const std::u16string& a, const std::u16string& b) {
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        int order = ThreeWay(ToLowerAscii(a[i]), ToLowerAscii(b[i]));
+        if (order != 0) {
+            return order;
+        }
+    }
+    return ThreeWay(a.size(), b.size());
+}
+
+int CompareNumbers(const std::u16string& a, const std::u16string& b) {
+    if (NumericText::TakeIntegerPath(a, b)) {
+        return ThreeWay(NumericText::ReadInt64(a), NumericText::ReadInt64(b));
+    }
+    return ThreeWay(NumericText::ReadDouble(a), NumericText::ReadDouble(b));
+}
+
+} // namespace
+
+Expression* ComparisonExpression::Check(Line& line) {
+    Expression* left = LeftOperand(line, this);
+    Expression* right = RightOperand(line, this);
+    RequireType(left, u"Left", name_, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
+    RequireType(right, u"Right", name_, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
+    if (relation_ != Relation::NotEqual && TypeOf(left) != TypeOf(right)) {
+        throw Helper::Exception(u"The types on the left and right side of the '" + name_ +
+                                u"' operation must be equal: left is " + TypeOf(left) +
+                                u" and the right is " + TypeOf(right) + u".");
+    }
+    ConsumeOperands(left, right);
+    return EvaluatedExpression::Create(parser, u"", Value::CreateBool(false));
+}
+
+Expression* ComparisonExpression::Evaluate(Line& line) {
+    Expression* left = LeftOperand(line, this);
+    Expression* right = RightOperand(line, this);
+    bool result = Compare(*ValueOf(left), *ValueOf(right));
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+}
+
+std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {
+    if (left.type == TypeNames::Bool) {
+        return ThreeWay(left.ToBool(), right.ToBool());
+    }
+    if (left.type == TypeNames::Numeric) {
+        return CompareNumbers(left.text, right.text);
+    }
+    if (left.type == TypeNames::DateTime) {
+        return ThreeWay(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text));
+    }
+    if (left.type == TypeNames::String) {
+        return CompareNoCase(left.text, right.text);
+    }
+    return std::nullopt;
+}
+
+bool ComparisonExpression::Compare(const Value& left, const Value& right) const {
+    if (left.type != right.type) {
+        return relation_ == Relation::NotEqual;
+    }
+    if (relation_ == Relation::Equal || relation_ == Relation::NotEqual) {
+        bool equal = false;
+        if (left.type == TypeNames::String) {
+            equal = left.text == right.text; // case-sensitive, unlike the ordering
+        } else if (std::optional<int> order = Order(left, right)) {
+            equal = *order == 0;
+        } else {
+            return relation_ == Relation::NotEqual;
+        }
+        return relation_ == Relation::Equal ? equal : !equal;
+    }
+    std::optional<int> order = Order(left, right);
+    if (!order) {
+        return false;
+    }
+    switch (relation_) {
+    case Relation::Greater:
+        return *order > 0;
+    case Relation::GreaterOrEqual:
+        return *order >= 0;
+    case Relation::Less:
+        return *order < 0;
+    default:
+        return *order <= 0;
+    }
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/expressions/OperatorExpression.h"
+
+#include <optional>
+
+namespace Larkwheel {
+
+// "==", "not", ">", ">=", "<", "<=". Operands of different types compare as unequal; strings
+// order case-insensitively, bools by truth, numbers and datetimes by value.
+class ComparisonExpression : public OperatorExpression {
+public:
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    int32_t GetRunPriority() const override { return 5; }
+
+protected:
+    enum class Relation { Equal, NotEqual, Greater, GreaterOrEqual, Less, LessOrEqual };
+    ComparisonExpression(Token* token, std::u16string operatorText, std::u16string name, Relation relation)
+        : OperatorExpression(token, std::move(operatorText)), name_(std::move(name)), relation_(relation) {}
+
+private:
+    bool Compare(const Value& left, const Value& right) const;
+    // -1, 0 or 1 for left below, equal to or above right; nullopt when the type has no order.
+    static std::optional<int> Order(const Value& left, const Value& right);
+
+    std::u16string name_;
+    Relation relation_;
+};
+
+class EqualsExpression : public ComparisonExpression {
+public:
+    EqualsExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u"==", u"==", Relation::Equal) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::EqualsExpression; }
+};
+
+class NotEqualsExpression : public ComparisonExpression {
+public:
+    NotEqualsExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u"Not", u"not", Relation::NotEqual) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::NotEqualsExpression; }
+};
+
+class GreaterThanExpression : public ComparisonExpression {
+public:
+    GreaterThanExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u">", u">", Relation::Greater) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::GreaterThanExpression; }
+};
+
+class GreaterThanOrEqualExpression : public ComparisonExpression {
+public:
+    GreaterThanOrEqualExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u">=", u">=", Relation::GreaterOrEqual) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::GreaterThanOrEqualExpression; }
+};
+
+class LessThanExpression : public ComparisonExpression {
+public:
+    LessThanExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u"<", u"<", Relation::Less) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::LessThanExpression; }
+};
+
+class LessThanOrEqualExpression : public ComparisonExpression {
+public:
+    LessThanOrEqualExpression(Token* token, Expression* context)
+        : ComparisonExpression(token, u"<=", u"<=", Relation::LessOrEqual) {
+        LinkExpression(this, context);
+    }
+    const std::u16string& GetClassName() const override { return ClassNames::LessThanOrEqualExpression; }
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,97 @@
+#include "interpreter/expressions/ConditionalExpressions.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+namespace {
+
+bool IsBranch(const Expression* item) {
+    return item->IsClass(ClassNames::IfExpression) || item->IsClass(ClassNames::ElseIfExpression);
+}
+
+// The If or ElseIf an ElseIf or Else belongs to: the nearest expression before it, passing over
+// line breaks and ";".
+bool HasPartner(const Expression* construct) {
+    const Expression* item = construct->previous;
+    while (item != nullptr && item->IsSkippable()) {
+        item = item->previous;
+    }
+    return item != nullptr && IsBranch(item);
+}
+
+// Whether an earlier branch of the chain before `construct` ran.
+bool EarlierBranchTaken(const Expression* construct) {
+    for (const Expression* item = construct->previous; item != nullptr; item = item->previous) {
+        if (IsBranch(item) && item->branchTaken) {
+            return true;
+        }
+        if (item->IsClass(ClassNames::IfExpression)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+IfExpression::IfExpression(Token* token, Expression* context) : ConstructExpression(token, u"If") {
+    BuildBranch(context);
+}
+
+Expression* IfExpression::Check(Line& line) {
+    CheckBranch(line);
+    return nullptr;
+}
+
+Expression* IfExpression::Evaluate(Line&) {
+    RunBranch();
+    return nullptr;
+}
+
+ElseIfExpression::ElseIfExpression(Token* token, Expression* context)
+    : ConstructExpression(token, u"ElseIf") {
+    BuildBranch(context);
+}
+
+Expression* ElseIfExpression::Check(Line& line) {
+    if (!HasPartner(this)) {
+        throw Helper::Exception(u"ElseIf expression must follow after If or another ElseIf expression.");
+    }
+    CheckBranch(line);
+    return nullptr;
+}
+
+Expression* ElseIfExpression::Evaluate(Line&) {
+    if (EarlierBranchTaken(this)) {
+        Consume(this);
+    } else {
+        RunBranch();
+    }
+    return nullptr;
+}
+
+ElseExpression::ElseExpression(Token* token, Expression* context) : ConstructExpression(token, u"Else") {
+    nextToken = TakeInBlock(token->next, this, u"Else keyword is missing the {} block.");
+    LinkExpression(this, context);
+}
+
+Expression* ElseExpression::Check(Line&) {
+    if (!HasPartner(this)) {
+        throw Helper::Exception(u"Else expression must follow after If or ElseIf expression.");
+    }
+    CheckBlock(body);
+    Consume(this);
+    return nullptr;
+}
+
+Expression* ElseExpression::Evaluate(Line&) {
+    if (!EarlierBranchTaken(this)) {
+        RunBody();
+    }
+    Consume(this);
+    return nullptr;
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/expressions/ConstructExpression.h"
+
+namespace Larkwheel {
+
+// If ( ... ) { ... }: runs its block when the condition is true.
+class IfExpression : public ConstructExpression {
+public:
+    IfExpression(Token* token, Expression* context);
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override { return TypeNames::Bool; }
+    const std::u16string& GetClassName() const override { return ClassNames::IfExpression; }
+};
+
+// ElseIf ( ... ) { ... }: follows an If or ElseIf; runs when no earlier branch of its chain ran.
+class ElseIfExpression : public ConstructExpression {
+public:
+    ElseIfExpression(Token* token, Expression* context);
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override { return TypeNames::Bool; }
+    const std::u16string& GetClassName() const override { return ClassNames::ElseIfExpression; }
+};
+
+// Else { ... }: runs when no branch of its chain ran.
+class ElseExpression : public ConstructExpression {
+public:
+    ElseExpression(Token* token, Expression* context);
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override { return TypeNames::Bool; }
+    const std::u16string& GetClassName() const override { return ClassNames::ElseExpression; }
+};
+
+} // namespace Larkwheel

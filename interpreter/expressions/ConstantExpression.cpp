@@ -1,0 +1,61 @@
+#include "interpreter/expressions/ConstantExpression.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/Entity.h"
+#include "interpreter/TextCase.h"
+#include "interpreter/Token.h"
+#include "interpreter/expressions/Results.h"
+
+namespace Larkwheel {
+
+ConstantExpression::ConstantExpression(Token* token, Expression* predecessor) : Expression(token) {
+    text = token->entity->GetText();
+    evaluable = true;
+    LinkExpression(this, predecessor);
+}
+
+std::u16string ConstantExpression::GetDataType() {
+    std::u16string tokenType = token->GetTypeName();
+    if (tokenType == u"string_const") {
+        return TypeNames::String;
+    }
+    if (tokenType == u"numeric_const") {
+        return TypeNames::Numeric;
+    }
+    if (tokenType == u"bool_const") {
+        return TypeNames::Bool;
+    }
+    throw Helper::Exception(u"Unknown token type '" + tokenType + u"'.");
+}
+
+Value* ConstantExpression::BuildValue() {
+    std::u16string type = GetDataType();
+    std::u16string source = token->entity->GetText();
+    if (type == TypeNames::String) {
+        std::u16string content = source.size() >= 2 ? source.substr(1, source.size() - 2) : std::u16string();
+        content = ReplaceAllNoCase(content, u"^^r", u"\r");
+        content = ReplaceAllNoCase(content, u"^^n", u"\n");
+        content = ReplaceAllNoCase(content, u"^^l", u"\r\n");
+        content = ReplaceAllNoCase(content, u"^^t", u"\t");
+        return new Value(TypeNames::String, content);
+    }
+    if (type == TypeNames::Numeric) {
+        // The number keeps the exact text of its digits.
+        return new Value(TypeNames::Numeric, source);
+    }
+    return Value::CreateBool(ToLowerCopy(source) == u"true");
+}
+
+Expression* ConstantExpression::Evaluate(Line&) {
+    Value* built = BuildValue();
+    Consume(this);
+    return AccumulatedExpression::Create(parser, u"", built);
+}
+
+Expression* ConstantExpression::Check(Line&) {
+    Value* built = BuildValue();
+    Consume(this);
+    return EvaluatedExpression::Create(parser, u"", built);
+}
+
+} // namespace Larkwheel

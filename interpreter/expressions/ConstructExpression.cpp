@@ -1,0 +1,112 @@
+#include "interpreter/expressions/ConstructExpression.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/ClassNames.h"
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+namespace {
+
+// Builds tokens from `from` on with `context` until one builds an expression that is not
+// skippable (or skipping is off); `from` becomes the token after it.
+Expression* BuildSkipping(Token*& from, Expression* context, bool skip) {
+    while (from != nullptr) {
+        Token* token = from;
+        from = token->CreateExpression(context);
+        Expression* built = token->expression;
+        if (!(skip && built != nullptr && built->IsSkippable())) {
+            return built;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ConstructExpression::ConstructExpression(Token* token, std::u16string keyword) : Expression(token) {
+    text = std::move(keyword);
+    evaluable = true;
+}
+
+Token* ConstructExpression::TakeInCondition(bool skip, const std::u16string& failure) {
+    Token* from = token->next;
+    Expression* group = BuildSkipping(from, this, skip);
+    if (group == nullptr || !group->IsClass(ClassNames::HorizontalContainer)) {
+        throw Helper::Exception(failure);
+    }
+    argumentContainer = group;
+    group->owner = this;
+    return from;
+}
+
+Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const std::u16string& failure) {
+    Expression* block = BuildSkipping(from, context, true);
+    if (block == nullptr || !block->IsClass(ClassNames::VerticalContainer)) {
+        throw Helper::Exception(failure);
+    }
+    SetBody(this, block);
+    block->owner = this;
+    return from;
+}
+
+Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
+    if (groupResult == nullptr || groupResult->originClassName != ClassNames::HorizontalContainer) {
+        return nullptr;
+    }
+    return groupResult->argumentContainer;
+}
+
+Expression* ConstructExpression::RunCondition() {
+    if (argumentContainer->runResult == nullptr) {
+        ExecuteBlock(argumentContainer);
+    }
+    return FirstInnerResult(argumentContainer->runResult);
+}
+
+bool ConstructExpression::ConditionHolds() {
+    Expression* condition = RunCondition();
+    return condition != nullptr && condition->GetValue()->ToBool();
+}
+
+void ConstructExpression::CheckCondition(const std::u16string& keyword) {
+    Expression* condition = FirstInnerResult(argumentContainer->checkResult);
+    if (condition == nullptr) {
+        throw Helper::Exception(u"Invalid or missing () part for the " + keyword + u" keyword.");
+    }
+}
+
+void ConstructExpression::RunBody() {
+    if (body->runResult == nullptr) {
+        ExecuteBlock(body);
+    }
+}
+
+void ConstructExpression::BuildBranch(Expression* context) {
+    Token* afterGroup = TakeInCondition(true, text + u" keyword is missing the condition expression.");
+    nextToken = TakeInBlock(afterGroup, this, text + u" keyword is missing the {} block.");
+    LinkExpression(this, context);
+}
+
+void ConstructExpression::CheckBranch(Line& line) {
+    CheckBlock(argumentContainer);
+    if (LeftOperand(line, this) != nullptr) {
+        throw Helper::Exception(text + u" keyword must be a first expression in the line.");
+    }
+    CheckCondition(text);
+    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
+        throw Helper::Exception(text + u" keyword condition is not a boolean expression.");
+    }
+    CheckBlock(body);
+    Consume(this);
+}
+
+void ConstructExpression::RunBranch() {
+    branchTaken = ConditionHolds();
+    if (branchTaken) {
+        RunBody();
+    }
+    Consume(this);
+}
+
+} // namespace Larkwheel

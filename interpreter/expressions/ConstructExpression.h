@@ -1,0 +1,41 @@
+#pragma once
+
+#include "interpreter/Expression.h"
+
+#include <string>
+
+namespace Larkwheel {
+
+// What the keyword constructs share: while built they take in their group in parentheses and
+// their block in braces; they stand first in their line, use no neighbour and return no result.
+class ConstructExpression : public Expression {
+protected:
+    ConstructExpression(Token* token, std::u16string keyword);
+
+    // Builds the group after the keyword (skipping line breaks and comments when `skip`), which
+    // must be a HorizontalContainer; throws `failure` otherwise. Returns the token after it.
+    Token* TakeInCondition(bool skip, const std::u16string& failure);
+    // Builds the block from `from` on with `context`, skipping line breaks and comments; it must be
+    // a VerticalContainer and becomes the body. Returns the token after the block.
+    Token* TakeInBlock(Token* from, Expression* context, const std::u16string& failure);
+
+    // The first result inside the group's check or run result, or null.
+    static Expression* FirstInnerResult(Expression* groupResult);
+    // Runs the condition group unless it holds a run result; returns its first inner result.
+    Expression* RunCondition();
+    // Whether the condition's value counts as true (the value's type is not looked at).
+    bool ConditionHolds();
+    // Checks the condition group: its result must be a group result with a "bool" first part.
+    void CheckCondition(const std::u16string& keyword);
+    // Runs the body unless it holds a run result.
+    void RunBody();
+
+    // If and ElseIf: the group after the keyword, then the block; `context` is linked last.
+    void BuildBranch(Expression* context);
+    // If and ElseIf: the check once the partner test has passed.
+    void CheckBranch(Line& line);
+    // If and ElseIf: evaluates the condition, records whether the branch is taken, runs the block.
+    void RunBranch();
+};
+
+} // namespace Larkwheel

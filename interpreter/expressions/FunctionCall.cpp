@@ -1,0 +1,117 @@
+#include "interpreter/expressions/FunctionCall.h"
+
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
+#include "interpreter/Parser.h"
+#include "interpreter/expressions/Results.h"
+#include "interpreter/tokens/FunctionToken.h"
+
+namespace Larkwheel {
+
+namespace {
+
+std::u16string Number(size_t value) {
+    return Helper::IntToWString(static_cast<int32_t>(value));
+}
+
+// The first result inside a group's result; the arguments follow it through next links.
+Expression* FirstArgument(Expression* groupResult) {
+    return groupResult != nullptr ? groupResult->argumentContainer : nullptr;
+}
+
+} // namespace
+
+FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
+    const Function& function = FunctionToken();
+    text = function.functionNamespace + u"." + function.functionName;
+    evaluable = true;
+    const std::u16string failure =
+        u"Syntax error, failed to evaluate arguments for function '" + text + u"'.";
+    if (token->next == nullptr) {
+        throw Helper::Exception(failure);
+    }
+    nextToken = token->next->CreateExpression(this);
+    Expression* arguments = token->next->expression;
+    if (arguments == nullptr || !arguments->IsClass(ClassNames::HorizontalContainer)) {
+        throw Helper::Exception(failure);
+    }
+    argumentContainer = arguments;
+    arguments->owner = this;
+    LinkExpression(this, predecessor);
+}
+
+const Function& FunctionCall::FunctionToken() const {
+    return static_cast<const Function&>(*token);
+}
+
+std::u16string FunctionCall::GetDataType() {
+    return FunctionToken().returnType;
+}
+
+std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() const {
+    const Function& function = FunctionToken();
+    return std::unique_ptr<FunctionTemplate>(FunctionRegistry::Instance().CreateInstance(
+        function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
+}
+
+void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argument) const {
+    const std::vector<std::u16string>& types = FunctionToken().parameterTypes;
+    const int32_t required = instance.GetRequiredParameterCount();
+    size_t position = 1;
+    for (; position <= types.size(); ++position, argument = argument->next) {
+        if (argument == nullptr) {
+            if (required != -1 && static_cast<int32_t>(position - 1) >= required) {
+                return;
+            }
+            throw Helper::Exception(u"Failed to evaluate parameter number " + Number(position) +
+                                    u" for function call '" + QualifiedName() + u"'.");
+        }
+        const std::u16string& expected = types[position - 1];
+        Value* value = argument->GetValue();
+        if (!instance.CheckArgumentType(static_cast<int32_t>(position), expected, value)) {
+            throw Helper::Exception(u"Data type '" + value->type + u"' for parameter number " +
+                                    Number(position) + u" for function " + QualifiedName() +
+                                    u"' differs from the expected type '" + expected + u"'.");
+        }
+        instance.arguments.emplace_back(Value::Clone(value));
+    }
+    size_t given = position - 1;
+    for (; argument != nullptr; argument = argument->next) {
+        ++given;
+    }
+    if (given != types.size()) {
+        throw Helper::Exception(u"Function call '" + QualifiedName() + u"' accept " + Number(types.size()) +
+                                u" parameter(s), received " + Number(given) + u".");
+    }
+}
+
+Expression* FunctionCall::Check(Line&) {
+    CheckBlock(argumentContainer);
+    Expression* first = FirstArgument(argumentContainer->checkResult);
+    std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+    std::vector<std::u16string> dlls = instance->GetDependencyDlls();
+    if (!dlls.empty()) {
+        parser->AddDependencyDlls(dlls);
+    }
+    CheckArguments(*instance, first);
+    Consume(this);
+    return EvaluatedExpression::Create(parser, u"", instance->GetDefaultResult());
+}
+
+Expression* FunctionCall::Evaluate(Line&) {
+    if (argumentContainer->runResult == nullptr) {
+        ExecuteBlock(argumentContainer);
+    }
+    Expression* argument = FirstArgument(argumentContainer->runResult);
+    std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+    const size_t declared = FunctionToken().parameterTypes.size();
+    for (; argument != nullptr && instance->arguments.size() < declared; argument = argument->next) {
+        instance->arguments.emplace_back(Value::Clone(argument->GetValue()));
+    }
+    instance->Invoke();
+    Consume(this);
+    return AccumulatedExpression::Create(parser, u"", instance->TakeResult());
+}
+
+} // namespace Larkwheel

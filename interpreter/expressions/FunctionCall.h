@@ -1,0 +1,33 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Expression.h"
+
+namespace Larkwheel {
+
+class Function;
+class FunctionTemplate;
+
+// A call of a built-in function: namespace, dot, name and an argument list in parentheses. The
+// check verifies the arguments against the declaration and collects the DLLs the function needs;
+// a run gives a fresh instance copies of the argument values and invokes it.
+class FunctionCall : public Expression {
+public:
+    FunctionCall(Token* token, Expression* predecessor);
+
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    // The function's return type.
+    std::u16string GetDataType() override;
+    const std::u16string& GetClassName() const override { return ClassNames::FunctionCall; }
+    int32_t GetRunPriority() const override { return 8; }
+
+private:
+    const Function& FunctionToken() const;
+    std::unique_ptr<FunctionTemplate> CreateInstance() const;
+    std::u16string QualifiedName() const { return text; }
+    // Passes copies of the argument values to `instance`, checking them against the declaration.
+    void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
+};
+
+} // namespace Larkwheel

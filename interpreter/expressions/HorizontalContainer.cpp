@@ -1,0 +1,88 @@
+#include "interpreter/expressions/HorizontalContainer.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/TreeBuilding.h"
+
+namespace Larkwheel {
+
+namespace {
+const std::u16string kFailedBody = u"Failed to parse the body of the () block.";
+}
+
+HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) : Expression(token) {
+    evaluable = true;
+    if (token->next == nullptr) {
+        throw Helper::Exception(kFailedBody);
+    }
+    building = true;
+    Token* continuation = token->next->CreateExpression(this);
+    Expression* first = TreeBuilding::FirstNonComment(token->next);
+    if (first != nullptr) {
+        argumentContainer = first;
+        first->owner = this;
+    }
+    if (continuation == nullptr) {
+        throw Helper::Exception(kFailedBody);
+    }
+    if (first == nullptr) {
+        // "()": the ")" (after any comments) has been built and passed over already.
+        Token* closing = TreeBuilding::SkipCommentTokens(token->next);
+        nextToken = closing != nullptr ? closing->next : continuation;
+    } else {
+        Token* closing =
+            TreeBuilding::TakeInUntil(continuation, first, u")", u"Syntax error: Missing ')'.", nullptr);
+        nextToken = closing->next;
+        first->owner = this;
+    }
+    building = false;
+    LinkExpression(this, predecessor);
+}
+
+Expression* HorizontalContainer::Reduce(bool checking) {
+    if (argumentContainer == nullptr) {
+        Consume(this);
+        return nullptr;
+    }
+    Expression* inner = argumentContainer;
+    if (checking) {
+        CheckBlock(inner);
+    } else if (inner->runResult == nullptr) {
+        ExecuteBlock(inner);
+    }
+    Consume(this);
+    Expression* result = MakeResult(checking, parser, ClassNames::HorizontalContainer, Value::CreateNone());
+    Expression* first = checking ? inner->checkResult : inner->runResult;
+    result->argumentContainer = first;
+    if (first != nullptr) {
+        first->owner = result;
+    }
+    return result;
+}
+
+Expression* HorizontalContainer::Evaluate(Line&) {
+    return Reduce(false);
+}
+
+Expression* HorizontalContainer::Check(Line&) {
+    return Reduce(true);
+}
+
+Value* HorizontalContainer::GetValue() {
+    if (runResult != nullptr) {
+        return runResult->GetValue();
+    }
+    if (argumentContainer != nullptr) {
+        return argumentContainer->GetValue();
+    }
+    return Expression::GetValue();
+}
+
+std::u16string HorizontalContainer::GetDataType() {
+    if (argumentContainer == nullptr) {
+        throw Helper::Exception(u"Empty () not allowed.");
+    }
+    return argumentContainer->GetDataType();
+}
+
+} // namespace Larkwheel

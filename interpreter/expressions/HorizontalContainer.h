@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Expression.h"
+
+namespace Larkwheel {
+
+// A group in parentheses: one line of its own, evaluated as a unit. A sub-expression, the
+// condition of If, ElseIf and While, the part of a ForEach and the argument list of a call.
+class HorizontalContainer : public Expression {
+public:
+    // Takes in every token up to the ")" that closes the group.
+    HorizontalContainer(Token* token, Expression* predecessor);
+
+    // Runs the group's line and returns a result whose inner chain holds one result per
+    // comma-separated part; an empty group drops out of its line.
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override;
+    const std::u16string& GetClassName() const override { return ClassNames::HorizontalContainer; }
+    int32_t GetRunPriority() const override { return 8; }
+    Value* GetValue() override;
+
+    // True while the constructor takes in the group's tokens.
+    bool building = false;
+
+private:
+    Expression* Reduce(bool checking);
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,97 @@
+#include "interpreter/expressions/LoopExpressions.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/Parser.h"
+
+namespace Larkwheel {
+
+WhileExpression::WhileExpression(Token* token, Expression* context) : ConstructExpression(token, u"While") {
+    Token* afterGroup = TakeInCondition(true, u"While keyword is missing the condition expression.");
+    nextToken =
+        TakeInBlock(afterGroup, argumentContainer, u"WhileExpression keyword is missing the {} block.");
+    LinkExpression(this, context);
+}
+
+Expression* WhileExpression::Check(Line& line) {
+    CheckBlock(argumentContainer);
+    CheckCondition(u"While");
+    if (LeftOperand(line, this) != nullptr) {
+        throw Helper::Exception(u"While keyword must be a first expression in the line.");
+    }
+    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
+        throw Helper::Exception(u"While keyword condition is not a boolean expression.");
+    }
+    CheckBlock(body);
+    Consume(this);
+    return nullptr;
+}
+
+Expression* WhileExpression::Evaluate(Line&) {
+    while (ConditionHolds()) {
+        body->Reset();
+        RunBody();
+        argumentContainer->Reset();
+    }
+    Consume(this);
+    return nullptr;
+}
+
+ForEachExpression::ForEachExpression(Token* token, Expression* context)
+    : ConstructExpression(token, u"ForEach") {
+    Token* afterGroup = TakeInCondition(false, u"Missing () after the ForEach keyword.");
+    nextToken = TakeInBlock(afterGroup, this, u"ForEach keyword is missing the {} block.");
+    LinkExpression(this, context);
+}
+
+ForEachExpression::Parts ForEachExpression::PartsOf(Expression* groupResult) {
+    Parts parts;
+    parts.variable = FirstInnerResult(groupResult);
+    parts.in = parts.variable ? parts.variable->next : nullptr;
+    parts.array = parts.in ? parts.in->next : nullptr;
+    return parts;
+}
+
+Expression* ForEachExpression::Check(Line&) {
+    CheckBlock(argumentContainer);
+    Parts parts = PartsOf(argumentContainer->checkResult);
+    if (parts.variable == nullptr || parts.variable->originClassName != ClassNames::VariableExpression) {
+        throw Helper::Exception(u"ForEach keyword is missing the variable expression.");
+    }
+    if (parts.in == nullptr || parts.in->originClassName != ClassNames::InExpression) {
+        throw Helper::Exception(u"ForEach keyword is missing the In expression.");
+    }
+    const std::u16string arrayType = parts.array ? parts.array->GetValue()->type : std::u16string();
+    size_t prefix = arrayType.find(TypeNames::ArrayPrefix);
+    if (prefix == std::u16string::npos) {
+        throw Helper::Exception(u"ForEach keyword is missing the Array expression.");
+    }
+    elementType = arrayType.substr(prefix + TypeNames::ArrayPrefix.size());
+    // The block is checked with the loop variable typed as an element, for the two element types
+    // that the library produces.
+    if (elementType == TypeNames::String) {
+        parser->variables.Set(Value::CreateString(u""), parts.variable->text, u"");
+    } else if (elementType == TypeNames::HandlePrefix + u"Xml:XmlNode") {
+        parser->variables.Set(Value::CreateHandle(u"Xml", u"XmlNode", nullptr), parts.variable->text, u"");
+    }
+    CheckBlock(body);
+    Consume(this);
+    return nullptr;
+}
+
+Expression* ForEachExpression::Evaluate(Line&) {
+    if (argumentContainer->runResult == nullptr) {
+        ExecuteBlock(argumentContainer);
+    }
+    Parts parts = PartsOf(argumentContainer->runResult);
+    if (parts.variable != nullptr && parts.array != nullptr) {
+        for (Value* element : parts.array->GetValue()->GetElements()) {
+            body->Reset();
+            parser->variables.Set(Value::Clone(element), parts.variable->text, u"");
+            RunBody();
+        }
+    }
+    Consume(this);
+    return nullptr;
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/expressions/ConstructExpression.h"
+
+namespace Larkwheel {
+
+// While ( ... ) { ... }: resets and runs its block for as long as the condition is true.
+class WhileExpression : public ConstructExpression {
+public:
+    WhileExpression(Token* token, Expression* context);
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override { return TypeNames::Bool; }
+    const std::u16string& GetClassName() const override { return ClassNames::WhileExpression; }
+};
+
+// ForEach ($v In array) { ... }: runs its block once per element, with a copy of the element in
+// the loop variable.
+class ForEachExpression : public ConstructExpression {
+public:
+    ForEachExpression(Token* token, Expression* context);
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override { return elementType; }
+    const std::u16string& GetClassName() const override { return ClassNames::ForEachExpression; }
+
+    // The element type of the array iterated, set by the check pass.
+    std::u16string elementType;
+
+private:
+    struct Parts {
+        Expression* variable = nullptr;
+        Expression* in = nullptr;
+        Expression* array = nullptr;
+    };
+    // The loop variable's, the "In"'s and the array's results inside the group's result.
+    static Parts PartsOf(Expression* groupResult);
+};
+
+} // namespace Larkwheel

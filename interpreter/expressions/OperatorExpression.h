@@ -1,0 +1,36 @@
+#pragma once
+
+#include "interpreter/Expression.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace Larkwheel {
+
+// What the two-operand operators share: construction as the next item of the line of the
+// expression before them, their neighbours in a line being reduced, and the operand type tests
+// of the check pass.
+class OperatorExpression : public Expression {
+public:
+    // The data type of the expression linked before it in its line.
+    std::u16string GetDataType() override;
+
+protected:
+    OperatorExpression(Token* token, std::u16string operatorText);
+
+    // The type name of an operand's value; "none" when the operand is missing.
+    static std::u16string TypeOf(Expression* operand);
+    // The operand's value, or a "none" value when it is missing (owned by this node).
+    Value* ValueOf(Expression* operand);
+    // Throws `side` + " side of the '" + name + "' operation must resolve to " + `expected` +
+    // " data type instead of '" + type + "'." unless the operand's type is one of `allowed`.
+    static void RequireType(Expression* operand, const char16_t* side, const std::u16string& name,
+                            std::initializer_list<const char16_t*> allowed, const std::u16string& expected);
+    // Marks the left operand, the operator and the right operand used up.
+    void ConsumeOperands(Expression* left, Expression* right);
+
+private:
+    std::unique_ptr<Value> missing_;
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,32 @@
+#include "interpreter/expressions/PropertyExpression.h"
+
+#include "interpreter/Parser.h"
+#include "interpreter/expressions/Results.h"
+
+namespace Larkwheel {
+
+PropertyExpression::PropertyExpression(Token* token, std::u16string propertyName) : Expression(token) {
+    evaluable = true;
+    text = std::move(propertyName);
+}
+
+Value* PropertyExpression::FindProperty() const {
+    if (ownerVariable == nullptr) {
+        return nullptr;
+    }
+    return parser->variables.Get(ownerVariable->text, text);
+}
+
+Value* PropertyExpression::GetValue() {
+    Value* found = FindProperty();
+    return found ? found : Expression::GetValue();
+}
+
+Expression* PropertyExpression::Read(bool checking) {
+    Value* found = FindProperty();
+    Value* copy = found ? Value::Clone(found) : Value::CreateNone();
+    Consume(this);
+    return MakeResult(checking, parser, ClassNames::PropertyExpression, copy);
+}
+
+} // namespace Larkwheel

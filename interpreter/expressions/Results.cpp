@@ -1,0 +1,61 @@
+#include "interpreter/expressions/Results.h"
+
+namespace Larkwheel {
+
+namespace {
+
+void InitializeResult(Expression* result, const std::u16string& originClassName, Value* value) {
+    result->originClassName = originClassName;
+    result->value.reset(value);
+}
+
+// A group's result stands for the first result inside the group.
+Expression* GroupInnerResult(Expression* result) {
+    bool isGroup = result->originClassName == ClassNames::HorizontalContainer;
+    return isGroup ? result->argumentContainer : nullptr;
+}
+
+} // namespace
+
+EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName, Value* value)
+    : Expression(nullptr) {
+    InitializeResult(this, originClassName, value);
+    AttachTo(parser);
+}
+
+EvaluatedExpression* EvaluatedExpression::Create(Parser* parser, const std::u16string& originClassName,
+                                                 Value* value) {
+    return new EvaluatedExpression(parser, originClassName, value);
+}
+
+Value* EvaluatedExpression::GetValue() {
+    Expression* inner = GroupInnerResult(this);
+    return inner ? inner->GetValue() : Expression::GetValue();
+}
+
+AccumulatedExpression::AccumulatedExpression(Parser* parser, const std::u16string& originClassName,
+                                             Value* value)
+    : Expression(nullptr) {
+    InitializeResult(this, originClassName, value);
+    AttachTo(parser);
+    AdoptRunResult(parser, this);
+}
+
+AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, const std::u16string& originClassName,
+                                                     Value* value) {
+    return new AccumulatedExpression(parser, originClassName, value);
+}
+
+Value* AccumulatedExpression::GetValue() {
+    Expression* inner = GroupInnerResult(this);
+    return inner ? inner->GetValue() : Expression::GetValue();
+}
+
+Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value) {
+    if (checking) {
+        return EvaluatedExpression::Create(parser, originClassName, value);
+    }
+    return AccumulatedExpression::Create(parser, originClassName, value);
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Expression.h"
+
+namespace Larkwheel {
+
+// The result item of a check step. A group's result reads as its first inner result's value.
+class EvaluatedExpression : public Expression {
+public:
+    EvaluatedExpression(Parser* parser, Value* value)
+        : EvaluatedExpression(parser, std::u16string(), value) {}
+    static EvaluatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+
+    std::u16string GetDataType() override { return GetValue()->type; }
+    const std::u16string& GetClassName() const override { return ClassNames::EvaluatedExpression; }
+    Value* GetValue() override;
+
+private:
+    EvaluatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
+};
+
+// The result item of a run step; belongs to the line start whose run made it.
+class AccumulatedExpression : public Expression {
+public:
+    AccumulatedExpression(Parser* parser, Value* value)
+        : AccumulatedExpression(parser, std::u16string(), value) {}
+    static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+
+    std::u16string GetDataType() override { return GetValue()->type; }
+    const std::u16string& GetClassName() const override { return ClassNames::AccumulatedExpression; }
+    Value* GetValue() override;
+
+private:
+    AccumulatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
+};
+
+// Makes the result of a check step (checking true) or of a run step.
+Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value);
+
+} // namespace Larkwheel

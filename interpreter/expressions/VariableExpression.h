@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Expression.h"
+
+namespace Larkwheel {
+
+class PropertyExpression;
+
+// A script variable ($name). Reading a variable that has no value gives "none".
+class VariableExpression : public Expression {
+public:
+    // Builds the variable written as "$" + name after `context`; a ":" and a name after it make the
+    // property expression the line item in its place.
+    VariableExpression(const std::u16string& name, Expression* context, Token* token);
+
+    Expression* Evaluate(Line&) override { return Read(false); }
+    Expression* Check(Line&) override { return Read(true); }
+    std::u16string GetDataType() override { return GetValue()->type; }
+    const std::u16string& GetClassName() const override { return ClassNames::VariableExpression; }
+    int32_t GetRunPriority() const override { return 1; }
+    // The variable's current value in the parser's map, else the node's own "none" value.
+    Value* GetValue() override;
+
+    PropertyExpression* property = nullptr;
+
+private:
+    Expression* Read(bool checking);
+};
+
+} // namespace Larkwheel

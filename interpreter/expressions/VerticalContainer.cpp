@@ -1,0 +1,65 @@
+#include "interpreter/expressions/VerticalContainer.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/expressions/TreeBuilding.h"
+
+namespace Larkwheel {
+
+namespace {
+const std::u16string kFailedBody = u"Failed to parse the body of the {} block.";
+}
+
+VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Expression(token) {
+    evaluable = true;
+    if (token->next == nullptr) {
+        throw Helper::Exception(kFailedBody);
+    }
+    building = true;
+    Token* continuation = token->next->CreateExpression(this);
+    if (continuation == nullptr) {
+        throw Helper::Exception(kFailedBody);
+    }
+    Expression* first = TreeBuilding::FirstNonComment(token->next);
+    if (first == nullptr) {
+        throw Helper::Exception(kFailedBody);
+    }
+    body = first;
+    first->owner = this;
+    statements.push_back(first);
+    Token* closing =
+        TreeBuilding::TakeInUntil(continuation, first, u"}", u"Syntax error: Missing '}'.", &statements);
+    building = false;
+    nextToken = closing->next;
+    body->owner = this;
+    LinkExpression(this, predecessor);
+}
+
+Expression* VerticalContainer::Evaluate(Line&) {
+    for (Expression* statement : statements) {
+        if (statement->runResult == nullptr) {
+            ExecuteBlock(statement);
+        }
+    }
+    return nullptr;
+}
+
+Expression* VerticalContainer::Check(Line&) {
+    for (Expression* statement : statements) {
+        CheckBlock(statement);
+    }
+    return nullptr;
+}
+
+std::u16string VerticalContainer::GetDataType() {
+    if (body == nullptr) {
+        throw Helper::Exception(u"Empty {} not allowed.");
+    }
+    return body->GetDataType();
+}
+
+void VerticalContainer::CollectResetTargets(std::vector<Expression*>& pending) {
+    Expression::CollectResetTargets(pending);
+    pending.insert(pending.end(), statements.rbegin(), statements.rend());
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/Expression.h"
+
+#include <vector>
+
+namespace Larkwheel {
+
+// A block in braces: a sequence of statements. The whole script is one, and so is the body of
+// every keyword construct.
+class VerticalContainer : public Expression {
+public:
+    // Takes in every token up to the "}" that closes the block.
+    VerticalContainer(Token* token, Expression* predecessor);
+
+    // Runs each statement whose line has not run yet; marks nothing.
+    Expression* Evaluate(Line& line) override;
+    Expression* Check(Line& line) override;
+    std::u16string GetDataType() override;
+    const std::u16string& GetClassName() const override { return ClassNames::VerticalContainer; }
+
+    // The first expression of each statement, in source order; not owned.
+    std::vector<Expression*> statements;
+    // True while the constructor takes in the block's tokens.
+    bool building = false;
+
+protected:
+    void CollectResetTargets(std::vector<Expression*>& pending) override;
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+// "(" builds a group that takes in everything up to its ")"; a ")" met on its own builds nothing
+// and stands for the context's next item.
+class Parentheses : public Token {
+public:
+    explicit Parentheses(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Parentheses", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"parentheses"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+// "{" builds a block that takes in everything up to its "}"; a "}" met on its own builds nothing
+// and stands for the context's next statement.
+class CurlyBrackets : public Token {
+public:
+    explicit CurlyBrackets(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Curly Brackets", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"curly_bracket"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+// "//" up to the end of the line.
+class LineComment : public Token {
+public:
+    explicit LineComment(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Line Comment", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"line_comment"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+// "/*" ... "*/"; an unclosed one fails.
+class MultilineComment : public Token {
+public:
+    explicit MultilineComment(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Multiline Comment", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"multiline_comment"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+// true or false in any letter case.
+class BoolConst : public Token {
+public:
+    explicit BoolConst(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Boolean Constant", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"bool_const"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+// A string in double quotes; an unclosed one fails.
+class StringConst : public Token {
+public:
+    explicit StringConst(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"String Constant", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"string_const"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+// A number, or a named numeric constant (BUTTONS_OK, BTN_YES, NONE, SECURE_TLS ...) whose entity
+// then reads as the number it stands for.
+class NumberConst : public Token {
+public:
+    explicit NumberConst(Parser* parser = nullptr, Entity* entity = nullptr)
+        : Token(u"Number Constant", parser, entity) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"numeric_const"; }
+    Token* CreateExpression(Expression* context) override;
+};
+
+} // namespace Larkwheel

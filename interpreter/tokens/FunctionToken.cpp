@@ -1,0 +1,53 @@
+#include "interpreter/tokens/FunctionToken.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/Entity.h"
+#include "interpreter/FunctionTemplate.h"
+#include "interpreter/Parser.h"
+#include "interpreter/expressions/FunctionCall.h"
+#include "interpreter/tokens/TokenMatching.h"
+
+namespace Larkwheel {
+
+Function::Function(const FunctionTemplate& function)
+    : Token(u"Namespace.Function", nullptr, nullptr), functionNamespace(function.GetNamespace()),
+      functionName(function.GetName()), returnType(function.GetReturnType()),
+      parameterTypes(function.GetParameterTypes()) {}
+
+Function::Function(Parser* parser, Entity* entity, const Function& prototype)
+    : Token(u"Namespace.Function", parser, entity), functionNamespace(prototype.functionNamespace),
+      functionName(prototype.functionName), returnType(prototype.returnType),
+      parameterTypes(prototype.parameterTypes) {}
+
+Token* Function::Match(Parser* parser, Entity*& cursor) {
+    if (!TokenMatching::EqualsNoCase(cursor->GetText(), functionNamespace)) {
+        return nullptr;
+    }
+    Entity* dot = cursor->next;
+    if (dot == nullptr || dot->GetText() != u".") {
+        throw Helper::Exception(u"Invalid use of namespace '" + functionNamespace +
+                                u"', expecting '.' (dot).");
+    }
+    Entity* name = dot->next;
+    if (name == nullptr || !name->isIdentifier) {
+        std::u16string found = name ? name->GetText() : std::u16string();
+        throw Helper::Exception(u"Syntax error: Expecting a function name instead of '" + found + u"'.");
+    }
+    if (!TokenMatching::EqualsNoCase(name->GetText(), functionName)) {
+        return nullptr;
+    }
+    Token* made = new Function(parser, cursor, *this);
+    cursor = name;
+    return made;
+}
+
+Token* Function::CreateExpression(Expression* context) {
+    return BuildOnce<FunctionCall>(context, true);
+}
+
+std::u16string Function::GetHelpKeyword() const {
+    FunctionTemplate* function = parser ? parser->FindFunction(functionNamespace, functionName) : nullptr;
+    return function ? function->GetKey() : std::u16string();
+}
+
+} // namespace Larkwheel

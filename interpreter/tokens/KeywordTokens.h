@@ -1,0 +1,75 @@
+#pragma once
+
+#include "interpreter/Token.h"
+#include "interpreter/expressions/ConditionalExpressions.h"
+#include "interpreter/expressions/LineItems.h"
+#include "interpreter/expressions/LoopExpressions.h"
+#include "interpreter/tokens/TokenMatching.h"
+
+namespace Larkwheel {
+
+// A keyword matched in any letter case; its construct takes in the tokens after it, and the
+// tree goes on after the construct.
+template <typename Self, typename Node>
+class KeywordToken : public Token {
+public:
+    Token* Match(Parser* parser, Entity*& cursor) override {
+        return TokenMatching::IsWordNoCase(cursor, Self::kWord) ? new Self(parser, cursor) : nullptr;
+    }
+    std::u16string GetTypeName() const override { return Self::kWord; }
+    Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, true); }
+    std::u16string GetHelpKeyword() const override { return Self::kHelpKeyword; }
+
+protected:
+    KeywordToken(Parser* parser, Entity* entity) : Token(Self::kDescription, parser, entity) {}
+};
+
+class If : public KeywordToken<If, IfExpression> {
+public:
+    static constexpr const char16_t* kWord = u"if";
+    static constexpr const char16_t* kHelpKeyword = u"If";
+    static constexpr const char16_t* kDescription = u"If keyword";
+    explicit If(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+class ElseIf : public KeywordToken<ElseIf, ElseIfExpression> {
+public:
+    static constexpr const char16_t* kWord = u"elseif";
+    static constexpr const char16_t* kHelpKeyword = u"ElseIf";
+    static constexpr const char16_t* kDescription = u"ElseIf keyword";
+    explicit ElseIf(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+class Else : public KeywordToken<Else, ElseExpression> {
+public:
+    static constexpr const char16_t* kWord = u"else";
+    static constexpr const char16_t* kHelpKeyword = u"Else";
+    static constexpr const char16_t* kDescription = u"Else keyword";
+    explicit Else(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+class ForEach : public KeywordToken<ForEach, ForEachExpression> {
+public:
+    static constexpr const char16_t* kWord = u"foreach";
+    static constexpr const char16_t* kHelpKeyword = u"ForEach";
+    static constexpr const char16_t* kDescription = u"ForEach keyword";
+    explicit ForEach(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+class In : public KeywordToken<In, InExpression> {
+public:
+    static constexpr const char16_t* kWord = u"in";
+    static constexpr const char16_t* kHelpKeyword = u"In";
+    static constexpr const char16_t* kDescription = u"In keyword";
+    explicit In(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+class While : public KeywordToken<While, WhileExpression> {
+public:
+    static constexpr const char16_t* kWord = u"while";
+    static constexpr const char16_t* kHelpKeyword = u"While";
+    static constexpr const char16_t* kDescription = u"While keyword";
+    explicit While(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+};
+
+} // namespace Larkwheel

@@ -1,0 +1,66 @@
+#include "interpreter/tokens/VariableToken.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/Entity.h"
+#include "interpreter/expressions/PropertyExpression.h"
+#include "interpreter/expressions/VariableExpression.h"
+#include "interpreter/tokens/TokenMatching.h"
+
+namespace Larkwheel {
+
+namespace {
+
+// The identifier after a "$" or ":" entity; throws when it is missing or is no identifier.
+Entity* NameAfter(Entity* sign, const std::u16string& missing, const std::u16string& invalidKind) {
+    Entity* name = sign->next;
+    if (name == nullptr) {
+        throw Helper::Exception(missing);
+    }
+    if (!name->isIdentifier) {
+        throw Helper::Exception(u"Invalid " + invalidKind + u" name '" + name->GetText() + u"'.");
+    }
+    return name;
+}
+
+} // namespace
+
+Token* Variable::Match(Parser* parser, Entity*& cursor) {
+    if (!TokenMatching::Is(cursor, u"$")) {
+        return nullptr;
+    }
+    Entity* name = NameAfter(cursor, u"Missing variable name after '$'.", u"variable");
+    Token* made = new Variable(parser, cursor, name->GetText());
+    cursor = name;
+    return made;
+}
+
+Token* Variable::CreateExpression(Expression* context) {
+    if (IsBuilt()) {
+        return Continuation();
+    }
+    auto* node = new VariableExpression(variableName, context, this);
+    if (node->property != nullptr) {
+        return Built(node->property, node->property->nextToken);
+    }
+    return Built(node, node->nextToken);
+}
+
+Token* Property::Match(Parser* parser, Entity*& cursor) {
+    if (!TokenMatching::Is(cursor, u":")) {
+        return nullptr;
+    }
+    Entity* name = NameAfter(cursor, u"Missing property name after ':'.", u"property");
+    Token* made = new Property(parser, cursor, name->GetText());
+    cursor = name;
+    return made;
+}
+
+Token* Property::CreateExpression(Expression*) {
+    if (IsBuilt()) {
+        return Continuation();
+    }
+    auto* node = new PropertyExpression(this, propertyName);
+    return Built(node, node->nextToken);
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "interpreter/Token.h"
+
+namespace Larkwheel {
+
+// "$" and a name: a variable, or with ":" and a property name after it, a property access.
+class Variable : public Token {
+public:
+    explicit Variable(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
+        : Token(u"Variable", parser, entity), variableName(std::move(name)) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"variable"; }
+    Token* CreateExpression(Expression* context) override;
+
+    // The name as written, without the "$".
+    std::u16string variableName;
+};
+
+// ":" and a name: a property of the object variable before it.
+class Property : public Token {
+public:
+    explicit Property(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
+        : Token(u"Property", parser, entity), propertyName(std::move(name)) {}
+    Token* Match(Parser* parser, Entity*& cursor) override;
+    std::u16string GetTypeName() const override { return u"property"; }
+    Token* CreateExpression(Expression* context) override;
+
+    // The prototype's registered property; a script token holds only the property name as written.
+    std::u16string propertyNamespace;
+    std::u16string className;
+    std::u16string propertyName;
+    std::u16string propertyType;
+};
+
+} // namespace Larkwheel
