@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/xml/XmlArguments.h"
 #include "library/xml/XmlFunction.h"
 
 #include <string>
@@ -215,9 +216,5 @@ public:
 protected:
     void Run() override;
 };
-
-// Installs the registration of the fifteen functions, in their fixed order. Called by the program
-// before the function registry is first used.
-void InstallFunctions();
 
 } // namespace Larkwheel::Library::Xml

@@ -1,4 +1,4 @@
-#include "library/xml/XmlFunctions.h"
+#include "library/xml/XmlFamily.h"
 
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
@@ -19,7 +19,7 @@ using Helper::WideToUtf8;
 namespace {
 
 // The program installs every family before the registry is first used; so does this test.
-const bool kXmlFamilyInstalled = (Library::Xml::InstallFunctions(), true);
+const bool kXmlFamilyInstalled = (Library::Xml::InstallXmlFamily(), true);
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n";
 const std::u16string kNodeType = u"handle:Xml:XmlNode";
