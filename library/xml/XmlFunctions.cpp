@@ -44,7 +44,7 @@ void OpenXmlDocument::Run() {
     if (Helper::FileExists(source)) {
         document->Document().LoadFile(WideToUtf8(source));
     } else {
-        Platform::SetLastError(0); // the negative answer of the file test is no failure
+        Platform::SetLastError(Platform::kErrorSuccess); // the negative answer of the file test is no failure
         document->Document().LoadText(WideToUtf8(source));
     }
     SetResult(NewDocumentHandle(std::move(document)));
