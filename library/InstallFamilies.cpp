@@ -2,6 +2,7 @@
 
 #include "library/email/EmailFamily.h"
 #include "library/ftp/FtpFamily.h"
+#include "library/xml/XmlFamily.h"
 
 namespace Larkwheel::Library {
 
@@ -9,6 +10,7 @@ void InstallAllFamilies() {
     // One line per family; the registries keep their own fixed order whatever the order here.
     Email::InstallEmailFamily();
     Ftp::InstallFtpFamily();
+    Xml::InstallXmlFamily();
 }
 
 } // namespace Larkwheel::Library
