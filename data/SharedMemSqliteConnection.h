@@ -2,6 +2,7 @@
 
 #include "data/AbstractSqliteDatabase.h"
 #include "data/SharedMemClient.h"
+#include "helpers/XmlNode.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ private:
     ResultSet ReadResult(const std::vector<char>& response) const;
 
     std::unique_ptr<Scheduler::SharedMem::Client> client_;
+    // Keeps Xerces initialised while the connection lives: otherwise every exchange would start it
+    // for the request and stop it after the result, which costs more than the exchange itself.
+    Larkwheel::Helper::XmlCore::XercesUse<Xml::XmlLayer> xercesInUse_;
 };
 
 // True when the statement begins, exactly and case-sensitively, with "INSERT INTO", "UPDATE" or
