@@ -1,0 +1,14 @@
+#include "library/InstallFamilies.h"
+
+#include "library/email/EmailFamily.h"
+#include "library/ftp/FtpFamily.h"
+
+namespace Larkwheel::Library {
+
+void InstallAllFamilies() {
+    // One line per family; the registries keep their own fixed order whatever the order here.
+    Email::InstallEmailFamily();
+    Ftp::InstallFtpFamily();
+}
+
+} // namespace Larkwheel::Library
