@@ -56,7 +56,7 @@ ChannelServer::~ChannelServer() = default;
 
 void ChannelServer::Serve(const std::atomic<bool>& stop) {
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> lastCall;
+    std::optional<Clock::time_point> giveUpAt;
     TakeSignal();
     for (;;) {
         // A response already under way is still handed over, for a while, once stop is asked.
@@ -64,9 +64,9 @@ void ChannelServer::Serve(const std::atomic<bool>& stop) {
             if (state_ != State::Responding) {
                 break;
             }
-            if (!lastCall) {
-                lastCall = Clock::now() + kFinishResponseMs;
-            } else if (Clock::now() > *lastCall) {
+            if (!giveUpAt) {
+                giveUpAt = Clock::now() + kFinishResponseMs;
+            } else if (Clock::now() > *giveUpAt) {
                 break;
             }
         }
