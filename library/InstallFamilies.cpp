@@ -1,6 +1,8 @@
 #include "library/InstallFamilies.h"
 
 #include "library/email/EmailFamily.h"
+#include "library/file/FileFamily.h"
+#include "library/folder/FolderFamily.h"
 #include "library/ftp/FtpFamily.h"
 #include "library/xml/XmlFamily.h"
 
@@ -8,6 +10,8 @@ namespace Larkwheel::Library {
 
 void InstallAllFamilies() {
     // One line per family; the registries keep their own fixed order whatever the order here.
+    Folder::InstallFolderFamily();
+    File::InstallFileFamily();
     Email::InstallEmailFamily();
     Ftp::InstallFtpFamily();
     Xml::InstallXmlFamily();
