@@ -14,7 +14,8 @@ bool CopyFolderTree(FolderTreeWalk& walk, const std::u16string& source, const st
     bool copied = false;
     // Each level is listed before anything is copied into the destination.
     for (const std::u16string& subFolder : ListFolders(source)) {
-        if (CopyFolderTree(walk, subFolder, PathInFolder(destination, GetPathTail(subFolder)))) {
+        std::u16string target = PathInFolder(destination, GetPathTail(subFolder));
+        if (walk.ClearLinkAt(target) && CopyFolderTree(walk, subFolder, target)) {
             copied = true;
         } else if (walk.MustStop()) {
             return false;

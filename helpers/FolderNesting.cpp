@@ -37,12 +37,11 @@ FolderRelation RelationOf(const std::u16string& folder, const std::u16string& tr
     if (!Resolve(folder, inner) || !Resolve(tree, outer)) {
         return FolderRelation::Apart;
     }
-    auto innerEnd = inner.end();
-    auto [treeStop, innerStop] = std::mismatch(outer.begin(), outer.end(), inner.begin(), innerEnd);
+    auto [treeStop, innerStop] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
     if (treeStop != outer.end()) {
         return FolderRelation::Apart;
     }
-    return innerStop == innerEnd ? FolderRelation::Same : FolderRelation::Inside;
+    return innerStop == inner.end() ? FolderRelation::Same : FolderRelation::Inside;
 }
 
 } // namespace Larkwheel::Helper

@@ -95,10 +95,19 @@ NameMatch MatchNames(const std::vector<std::u16string>& sourceNames,
 // A destination created by this walk holds nothing to match or delete.
 const std::vector<std::u16string> kNone;
 
-// The write time of an entry itself (a link's own), 0 when it is missing.
-int64_t WriteTimeOf(const std::u16string& path) {
-    Platform::ItemAttributes attributes;
-    return Platform::GetItemAttributes(WideToUtf8(path), attributes) ? attributes.lastWriteTime : 0;
+// Whether a source entry and its target differ as the synchronisation sees them: in write time
+// (whole seconds, a missing target counting as 0), or in being a link or not, so a target of the
+// other kind is replaced even when the times happen to agree.
+bool Differ(const std::u16string& source, const std::u16string& target) {
+    Platform::ItemAttributes sourceItem;
+    Platform::ItemAttributes targetItem;
+    bool sourceThere = Platform::GetItemAttributes(WideToUtf8(source), sourceItem);
+    bool targetThere = Platform::GetItemAttributes(WideToUtf8(target), targetItem);
+    int64_t sourceTime = sourceThere ? sourceItem.lastWriteTime : 0;
+    int64_t targetTime = targetThere ? targetItem.lastWriteTime : 0;
+    bool sourceIsLink = sourceThere && sourceItem.kind == Platform::ItemKind::Link;
+    bool targetIsLink = targetThere && targetItem.kind == Platform::ItemKind::Link;
+    return sourceTime != targetTime || sourceIsLink != targetIsLink;
 }
 
 bool SyncFolderTree(FolderTreeWalk& walk, const std::u16string& source, const std::u16string& destination) {
@@ -119,7 +128,8 @@ bool SyncFolderTree(FolderTreeWalk& walk, const std::u16string& source, const st
         }
     }
     for (size_t i = 0; i < sourceFolders.size(); ++i) {
-        if (SyncFolderTree(walk, sourceFolders[i], PathInFolder(destination, folders.targets[i]))) {
+        std::u16string target = PathInFolder(destination, folders.targets[i]);
+        if (walk.ClearLinkAt(target) && SyncFolderTree(walk, sourceFolders[i], target)) {
             changed = true;
         } else if (walk.MustStop()) {
             return false;
@@ -137,7 +147,7 @@ bool SyncFolderTree(FolderTreeWalk& walk, const std::u16string& source, const st
     }
     for (size_t i = 0; i < sourceFiles.size(); ++i) {
         std::u16string target = PathInFolder(destination, files.targets[i]);
-        if (WriteTimeOf(sourceFiles[i]) == WriteTimeOf(target)) {
+        if (!Differ(sourceFiles[i], target)) {
             continue;
         }
         if (walk.CopyItem(sourceFiles[i], target)) {

@@ -48,6 +48,10 @@ bool FolderTreeWalk::RemoveFolder(const std::u16string& folder) {
     return false;
 }
 
+bool FolderTreeWalk::ClearLinkAt(const std::u16string& folder) {
+    return !IsLink(folder) || DeleteItem(folder);
+}
+
 bool FolderTreeWalk::Finish(bool result) const {
     if (!HasFailures()) {
         Platform::SetLastError(Platform::kErrorSuccess);

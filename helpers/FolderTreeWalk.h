@@ -32,6 +32,9 @@ public:
     bool DeleteItem(const std::u16string& path);
     // Removes an emptied folder (a link to a folder itself); records as DeleteItem does.
     bool RemoveFolder(const std::u16string& folder);
+    // Deletes a link that stands where a folder of the tree is to be filled, so nothing is ever
+    // written through it; false when the link stays (its failure recorded).
+    bool ClearLinkAt(const std::u16string& folder);
 
     // The end of an operation: a walk without failures leaves no stale last error behind, so the
     // script function that called it does not fail on a code of a step that went well.

@@ -59,10 +59,10 @@ bool CopyByReading(const FileHandle& from, const FileHandle& to) {
         if (!ReadFile(from, buffer.data(), buffer.size(), got)) {
             return false;
         }
-        size_t put = 0;
         if (got == 0) {
             return true;
         }
+        size_t put = 0;
         if (!WriteFile(to, buffer.data(), got, put)) {
             return false;
         }
@@ -145,9 +145,10 @@ bool CopyRegularFile(const std::string& from, const std::string& to, ExistingTar
     if (!S_ISREG(status.st_mode)) {
         return Fail(kErrorNotSupported);
     }
-    // Held for the whole copy: a writer of the source is refused meanwhile, as it was before.
-    if (flock(source.Descriptor(), LOCK_SH | LOCK_NB) != 0) {
-        return Fail(errno == EWOULDBLOCK ? kErrorSharingViolation : Win32ErrorFromErrno(errno));
+    // Held for the whole copy: a writer of the source is refused meanwhile, as it was before. (A
+    // file system without locks has no writer holding the file either.)
+    if (flock(source.Descriptor(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        return Fail(kErrorSharingViolation);
     }
     if (!TargetAccepts(to, status, existing)) {
         return false;

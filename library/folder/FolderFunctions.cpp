@@ -126,8 +126,11 @@ void Move::Run() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
     RequireFolder(*this, source);
-    // The parent usually exists, and its creation then fails; only the move's result counts.
-    Helper::CreateFolder(Helper::GetParentFolder(destination), securityFlag);
+    // The parent usually exists, and its creation then fails; only the move's result counts. A move
+    // into the folder's own tree fails, and must not leave new folders in it behind.
+    if (Helper::RelationOf(destination, source) == Helper::FolderRelation::Apart) {
+        Helper::CreateFolder(Helper::GetParentFolder(destination), securityFlag);
+    }
     bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(destination));
     if (moved) {
         ClearLastError();

@@ -86,6 +86,14 @@ TEST_F(CopyFolderTest, CopiesLinksAsLinksWithoutGoingThroughThem) {
     EXPECT_TRUE(failures_.empty());
     EXPECT_EQ(Read("destination"),
               (Tree{{"a.txt", "a"}, {"to-a", "-> a.txt"}, {"to-outside", "-> " + Path("outside")}}));
+
+    // The source's link becomes a real folder; the destination still holds the copied link where
+    // that folder goes now. The link is replaced, nothing goes through it.
+    fs::remove(Path("source/to-outside"));
+    Write("source", {{"to-outside/new.txt", "n"}});
+    EXPECT_TRUE(Copy("destination", false));
+    EXPECT_EQ(Read("destination")["to-outside/new.txt"], "n");
+    EXPECT_EQ(Read("outside"), (Tree{{"secret.txt", "outside the tree"}}));
 }
 
 TEST_F(CopyFolderTest, DestinationWithAFinalSeparatorIsTheFolderItself) {

@@ -74,6 +74,19 @@ TEST_F(SyncFolderTest, NameDifferingOnlyInCaseOrBlanksIsTheSameEntry) {
     EXPECT_EQ(destination.count("Docs/"), 0u);
 }
 
+TEST_F(SyncFolderTest, LinkInTheDestinationIsReplacedNeverSyncedThrough) {
+    Write("source", {{"sub/a.txt", "a"}, {"file.txt", "f"}});
+    Write("outside", {{"precious.txt", "precious"}, {"other.txt", "o"}});
+    fs::create_directories(Path("destination"));
+    fs::create_directory_symlink(Path("outside"), Path("destination/sub"));
+    fs::create_symlink(Path("outside/other.txt"), Path("destination/file.txt"));
+
+    EXPECT_TRUE(Sync());
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(Read("destination"), (Tree{{"file.txt", "f"}, {"sub/", ""}, {"sub/a.txt", "a"}}));
+    EXPECT_EQ(Read("outside"), (Tree{{"other.txt", "o"}, {"precious.txt", "precious"}}));
+}
+
 TEST_F(SyncFolderTest, FirstFailureEndsTheSyncWithTheFlag) {
     Write("source", {{"a.txt", "a"}, {"z.txt", "z"}});
     Write("destination", {{"extra.txt", "x"}});

@@ -212,6 +212,9 @@ TEST_F(FolderFunctionsTest, RenameAndMoveKeepTheFolderWholeAndNeverReplace) {
     EXPECT_EQ(calls_.TakeError(), u"Cannot create a file when that file already exists.\r\n");
     ExpectBool(Folder(u"Rename", {Wide("x/y/again"), u"../../taken"}), false);
     EXPECT_EQ(calls_.TakeError(), u"Cannot create a file when that file already exists.\r\n");
+    ExpectBool(Folder(u"Move", {Wide("x/y/again"), Wide("x/y/again/deeper/inside")}), false);
+    EXPECT_NE(calls_.TakeError(), u"");
+    EXPECT_FALSE(fs::exists(folder_ / "x/y/again/deeper"));
     EXPECT_EQ(TempFolder::Read(folder_ / "x/y/again/a.txt"), "a");
     EXPECT_EQ(TempFolder::Read(folder_ / "taken/b.txt"), "b");
 }
