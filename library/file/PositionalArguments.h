@@ -1,7 +1,6 @@
 #pragma once
 
 #include "helpers/Exception.h"
-#include "helpers/TextConversion.h"
 #include "interpreter/FunctionTemplate.h"
 
 #include <string>
