@@ -4,6 +4,7 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/HandleObject.h"
 #include "interpreter/Value.h"
+#include "library/common/GuardedFunction.h"
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,14 @@
 namespace Larkwheel::Library {
 
 // The answers every built-in function class Self shares: fresh instances of Self, and the
-// function's name as its help key.
+// function's name as its help key. Every call instance runs inside GuardedFunction, so a failure
+// of a kind the invoke wrapper does not catch still reaches the script's error object.
 template <typename Self>
 class LibraryFunction : public FunctionTemplate {
 public:
     std::u16string GetKey() const override { return GetName(); }
     FunctionTemplate* New(bool securityFlag, ErrorObject* errorObject) const override {
-        return MakeInstance<Self>(securityFlag, errorObject);
+        return MakeInstance<GuardedFunction<Self>>(securityFlag, errorObject);
     }
 };
 
