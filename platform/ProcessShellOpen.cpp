@@ -4,7 +4,6 @@
 #include "platform/Process.h"
 #include "platform/ProcessCommandLine.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace Platform {

@@ -28,14 +28,14 @@ size_t CheckedPosition(const FunctionTemplate& function, const std::u16string& i
     return static_cast<size_t>(position);
 }
 
-// The end of the run of `length` code units from `position`, lowered to the end of the text.
-// A length of 0 or less ends the run where it starts.
-size_t RunEnd(const std::u16string& input, size_t position, int64_t length) {
+// How many of `length` code units from `position` the text holds: none for a length of 0 or less,
+// at most the rest of the text.
+size_t RunLength(const std::u16string& input, size_t position, int64_t length) {
     if (length <= 0) {
-        return position;
+        return 0;
     }
     size_t available = input.size() - position;
-    return position + (static_cast<uint64_t>(length) < available ? static_cast<size_t>(length) : available);
+    return static_cast<uint64_t>(length) < available ? static_cast<size_t>(length) : available;
 }
 
 } // namespace
@@ -217,7 +217,7 @@ public:
         const int64_t length = RequireArgument(*this, 3).ToInt64();
         size_t start = CheckedPosition(*this, input, position,
                                        u"size of the Input string is less than the insert Position.");
-        SetStringResult(input.erase(start, RunEnd(input, start, length) - start));
+        SetStringResult(input.erase(start, RunLength(input, start, length)));
     }
 };
 
@@ -239,7 +239,7 @@ public:
         const int64_t length = RequireArgument(*this, 3).ToInt64();
         size_t start = CheckedPosition(*this, input, position,
                                        u"size of the Input string is less than the get Position.");
-        SetStringResult(input.substr(start, RunEnd(input, start, length) - start));
+        SetStringResult(input.substr(start, RunLength(input, start, length)));
     }
 };
 
