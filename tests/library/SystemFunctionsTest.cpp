@@ -164,6 +164,11 @@ TEST_F(SystemFunctionsTest, DocumentsFoldersAndUrlsOpenWithTheDesktopOpener) {
     EXPECT_EQ(std::vector<std::string>{document}, ReadRecord().arguments);
 
     fs::remove(record);
+    fs::create_directories(folder.Path() / "a folder");
+    EXPECT_EQ("true", CallText(u"System", u"Run", {Arg((folder.Path() / "a folder").string())}));
+    EXPECT_EQ(std::vector<std::string>{(folder.Path() / "a folder").string()}, ReadRecord().arguments);
+
+    fs::remove(record);
     EXPECT_EQ("true", CallText(u"System", u"Run", {u"https://example.org/a b?c=$(d)"}));
     EXPECT_EQ(std::vector<std::string>{"https://example.org/a b?c=$(d)"}, ReadRecord().arguments);
     EXPECT_FALSE(error.error) << ErrorMessage();
