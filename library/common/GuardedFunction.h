@@ -1,27 +1,32 @@
 #pragma once
 
-#include "interpreter/FunctionTemplate.h"
+#include "library/common/LibraryFunction.h"
 
 namespace Larkwheel::Library {
 
-// Called inside a catch block of a function's Execute: helper, POCO and structured exceptions go
-// on unchanged (the invoke wrapper reports them); any other exception (std::bad_alloc,
-// std::out_of_range, ...) is thrown on as a Helper::Exception whose message opens with the
-// function's family and name, so it reaches the script's error object instead of ending the program.
+// Called inside a catch block: helper, POCO and structured exceptions go on unchanged (the invoke
+// wrapper reports them); any other exception (std::bad_alloc, std::out_of_range, ...) is thrown on
+// as a Helper::Exception whose message opens with the function's family and name, so it reaches
+// the script's error object instead of ending the program.
 [[noreturn]] void RethrowAsFunctionFailure(const FunctionTemplate& function);
 
-// A call instance of the library function Function: runs its Execute and hands every failure to
-// the invoke wrapper in a form the wrapper catches.
-template <typename Function>
-class GuardedFunction final : public Function {
+// A library function whose every failure reaches the invoke wrapper in a form the wrapper
+// catches: Self does its work in Perform, which Execute guards.
+template <typename Self>
+class GuardedFunction : public LibraryFunction<Self> {
 public:
-    void Execute() override {
+    void Execute() final {
         try {
-            Function::Execute();
+            Perform();
         } catch (...) {
             RethrowAsFunctionFailure(*this);
         }
     }
+
+protected:
+    // The function's work: reads the arguments, then sets the result, if any. (Not "Run": that is
+    // the name of a function class, System.Run.)
+    virtual void Perform() = 0;
 };
 
 } // namespace Larkwheel::Library

@@ -4,7 +4,6 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/HandleObject.h"
 #include "interpreter/Value.h"
-#include "library/common/GuardedFunction.h"
 
 #include <cstdint>
 #include <string>
@@ -12,14 +11,13 @@
 namespace Larkwheel::Library {
 
 // The answers every built-in function class Self shares: fresh instances of Self, and the
-// function's name as its help key. Every call instance runs inside GuardedFunction, so a failure
-// of a kind the invoke wrapper does not catch still reaches the script's error object.
+// function's name as its help key.
 template <typename Self>
 class LibraryFunction : public FunctionTemplate {
 public:
     std::u16string GetKey() const override { return GetName(); }
     FunctionTemplate* New(bool securityFlag, ErrorObject* errorObject) const override {
-        return MakeInstance<GuardedFunction<Self>>(securityFlag, errorObject);
+        return MakeInstance<Self>(securityFlag, errorObject);
     }
 };
 
