@@ -7,6 +7,7 @@
 #include "interpreter/expressions/VerticalContainer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 
@@ -76,6 +77,30 @@ void AdoptRunResult(Parser* parser, Expression* result) {
     ResultOwnerScope::Adopt(parser, result);
 }
 
+void ExpressionList::push_back(Expression* expression) {
+    expression->listPrevious_ = last_;
+    expression->listNext_ = nullptr;
+    (last_ ? last_->listNext_ : first_) = expression;
+    last_ = expression;
+    expression->listed_ = true;
+    ++size_;
+}
+
+void ExpressionList::erase(Expression* expression) {
+    if (!expression->listed_) {
+        return;
+    }
+    (expression->listPrevious_ ? expression->listPrevious_->listNext_ : first_) = expression->listNext_;
+    (expression->listNext_ ? expression->listNext_->listPrevious_ : last_) = expression->listPrevious_;
+    expression->listed_ = false;
+    --size_;
+}
+
+void ExpressionList::clear() {
+    first_ = last_ = nullptr;
+    size_ = 0;
+}
+
 Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
     if (token != nullptr) {
         nextToken = token->next;
@@ -142,7 +167,8 @@ void Expression::Reset() {
     // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
     // long chains of statements reset in a flat loop.
     uint32_t epoch = ++resetCounter;
-    std::vector<Expression*> pending{this};
+    thread_local std::vector<Expression*> pending;
+    pending.assign(1, this);
     while (!pending.empty()) {
         Expression* node = pending.back();
         pending.pop_back();
@@ -165,11 +191,10 @@ void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
 void Expression::ResetOwnState() {
     branchTaken = false;
     runResult = nullptr;
-    std::vector<Expression*> results;
-    results.swap(runResults_);
-    for (Expression* result : results) {
+    for (Expression* result : runResults_) {
         delete result;
     }
+    runResults_.clear();
 }
 
 Expression* FindLineStart(Expression* item) {
@@ -268,13 +293,13 @@ public:
         for (size_t i = 0; i < line.size(); ++i) {
             line[i]->mark = LineMark{static_cast<int32_t>(i), false};
             priorities_[i] = PriorityOf(line[i]);
-            ++counts_[priorities_[i]];
+            Count(priorities_[i]);
         }
     }
 
     // The position of the leftmost item of the highest priority.
     size_t Chosen() {
-        int32_t highest = counts_.rbegin()->first;
+        int32_t highest = Highest();
         if (highest != searchedPriority_) {
             searchedPriority_ = highest;
             searchFrom_ = 0;
@@ -308,7 +333,7 @@ public:
                 item = result;
                 item->mark = LineMark{0, false};
                 priority = PriorityOf(item);
-                ++counts_[priority];
+                Count(priority);
             }
             line_[write] = item;
             priorities_[write] = priority;
@@ -328,21 +353,48 @@ public:
     }
 
 private:
+    // The expression classes use the priorities 0 to 9; others are counted apart.
+    static constexpr int32_t kCommonPriorities = 16;
+
     int32_t PriorityOf(const Expression* item) const {
         return checking_ ? item->GetCheckPriority() : item->GetRunPriority();
     }
-    void Forget(int32_t priority) {
-        auto count = counts_.find(priority);
-        if (--count->second == 0) {
-            counts_.erase(count);
+    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
+    void Count(int32_t priority) {
+        if (IsCommon(priority)) {
+            ++commonCounts_[static_cast<size_t>(priority)];
+        } else {
+            ++otherCounts_[priority];
         }
+    }
+    void Forget(int32_t priority) {
+        if (IsCommon(priority)) {
+            --commonCounts_[static_cast<size_t>(priority)];
+            return;
+        }
+        auto count = otherCounts_.find(priority);
+        if (--count->second == 0) {
+            otherCounts_.erase(count);
+        }
+    }
+    int32_t Highest() const {
+        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
+            return otherCounts_.rbegin()->first;
+        }
+        for (int32_t priority = kCommonPriorities - 1; priority >= 0; --priority) {
+            if (commonCounts_[static_cast<size_t>(priority)] != 0) {
+                return priority;
+            }
+        }
+        return otherCounts_.rbegin()->first;
     }
 
     Line& line_;
     bool checking_;
-    std::vector<int32_t> priorities_;
-    std::map<int32_t, size_t> counts_;
-    int32_t searchedPriority_ = 0;
+    boost::container::small_vector<int32_t, 16> priorities_;
+    std::array<size_t, kCommonPriorities> commonCounts_{};
+    std::map<int32_t, size_t> otherCounts_;
+    int32_t searchedPriority_ = -1;
     size_t searchFrom_ = 0;
 };
 

@@ -278,3 +278,32 @@ TEST(TokenPrototypesInOwnProcess, FreedPrototypesAreRegisteredAgainInTheSameOrde
 }
 
 } // namespace
+
+namespace {
+
+// The value the first statement of the script left as its line's run result.
+Value* FirstStatementResult(Parser& parser) {
+    Expression* statement = parser.root->body;
+    while (statement->IsClass(u"NextVerticalExpression")) {
+        statement = statement->nextStatement;
+    }
+    return statement->runResult ? statement->runResult->GetValue() : nullptr;
+}
+
+TEST(SharedValues, ALineResultKeepsItsValueWhenTheVariableChangesLater) {
+    TestLibrary::EnsureTestFunctions();
+    LarkwheelParser parser;
+    parser.Parse(u"$s = \"a\"\r\n$s = $s + \"b\"");
+    parser.Run();
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->text, u"ab");
+    ASSERT_NE(FirstStatementResult(parser), nullptr);
+    EXPECT_EQ(FirstStatementResult(parser)->text, u"a");
+
+    parser.Parse(u"$m = Test.Message()\r\n$m:Subject = \"x\"");
+    parser.Run();
+    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->text, u"x");
+    ASSERT_NE(FirstStatementResult(parser), nullptr);
+    EXPECT_EQ(FirstStatementResult(parser)->GetProperty(u"Subject"), nullptr);
+}
+
+} // namespace
