@@ -96,6 +96,18 @@ TEST_F(ParserTest, FunctionTokensSpellTheFunctionAsRegistered) {
     EXPECT_EQ(call->expression->GetText(), u"Test.Echo");
     EXPECT_EQ(call->GetHelpKeyword(), u"Echo");
     EXPECT_EQ(parser.entities.at(0)->token->GetHelpKeyword(), u"");
+    // Only the first entity of a token of several entities leads to it.
+    EXPECT_EQ(parser.entities.at(9)->GetText(), u".");
+    EXPECT_EQ(parser.entities.at(9)->token, nullptr);
+    EXPECT_EQ(parser.entities.at(10)->token, nullptr);
+    // A second build returns the same continuation and builds nothing.
+    Token* continuation = call->CreateExpression(nullptr);
+    EXPECT_EQ(continuation, call->expression->nextToken);
+    // The editor's colouring queries.
+    EXPECT_TRUE(parser.entities.at(5)->IsNamespaceName());
+    EXPECT_FALSE(parser.entities.at(5)->IsFunctionName());
+    EXPECT_TRUE(parser.entities.at(10)->IsFunctionName());
+    EXPECT_FALSE(parser.entities.at(1)->IsNamespaceName());
 }
 
 TEST_F(ParserTest, MatchFailuresCarryTheirMessages) {
