@@ -15,4 +15,13 @@ bool ToLocalTime(int64_t secondsSince1970, LocalTime& local) {
     return true;
 }
 
+std::optional<int64_t> LocalUtcOffset(int64_t secondsSince1970) {
+    std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    std::tm parts{};
+    if (localtime_r(&time, &parts) == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(parts.tm_gmtoff);
+}
+
 } // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace Platform {
 
@@ -16,5 +17,11 @@ struct LocalTime {
 
 // Converts seconds since 1970 (UTC) to local time; false when the time cannot be converted.
 bool ToLocalTime(int64_t secondsSince1970, LocalTime& local);
+
+// The offset of the user's local time from UTC at one instant (seconds since 1970 UTC), in
+// seconds east of UTC, from the C library's time-zone database: the zone named by TZ, else
+// /etc/localtime. The zone is read once per process (glibc's tzset); a process that changes TZ
+// calls tzset itself. No value when the instant cannot be converted.
+std::optional<int64_t> LocalUtcOffset(int64_t secondsSince1970);
 
 } // namespace Platform

@@ -11,12 +11,13 @@
 namespace Larkwheel::Library {
 
 std::string FailureText(const Poco::Exception& failure) {
+    if (dynamic_cast<const Poco::TimeoutException*>(&failure))
+        return "No answer from the server within the time-out";
     const bool messageSpeaksForItself =
         dynamic_cast<const Poco::Net::SMTPException*>(&failure) ||
         dynamic_cast<const Poco::Net::FTPException*>(&failure) ||
         dynamic_cast<const Poco::Net::CertificateValidationException*>(&failure);
-    const bool classNameMatters = dynamic_cast<const Poco::Net::NetException*>(&failure) ||
-                                  dynamic_cast<const Poco::TimeoutException*>(&failure);
+    const bool classNameMatters = dynamic_cast<const Poco::Net::NetException*>(&failure) != nullptr;
     if (failure.message().empty() || (classNameMatters && !messageSpeaksForItself))
         return failure.displayText();
     return failure.message();

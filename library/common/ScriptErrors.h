@@ -10,7 +10,7 @@ namespace Larkwheel::Library {
 // The text a script sees for a POCO exception. Protocol refusals and the library's own checks
 // carry their whole meaning in the message ("Login denied: 530 ..."); network failures often
 // carry only an address or nothing at all, so their class name leads ("Connection refused:
-// 127.0.0.1:25", "Timeout").
+// 127.0.0.1:25"), and a time-out says so in words.
 std::string FailureText(const Poco::Exception& failure);
 
 // Called inside a catch block: throws the exception being handled on as a

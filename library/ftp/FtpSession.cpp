@@ -74,14 +74,12 @@ void FtpSession::RecoverFrom(const std::exception_ptr& failure) noexcept {
         std::rethrow_exception(failure);
     } catch (const Poco::Net::FTPException&) {
         FinishPendingTransfer(); // the server refused something: the dialogue is still in step
-    } catch (const Poco::FileException&) {
-        FinishPendingTransfer(); // a local file failed
     } catch (const Poco::IOException&) {
         close(); // the connection broke or a reply did not come in time
     } catch (const Poco::TimeoutException&) {
         close();
     } catch (...) {
-        FinishPendingTransfer();
+        FinishPendingTransfer(); // a local file failed, or a path was refused before it was sent
     }
 }
 

@@ -1,22 +1,23 @@
 #include "library/ftp/FtpTransfers.h"
 
+#include "helpers/ErrorText.h"
+#include "helpers/Exception.h"
+#include "helpers/File.h"
+#include "helpers/Folders.h"
+#include "helpers/PathText.h"
+#include "helpers/TextConversion.h"
+
 #include <Poco/Exception.h>
-#include <Poco/FileStream.h>
 #include <Poco/Net/NetException.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/UTF8String.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace Larkwheel::Library::Ftp {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::size_t kCopyBufferSize = 64 * 1024;
+constexpr uint32_t kCopyBufferSize = 64 * 1024;
 constexpr int kDeepestFolder = 256;
 
 // Runs one listing or transfer; when it fails, the session is brought back into step (or closed)
@@ -59,15 +60,15 @@ std::string JoinServerPath(const std::string& directory, const std::string& name
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-// The local counterpart of a server path: its segments without "." and "..", so that the mirror
-// of any server path stays below the local root.
-fs::path LocalMirror(const std::string& serverPath) {
-    fs::path mirror;
+// The local folder that mirrors a server path below `localRoot`: the path's segments without "."
+// and "..", so that the mirror of any server path stays below the local root.
+std::u16string LocalMirror(const std::u16string& localRoot, const std::string& serverPath) {
+    std::u16string folder = Helper::AddTrailingBackslash(localRoot);
     for (const std::string& segment : Segments(serverPath)) {
         if (segment != "." && segment != "..")
-            mirror /= segment;
+            folder += Helper::Utf8ToWide(segment) + Helper::kPathSeparator;
     }
-    return mirror;
+    return Helper::RemoveTrailingBackslash(folder);
 }
 
 // The name of a listed entry inside `directory`, or "" for entries to pass over ("." and "..").
@@ -83,53 +84,34 @@ std::string EntryName(const std::string& directory, const std::string& line) {
     if (name.empty() || name.find('/') != std::string::npos)
         throw Poco::Net::FTPException("The server listed an entry outside the folder '" + directory + "'",
                                       line);
+    if (Helper::Utf8ToWide(name).empty())
+        throw Poco::Net::FTPException("The server listed an entry whose name is not UTF-8", line);
     return name;
 }
 
-void CreateLocalFolder(const fs::path& folder) {
-    std::error_code error;
-    if (fs::is_directory(folder, error))
-        return;
-    fs::create_directories(folder, error);
-    if (error)
-        throw Poco::CreateFileException("Failed to create the folder '" + folder.string() +
-                                        "': " + error.message());
+void CreateLocalFolder(const std::u16string& folder) {
+    if (!Helper::FolderExists(folder) && !Helper::CreateFolder(folder))
+        throw Helper::Exception(u"Failed to create the folder '" + folder + u"': " +
+                                Helper::GetLastErrorText());
 }
 
-// Opens a local file, turning POCO's bare-path messages into ones that say what failed.
-template <typename Stream>
-std::unique_ptr<Stream> OpenLocalFile(const std::string& path, std::ios::openmode mode, const char* purpose) {
-    try {
-        auto stream = std::make_unique<Stream>(path, mode);
-        stream->exceptions(std::ios::badbit);
-        return stream;
-    } catch (const Poco::FileException& error) {
-        throw Poco::FileException(std::string("Cannot ") + purpose + " the local file '" + path + "'",
-                                  error.name());
+// Copies the rest of a download stream into an open local file, a buffer at a time.
+void CopyToFile(std::istream& in, Helper::File& file) {
+    std::vector<uint8_t> buffer(kCopyBufferSize);
+    while (in) {
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0)
+            file.Write(buffer, static_cast<uint32_t>(in.gcount()));
     }
 }
 
-struct LocalFolderContents {
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-};
-
-// Sub-folders (symbolic links to folders left out) and files of a local folder, each in name order.
-LocalFolderContents ListLocalFolder(const std::string& folder) {
-    LocalFolderContents contents;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (it->is_directory(error) && !it->is_symlink(error))
-            contents.folders.push_back(name);
-        else if (it->is_regular_file(error))
-            contents.files.push_back(name);
-    }
-    if (error)
-        throw Poco::FileException("Cannot list the local folder '" + folder + "': " + error.message());
-    std::sort(contents.folders.begin(), contents.folders.end());
-    std::sort(contents.files.begin(), contents.files.end());
-    return contents;
+// Copies an open local file from its position to its end into an upload stream.
+void CopyFromFile(Helper::File& file, std::ostream& out) {
+    std::vector<uint8_t> buffer;
+    do {
+        file.Read(buffer, kCopyBufferSize);
+        out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    } while (buffer.size() == kCopyBufferSize);
 }
 
 bool IsDirectoryOrNo(FtpSession& session, const std::string& path) {
@@ -140,10 +122,11 @@ bool IsDirectoryOrNo(FtpSession& session, const std::string& path) {
     }
 }
 
-void DownloadTree(FtpSession& session, const std::string& serverPath, const fs::path& localRoot, int depth) {
+void DownloadTree(FtpSession& session, const std::string& serverPath, const std::u16string& localRoot,
+                  int depth) {
     if (depth > kDeepestFolder)
         throw Poco::Net::FTPException("The server's folder tree is too deep", serverPath);
-    const fs::path folder = localRoot / LocalMirror(serverPath);
+    const std::u16string folder = LocalMirror(localRoot, serverPath);
     CreateLocalFolder(folder);
     const std::string directory = WithoutTrailingSlashes(serverPath);
     for (const std::string& line : FtpListNames(session, directory)) {
@@ -154,7 +137,7 @@ void DownloadTree(FtpSession& session, const std::string& serverPath, const fs::
         if (FtpIsDirectory(session, entry))
             DownloadTree(session, entry, localRoot, depth + 1);
         else
-            FtpDownloadFile(session, entry, (folder / name).string());
+            FtpDownloadFile(session, entry, Helper::AddTrailingBackslash(folder) + Helper::Utf8ToWide(name));
     }
 }
 
@@ -190,8 +173,9 @@ std::vector<std::string> FtpListNames(FtpSession& session, const std::string& pa
 bool FtpIsDirectory(FtpSession& session, const std::string& path) {
     const std::vector<std::string> lines = FtpListNames(session, path);
     if (lines.empty()) {
-        // An empty directory, or (on servers that do not refuse it) a path that does not exist.
-        return session.IsDirectoryByChangingInto(path).value_or(true);
+        // An empty directory, or (on servers that do not refuse it) a path that does not exist. The
+        // empty path is the current directory.
+        return path.empty() || session.IsDirectoryByChangingInto(path).value_or(true);
     }
     if (lines.size() > 1)
         return true;
@@ -216,39 +200,42 @@ void FtpCreateDirectories(FtpSession& session, const std::string& path) {
         throw Poco::Net::FTPException("Cannot create directory " + path, response, status);
 }
 
-void FtpDownloadFolder(FtpSession& session, const std::string& serverPath, const std::string& localRoot) {
-    DownloadTree(session, serverPath, fs::path(localRoot), 0);
+void FtpDownloadFolder(FtpSession& session, const std::string& serverPath, const std::u16string& localRoot) {
+    DownloadTree(session, serverPath, localRoot, 0);
 }
 
-void FtpDownloadFile(FtpSession& session, const std::string& serverPath, const std::string& localFile) {
+void FtpDownloadFile(FtpSession& session, const std::string& serverPath, const std::u16string& localFile) {
     Guarded(session, [&] {
         session.setFileType(Poco::Net::FTPClientSession::TYPE_BINARY);
         std::istream& in = session.beginDownload(serverPath);
         in.exceptions(std::ios::badbit);
-        auto out =
-            OpenLocalFile<Poco::FileOutputStream>(localFile, std::ios::out | std::ios::trunc, "create");
-        Poco::StreamCopier::copyStream(in, *out, kCopyBufferSize);
-        out->close();
+        Helper::File file;
+        file.OpenOrCreate(localFile);
+        file.Truncate();
+        CopyToFile(in, file);
+        file.Close();
         session.endDownload();
     });
 }
 
-void FtpUploadFolder(FtpSession& session, const std::string& localFolder, const std::string& serverPath) {
+void FtpUploadFolder(FtpSession& session, const std::u16string& localFolder, const std::string& serverPath) {
     FtpCreateDirectories(session, serverPath);
-    const LocalFolderContents contents = ListLocalFolder(localFolder);
-    for (const std::string& name : contents.folders)
-        FtpUploadFolder(session, (fs::path(localFolder) / name).string(), JoinServerPath(serverPath, name));
-    for (const std::string& name : contents.files)
-        FtpUploadFile(session, (fs::path(localFolder) / name).string(), JoinServerPath(serverPath, name));
+    for (const std::u16string& folder : Helper::ListFolders(localFolder))
+        FtpUploadFolder(session, folder,
+                        JoinServerPath(serverPath, Helper::WideToUtf8(Helper::GetFileName(folder))));
+    for (const std::u16string& file : Helper::ListFiles(localFolder))
+        FtpUploadFile(session, file,
+                      JoinServerPath(serverPath, Helper::WideToUtf8(Helper::GetFileName(file))));
 }
 
-void FtpUploadFile(FtpSession& session, const std::string& localFile, const std::string& serverPath) {
-    auto in = OpenLocalFile<Poco::FileInputStream>(localFile, std::ios::in, "open");
+void FtpUploadFile(FtpSession& session, const std::u16string& localFile, const std::string& serverPath) {
+    Helper::File file(true);
+    file.Open(localFile); // before STOR: a file that cannot be read leaves the server's copy alone
     Guarded(session, [&] {
         session.setFileType(Poco::Net::FTPClientSession::TYPE_BINARY);
         std::ostream& out = session.beginUpload(serverPath);
         out.exceptions(std::ios::badbit);
-        Poco::StreamCopier::copyStream(*in, out, kCopyBufferSize);
+        CopyFromFile(file, out);
         out.flush();
         session.endUpload();
     });

@@ -7,8 +7,9 @@
 
 // The FTP operations behind the script functions. Server paths are UTF-8 with "/" between
 // segments and go to the server as given (relative ones against the login directory); local paths
-// are UTF-8 file-system paths. Failures are POCO exceptions; after a failed listing or transfer
-// the session is back in step with the server, or closed when that cannot be ensured.
+// are wide texts handled by the helper layer's files and folders. Failures are POCO exceptions, or
+// Helper::Exception for local files; after a failed listing or transfer the session is back in
+// step with the server, or closed when that cannot be ensured.
 namespace Larkwheel::Library::Ftp {
 
 // The path without its last segment: "pub/a/b" gives "pub/a", "pub" gives "". A leading "/" is
@@ -30,17 +31,18 @@ void FtpCreateDirectories(FtpSession& session, const std::string& path);
 // (the "." and ".." segments of it left out): "pub/a" with the root "/dl" fills "/dl/pub/a".
 // Entries that the server lists are accepted only as plain names inside the listed directory, so
 // nothing is ever written outside the local root.
-void FtpDownloadFolder(FtpSession& session, const std::string& serverPath, const std::string& localRoot);
+void FtpDownloadFolder(FtpSession& session, const std::string& serverPath, const std::u16string& localRoot);
 
-// Copies one server file to the local file (created, or emptied first).
-void FtpDownloadFile(FtpSession& session, const std::string& serverPath, const std::string& localFile);
+// Copies one server file to the local file (created, or emptied first, once the server has
+// agreed to send it).
+void FtpDownloadFile(FtpSession& session, const std::string& serverPath, const std::u16string& localFile);
 
 // Copies a local folder tree to the server directory (made first with its parents): sub-folders
-// first, depth first, then files, each in name order. Symbolic links to folders are not followed.
-void FtpUploadFolder(FtpSession& session, const std::string& localFolder, const std::string& serverPath);
+// first, depth first, then files, each in name order. Links to folders are not followed.
+void FtpUploadFolder(FtpSession& session, const std::u16string& localFolder, const std::string& serverPath);
 
 // Copies one local file to the server file. A local file that cannot be opened fails before the
 // server's file is touched.
-void FtpUploadFile(FtpSession& session, const std::string& localFile, const std::string& serverPath);
+void FtpUploadFile(FtpSession& session, const std::u16string& localFile, const std::string& serverPath);
 
 } // namespace Larkwheel::Library::Ftp

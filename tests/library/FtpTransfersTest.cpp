@@ -1,5 +1,7 @@
 #include "library/ftp/FtpTransfers.h"
 
+#include "helpers/ErrorText.h"
+#include "helpers/Exception.h"
 #include "peers/LoopbackPeers.h"
 
 #include <Poco/Exception.h>
@@ -76,12 +78,12 @@ TEST_F(FtpTransfersTest, FolderTreeRoundTripsByteIdentical) {
     fs::create_directories(source / "sub" / "empty folder");
     auto session = Connect(peer);
 
-    FtpUploadFolder(*session, source.string(), "outer/tree");
+    FtpUploadFolder(*session, source.u16string(), "outer/tree");
     EXPECT_EQ(TreeContents(source), TreeContents(fs::path(peer.Home()) / "outer" / "tree"));
 
     const fs::path target = local_ / "target";
     ASSERT_TRUE(FtpIsDirectory(*session, "outer/tree"));
-    FtpDownloadFolder(*session, "outer/tree", target.string());
+    FtpDownloadFolder(*session, "outer/tree", target.u16string());
     EXPECT_EQ(TreeContents(source), TreeContents(target / "outer" / "tree"));
 }
 
@@ -92,11 +94,11 @@ TEST_F(FtpTransfersTest, SingleFilesTravelBothWaysAndReplaceOlderCopies) {
     WriteBytes(local, std::string(200000, 'x')); // longer than the download: must be emptied first
     auto session = Connect(peer);
 
-    FtpDownloadFile(*session, "in/data.bin", local.string());
+    FtpDownloadFile(*session, "in/data.bin", local.u16string());
     EXPECT_EQ(RandomBytes(70000, 3), ReadBytes(local));
 
     WriteBytes(local, "new");
-    FtpUploadFile(*session, local.string(), "in/data.bin");
+    FtpUploadFile(*session, local.u16string(), "in/data.bin");
     EXPECT_EQ("new", ReadBytes(fs::path(peer.Home()) / "in" / "data.bin"));
 }
 
@@ -167,7 +169,7 @@ TEST_F(FtpTransfersTest, HostileListingEntryWritesNothingOutsideTheTarget) {
     auto session = Connect(peer);
 
     try {
-        FtpDownloadFolder(*session, "tree", target.string());
+        FtpDownloadFolder(*session, "tree", target.u16string());
         FAIL() << "the hostile entry was accepted";
     } catch (const Poco::Net::FTPException& error) {
         EXPECT_NE(std::string::npos, error.message().find("outside the folder 'tree'")) << error.message();
@@ -183,7 +185,7 @@ TEST_F(FtpTransfersTest, ServerPathSegmentsNeverLeadTheLocalMirrorOutside) {
     const fs::path target = local_ / "target";
     auto session = Connect(peer);
 
-    FtpDownloadFolder(*session, "./pub/../pub", target.string());
+    FtpDownloadFolder(*session, "./pub/../pub", target.u16string());
     EXPECT_EQ("f", ReadBytes(target / "pub" / "pub" / "f.txt"));
     EXPECT_EQ((std::vector<fs::path>{target}), (std::vector<fs::path>(fs::directory_iterator(local_), {})));
 }
@@ -197,7 +199,7 @@ TEST_F(FtpTransfersTest, DataConnectionGoesToTheControlHostWhateverPasvNames) {
     auto session = Connect(peer);
 
     EXPECT_EQ(std::vector<std::string>{"f.txt"}, FtpListNames(*session, ""));
-    FtpDownloadFile(*session, "f.txt", (local_ / "f.txt").string());
+    FtpDownloadFile(*session, "f.txt", (local_ / "f.txt").u16string());
     EXPECT_EQ("through PASV", ReadBytes(local_ / "f.txt"));
 }
 
@@ -209,7 +211,7 @@ TEST_F(FtpTransfersTest, LineBreaksInPathsAreRefusedBeforeAnythingIsSent) {
     for (const char* path : {"x\r\nDELE f.txt", "x\nDELE f.txt", "x\rDELE f.txt"}) {
         EXPECT_THROW(FtpListNames(*session, path), Poco::InvalidArgumentException) << path;
         EXPECT_THROW(FtpCreateDirectories(*session, path), Poco::Exception) << path;
-        EXPECT_THROW(FtpDownloadFile(*session, path, (local_ / "y").string()),
+        EXPECT_THROW(FtpDownloadFile(*session, path, (local_ / "y").u16string()),
                      Poco::InvalidArgumentException);
     }
     EXPECT_EQ("keep me", ReadBytes(fs::path(peer.Home()) / "f.txt"));
@@ -224,10 +226,10 @@ TEST_F(FtpTransfersTest, MissingLocalFileFailsBeforeTheServerCopyIsTouched) {
     auto session = Connect(peer);
 
     try {
-        FtpUploadFile(*session, (local_ / "missing.txt").string(), "keep.txt");
+        FtpUploadFile(*session, (local_ / "missing.txt").u16string(), "keep.txt");
         FAIL() << "a missing local file was uploaded";
-    } catch (const Poco::FileException& error) {
-        EXPECT_NE(std::string::npos, error.message().find("missing.txt")) << error.message();
+    } catch (const Larkwheel::Helper::Exception& error) {
+        EXPECT_EQ(Larkwheel::Helper::GetErrorText(2), error.message);
     }
     EXPECT_EQ("server copy", ReadBytes(fs::path(peer.Home()) / "keep.txt"));
 }
@@ -237,13 +239,14 @@ TEST_F(FtpTransfersTest, FailedTransfersLeaveTheSessionUsable) {
     WriteBytes(fs::path(peer.Home()) / "f.txt", RandomBytes(500000, 4));
     auto session = Connect(peer);
 
-    EXPECT_THROW(FtpDownloadFile(*session, "missing.txt", (local_ / "m").string()), Poco::Net::FTPException);
+    EXPECT_THROW(FtpDownloadFile(*session, "missing.txt", (local_ / "m").u16string()),
+                 Poco::Net::FTPException);
     EXPECT_FALSE(fs::exists(local_ / "m")) << "a refused download must not create the local file";
     // The transfer starts, then the local file cannot be created.
-    EXPECT_THROW(FtpDownloadFile(*session, "f.txt", (local_ / "no" / "such" / "folder").string()),
-                 Poco::FileException);
+    EXPECT_THROW(FtpDownloadFile(*session, "f.txt", (local_ / "no" / "such" / "folder").u16string()),
+                 Larkwheel::Helper::Exception);
     EXPECT_TRUE(session->isOpen());
-    FtpDownloadFile(*session, "f.txt", (local_ / "f.txt").string());
+    FtpDownloadFile(*session, "f.txt", (local_ / "f.txt").u16string());
     EXPECT_EQ(RandomBytes(500000, 4), ReadBytes(local_ / "f.txt"));
 }
 

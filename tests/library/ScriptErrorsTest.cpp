@@ -34,7 +34,7 @@ TEST(ScriptErrorsTest, ScriptsSeeMeaningfulTexts) {
          u"The certificate of h was refused: x"},
         {[] { throw Poco::Net::ConnectionRefusedException("127.0.0.1:1"); },
          u"Connection refused: 127.0.0.1:1"},
-        {[] { throw Poco::TimeoutException(); }, u"Timeout"},
+        {[] { throw Poco::TimeoutException(); }, u"No answer from the server within the time-out"},
         {[] { throw Poco::InvalidArgumentException("The subject must not contain a line break"); },
          u"The subject must not contain a line break"},
         {[] { throw Poco::FileNotFoundException(); }, u"File not found"},

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The shared-memory channel between the data layer and the scheduler service, one per database: a
+// mailbox of 1 MiB, a client event (the client's turn is over), a server event (the service's turn
+// is over) and a client semaphore that lets one exchange through at a time.
+//
+// The mailbox holds a signed 32-bit length at offset 0 and up to 1 048 572 payload bytes after it.
+// A client writes -1 (the opener, which starts a new exchange at any point), n > 0 (a request chunk
+// of n bytes) or 0 (the end of the request); the service answers each response chunk with its
+// length n >= 0, 0 ending the response. The length field is also the turn marker: when the service
+// takes the opener or a request chunk it writes kAccepted, and when the client takes a response
+// chunk it writes kNext. Each side acts on a signal only when the field shows the other side's
+// answer to its own last word, so a late or repeated signal (from an exchange that timed out, or
+// from a peer that died in the middle of one) is harmless.
+namespace Scheduler::SharedMem {
+
+constexpr uint32_t kMappingSize = 1048576;
+constexpr int32_t kMaxChunk = static_cast<int32_t>(kMappingSize) - 4;
+
+constexpr int32_t kOpener = -1;
+constexpr int32_t kEnd = 0;
+constexpr int32_t kAccepted = -2; // written by the service
+constexpr int32_t kNext = -3;     // written by the client
+
+// How long a client waits for the service to take its opener.
+constexpr uint32_t kOpenerTimeoutMs = 5000;
+
+// A view of the mailbox. The length is read with acquire and written with release ordering, so
+// whoever sees a length also sees the payload written before it.
+class Block {
+public:
+    explicit Block(void* view) : bytes_(static_cast<char*>(view)) {}
+
+    int32_t Length() const { return __atomic_load_n(LengthWord(), __ATOMIC_ACQUIRE); }
+    void SetLength(int32_t length) { __atomic_store_n(LengthWord(), length, __ATOMIC_RELEASE); }
+
+    char* Payload() { return bytes_ + 4; }
+    const char* Payload() const { return bytes_ + 4; }
+
+private:
+    int32_t* LengthWord() const { return reinterpret_cast<int32_t*>(bytes_); }
+
+    char* bytes_;
+};
+
+// The four names of a channel's objects.
+struct ChannelNames {
+    std::u16string semaphore;
+    std::u16string mapping;
+    std::u16string serverEvent;
+    std::u16string clientEvent;
+};
+
+// The channels of the main and the log database. `instance`, when not empty, is appended to every
+// name, so that a service started for tests has channels of its own beside the user's service.
+ChannelNames MainDatabaseChannel(std::u16string_view instance = {});
+ChannelNames LogDatabaseChannel(std::u16string_view instance = {});
+
+// The name of the lock that the service holds on a channel for as long as it serves it. The kernel
+// frees it when the service dies, which is how a client tells a dead service from a slow one.
+std::u16string ServiceLockName(std::u16string_view mappingName);
+
+} // namespace Scheduler::SharedMem

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Scheduler {
+
+// The exception of the scheduler's data layer, thrown by value. Codes -1, 200 and 201 are the
+// client's own; any other code is the scheduler service's, with its message unchanged.
+class Exception {
+public:
+    static constexpr int32_t kClientFailure = -1;        // channel and client-side failures
+    static constexpr int32_t kUnknownDatabaseType = 200; // a database object the data layer cannot use
+    static constexpr int32_t kInvalidRow = 201;          // a row failed validation or was not found
+
+    Exception(int32_t code, std::u16string message) : code(code), message(std::move(message)) {}
+    explicit Exception(std::u16string message) : Exception(kClientFailure, std::move(message)) {}
+
+    int32_t code;
+    std::u16string message;
+};
+
+} // namespace Scheduler

@@ -1,0 +1,160 @@
+#include "data/SharedMemClient.h"
+
+#include "data/FormatLastError.h"
+#include "data/SchedulerException.h"
+#include "helpers/TextConversion.h"
+#include "platform/SharedEvent.h"
+#include "platform/SharedMemory.h"
+#include "platform/SharedSemaphore.h"
+#include "platform/WaitForObjects.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace Scheduler::SharedMem {
+
+namespace {
+
+// The longest the client waits for one answer inside an exchange. The service answers chunks at
+// once; only the answer to the end of the request waits for its statements, which take far less.
+constexpr uint32_t kExchangeStepTimeoutMs = 120000;
+// How often a waiting client checks that the service is still there.
+constexpr uint32_t kLivenessPollMs = 100;
+
+const char16_t* const kNotResponding = u"ScheduledJobs service is not responding.";
+const char16_t* const kServiceStopped = u"ScheduledJobs service stopped during the exchange.";
+const char16_t* const kServiceStalled = u"ScheduledJobs service did not answer within 120 seconds.";
+
+// Gives the client semaphore back on every way out of an exchange.
+class HeldSemaphore {
+public:
+    explicit HeldSemaphore(Threading::Semaphore& semaphore) : semaphore_(semaphore) { semaphore_.Lock(); }
+    ~HeldSemaphore() { semaphore_.Unlock(); }
+    HeldSemaphore(const HeldSemaphore&) = delete;
+    HeldSemaphore& operator=(const HeldSemaphore&) = delete;
+
+private:
+    Threading::Semaphore& semaphore_;
+};
+
+// A response length outside 0 to kMaxChunk would read past the mailbox.
+int32_t CheckedChunkLength(int32_t length) {
+    if (length < 0 || length > kMaxChunk) {
+        throw Exception(u"ScheduledJobs service answered outside the protocol (chunk length " +
+                        Utf8ToWide(std::to_string(length)) + u").");
+    }
+    return length;
+}
+
+} // namespace
+
+Client::Client(const std::u16string& semaphoreName, const std::u16string& mappingName,
+               const std::u16string& serverEventName, const std::u16string& clientEventName)
+    : mappingName_(mappingName), serverEvent_(serverEventName), clientEvent_(clientEventName),
+      clientSemaphore_(semaphoreName) {
+    // The mapping is per user and owner-only (the platform's kernel objects), never open to other
+    // accounts: the channel carries SQL that the service runs.
+    mapping_ = Platform::SharedMemory::Create(WideToUtf8(mappingName_), mappingSize_);
+    if (!mapping_ || mapping_->Size() < mappingSize_) {
+        throw Exception(DataManager::FormatLastError());
+    }
+    block_ = Block(mapping_->Data());
+    serviceLock_ = Platform::SharedSemaphore::Create(WideToUtf8(ServiceLockName(mappingName_)), 1, 1);
+    if (!serviceLock_) {
+        throw Exception(DataManager::FormatLastError());
+    }
+}
+
+Client::~Client() {
+    // The view and the mapping first, then the semaphore and the events; this client's semaphore
+    // gives back only a count it holds, which it never does outside Transact.
+    block_ = Block(nullptr);
+    mapping_.reset();
+}
+
+void Client::Transact(const std::vector<char>& request, std::vector<char>& response) {
+    HeldSemaphore held(clientSemaphore_);
+    response.clear();
+    Say(kOpener);
+    // A client that gave up on an earlier opener left it in the mailbox; the service treats every
+    // opener as the start of a new exchange, so this one brings the channel back in step.
+    AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
+    SendRequest(request);
+    ReceiveResponse(response);
+}
+
+void Client::SendRequest(const std::vector<char>& request) {
+    size_t sent = 0;
+    while (sent != request.size()) {
+        size_t size = std::min(request.size() - sent, static_cast<size_t>(kMaxChunk));
+        std::memcpy(block_.Payload(), request.data() + sent, size);
+        sent += size;
+        Say(static_cast<int32_t>(size));
+        AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
+    }
+}
+
+void Client::ReceiveResponse(std::vector<char>& response) {
+    Say(kEnd);
+    // The answer to the end of the request is the first response chunk, which may itself be 0.
+    int32_t length = CheckedChunkLength(
+        AwaitAnswer([](int32_t value, bool signalled) { return signalled || value != kEnd; },
+                    kExchangeStepTimeoutMs, false));
+    while (length != kEnd) {
+        response.insert(response.end(), block_.Payload(), block_.Payload() + length);
+        Say(kNext);
+        length = CheckedChunkLength(
+            AwaitAnswer([](int32_t value, bool) { return value != kNext; }, kExchangeStepTimeoutMs, false));
+    }
+}
+
+void Client::Say(int32_t length) {
+    block_.SetLength(length);
+    // Whatever the server event still holds belongs to an earlier word; the answer to this one
+    // sets it anew.
+    serverEvent_.SetState(false);
+    clientEvent_.SetState(true);
+}
+
+int32_t Client::AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        uint32_t slice = static_cast<uint32_t>(std::clamp<long long>(left, 0, kLivenessPollMs));
+        uint32_t result = Platform::WaitForObject(*serverEvent_.Handle(), slice);
+        if (result == Platform::kWaitFailed) {
+            throw Exception(DataManager::FormatLastError());
+        }
+        bool signalled = result == Platform::kWaitObject0;
+        if (signalled) {
+            serverEvent_.SetState(false);
+        }
+        int32_t length = block_.Length();
+        if (isAnswer(length, signalled)) {
+            return length;
+        }
+        if (serviceMayBeAbsent) {
+            if (left <= 0) {
+                throw Exception(kNotResponding);
+            }
+        } else if (!signalled && !ServiceIsRunning()) {
+            throw Exception(kServiceStopped);
+        } else if (left <= 0) {
+            throw Exception(kServiceStalled);
+        }
+    }
+}
+
+bool Client::ServiceIsRunning() {
+    // The service holds the lock for as long as it serves the channel; the kernel gives it back
+    // when the service dies. Taking it means there is no service.
+    if (Platform::WaitForObject(*serviceLock_, 0) != Platform::kWaitObject0) {
+        return true;
+    }
+    serviceLock_->Release(1);
+    return false;
+}
+
+} // namespace Scheduler::SharedMem

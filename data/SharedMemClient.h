@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/ChannelProtocol.h"
+#include "helpers/ThreadingEvent.h"
+#include "helpers/ThreadingSemaphore.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+class SharedMemory;
+class SharedSemaphore;
+} // namespace Platform
+
+namespace Scheduler::SharedMem {
+
+// The client end of a database channel to the scheduler service (see ChannelProtocol.h): moves a
+// request's bytes to the service and brings back the response's bytes, in chunks that fit the
+// mailbox. Each connection owns one; clients of one database, in any process of the user, share
+// the channel's objects, and the client semaphore lets one exchange through at a time.
+class Client {
+public:
+    // Opens or creates the channel's objects and maps the mailbox. Constructing a client never
+    // touches the state of the shared objects, so it cannot disturb another client's exchange.
+    // Throws Scheduler::Exception (-1, the system's text) when the mapping cannot be made, and
+    // Quorvane::Exception when an event or the semaphore cannot.
+    Client(const std::u16string& semaphoreName, const std::u16string& mappingName,
+           const std::u16string& serverEventName, const std::u16string& clientEventName);
+    virtual ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Sends the request and fills `response` with the service's answer (replacing what it held).
+    // Throws Scheduler::Exception (-1) when the service does not take the opener within 5000 ms
+    // ("ScheduledJobs service is not responding."), when it stops or stalls during the exchange,
+    // or when it answers outside the protocol. The channel is ready for the next exchange after
+    // every failure.
+    void Transact(const std::vector<char>& request, std::vector<char>& response);
+
+private:
+    // How to tell the service's answer to a word of the client from the client's word itself.
+    using AnswerTest = std::function<bool(int32_t length, bool signalled)>;
+
+    void Say(int32_t length);
+    int32_t AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent);
+    void SendRequest(const std::vector<char>& request);
+    void ReceiveResponse(std::vector<char>& response);
+    bool ServiceIsRunning();
+
+    std::unique_ptr<Platform::SharedMemory> mapping_;
+    std::u16string mappingName_;
+    Threading::Event serverEvent_;
+    Threading::Event clientEvent_;
+    Threading::Semaphore clientSemaphore_;
+    uint32_t mappingSize_ = kMappingSize;
+    Block block_{nullptr};
+    std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
+};
+
+} // namespace Scheduler::SharedMem

@@ -1,0 +1,321 @@
+#pragma once
+
+// Member definitions of the shared XML tree. Each layer's implementation file includes this header
+// and instantiates the templates for its own layer.
+
+#include "helpers/TextConversion.h"
+#include "helpers/XmlCore.h"
+#include "helpers/XmlXerces.h"
+
+#include <algorithm>
+
+namespace Larkwheel::Helper::XmlCore {
+
+// ---- nodes ----
+
+template <class Layer>
+BasicXmlNode<Layer>::BasicXmlNode(Document* document, Node* parent, std::u16string name, bool cdata)
+    : document_(document), name_(std::move(name)), parent_(parent), ordinal_(++creationCounter_),
+      cdata_(cdata) {}
+
+template <class Layer>
+typename Layer::Node* BasicXmlNode<Layer>::AppendChild(std::unique_ptr<Node> child) {
+    Node* appended = children_.emplace_back(std::move(child)).get();
+    appended->parent_ = &Self();
+    if (appended->document_ != document_) {
+        appended->SetDocument(document_);
+    }
+    typename Layer::ScopedLock lock(Layer::Lock());
+    appended->ordinal_ = ++appendCounter_;
+    return appended;
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::SetDocument(Document* document) {
+    for (const auto& child : children_) {
+        child->SetDocument(document);
+    }
+    document_ = document;
+}
+
+template <class Layer>
+std::u16string BasicXmlNode<Layer>::GetAttribute(std::u16string_view name) const {
+    const auto found = attributes_.find(name);
+    return found != attributes_.end() ? found->second : std::u16string();
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::SetAttribute(std::u16string name, std::u16string value) {
+    attributes_.insert_or_assign(std::move(name), std::move(value));
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::RemoveAttribute(std::u16string_view name) {
+    const auto found = attributes_.find(name);
+    if (found != attributes_.end()) {
+        attributes_.erase(found);
+    }
+}
+
+template <class Layer>
+std::vector<typename Layer::Node*> BasicXmlNode<Layer>::GetChildNodes() const {
+    std::vector<Node*> nodes;
+    nodes.reserve(children_.size());
+    for (const auto& child : children_) {
+        nodes.push_back(child.get());
+    }
+    return nodes;
+}
+
+template <class Layer>
+std::string BasicXmlNode<Layer>::GetInnerTextAnsi() const {
+    return ToAnsi(innerText_);
+}
+
+template <class Layer>
+typename Layer::Node* BasicXmlNode<Layer>::FindChild(std::u16string_view name, const Node* previous) const {
+    for (const auto& child : children_) {
+        if (child->name_ == name && (previous == nullptr || child->ordinal_ > previous->ordinal_)) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+template <class Layer>
+typename Layer::Node* BasicXmlNode<Layer>::SelectSingleNode(std::u16string_view path) {
+    const std::vector<std::u16string> pieces = SplitXmlPath(path);
+    if (pieces.empty()) {
+        return nullptr;
+    }
+    Node* current = &Self();
+    for (const std::u16string& piece : pieces) {
+        current = current->FindChild(piece);
+        if (current == nullptr) {
+            return nullptr;
+        }
+    }
+    return current;
+}
+
+// Collects, piece by piece, every child of that name of each node collected so far. One pass over
+// each child list gives the same nodes, in the same order, as repeating FindChild with the last
+// match, since ordinals increase along a child list.
+template <class Layer>
+std::vector<typename Layer::Node*> BasicXmlNode<Layer>::SelectNodes(std::u16string_view path) {
+    const std::vector<std::u16string> pieces = SplitXmlPath(path);
+    if (pieces.empty()) {
+        return {};
+    }
+    std::vector<Node*> collected{&Self()};
+    for (const std::u16string& piece : pieces) {
+        std::vector<Node*> next;
+        for (const Node* node : collected) {
+            for (const auto& child : node->children_) {
+                if (child->name_ == piece) {
+                    next.push_back(child.get());
+                }
+            }
+        }
+        collected = std::move(next);
+    }
+    return collected;
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::RemoveFromParent() {
+    if (parent_ == nullptr) {
+        return;
+    }
+    auto& siblings = parent_->children_;
+    const auto found =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::unique_ptr<Node>& sibling) { return sibling.get() == this; });
+    if (found == siblings.end()) {
+        return;
+    }
+    parent_->detached_.push_back(std::move(*found));
+    siblings.erase(found);
+}
+
+// Text "]]>" cannot stand inside one CDATA section, so such a text is written as several adjacent
+// sections, split inside each "]]>" (loading joins adjacent sections again).
+template <class Layer>
+void BasicXmlNode<Layer>::CopyToDomElement(xerces::DOMElement& element) const {
+    xerces::DOMDocument& dom = *element.getOwnerDocument();
+    if (cdata_) {
+        std::u16string_view rest = innerText_;
+        for (size_t end = rest.find(u"]]>"); end != std::u16string_view::npos; end = rest.find(u"]]>")) {
+            element.appendChild(dom.createCDATASection(std::u16string(rest.substr(0, end + 2)).c_str()));
+            rest.remove_prefix(end + 2);
+        }
+        element.appendChild(dom.createCDATASection(std::u16string(rest).c_str()));
+    } else if (!innerText_.empty()) {
+        element.setTextContent(innerText_.c_str());
+    }
+    for (const auto& [name, value] : attributes_) {
+        element.setAttribute(name.c_str(), value.c_str());
+    }
+}
+
+template <class Layer>
+xerces::DOMElement* BasicXmlNode<Layer>::BuildDomElement(xerces::DOMElement& parent) const {
+    xerces::DOMElement* element = document_->dom_->createElement(name_.c_str());
+    CopyToDomElement(*element);
+    parent.appendChild(element);
+    return element;
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::BuildDomChildren(xerces::DOMElement& element) const {
+    for (const auto& child : children_) {
+        child->BuildDomChildren(*child->BuildDomElement(element));
+    }
+}
+
+// ---- Xerces start-up ----
+
+template <class Layer>
+XercesUse<Layer>::XercesUse() {
+    typename Layer::ScopedLock lock(Layer::Lock());
+    try {
+        StartXerces();
+    } catch (const xerces::XMLException& e) {
+        throw typename Layer::Exception(FromXerces(e.getMessage()));
+    }
+}
+
+template <class Layer>
+XercesUse<Layer>::~XercesUse() {
+    typename Layer::ScopedLock lock(Layer::Lock());
+    StopXerces();
+}
+
+// ---- documents ----
+
+template <class Layer>
+BasicXmlDocument<Layer>::BasicXmlDocument() : root_(MakeRoot()) {}
+
+template <class Layer>
+BasicXmlDocument<Layer>::~BasicXmlDocument() {
+    typename Layer::ScopedLock lock(Layer::Lock());
+    dom_.reset();
+    root_.reset();
+} // xerces_ stops Xerces last
+
+template <class Layer>
+std::unique_ptr<typename Layer::Node> BasicXmlDocument<Layer>::MakeRoot() {
+    return std::make_unique<Node>(static_cast<Document*>(this), nullptr, u"");
+}
+
+template <class Layer>
+void BasicXmlDocument<Layer>::LoadFile(const std::string& utf8Path) {
+    Load([&utf8Path](const DomConsumer& consume) { return ParseXmlFile(utf8Path, consume); },
+         Utf8ToWide(utf8Path), u"Unexpected error parsing xml file");
+}
+
+template <class Layer>
+void BasicXmlDocument<Layer>::LoadText(const std::string& utf8Text) {
+    const std::u16string text = Utf8ToWide(utf8Text);
+    Load([&text](const DomConsumer& consume) { return ParseXmlText(text, consume); }, text,
+         u"Unexpected error parsing xml");
+}
+
+template <class Layer>
+void BasicXmlDocument<Layer>::Load(const XmlParse& parse, std::u16string_view source,
+                                   std::u16string_view unexpectedMessage) {
+    using Exception = typename Layer::Exception;
+    std::unique_ptr<Node> newRoot = MakeRoot();
+    std::optional<std::u16string> failure;
+    try {
+        failure = parse([&](const xerces::DOMNode& document) { BuildTree(document, *newRoot, 0); });
+    } catch (...) {
+        throw Exception(std::u16string(unexpectedMessage));
+    }
+    if (failure) {
+        throw Exception(*failure + u"\r\nwhile parsing:\r\n" + std::u16string(source));
+    }
+    root_ = std::move(newRoot);
+}
+
+// Copies the elements below `domNode` into `target`. An element's text is its last text child, or
+// its CDATA content once it has one (adjacent CDATA sections count as one); comments, processing
+// instructions and entity references are left out. `depth` counts the elements from the root
+// pseudo-node (0) to `target`.
+template <class Layer>
+void BasicXmlDocument<Layer>::BuildTree(const xerces::DOMNode& domNode, Node& target, int depth) {
+    bool previousWasCdata = false;
+    for (const xerces::DOMNode* child = domNode.getFirstChild(); child != nullptr;
+         child = child->getNextSibling()) {
+        const auto type = child->getNodeType();
+        if (type == xerces::DOMNode::ELEMENT_NODE) {
+            if (depth == kMaxElementDepth) {
+                throw XmlLoadError{u"elements are nested more than " + IntToWString(kMaxElementDepth) +
+                                   u" levels deep"};
+            }
+            auto node = std::make_unique<Node>(static_cast<Document*>(this), &target,
+                                               FromXerces(child->getNodeName()));
+            const xerces::DOMNamedNodeMap* attributes = child->getAttributes();
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+                const xerces::DOMNode* attribute = attributes->item(i);
+                node->attributes_.insert_or_assign(FromXerces(attribute->getNodeName()),
+                                                   FromXerces(attribute->getNodeValue()));
+            }
+            Node* appended = target.AppendChild(std::move(node));
+            if (child->hasChildNodes()) {
+                BuildTree(*child, *appended, depth + 1);
+            }
+        } else if (type == xerces::DOMNode::TEXT_NODE) {
+            if (!target.cdata_) {
+                target.innerText_ = FromXerces(child->getNodeValue());
+            }
+        } else if (type == xerces::DOMNode::CDATA_SECTION_NODE) {
+            const std::u16string content = FromXerces(child->getNodeValue());
+            target.innerText_ = previousWasCdata ? target.innerText_ + content : content;
+            target.cdata_ = true;
+        }
+        previousWasCdata = type == xerces::DOMNode::CDATA_SECTION_NODE;
+    }
+}
+
+template <class Layer>
+std::string BasicXmlDocument<Layer>::ToText() {
+    using Exception = typename Layer::Exception;
+    const char16_t* const unexpected = u"Unexpected error parsing xml";
+    std::optional<std::string> text;
+    try {
+        BuildDom();
+        if (dom_) {
+            text = WriteDom(*dom_);
+        }
+    } catch (const xerces::XMLException& e) {
+        throw Exception(FromXerces(e.getMessage()));
+    } catch (const xerces::DOMException& e) {
+        throw Exception(FromXerces(e.getMessage()));
+    } catch (...) {
+        throw Exception(unexpected);
+    }
+    if (!text) {
+        throw Exception(unexpected);
+    }
+    return std::move(*text);
+}
+
+// Rebuilds the DOM from the first top-level element; leaves none when there is no element.
+template <class Layer>
+void BasicXmlDocument<Layer>::BuildDom() {
+    dom_.reset();
+    if (root_->children_.empty()) {
+        return;
+    }
+    const Node& top = *root_->children_.front();
+    dom_.reset(GetLSImplementation()->createDocument());
+    // Made like every other element (not as a namespace-aware document element), so that a prefixed
+    // document element such as "ns:config" is written back as it was read.
+    xerces::DOMElement* element = dom_->createElement(top.name_.c_str());
+    dom_->appendChild(element);
+    top.CopyToDomElement(*element);
+    top.BuildDomChildren(*element);
+}
+
+} // namespace Larkwheel::Helper::XmlCore

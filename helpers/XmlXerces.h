@@ -1,0 +1,47 @@
+#pragma once
+
+// The Xerces-C side of the XML tree: start-up and shut-down, parsing into a DOM and writing a DOM.
+// Only the XML implementation files include this header.
+
+#include "helpers/XmlCore.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <optional>
+#include <string>
+
+namespace Larkwheel::Helper::XmlCore {
+
+// XMLPlatformUtils::Initialize and Terminate are process-wide and not thread-safe; both layers go
+// through these two, which exclude each other under one process-wide mutex. Xerces counts the
+// calls: the last Stop really terminates it.
+void StartXerces();
+void StopXerces();
+
+// The DOM implementation registered for the feature "LS".
+xerces::DOMImplementation* GetLSImplementation();
+
+std::u16string FromXerces(const XMLCh* text);
+
+// Loading refuses documents nested deeper than this: the tree is built and freed recursively.
+constexpr int kMaxElementDepth = 1000;
+
+// Thrown by a DomConsumer to fail the load with a message, as a parse error would.
+struct XmlLoadError {
+    std::u16string message;
+};
+
+// Parse a document that is already UTF-16 (its encoding declaration is not consulted), or the bytes
+// of a file (read here, so any path the file system takes works whatever the locale; the encoding is
+// detected from the bytes). Nothing outside the document is ever fetched: external DTDs, entities
+// and schemas are not read, and entity expansion is limited. Documents are not validated; only a
+// fatal (well-formedness) error fails the parse. On success `consume` receives the
+// Xerces document and the result is empty; otherwise the result is the message.
+std::optional<std::u16string> ParseXmlText(const std::u16string& text, const DomConsumer& consume);
+std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, const DomConsumer& consume);
+
+// The document with the XML declaration, pretty-printed, as UTF-8 up to its first NUL byte; empty
+// when Xerces reports a failure without throwing. Xerces exceptions pass through.
+std::optional<std::string> WriteDom(const xerces::DOMDocument& document);
+
+} // namespace Larkwheel::Helper::XmlCore

@@ -1,0 +1,137 @@
+#include "library/email/EmailFunctions.h"
+
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "library/common/NetworkConnection.h"
+#include "library/common/ScriptErrors.h"
+#include "library/email/SmtpClientHandleObject.h"
+
+#include <exception>
+#include <openssl/opensslv.h>
+
+namespace Larkwheel::Library::Email {
+
+namespace {
+
+constexpr uint16_t kDefaultSmtpPort = 25;
+
+bool IsNumeric(const Value* argument) {
+    return argument != nullptr && argument->type == TypeNames::Numeric;
+}
+
+// Opens the session and wraps it in a new handle value.
+Value* OpenSmtpHandle(const SmtpAccount& account) {
+    auto client = std::make_unique<SmtpClient>(account, Network::NetworkTimeouts::FromEnvironment());
+    return Value::CreateHandle(u"Email", u"SmtpClient", new SmtpClientHandleObject(std::move(client)));
+}
+
+std::string PropertyUtf8(const Value& message, const std::u16string& name) {
+    const Value* property = message.GetProperty(name);
+    return property ? Helper::WideToUtf8(property->GetText()) : std::string();
+}
+
+} // namespace
+
+void CreateSmtpClient::Execute() {
+    try {
+        const Value* host = GetArgument(1);
+        if (host == nullptr)
+            throw Helper::Exception(u"Email.CreateSmtpClient: missing input argument 'MailHost'.");
+        SmtpAccount account;
+        account.host = Helper::WideToUtf8(host->GetText());
+        account.port = PortArgument(*this, 2, kDefaultSmtpPort);
+        account.user = OptionalUtf8Argument(*this, 3);
+        account.password = OptionalUtf8Argument(*this, 4);
+        account.security = SmtpSecurity::None;
+        SetResult(OpenSmtpHandle(account));
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void CreateSecureSmtpClient::Execute() {
+    try {
+        const Value* host = GetArgument(1);
+        if (host == nullptr)
+            throw Helper::Exception(u"Email.CreateSecureSmtpClient: missing input argument 'MailHost'.");
+        if (!IsNumeric(GetArgument(2)))
+            throw Helper::Exception(u"Email.CreateSecureSmtpClient: missing input argument 'Port'.");
+        if (!IsNumeric(GetArgument(3)))
+            throw Helper::Exception(
+                u"Email.CreateSecureSmtpClient: missing input argument 'SecureConnectionType'.");
+        SmtpAccount account;
+        account.host = Helper::WideToUtf8(host->GetText());
+        account.port = PortArgument(*this, 2, 0);
+        const int64_t security = GetArgument(3)->ToInt64();
+        if (security != static_cast<int64_t>(SmtpSecurity::Ssl) &&
+            security != static_cast<int64_t>(SmtpSecurity::StartTls))
+            throw Helper::Exception(
+                u"Email.CreateSecureSmtpClient: invalid argument 'SecureConnectionType'.");
+        account.security = static_cast<SmtpSecurity>(security);
+        account.user = OptionalUtf8Argument(*this, 4);
+        account.password = OptionalUtf8Argument(*this, 5);
+        SetResult(OpenSmtpHandle(account));
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
+    const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
+    return {u"libcrypto.so." + version, u"libssl.so." + version};
+}
+
+void DestroySmtpClient::Execute() {
+    Value* argument = GetArgument(1);
+    auto* handle = HandleArgument<SmtpClientHandleObject>(argument);
+    if (handle == nullptr)
+        throw Helper::Exception(
+            u"Email.DestroySmtpClient: missing input argument 'handle:Email:SmtpClient'.");
+    std::exception_ptr quitFailure;
+    try {
+        handle->Client().Close();
+    } catch (...) {
+        quitFailure = std::current_exception();
+    }
+    argument->ReleaseHandle(); // also after a failed QUIT: the connection is gone either way
+    if (quitFailure) {
+        try {
+            std::rethrow_exception(quitFailure);
+        } catch (...) {
+            RethrowAsScriptError();
+        }
+    }
+}
+
+void CreateEmailMessage::Execute() {
+    SetResult(Value::CreateObject(u"Email", u"EmailMessage"));
+}
+
+void SendEmail::Execute() {
+    SetBoolResult(false);
+    const Value* message = GetArgument(1);
+    if (message == nullptr)
+        throw Helper::Exception(u"Email.SendEmail: missing input argument 'EmailMessage'.");
+    auto* handle = HandleArgument<SmtpClientHandleObject>(GetArgument(2));
+    if (handle == nullptr)
+        throw Helper::Exception(u"Email.SendEmail: missing input argument 'handle:Email:SmtpClient'.");
+
+    EmailContent content;
+    content.subject = PropertyUtf8(*message, u"subject");
+    content.body = PropertyUtf8(*message, u"messagebody");
+    const Value* html = message->GetProperty(u"htmlcontent");
+    content.html = html != nullptr && html->ToBool();
+    content.from = PropertyUtf8(*message, u"fromemailaddress");
+    content.to = PropertyUtf8(*message, u"toemailaddress");
+    if (content.subject.empty())
+        throw Helper::Exception(u"SendEmail failed, EmailMessage is missing the 'Subject' property.");
+
+    try {
+        handle->Client().Send(ComposeEmail(content));
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+    SetBoolResult(true);
+}
+
+} // namespace Larkwheel::Library::Email

@@ -1,0 +1,186 @@
+#include "platform/MessageBox.h"
+
+#include "platform/MessageBoxGtk.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+std::mutex presenterMutex;
+MessageBoxPresenter presenter;
+
+std::u16string UpToNul(std::u16string_view text) {
+    return std::u16string(text.substr(0, text.find(u'\0')));
+}
+
+std::string Utf8(const std::u16string& text) {
+    return boost::locale::conv::utf_to_utf<char>(text);
+}
+
+// Keeps one box on one line of the test log.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Appends the box to the test log in one write, so boxes of several processes never mix.
+void AppendToLog(const char* logPath, const MessageBoxRequest& request) {
+    std::string line = Escaped(Utf8(request.Caption())) + "\t" + MessageBoxIconName(request.Icon()) + "\t" +
+                       Escaped(Utf8(request.text)) + "\n";
+    int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    ssize_t written = ::write(fd, line.data(), line.size());
+    (void)written; // a test log that cannot be written loses the line; the box still answers
+    ::close(fd);
+}
+
+void PrintToStandardError(const MessageBoxRequest& request) {
+    std::string line = Utf8(request.Caption()) + ": " + Utf8(request.text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+MessageBoxPresenter CurrentPresenter() {
+    std::lock_guard<std::mutex> lock(presenterMutex);
+    return presenter;
+}
+
+} // namespace
+
+std::u16string MessageBoxRequest::Caption() const {
+    return caption ? *caption : u"Error";
+}
+
+MessageBoxIcon MessageBoxRequest::Icon() const {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return MessageBoxIcon::Error;
+    case MB_ICONQUESTION:
+        return MessageBoxIcon::Question;
+    case MB_ICONWARNING:
+        return MessageBoxIcon::Warning;
+    case MB_ICONINFORMATION:
+        return MessageBoxIcon::Information;
+    default:
+        return MessageBoxIcon::None;
+    }
+}
+
+std::vector<MessageBoxAnswer> MessageBoxRequest::Buttons() const {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+        return {IDOK};
+    }
+}
+
+MessageBoxAnswer MessageBoxRequest::DefaultAnswer() const {
+    std::vector<MessageBoxAnswer> buttons = Buttons();
+    size_t index = (style & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+std::optional<MessageBoxAnswer> MessageBoxRequest::CloseAnswer() const {
+    std::vector<MessageBoxAnswer> buttons = Buttons();
+    for (MessageBoxAnswer button : buttons) {
+        if (button == IDCANCEL) {
+            return IDCANCEL;
+        }
+    }
+    if (buttons.size() == 1) {
+        return buttons.front();
+    }
+    return std::nullopt;
+}
+
+const char* MessageBoxIconName(MessageBoxIcon icon) {
+    switch (icon) {
+    case MessageBoxIcon::Error:
+        return "error";
+    case MessageBoxIcon::Question:
+        return "question";
+    case MessageBoxIcon::Warning:
+        return "warning";
+    case MessageBoxIcon::Information:
+        return "information";
+    case MessageBoxIcon::None:
+        break;
+    }
+    return "none";
+}
+
+MessageBoxAnswer ShowMessageBox(std::u16string_view text, const std::optional<std::u16string>& caption,
+                                uint32_t style) {
+    MessageBoxRequest request;
+    request.text = UpToNul(text);
+    if (caption) {
+        request.caption = UpToNul(*caption);
+    }
+    request.style = style;
+
+    if (const char* logPath = std::getenv("LARKWHEEL_MSGBOX_LOG"); logPath != nullptr && *logPath != '\0') {
+        AppendToLog(logPath, request);
+        return request.DefaultAnswer();
+    }
+    if (MessageBoxPresenter current = CurrentPresenter()) {
+        return current(request);
+    }
+    if (std::optional<MessageBoxAnswer> answer = ShowGtkMessageBox(request)) {
+        return *answer;
+    }
+    PrintToStandardError(request);
+    return request.DefaultAnswer();
+}
+
+MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
+    std::lock_guard<std::mutex> lock(presenterMutex);
+    MessageBoxPresenter previous = std::move(presenter);
+    presenter = std::move(newPresenter);
+    return previous;
+}
+
+} // namespace Platform

@@ -1,0 +1,135 @@
+#include "service/core/ChannelServer.h"
+
+#include "helpers/TextConversion.h"
+#include "platform/SharedEvent.h"
+#include "platform/SharedMemory.h"
+#include "platform/SharedSemaphore.h"
+#include "platform/WaitForObjects.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace SchedulerService {
+
+using namespace Scheduler::SharedMem;
+
+namespace {
+
+// How often an idle channel looks at the stop flag.
+constexpr uint32_t kStopPollMs = 200;
+// How long a starting service waits for the lock, which a client's liveness probe holds for an
+// instant; a service that holds it for good is another running service.
+constexpr uint32_t kServiceLockWaitMs = 2000;
+// How long a stopping service waits for its client to take the rest of a response.
+constexpr std::chrono::milliseconds kFinishResponseMs{2000};
+
+template <typename T>
+std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
+    if (!object) {
+        throw std::runtime_error("Cannot create the kernel object '" + WideToUtf8(name) + "'.");
+    }
+    return object;
+}
+
+} // namespace
+
+ChannelServer::ChannelServer(const ChannelNames& names, Handler handler) : handler_(std::move(handler)) {
+    std::u16string lockName = ServiceLockName(names.mapping);
+    serviceLock_ = Made(Platform::SharedSemaphore::Create(WideToUtf8(lockName), 1, 1), lockName);
+    if (Platform::WaitForObject(*serviceLock_, kServiceLockWaitMs) != Platform::kWaitObject0) {
+        throw std::runtime_error("Another scheduler service already serves '" + WideToUtf8(names.mapping) +
+                                 "'.");
+    }
+    mapping_ = Made(Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize), names.mapping);
+    // Events made here start unsignalled; existing ones keep the state their clients gave them.
+    serverEvent_ =
+        Made(Platform::SharedEvent::Create(WideToUtf8(names.serverEvent), false), names.serverEvent);
+    clientEvent_ =
+        Made(Platform::SharedEvent::Create(WideToUtf8(names.clientEvent), false), names.clientEvent);
+    block_ = Block(mapping_->Data());
+}
+
+ChannelServer::~ChannelServer() = default;
+
+void ChannelServer::Serve(const std::atomic<bool>& stop) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> giveUpAt;
+    TakeSignal();
+    for (;;) {
+        // A response already under way is still handed over, for a while, once stop is asked.
+        if (stop.load()) {
+            if (state_ != State::Responding) {
+                break;
+            }
+            if (!giveUpAt) {
+                giveUpAt = Clock::now() + kFinishResponseMs;
+            } else if (Clock::now() > *giveUpAt) {
+                break;
+            }
+        }
+        uint32_t result = Platform::WaitForObject(*clientEvent_, kStopPollMs);
+        if (result == Platform::kWaitObject0) {
+            TakeSignal();
+        } else if (result != Platform::kWaitTimeout) {
+            throw std::runtime_error("Waiting for a client of the channel failed.");
+        }
+    }
+}
+
+void ChannelServer::TakeSignal() {
+    // Reset before reading: a signal that arrives after this point is taken on the next round.
+    clientEvent_->Reset();
+    int32_t length = block_.Length();
+    if (length == kOpener) {
+        state_ = State::Receiving;
+        request_.clear();
+        Answer(kAccepted);
+        return;
+    }
+    if (state_ == State::Receiving) {
+        TakeRequestChunk(length);
+    } else if (state_ == State::Responding && length == kNext) {
+        SendNextChunk();
+    }
+    // Anything else is this side's own last word, or a signal of an exchange that is over.
+}
+
+void ChannelServer::TakeRequestChunk(int32_t length) {
+    if (length == kEnd) {
+        Respond();
+    } else if (length > 0 && length <= kMaxChunk) {
+        request_.append(block_.Payload(), static_cast<size_t>(length));
+        Answer(kAccepted);
+    }
+}
+
+void ChannelServer::Respond() {
+    response_ = handler_(request_);
+    request_.clear();
+    request_.shrink_to_fit();
+    responseSent_ = 0;
+    state_ = State::Responding;
+    SendNextChunk();
+}
+
+void ChannelServer::SendNextChunk() {
+    size_t size = std::min(response_.size() - responseSent_, static_cast<size_t>(kMaxChunk));
+    std::memcpy(block_.Payload(), response_.data() + responseSent_, size);
+    responseSent_ += size;
+    if (size == 0) {
+        state_ = State::Idle;
+        response_.clear();
+        response_.shrink_to_fit();
+    }
+    Answer(static_cast<int32_t>(size));
+}
+
+void ChannelServer::Answer(int32_t length) {
+    block_.SetLength(length);
+    serverEvent_->Set();
+}
+
+} // namespace SchedulerService

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/ChannelProtocol.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+class SharedEvent;
+class SharedMemory;
+class SharedSemaphore;
+} // namespace Platform
+
+namespace SchedulerService {
+
+// The service's end of one database channel: takes each request chunk by chunk, has it answered,
+// and hands the answer back chunk by chunk (see data/ChannelProtocol.h).
+class ChannelServer {
+public:
+    // Turns a request's bytes into the response's bytes.
+    using Handler = std::function<std::string(std::string_view request)>;
+
+    // Opens or creates the channel's mapping and events and takes the channel's service lock, which
+    // it holds for its life. Throws std::runtime_error when an object cannot be made or another
+    // service already serves the channel.
+    ChannelServer(const Scheduler::SharedMem::ChannelNames& names, Handler handler);
+    ~ChannelServer();
+    ChannelServer(const ChannelServer&) = delete;
+    ChannelServer& operator=(const ChannelServer&) = delete;
+
+    // Serves the channel until `stop` becomes true (noticed within a fraction of a second; a response
+    // under way is still handed over). A client that wrote its opener before the service started is
+    // answered first.
+    void Serve(const std::atomic<bool>& stop);
+
+private:
+    enum class State { Idle, Receiving, Responding };
+
+    void TakeSignal();
+    void TakeRequestChunk(int32_t length);
+    void Respond();
+    void SendNextChunk();
+    void Answer(int32_t length);
+
+    Handler handler_;
+    std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
+    std::unique_ptr<Platform::SharedMemory> mapping_;
+    std::unique_ptr<Platform::SharedEvent> serverEvent_;
+    std::unique_ptr<Platform::SharedEvent> clientEvent_;
+    Scheduler::SharedMem::Block block_{nullptr};
+    State state_ = State::Idle;
+    std::string request_;
+    std::string response_;
+    size_t responseSent_ = 0;
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,24 @@
+#include "service/core/RequestAnswer.h"
+
+#include "service/core/RequestDocument.h"
+#include "service/core/ResultDocument.h"
+
+#include <sqlite3.h>
+
+#include <new>
+
+namespace SchedulerService {
+
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request) {
+    try {
+        return WriteResultDocument(database.Execute(ReadRequestDocument(request)));
+    } catch (const RequestDocumentError& error) {
+        return WriteFailureDocument(Failure{SQLITE_ERROR, error.what()});
+    } catch (const SqliteError& error) {
+        return WriteFailureDocument(Failure{error.code, error.what()});
+    } catch (const std::bad_alloc&) {
+        return WriteFailureDocument(Failure{SQLITE_NOMEM, "The scheduler service ran out of memory."});
+    }
+}
+
+} // namespace SchedulerService

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "service/core/SchedulerDatabase.h"
+
+#include <string>
+#include <string_view>
+
+namespace SchedulerService {
+
+// Answers the bytes of one request on one database: the request document's statements are run and
+// the result or failure document is returned. Never throws: a request that cannot be read, or a
+// failure of the service itself, is answered with a failure document.
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request);
+
+} // namespace SchedulerService

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "service/core/Authorizer.h"
+#include "service/core/ExecutionResult.h"
+#include "service/core/SqliteConnection.h"
+
+#include <string>
+#include <vector>
+
+namespace SchedulerService {
+
+// Runs the statements of one client request on one database.
+//
+// The statements run in order and the first failure ends the request. A request whose first
+// statement is "BEGIN TRANSACTION" and whose last is "COMMIT TRANSACTION" is one transaction: the
+// executor begins and commits it itself and rolls it back when any statement fails, since a client
+// never sends ROLLBACK. Every other statement must be a single statement that the authorizer
+// admits; transaction control outside that framing is refused.
+class RequestExecutor {
+public:
+    // A runaway query (a recursive CTE without end, a cross join of large tables) fails once its
+    // rows hold more than `maxResultBytes` instead of exhausting the service's memory.
+    static constexpr size_t kDefaultMaxResultBytes = size_t(256) << 20;
+
+    RequestExecutor(SqliteConnection& connection, Authorizer& authorizer,
+                    size_t maxResultBytes = kDefaultMaxResultBytes);
+
+    ExecutionResult Execute(const std::vector<std::string>& statements);
+
+private:
+    ExecutionResult ExecuteFramed(const std::vector<std::string>& statements);
+    // Runs one client statement; a failure goes into the result and the answer is false.
+    bool RunStatement(const std::string& sql, ExecutionResult& result);
+    StatementHandle Prepare(const std::string& sql, ExecutionResult& result);
+    bool CollectRows(sqlite3_stmt* statement, ExecutionResult& result);
+    bool RunFraming(const char* sql, ExecutionResult& result);
+    void Fail(ExecutionResult& result, int code, std::string message);
+    void FailWithConnectionError(ExecutionResult& result);
+    void RollBackIfOpen();
+
+    SqliteConnection& connection_;
+    Authorizer& authorizer_;
+    size_t maxResultBytes_;
+    size_t resultBytes_ = 0;
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "service/core/Authorizer.h"
+#include "service/core/ExecutionResult.h"
+#include "service/core/RequestExecutor.h"
+#include "service/core/Schema.h"
+#include "service/core/SqliteConnection.h"
+
+#include <string>
+#include <vector>
+
+namespace SchedulerService {
+
+// One of the service's two databases, ready for client requests: the file exists owner-only, every
+// table, index and view of its kind exists with its DataObjectVersions rows, and from then on only
+// the statements the authorizer admits run on it.
+class SchedulerDatabase {
+public:
+    // Opens or creates the database. Throws SqliteError.
+    SchedulerDatabase(const std::string& path, DatabaseKind kind);
+
+    ExecutionResult Execute(const std::vector<std::string>& statements) {
+        return executor_.Execute(statements);
+    }
+
+    // Makes the statement running on another thread fail at once with SQLITE_INTERRUPT.
+    void Interrupt();
+
+    DatabaseKind Kind() const { return kind_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void CreateSchema();
+
+    std::string path_;
+    DatabaseKind kind_;
+    SqliteConnection connection_;
+    Authorizer authorizer_;
+    RequestExecutor executor_;
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,59 @@
+#include "service/core/Service.h"
+
+#include "service/core/RequestAnswer.h"
+
+#include <iostream>
+
+namespace SchedulerService {
+
+namespace {
+
+DataFolder Prepared(const ServiceOptions& options) {
+    DataFolder data =
+        PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder);
+    WriteSettingsFile(data);
+    return data;
+}
+
+} // namespace
+
+Service::Service(const ServiceOptions& options)
+    : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
+                   [this](std::string_view request) { return AnswerRequest(mainDatabase_, request); }),
+      logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
+                  [this](std::string_view request) { return AnswerRequest(logDatabase_, request); }),
+      data_(Prepared(options)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
+      logDatabase_(data_.logDatabase, DatabaseKind::Log) {}
+
+Service::~Service() {
+    Stop();
+}
+
+void Service::Start() {
+    threads_.emplace_back([this] { ServeChannel(mainChannel_, "main"); });
+    threads_.emplace_back([this] { ServeChannel(logChannel_, "log"); });
+}
+
+void Service::Stop() {
+    stop_ = true;
+    // A statement still running is cut short (its client gets SQLite's "interrupted" failure)
+    // rather than holding up the end of the service.
+    mainDatabase_.Interrupt();
+    logDatabase_.Interrupt();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
+}
+
+void Service::ServeChannel(ChannelServer& channel, const char* name) {
+    try {
+        channel.Serve(stop_);
+    } catch (const std::exception& error) {
+        std::cerr << "larkwheel-scheduler: the " << name << " database channel stopped: " << error.what()
+                  << std::endl;
+        failed_ = true;
+    }
+}
+
+} // namespace SchedulerService

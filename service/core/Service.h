@@ -1,0 +1,56 @@
+#pragma once
+
+#include "service/core/ChannelServer.h"
+#include "service/core/DataFolder.h"
+#include "service/core/RequestDocument.h"
+#include "service/core/SchedulerDatabase.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SchedulerService {
+
+struct ServiceOptions {
+    std::string dataFolder;  // empty: DefaultDataFolder()
+    std::u16string instance; // appended to the channel names; empty for the user's own service
+};
+
+// The scheduler service: owns both databases in its data folder and serves each over its own
+// channel, on a thread of its own, so that a long request on one never holds up the other.
+class Service {
+public:
+    // Takes both channels (before anything else, so that a second service changes nothing),
+    // prepares the data folder, writes "Settings.xml" and opens or creates both databases. Throws
+    // std::runtime_error or SqliteError.
+    explicit Service(const ServiceOptions& options);
+    // Stops the channels if they still run.
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    void Start();
+    // Ends both channel threads; each notices within a fraction of a second, a statement in progress
+    // being interrupted.
+    void Stop();
+    // True once a channel thread has ended on an error (already reported on standard error).
+    bool Failed() const { return failed_.load(); }
+
+    const DataFolder& Data() const { return data_; }
+
+private:
+    void ServeChannel(ChannelServer& channel, const char* name);
+
+    XmlParserSession xmlSession_;
+    ChannelServer mainChannel_; // answers on mainDatabase_ once serving
+    ChannelServer logChannel_;  // answers on logDatabase_ once serving
+    DataFolder data_;
+    SchedulerDatabase mainDatabase_;
+    SchedulerDatabase logDatabase_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> failed_{false};
+    std::vector<std::thread> threads_;
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,66 @@
+#include "service/core/SqliteConnection.h"
+
+#include "platform/OwnerOnlyFile.h"
+
+#include <sqlite3.h>
+
+namespace SchedulerService {
+
+namespace {
+// How long a statement waits for a lock held by another connection of the same database.
+constexpr int kBusyTimeoutMs = 10000;
+} // namespace
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+SqliteConnection::SqliteConnection(const std::string& path) {
+    // The file exists with mode 0600 before SQLite writes a byte to it; its journal files take the
+    // same mode from it.
+    if (!Platform::CreateOwnerOnlyFile(path)) {
+        throw SqliteError(SQLITE_CANTOPEN,
+                          "Cannot create the database file '" + path + "' for this user only.");
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        SqliteError error(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        sqlite3_close(db_);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    try {
+        Execute("PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::Execute(const std::string& sql) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        SqliteError error(sqlite3_extended_errcode(db_), message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw error;
+    }
+}
+
+void SqliteConnection::RollBackIfOpen() {
+    // Some errors (a full disk, for one) end the transaction inside SQLite already.
+    if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+SqliteError SqliteConnection::LastError() const {
+    return SqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+}
+
+} // namespace SchedulerService

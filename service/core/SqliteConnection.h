@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace SchedulerService {
+
+// A failure of SQLite itself, with its extended result code and message.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+
+    int code;
+};
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// One SQLite connection of the service: the file is created owner-only, foreign keys are enforced
+// (a deleted group takes its jobs, rules, occurrences and runs with it) and errors carry extended
+// result codes.
+class SqliteConnection {
+public:
+    // Opens the database at `path`, creating an empty one when there is none. Throws SqliteError.
+    explicit SqliteConnection(const std::string& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* Handle() const { return db_; }
+
+    // Runs the service's own SQL (one or more statements without results). Throws SqliteError.
+    void Execute(const std::string& sql);
+
+    // Ends an open transaction without its changes; errors are ignored (the transaction is gone
+    // either way).
+    void RollBackIfOpen();
+
+    // The connection's last error as a SqliteError.
+    SqliteError LastError() const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace SchedulerService

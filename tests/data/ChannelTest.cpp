@@ -1,0 +1,204 @@
+#include "ScriptedService.h"
+#include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
+#include "data/SharedMemClient.h"
+#include "helpers/TextConversion.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace Scheduler::SharedMem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::vector<char> Bytes(const std::string& text) {
+    return std::vector<char>(text.begin(), text.end());
+}
+
+// A request document asking the service to answer `value` back, padded with blanks to exactly
+// `size` bytes with its NUL, so that the request's chunk boundaries fall where a test wants them.
+std::vector<char> EchoRequest(const std::string& value, size_t size) {
+    std::string head = "<request><statement><![CDATA[SELECT '" + value + "' AS v]]></statement></request>";
+    EXPECT_LE(head.size() + 1, size);
+    head.append(size - head.size() - 1, ' ');
+    head += '\0';
+    return Bytes(head);
+}
+
+std::string EchoedValue(const std::vector<char>& response) {
+    std::string text(response.begin(), response.end());
+    size_t start = text.find("<v><![CDATA[");
+    size_t end = text.find("]]></v>");
+    return start == std::string::npos || end == std::string::npos
+               ? "<no value in " + text.substr(0, 200) + ">"
+               : text.substr(start + 12, end - start - 12);
+}
+
+class ChannelTest : public testing::Test {
+protected:
+    std::unique_ptr<Client> NewClient() {
+        ChannelNames names = MainDatabaseChannel(Utf8ToWide(instance));
+        return std::make_unique<Client>(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
+    }
+    std::unique_ptr<ServiceProcess> StartService() {
+        return std::make_unique<ServiceProcess>(folder.Path().string(), instance);
+    }
+
+    TempFolder folder;
+    std::string instance = ServiceProcess::UniqueInstance();
+};
+
+} // namespace
+
+TEST_F(ChannelTest, RequestsOnAndAcrossChunkBoundariesArriveWhole) {
+    auto service = StartService();
+    auto client = NewClient();
+    for (size_t size : {size_t(kMaxChunk), size_t(kMaxChunk) + 1, size_t(2) * kMaxChunk + 7}) {
+        std::string value(size / 2, 'a');
+        value.back() = 'z';
+        std::vector<char> response;
+        client->Transact(EchoRequest(value, size), response);
+        EXPECT_EQ(EchoedValue(response), value) << size;
+    }
+}
+
+TEST_F(ChannelTest, AnEmptyRequestIsAnsweredWithAFailureDocument) {
+    auto service = StartService();
+    std::vector<char> response{'s', 't', 'a', 'l', 'e'};
+    NewClient()->Transact({}, response);
+    std::string text(response.begin(), response.end());
+    EXPECT_NE(text.find("<result status=\"failure\">"), std::string::npos) << text;
+}
+
+TEST_F(ChannelTest, AResponseOfThreeChunksArrivesWhole) {
+    auto service = StartService();
+    std::string value(2 * kMaxChunk + 1000, 'x');
+    for (size_t i = 0; i < value.size(); i += 4099) {
+        value[i] = static_cast<char>('a' + i % 26);
+    }
+    std::vector<char> response;
+    NewClient()->Transact(EchoRequest(value, value.size() + 200), response);
+    EXPECT_GT(response.size(), size_t(2) * kMaxChunk);
+    EXPECT_EQ(EchoedValue(response), value);
+}
+
+TEST_F(ChannelTest, WithoutServiceTheOpenerTimesOutAndTheNextExchangeWorksOnceItIsUp) {
+    auto client = NewClient();
+    std::vector<char> response;
+    Clock::time_point start = Clock::now();
+    try {
+        client->Transact(EchoRequest("one", 100), response);
+        FAIL() << "an exchange without a service succeeded";
+    } catch (const Scheduler::Exception& error) {
+        EXPECT_EQ(error.code, -1);
+        EXPECT_EQ(error.message, u"ScheduledJobs service is not responding.");
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GE(seconds, 4.9);
+    EXPECT_LT(seconds, 7.0);
+    EXPECT_TRUE(response.empty());
+
+    auto service = StartService();
+    client->Transact(EchoRequest("two", 100), response);
+    EXPECT_EQ(EchoedValue(response), "two");
+}
+
+TEST_F(ChannelTest, AClientWaitingWhileTheServiceStartsIsAnswered) {
+    auto client = NewClient();
+    std::vector<char> response;
+    auto exchange =
+        std::async(std::launch::async, [&] { client->Transact(EchoRequest("early", 100), response); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto service = StartService();
+    exchange.get();
+    EXPECT_EQ(EchoedValue(response), "early");
+}
+
+TEST_F(ChannelTest, AServiceKilledMidExchangeFailsTheExchangeSoon) {
+    auto service = StartService();
+    auto client = NewClient();
+    std::vector<char> response;
+    client->Transact(EchoRequest("warm", 100), response); // the service is up
+    const std::string slow =
+        "<request><statement><![CDATA[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c WHERE x < 1000000000) SELECT max(x) AS m FROM c]]></statement></request>";
+    auto exchange = std::async(std::launch::async, [&] { client->Transact(Bytes(slow + '\0'), response); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service->Kill();
+    Clock::time_point killed = Clock::now();
+    try {
+        exchange.get();
+        FAIL() << "the exchange survived the service";
+    } catch (const Scheduler::Exception& error) {
+        EXPECT_EQ(error.message, u"ScheduledJobs service stopped during the exchange.");
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 2.0);
+
+    auto restarted = StartService();
+    client->Transact(EchoRequest("again", 100), response);
+    EXPECT_EQ(EchoedValue(response), "again");
+}
+
+TEST_F(ChannelTest, TwoThreadsOnTwoClientsNeverInterleave) {
+    auto service = StartService();
+    std::atomic<int> mismatches{0};
+    auto work = [&](char letter) {
+        auto client = NewClient();
+        for (int i = 0; i < 8; ++i) {
+            // Over one chunk each way, so interleaved chunks would mix the two values.
+            std::string value(kMaxChunk + 5000 + i, letter);
+            std::vector<char> response;
+            client->Transact(EchoRequest(value, value.size() + 100), response);
+            mismatches += EchoedValue(response) != value;
+        }
+    };
+    std::thread first(work, 'p');
+    std::thread second(work, 'q');
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(ChannelTest, MakingAndDroppingClientsDoesNotDisturbAnExchangeInFlight) {
+    auto service = StartService();
+    std::atomic<bool> done{false};
+    auto churn = std::async(std::launch::async, [&] {
+        while (!done) {
+            NewClient().reset();
+        }
+    });
+    auto client = NewClient();
+    for (int i = 0; i < 20; ++i) {
+        std::string value(300000 + i, 'k');
+        std::vector<char> response;
+        client->Transact(EchoRequest(value, value.size() + 100), response);
+        ASSERT_EQ(EchoedValue(response), value) << i;
+    }
+    done = true;
+    churn.get();
+}
+
+TEST_F(ChannelTest, AResponseLengthOutsideTheProtocolIsRejected) {
+    for (int32_t answer : {kMaxChunk + 1, -7}) {
+        std::string otherInstance = ServiceProcess::UniqueInstance();
+        ChannelNames names = MainDatabaseChannel(Utf8ToWide(otherInstance));
+        ScriptedService service(names, ScriptedService::Answer{answer, ""});
+        Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
+        std::vector<char> response;
+        try {
+            client.Transact(Bytes("request"), response);
+            FAIL() << "length " << answer << " was taken";
+        } catch (const Scheduler::Exception& error) {
+            EXPECT_EQ(error.message, u"ScheduledJobs service answered outside the protocol (chunk length " +
+                                         Utf8ToWide(std::to_string(answer)) + u").");
+        }
+        EXPECT_TRUE(response.empty());
+    }
+}

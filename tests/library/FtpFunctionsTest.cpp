@@ -1,0 +1,234 @@
+#include "FunctionCalls.h"
+#include "helpers/ErrorText.h"
+#include "library/ftp/FtpFamily.h"
+#include "peers/LoopbackPeers.h"
+
+#include <Poco/Environment.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Larkwheel::FunctionRegistry;
+using Larkwheel::Value;
+using Larkwheel::Testing::FtpPeer;
+using Larkwheel::Testing::FtpPeerOptions;
+using Larkwheel::Testing::TemporaryFolder;
+
+// The families are installed before anything uses the registries, as the programs do.
+const bool installed = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::u16string Wide(const fs::path& path) {
+    return path.u16string();
+}
+
+std::vector<std::u16string> Texts(const Value& array) {
+    std::vector<std::u16string> texts;
+    for (const Value* element : array.GetElements())
+        texts.push_back(element->GetText());
+    return texts;
+}
+
+class FtpFunctionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2"); }
+
+    std::unique_ptr<Value> Connect(const FtpPeer& peer) {
+        auto client = calls_.Call(u"Ftp", u"CreateFtpClient",
+                                  {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(),
+                                   Text(u"secret").get()});
+        EXPECT_EQ(u"handle:Ftp:FtpClient", client->type);
+        return client;
+    }
+
+    FunctionCalls calls_;
+    TemporaryFolder folder_;
+    const fs::path local_{folder_.Path()};
+};
+
+TEST_F(FtpFunctionsTest, WorksOnTheServerThroughOneHandle) {
+    FtpPeer peer;
+    const fs::path home = peer.Home();
+    WriteBytes(local_ / "tree" / "a.txt", "alpha");
+    WriteBytes(local_ / "tree" / "sub" / "b.bin", std::string("\0\r\n\xFF", 4));
+    auto client = Connect(peer);
+
+    EXPECT_EQ(u"true",
+              calls_.Call(u"Ftp", u"CreateDirectory", {client.get(), Text(u"x/y").get()})->GetText());
+    EXPECT_TRUE(fs::is_directory(home / "x" / "y"));
+    EXPECT_EQ(u"true", calls_
+                           .Call(u"Ftp", u"Upload",
+                                 {client.get(), Text(Wide(local_ / "tree")).get(), Text(u"x/y/tree").get()})
+                           ->GetText());
+    EXPECT_EQ(u"true", calls_
+                           .Call(u"Ftp", u"Upload",
+                                 {client.get(), Text(Wide(local_ / "tree" / "a.txt")).get(),
+                                  Text(u"single.txt").get()})
+                           ->GetText());
+    auto listing = calls_.Call(u"Ftp", u"List", {client.get(), Text(u"x/y/tree").get()});
+    EXPECT_EQ(u"array:string", listing->type);
+    EXPECT_EQ((std::vector<std::u16string>{u"a.txt", u"sub"}), Texts(*listing));
+    EXPECT_EQ((std::vector<std::u16string>{u"single.txt", u"x"}),
+              Texts(*calls_.Call(u"Ftp", u"List", {client.get()})));
+    EXPECT_EQ(u"true",
+              calls_.Call(u"Ftp", u"IsDirectory", {client.get(), Text(u"x/y/tree/sub").get()})->GetText());
+    EXPECT_EQ(u"false",
+              calls_.Call(u"Ftp", u"IsDirectory", {client.get(), Text(u"single.txt").get()})->GetText());
+
+    EXPECT_EQ(u"true", calls_
+                           .Call(u"Ftp", u"Download",
+                                 {client.get(), Text(u"x/y/tree").get(), Text(Wide(local_ / "back")).get()})
+                           ->GetText());
+    EXPECT_EQ(std::string("\0\r\n\xFF", 4),
+              ReadBytes(local_ / "back" / "x" / "y" / "tree" / "sub" / "b.bin"));
+    EXPECT_EQ(u"true",
+              calls_
+                  .Call(u"Ftp", u"Download",
+                        {client.get(), Text(u"single.txt").get(), Text(Wide(local_ / "one.txt")).get()})
+                  ->GetText());
+    EXPECT_EQ("alpha", ReadBytes(local_ / "one.txt"));
+    EXPECT_EQ(u"", calls_.TakeError());
+
+    std::unique_ptr<Value> copy(Value::Clone(client.get()));
+    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()})->type);
+    EXPECT_EQ(nullptr, copy->GetHandle());
+    EXPECT_EQ(u"false",
+              calls_
+                  .Call(u"Ftp", u"Download",
+                        {copy.get(), Text(u"single.txt").get(), Text(Wide(local_ / "two.txt")).get()})
+                  ->GetText());
+    EXPECT_EQ(u"Ftp.Download: missing input argument 'handle:Ftp:FtpClient'.", calls_.TakeError());
+}
+
+TEST_F(FtpFunctionsTest, ArgumentsAreCheckedBeforeAnyTraffic) {
+    FtpPeer peer;
+    auto client = Connect(peer);
+    auto none = std::unique_ptr<Value>(Value::CreateNone());
+    auto path = Text(u"p");
+    auto empty = Text(u"");
+    auto number = Number(5);
+    const struct {
+        const char16_t* function;
+        std::vector<const Value*> arguments;
+        const char16_t* error;
+        const char16_t* result;
+    } cases[] = {
+        {u"CreateFtpClient", {}, u"Ftp.CreateFtpClient: missing input argument 'FtpHost'.", u"none"},
+        {u"DestroyFtpClient",
+         {none.get()},
+         u"Ftp.DestroyFtpClient: missing input argument 'handle:Ftp:FtpClient'.",
+         u"none"},
+        {u"List", {none.get()}, u"Ftp.List: missing input argument 1.", u"none"},
+        {u"IsDirectory", {path.get(), path.get()}, u"Ftp.IsDirectory: missing input argument 1.", u"none"},
+        {u"IsDirectory", {client.get()}, u"Ftp.IsDirectory: missing input argument 2.", u"none"},
+        {u"CreateDirectory",
+         {none.get(), path.get()},
+         u"Ftp.CreateDirectory: missing input argument 1.",
+         u"none"},
+        {u"CreateDirectory", {client.get()}, u"Ftp.CreateDirectory: missing input argument 2.", u"none"},
+        {u"Download", {}, u"Ftp.Download: missing input argument 'handle:Ftp:FtpClient'.", u"false"},
+        {u"Download",
+         {client.get(), number.get(), path.get()},
+         u"Ftp.Download: missing input argument 'ServerPath'.",
+         u"false"},
+        {u"Download",
+         {client.get(), path.get(), empty.get()},
+         u"Ftp.Download: missing input argument 'LocalPath'.",
+         u"false"},
+        {u"Upload",
+         {client.get(), empty.get(), path.get()},
+         u"Ftp.Upload: missing input argument 'LocalPath'.",
+         u"false"},
+        {u"Upload",
+         {client.get(), path.get(), number.get()},
+         u"Ftp.Upload: missing input argument 'ServerPath'.",
+         u"false"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Larkwheel::FunctionTemplate> call(
+            FunctionRegistry::Instance().CreateInstance(u"Ftp", c.function, false, &calls_.error));
+        for (const Value* argument : c.arguments)
+            call->arguments.emplace_back(Value::Clone(argument));
+        call->Invoke();
+        EXPECT_EQ(std::u16string(c.error), calls_.TakeError());
+        std::unique_ptr<Value> result(call->TakeResult());
+        EXPECT_EQ(std::u16string(c.result), result ? result->GetText() : u"none") << c.error;
+    }
+}
+
+TEST_F(FtpFunctionsTest, FailuresReportAndLeaveNothingBehind) {
+    FtpPeerOptions options;
+    options.hostileListing = true;
+    FtpPeer peer(options);
+    WriteBytes(fs::path(peer.Home()) / "x", "outside");
+    WriteBytes(fs::path(peer.Home()) / "tree" / "in.txt", "inside");
+    WriteBytes(fs::path(peer.Home()) / "keep.txt", "server copy");
+    auto client = Connect(peer);
+
+    EXPECT_EQ(u"false", calls_
+                            .Call(u"Ftp", u"Download",
+                                  {client.get(), Text(u"tree").get(), Text(Wide(local_ / "target")).get()})
+                            ->GetText());
+    EXPECT_EQ(u"The server listed an entry outside the folder 'tree': ../x", calls_.TakeError());
+    EXPECT_FALSE(fs::exists(local_ / "x"));
+
+    EXPECT_EQ(u"false",
+              calls_
+                  .Call(u"Ftp", u"Upload",
+                        {client.get(), Text(Wide(local_ / "missing.txt")).get(), Text(u"keep.txt").get()})
+                  ->GetText());
+    EXPECT_EQ(Larkwheel::Helper::GetErrorText(2), calls_.TakeError());
+    EXPECT_EQ("server copy", ReadBytes(fs::path(peer.Home()) / "keep.txt"));
+
+    calls_.Call(
+        u"Ftp", u"CreateFtpClient",
+        {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(), Text(u"wrong").get()});
+    EXPECT_EQ(u"Login denied: 530 Authentication failed.", calls_.TakeError());
+}
+
+TEST_F(FtpFunctionsTest, AStalledServerFailsTheCallAndClosesTheSession) {
+    FtpPeerOptions options;
+    options.stall = true;
+    FtpPeer peer(options);
+    auto client = Connect(peer);
+
+    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"List", {client.get()})->type);
+    EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
+    EXPECT_EQ(
+        u"false",
+        calls_.Call(u"Ftp", u"Download", {client.get(), Text(u"f").get(), Text(Wide(local_ / "f")).get()})
+            ->GetText());
+    EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
+    calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()});
+    EXPECT_EQ(u"", calls_.TakeError());
+}
+
+TEST_F(FtpFunctionsTest, RegistersItsSevenFunctions) {
+    std::vector<std::u16string> names;
+    for (const auto& [key, function] : FunctionRegistry::Instance().GetNamespaceFunctions(u"FTP"))
+        names.push_back(function->GetName());
+    EXPECT_EQ((std::vector<std::u16string>{u"CreateDirectory", u"CreateFtpClient", u"DestroyFtpClient",
+                                           u"Download", u"IsDirectory", u"List", u"Upload"}),
+              names);
+    EXPECT_EQ(
+        u"bool = Ftp.Download(FtpClient As handle:Ftp:FtpClient, ServerPath As string, LocalPath As string)",
+        FunctionRegistry::Instance().Find(u"ftp", u"download")->DescribeSignature());
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "platform/MessageBox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for the length of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct StyleCase {
+    uint32_t style;
+    std::vector<MessageBoxAnswer> buttons;
+    MessageBoxAnswer defaultAnswer;
+    std::optional<MessageBoxAnswer> closeAnswer;
+};
+
+TEST(MessageBoxRequest, StyleGivesButtonsDefaultAndCloseAnswer) {
+    for (const StyleCase& c : {
+             StyleCase{MB_OK, {IDOK}, IDOK, IDOK},
+             StyleCase{MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+             StyleCase{MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, std::nullopt},
+             StyleCase{MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, std::nullopt},
+             StyleCase{MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL},
+             StyleCase{
+                 MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, std::nullopt},
+             StyleCase{MB_CANCELTRYCONTINUE | MB_DEFBUTTON3,
+                       {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+                       IDCONTINUE,
+                       IDCANCEL},
+             StyleCase{MB_YESNO | MB_DEFBUTTON4, {IDYES, IDNO}, IDYES, std::nullopt}, // past the last button
+             StyleCase{0xE, {IDOK}, IDOK, IDOK},                                      // unknown button set
+         }) {
+        MessageBoxRequest request{u"t", std::nullopt, c.style};
+        EXPECT_EQ(request.Buttons(), c.buttons) << c.style;
+        EXPECT_EQ(request.DefaultAnswer(), c.defaultAnswer) << c.style;
+        EXPECT_EQ(request.CloseAnswer(), c.closeAnswer) << c.style;
+    }
+}
+
+class MessageBoxLog : public testing::Test {
+protected:
+    void SetUp() override {
+        log_ = fs::temp_directory_path() /
+               ("larkwheel-msgbox-" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+        fs::remove(log_);
+        env_.emplace("LARKWHEEL_MSGBOX_LOG", log_.c_str());
+    }
+    void TearDown() override {
+        env_.reset();
+        fs::remove(log_);
+    }
+    std::string Log() const {
+        std::ifstream in(log_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path log_;
+    std::optional<ScopedEnv> env_;
+};
+
+TEST_F(MessageBoxLog, AppendsOneLinePerBoxAndAnswersTheDefault) {
+    EXPECT_EQ(ShowMessageBox(u"Failed to load the Larkwheel script!", std::nullopt, MB_ICONERROR), IDOK);
+    EXPECT_EQ(ShowMessageBox(u"Save?", u"Larkwheel - Save Changes?", MB_YESNOCANCEL | MB_ICONQUESTION),
+              IDYES);
+    EXPECT_EQ(ShowMessageBox(u"sure?", u"", MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING), IDNO);
+    EXPECT_EQ(ShowMessageBox(u"line1\r\nline2\ttab \\ caf\u00E9", u"Info", MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(ShowMessageBox(std::u16string(u"shown\0hidden", 12), std::u16string(u"Cap\0x", 5), MB_OK),
+              IDOK);
+    EXPECT_EQ(Log(), "Error\terror\tFailed to load the Larkwheel script!\n"
+                     "Larkwheel - Save Changes?\tquestion\tSave?\n"
+                     "\twarning\tsure?\n"
+                     "Info\tinformation\tline1\\r\\nline2\\ttab \\\\ caf\xC3\xA9\n"
+                     "Cap\tnone\tshown\n");
+}
+
+TEST_F(MessageBoxLog, TakesPrecedenceOverAnInstalledPresenter) {
+    bool called = false;
+    SetMessageBoxPresenter([&](const MessageBoxRequest&) {
+        called = true;
+        return IDCANCEL;
+    });
+    EXPECT_EQ(ShowMessageBox(u"x", u"y", MB_OKCANCEL), IDOK);
+    SetMessageBoxPresenter(nullptr);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Log(), "y\tnone\tx\n");
+}
+
+TEST(MessageBoxPresenter, ReceivesTheRequestAndGivesTheAnswer) {
+    ScopedEnv noLog("LARKWHEEL_MSGBOX_LOG", nullptr);
+    std::optional<MessageBoxRequest> seen;
+    MessageBoxPresenter previous = SetMessageBoxPresenter([&](const MessageBoxRequest& request) {
+        seen = request;
+        return IDNO;
+    });
+    EXPECT_FALSE(previous);
+    EXPECT_EQ(ShowMessageBox(u"Delete?", std::nullopt, MB_YESNO | MB_ICONWARNING), IDNO);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, u"Delete?");
+    EXPECT_EQ(seen->Caption(), u"Error");
+    EXPECT_EQ(seen->Icon(), MessageBoxIcon::Warning);
+    EXPECT_TRUE(SetMessageBoxPresenter(nullptr)); // gives back the one installed above
+}
+
+TEST(MessageBoxWithoutDisplay, WritesOneLineToStandardErrorAndAnswersTheDefault) {
+    ScopedEnv noLog("LARKWHEEL_MSGBOX_LOG", nullptr);
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    MessageBoxAnswer answer = ShowMessageBox(u"Two\r\nlines", u"Larkwheel", MB_OKCANCEL | MB_DEFBUTTON2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Larkwheel: Two  lines\n");
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+} // namespace

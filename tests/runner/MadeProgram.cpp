@@ -1,0 +1,88 @@
+#include "MadeProgram.h"
+
+#include "helpers/TextConversion.h"
+#include "platform/LastError.h"
+#include "platform/ResourceFile.h"
+
+#include <Poco/TemporaryFile.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace RunnerTest {
+
+namespace {
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+fs::path ShippedRunner() {
+    return fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "vantrell.bin";
+}
+
+MadeProgram::MadeProgram(const std::string& name) : root_(Poco::TemporaryFile::tempName()) {
+    fs::create_directories(root_ / "out");
+    path_ = root_ / "out" / name;
+    fs::copy_file(ShippedRunner(), path_);
+}
+
+MadeProgram::MadeProgram(MadeProgram&& other) noexcept
+    : root_(std::move(other.root_)), path_(std::move(other.path_)) {
+    other.root_.clear();
+}
+
+MadeProgram::~MadeProgram() {
+    if (!root_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+}
+
+MadeProgram MadeProgram::CopyOfShipped(const std::string& name) {
+    return MadeProgram(name);
+}
+
+MadeProgram MadeProgram::WithScript(std::u16string_view script, const std::string& name) {
+    return WithResourceData(Larkwheel::Helper::WideToUtf8(script) + std::string(1, '\0'), name);
+}
+
+MadeProgram MadeProgram::WithResourceData(const std::string& data, const std::string& name) {
+    MadeProgram program(name);
+    if (!Platform::ReplaceResources(program.path_, {Platform::Resource{u"LARKWHEEL", 130, 1033, data}})) {
+        throw std::runtime_error("cannot replace the resources of " + program.path_.string() + ", error " +
+                                 std::to_string(Platform::GetLastError()));
+    }
+    return program;
+}
+
+MadeProgram::Run MadeProgram::Start(const std::vector<std::string>& args,
+                                    std::map<std::string, std::string> env) const {
+    // The box log lies outside the program's folder, which the tests inspect.
+    fs::path boxLog = root_ / "message-boxes.txt";
+    fs::remove(boxLog);
+    env.emplace("LARKWHEEL_MSGBOX_LOG", boxLog.string());
+    env.emplace("DISPLAY", "");
+    env.emplace("WAYLAND_DISPLAY", "");
+    ProcessResult result = RunProcess(path_.string(), args, env);
+    if (result.timedOut) {
+        throw std::runtime_error(path_.string() + " did not end");
+    }
+    return Run{result.exitCode, ReadLines(boxLog), result.errorOutput};
+}
+
+std::string BoxLine(const std::string& caption, const std::string& icon, const std::string& text) {
+    return caption + "\t" + icon + "\t" + text;
+}
+
+} // namespace RunnerTest

@@ -1,0 +1,81 @@
+// The runner's boxes as real dialogs on a virtual X display, answered with xdotool.
+#include "MadeProgram.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace RunnerTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kXvfb = "/usr/bin/Xvfb";
+const char* const kXdotool = "/usr/bin/xdotool";
+
+class RunnerOnDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kXvfb) || !fs::exists(kXdotool)) {
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/packages.txt)";
+        }
+        // Xvfb picks a free display itself and names it on the descriptor we give it.
+        server_.emplace(
+            kXvfb,
+            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
+            std::map<std::string, std::string>{});
+        display_ = ":" + server_->ReadLine();
+        ASSERT_NE(display_, ":") << "Xvfb did not start";
+    }
+
+    std::map<std::string, std::string> DisplayEnv() const {
+        // GTK's own allocations that live to the end of the process are not ours to report.
+        return {{"DISPLAY", display_}, {"LARKWHEEL_MSGBOX_LOG", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    }
+
+    ProcessResult Xdotool(const std::vector<std::string>& args) const {
+        return RunProcess(kXdotool, args, {{"DISPLAY", display_}}, std::chrono::seconds(20));
+    }
+
+    // The id of the window with exactly this title, once it is shown; "" after the time limit.
+    std::string WaitForWindow(const std::string& title) const {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            ProcessResult found = Xdotool({"search", "--name", "^" + title + "$"});
+            if (found.exitCode == 0 && !found.output.empty()) {
+                return found.output.substr(0, found.output.find('\n'));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+
+    // Shows the program's one box, checks its title and that the program waits for it, then
+    // presses a key in it and returns the program's exit code.
+    int AnswerBox(const MadeProgram& program, const std::string& title, const std::string& key) {
+        BackgroundProcess runner(program.Path().string(), {}, DisplayEnv());
+        std::string window = WaitForWindow(title);
+        EXPECT_FALSE(window.empty()) << "no window titled " << title;
+        if (window.empty()) {
+            return -1;
+        }
+        EXPECT_TRUE(runner.IsRunning()) << "the program must wait for its box";
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}).exitCode, 0);
+        EXPECT_EQ(Xdotool({"key", key}).exitCode, 0);
+        return runner.Wait(std::chrono::seconds(30));
+    }
+
+    std::optional<BackgroundProcess> server_;
+    std::string display_;
+};
+
+TEST_F(RunnerOnDisplay, LoadFailureIsADialogWithTheDefaultCaption) {
+    MadeProgram program = MadeProgram::WithResourceData(std::string(1, '\0'));
+    EXPECT_EQ(AnswerBox(program, "Error", "Return"), 255);
+}
+
+TEST_F(RunnerOnDisplay, ScriptErrorIsADialogCaptionedLarkwheelAndEscapeClosesIt) {
+    MadeProgram program = MadeProgram::WithScript(u"$a = 1\r\n#");
+    EXPECT_EQ(AnswerBox(program, "Larkwheel", "Escape"), 0);
+}
+
+} // namespace

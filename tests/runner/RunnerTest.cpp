@@ -1,0 +1,147 @@
+#include "MadeProgram.h"
+#include "platform/ResourceFile.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+
+using namespace RunnerTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLoadFailure = BoxLine("Error", "error", "Failed to load the Larkwheel script!");
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(ShippedRunner, CarriesThePlaceholderScriptAndRunsItSilently) {
+    std::optional<std::vector<Platform::Resource>> resources = Platform::ReadResources(ShippedRunner());
+    ASSERT_TRUE(resources);
+    ASSERT_EQ(resources->size(), 1u);
+    const Platform::Resource& placeholder = resources->front();
+    EXPECT_TRUE(placeholder.type == Platform::ResourceId(u"LARKWHEEL"));
+    EXPECT_TRUE(placeholder.name == Platform::ResourceId(130));
+    EXPECT_EQ(placeholder.language, 1033);
+    EXPECT_EQ(placeholder.data, "$a = 0;\r\n");
+
+    MadeProgram::Run run = MadeProgram::CopyOfShipped().Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.boxes.empty());
+}
+
+struct ScriptCase {
+    const char* what;
+    std::string resource; // the resource's bytes, exactly
+    int exitCode;
+    std::vector<std::string> boxes;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.what; }
+
+class EmbeddedScript : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(EmbeddedScript, RunsAndReportsAtMostOneBox) {
+    MadeProgram::Run run = MadeProgram::WithResourceData(GetParam().resource).Start();
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.boxes, GetParam().boxes);
+}
+
+const std::string kUnknownHash = BoxLine("Larkwheel", "error", "Syntax error, unknown token '#'.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmbeddedScript,
+    testing::Values(ScriptCase{"Terminated", std::string("$a = 0;\r\n\0", 10), 0, {}},
+                    ScriptCase{"UnknownToken", std::string("$a = 1;\r\n#\0", 11), 0, {kUnknownHash}},
+                    // Without a terminating NUL the last byte still counts.
+                    ScriptCase{"UnterminatedReadWhole", "$a = 1;\r\n#", 0, {kUnknownHash}},
+                    // Bytes behind a NUL are not part of the script.
+                    ScriptCase{"BytesAfterNulIgnored", std::string("$a = 1;\0#", 9), 0, {}},
+                    ScriptCase{"LeadingNul", std::string("\0$a = 1;", 8), 255, {kLoadFailure}},
+                    ScriptCase{"Empty", "", 255, {kLoadFailure}},
+                    ScriptCase{
+                        "DivideByZero", "$a = 1 / 0", 0, {BoxLine("Larkwheel", "error", "Divide by zero.")}}),
+    [](const testing::TestParamInfo<ScriptCase>& info) { return info.param.what; });
+
+TEST(Runner, ScriptsOutsideAsciiComeBackUnchanged) {
+    // The token's text in the message proves the script was decoded as UTF-8.
+    MadeProgram::Run run = MadeProgram::WithScript(u"$a = 1\r\n\u00A7").Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{
+                             BoxLine("Larkwheel", "error", "Syntax error, unknown token '\xC2\xA7'.")});
+}
+
+TEST(Runner, IgnoresItsCommandLine) {
+    const std::vector<std::string> args = {"#", "--help", "$a = 1 / 0", ""};
+    MadeProgram::Run placeholder = MadeProgram::CopyOfShipped().Start(args);
+    EXPECT_EQ(placeholder.exitCode, 0);
+    EXPECT_TRUE(placeholder.boxes.empty());
+
+    MadeProgram::Run missing = MadeProgram::WithResourceData(std::string(1, '\0')).Start(args);
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_EQ(missing.boxes, std::vector<std::string>{kLoadFailure});
+}
+
+TEST(Runner, WithoutResourcesFailsToLoad) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    ASSERT_TRUE(Platform::ReplaceResources(program.Path(), {}));
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{kLoadFailure});
+}
+
+// Damage to the end of a made program: each must end as a load failure, never as a crash.
+TEST(Runner, DamagedResourceTableIsALoadFailure) {
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> damages = {
+        {"last byte cut", [](std::string& f) { f.pop_back(); }},
+        {"trailer cut in half", [](std::string& f) { f.resize(f.size() - 16); }},
+        {"script byte changed", [](std::string& f) { f[f.size() - 40] ^= 0x20; }},
+        {"table offset changed", [](std::string& f) { f[f.size() - 32] ^= 0x01; }},
+        {"version changed", [](std::string& f) { f[f.size() - 16] = 9; }},
+        {"table cut out", [](std::string& f) { f.erase(f.size() - 60, 20); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        MadeProgram program =
+            MadeProgram::WithScript(u"$a = 0;\r\n$b = \"a longer script than the damage\";");
+        std::string bytes = ReadBytes(program.Path());
+        damage(bytes);
+        WriteBytes(program.Path(), bytes);
+        MadeProgram::Run run = program.Start();
+        EXPECT_EQ(run.exitCode, 255) << what;
+        EXPECT_EQ(run.boxes, std::vector<std::string>{kLoadFailure}) << what;
+    }
+}
+
+TEST(Runner, WithoutDisplayOrLogWritesTheBoxToStandardError) {
+    MadeProgram program = MadeProgram::WithResourceData(std::string(1, '\0'));
+    ProcessResult result =
+        RunProcess(program.Path().string(), {},
+                   {{"LARKWHEEL_MSGBOX_LOG", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_NE(result.errorOutput.find("Error: Failed to load the Larkwheel script!\n"), std::string::npos)
+        << result.errorOutput;
+}
+
+// A made program is copied to other computers with the shared libraries it needs beside it: the
+// loader must look there first, also for the libraries' own dependencies, and the libraries
+// linked in statically must not be needed at all.
+TEST(Runner, LooksForSharedLibrariesBesideItselfFirst) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& trace = run.errorOutput;
+    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libPocoFoundation.so").string()),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("libxerces-c"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("libb64"), std::string::npos) << trace;
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "service/core/SchedulerDatabase.h"
+#include "support/TempFolder.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace SchedulerService;
+
+namespace {
+
+const char* const kInsertA = "INSERT INTO Settings(SettingID,SettingName,SettingValue) VALUES ('1','A','x')";
+const char* const kInsertB = "INSERT INTO Settings(SettingID,SettingName,SettingValue) VALUES ('2','B',NULL)";
+const char* const kInsertDuplicateA =
+    "INSERT INTO Settings(SettingID,SettingName,SettingValue) VALUES ('3','A','y')";
+const char* const kCount = "SELECT count(*) AS n FROM Settings";
+
+class RequestExecutorTest : public testing::Test {
+protected:
+    std::string Count() {
+        ExecutionResult result = db.Execute({kCount});
+        return result.failure ? result.failure->message : *result.rowSets.at(0).rows.at(0).at(0);
+    }
+
+    TempFolder folder;
+    SchedulerDatabase db{folder / "main.db", DatabaseKind::Main};
+};
+
+} // namespace
+
+TEST_F(RequestExecutorTest, SelectAnswersColumnsAndRowsInOrderWithNulls) {
+    ASSERT_FALSE(db.Execute({kInsertA, kInsertB}).failure);
+    ExecutionResult result =
+        db.Execute({"SELECT SettingName, SettingValue FROM Settings ORDER BY SettingID"});
+    ASSERT_FALSE(result.failure);
+    ASSERT_EQ(result.rowSets.size(), 1u);
+    const RowSet& rows = result.rowSets[0];
+    EXPECT_EQ(rows.columns, (std::vector<std::string>{"SettingName", "SettingValue"}));
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0][0], std::optional<std::string>("A"));
+    EXPECT_EQ(rows.rows[0][1], std::optional<std::string>("x"));
+    EXPECT_EQ(rows.rows[1][1], std::nullopt);
+}
+
+TEST_F(RequestExecutorTest, StatementsWithoutRowsAnswerNoRowSet) {
+    ExecutionResult result =
+        db.Execute({kInsertA, "", "-- nothing", "UPDATE Settings SET SettingValue='z';"});
+    EXPECT_FALSE(result.failure);
+    EXPECT_TRUE(result.rowSets.empty());
+    EXPECT_EQ(Count(), "1");
+}
+
+TEST_F(RequestExecutorTest, FailingStatementInTheFramingLeavesNothingChanged) {
+    ASSERT_FALSE(db.Execute({kInsertA}).failure);
+    ExecutionResult result =
+        db.Execute({"BEGIN TRANSACTION", kInsertB, kInsertDuplicateA, "COMMIT TRANSACTION"});
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, SQLITE_CONSTRAINT_UNIQUE);
+    EXPECT_EQ(result.failure->message, "UNIQUE constraint failed: Settings.SettingName");
+    EXPECT_EQ(Count(), "1");
+    // The connection is out of the transaction: the next batch commits.
+    EXPECT_FALSE(db.Execute({"BEGIN TRANSACTION", kInsertB, "COMMIT TRANSACTION"}).failure);
+    EXPECT_EQ(Count(), "2");
+}
+
+TEST_F(RequestExecutorTest, UnframedStatementsStopAtTheFirstFailure) {
+    ExecutionResult result = db.Execute({kInsertA, kInsertDuplicateA, kInsertB});
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, SQLITE_CONSTRAINT_UNIQUE);
+    EXPECT_EQ(Count(), "1"); // the first stays, the third never ran
+}
+
+TEST_F(RequestExecutorTest, SyntaxErrorsCarrySqlitesCodeAndMessage) {
+    ExecutionResult result = db.Execute({"SELEC 1"});
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, SQLITE_ERROR);
+    EXPECT_EQ(result.failure->message, "near \"SELEC\": syntax error");
+}
+
+struct RefusalCase {
+    std::vector<std::string> request;
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) {
+    for (const std::string& statement : refusal.request) {
+        *out << '[' << statement << ']';
+    }
+}
+
+class Refusals : public RequestExecutorTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, AreRefusedBeforeAnythingRuns) {
+    ASSERT_FALSE(db.Execute({kInsertA}).failure);
+    ExecutionResult result = db.Execute(GetParam().request);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, SQLITE_AUTH);
+    EXPECT_EQ(result.failure->message.rfind("Statement refused: ", 0), 0u) << result.failure->message;
+    EXPECT_EQ(Count(), "1");
+    EXPECT_FALSE(db.Execute({kInsertB}).failure) << "the connection must stay usable";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotForClients, Refusals,
+    testing::Values(RefusalCase{{"BEGIN TRANSACTION"}}, RefusalCase{{"BEGIN TRANSACTION", kInsertB}},
+                    RefusalCase{{"COMMIT TRANSACTION"}}, RefusalCase{{"ROLLBACK"}},
+                    RefusalCase{{"BEGIN TRANSACTION", kInsertB, "ROLLBACK", "COMMIT TRANSACTION"}},
+                    RefusalCase{{"BEGIN TRANSACTION", kInsertB, "COMMIT", "COMMIT TRANSACTION"}},
+                    RefusalCase{{"SAVEPOINT s"}}, RefusalCase{{"ATTACH DATABASE '/tmp/x.db' AS x"}},
+                    RefusalCase{{"DETACH DATABASE main"}}, RefusalCase{{"PRAGMA foreign_keys=OFF"}},
+                    RefusalCase{{"PRAGMA table_info(Jobs)"}},
+                    RefusalCase{{"SELECT * FROM pragma_table_info('Jobs')"}},
+                    RefusalCase{{"CREATE TABLE t(x)"}}, RefusalCase{{"CREATE TEMP TABLE t(x)"}},
+                    RefusalCase{{"DROP TABLE Jobs"}}, RefusalCase{{"ALTER TABLE Jobs ADD COLUMN x"}},
+                    RefusalCase{{"CREATE TRIGGER t AFTER INSERT ON Jobs BEGIN DELETE FROM Settings; END"}},
+                    RefusalCase{{"DROP VIEW ExpandedJobsView"}}, RefusalCase{{"VACUUM"}},
+                    RefusalCase{{"VACUUM INTO '/tmp/copy.db'"}}, RefusalCase{{"ANALYZE"}},
+                    RefusalCase{{"REINDEX"}}, RefusalCase{{"SELECT load_extension('/tmp/evil.so')"}},
+                    RefusalCase{{"SELECT name FROM sqlite_master"}}, RefusalCase{{"EXPLAIN SELECT 1 AS x"}},
+                    RefusalCase{{"SELECT 1 AS x; DELETE FROM Settings"}},
+                    RefusalCase{{"SELECT 1 AS x /* one */; DELETE FROM Settings -- two"}}));
+
+TEST_F(RequestExecutorTest, TableNamesMatchWhateverTheirCase) {
+    EXPECT_FALSE(db.Execute({"insert into settings(SettingID,SettingName) values ('9','lower')"}).failure);
+    EXPECT_EQ(Count(), "1");
+}
+
+TEST(RequestExecutorLimits, ARunawayQueryFailsInsteadOfGrowingWithoutEnd) {
+    TempFolder folder;
+    SqliteConnection connection(folder / "main.db");
+    Authorizer authorizer({"Settings"});
+    authorizer.Install(connection.Handle());
+    RequestExecutor executor(connection, authorizer, 1 << 20);
+    ExecutionResult result =
+        executor.Execute({"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"});
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, SQLITE_TOOBIG);
+    EXPECT_TRUE(result.rowSets.empty());
+}

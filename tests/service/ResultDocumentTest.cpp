@@ -1,0 +1,138 @@
+#include "service/core/ResultDocument.h"
+
+#include <sqlite3.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace SchedulerService;
+using namespace xercesc;
+
+namespace {
+
+ExecutionResult OneColumn(const char* name, std::vector<std::optional<std::string>> values) {
+    RowSet rows;
+    rows.columns = {name};
+    for (auto& value : values) {
+        rows.rows.push_back({std::move(value)});
+    }
+    ExecutionResult result;
+    result.rowSets.push_back(std::move(rows));
+    return result;
+}
+
+// Reads a document back the way the data layer does (Xerces, text content of each column).
+class XercesReader {
+public:
+    XercesReader() { XMLPlatformUtils::Initialize(); }
+    ~XercesReader() {
+        parser_.reset();
+        XMLPlatformUtils::Terminate();
+    }
+
+    // The value of every column element, in document order, read as the data layer reads it: one
+    // run of adjacent CDATA sections, or one text node; "<null>" for an empty element, "<mixed>"
+    // for anything else.
+    std::vector<std::u16string> Values(const std::string& document) {
+        parser_ = std::make_unique<XercesDOMParser>();
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(),
+                                 "result");
+        parser_->parse(source);
+        EXPECT_EQ(parser_->getErrorCount(), 0u) << document;
+        std::vector<std::u16string> values;
+        DOMNodeList* records = parser_->getDocument()->getElementsByTagName(u"record");
+        for (XMLSize_t i = 0; i < records->getLength(); ++i) {
+            for (DOMNode* column = records->item(i)->getFirstChild(); column;
+                 column = column->getNextSibling()) {
+                values.push_back(column->hasChildNodes() ? std::u16string(column->getTextContent())
+                                                         : u"<null>");
+            }
+        }
+        return values;
+    }
+
+private:
+    static std::u16string ValueOf(const DOMNode& column) {
+        const DOMNode* first = column.getFirstChild();
+        if (!first) {
+            return u"<null>";
+        }
+        if (first->getNodeType() == DOMNode::TEXT_NODE) {
+            return first->getNextSibling() ? u"<mixed>" : std::u16string(first->getNodeValue());
+        }
+        std::u16string value;
+        for (const DOMNode* part = first; part; part = part->getNextSibling()) {
+            if (part->getNodeType() != DOMNode::CDATA_SECTION_NODE) {
+                return u"<mixed>";
+            }
+            value += part->getNodeValue();
+        }
+        return value;
+    }
+
+    std::unique_ptr<XercesDOMParser> parser_;
+};
+
+} // namespace
+
+TEST(ResultDocument, WritesRecordsWithNullsAndEmptyValues) {
+    EXPECT_EQ(WriteResultDocument(OneColumn("Name", {"a", std::nullopt, ""})),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result status=\"success\"><records>"
+              "<record><Name><![CDATA[a]]></Name></record><record><Name/></record>"
+              "<record><Name><![CDATA[]]></Name></record></records></result>");
+}
+
+TEST(ResultDocument, StatementsWithoutRowsAnswerAResultWithoutRecords) {
+    EXPECT_EQ(WriteResultDocument(ExecutionResult{}),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result status=\"success\"></result>");
+}
+
+TEST(ResultDocument, FailureCarriesCodeAndMessage) {
+    EXPECT_EQ(
+        WriteResultDocument(ExecutionResult{{}, Failure{2067, "UNIQUE constraint failed: Jobs.JobName"}}),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result status=\"failure\"><Error><ErrorCode>2067"
+        "</ErrorCode><ErrorMessage><![CDATA[UNIQUE constraint failed: Jobs.JobName]]></ErrorMessage>"
+        "</Error></result>");
+}
+
+TEST(ResultDocument, ColumnWithoutAnElementNameFailsTheRequest) {
+    std::string document = WriteResultDocument(OneColumn("count(*)", {"1"}));
+    EXPECT_NE(document.find("status=\"failure\""), std::string::npos);
+    EXPECT_NE(document.find("<ErrorCode>1</ErrorCode>"), std::string::npos);
+    EXPECT_NE(document.find("count(*)"), std::string::npos);
+}
+
+TEST(ResultDocument, ValuesSurviveAParser) {
+    XercesReader reader;
+    std::vector<std::optional<std::string>> values = {"a ]]> b ]]]> c]]",
+                                                      "<&>'\"",
+                                                      "line\r\nnext\rlast\n",
+                                                      "tab\there",
+                                                      "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                                      "\xC2\x85 and \xE2\x80\xA8",
+                                                      std::nullopt};
+    std::vector<std::u16string> expected = {
+        u"a ]]> b ]]]> c]]",  u"<&>'\"", u"line\r\nnext\rlast\n", u"tab\there", u"\u00E9\u20AC\U0001F600",
+        u"\u0085 and \u2028", u"<null>"};
+    std::string document = WriteResultDocument(OneColumn("V", values));
+    EXPECT_EQ(document.rfind("<?xml version=\"1.0\"", 0), 0u);
+    EXPECT_EQ(reader.Values(document), expected);
+}
+
+TEST(ResultDocument, ControlCharactersTravelInXml11) {
+    XercesReader reader;
+    std::string document = WriteResultDocument(OneColumn("V", {std::string("bell\x07 esc\x1B", 10)}));
+    EXPECT_EQ(document.rfind("<?xml version=\"1.1\"", 0), 0u);
+    EXPECT_EQ(reader.Values(document), std::vector<std::u16string>{u"bell\u0007 esc\u001B"});
+}
+
+TEST(ResultDocument, WhatNoXmlCarriesBecomesTheReplacementCharacter) {
+    XercesReader reader;
+    std::string document =
+        WriteResultDocument(OneColumn("V", {std::string("nul\0 bad\xFF\xC3 end \xEF\xBF\xBE", 16)}));
+    EXPECT_EQ(reader.Values(document), std::vector<std::u16string>{u"nul\uFFFD bad\uFFFD\uFFFD end \uFFFD"});
+}

@@ -1,0 +1,111 @@
+#include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
+#include "data/SharedMemClient.h"
+#include "helpers/TextConversion.h"
+#include "service/core/CommandLine.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace SchedulerService;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One exchange on the main channel: answers once the service serves it.
+std::string Exchange(const std::string& instance, const std::string& request) {
+    Scheduler::SharedMem::ChannelNames names =
+        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
+    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
+    std::vector<char> bytes(request.begin(), request.end());
+    bytes.push_back('\0');
+    std::vector<char> response;
+    client.Transact(bytes, response);
+    return std::string(response.begin(), response.end());
+}
+
+fs::perms Permissions(const std::string& path) {
+    return fs::status(path).permissions() & fs::perms::all;
+}
+
+} // namespace
+
+TEST(CommandLine, ReadsTheOptions) {
+    CommandLine line = ParseCommandLine({"--data-dir", "/a b", "--instance=x1"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_FALSE(line.showHelp);
+    EXPECT_EQ(line.options.dataFolder, "/a b");
+    EXPECT_EQ(line.options.instance, u"x1");
+    EXPECT_EQ(ParseCommandLine({"--data-dir=/c"}).options.dataFolder, "/c");
+    EXPECT_TRUE(ParseCommandLine({"--help"}).showHelp);
+    EXPECT_TRUE(ParseCommandLine({}).options.dataFolder.empty());
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnow) {
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+             {"--data-dir"}, {"--data-dir="}, {"--instance"}, {"--verbose"}, {"extra"}}) {
+        EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];
+    }
+}
+
+TEST(ServiceProgram, MakesItsDataFolderServesAndStopsOnTerm) {
+    TempFolder temp;
+    std::string folder = temp / "new/data";
+    std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(folder, instance);
+    EXPECT_NE(Exchange(instance, "<request><statement>SELECT count(*) AS n FROM Jobs</statement></request>")
+                  .find("<n><![CDATA[0]]></n>"),
+              std::string::npos);
+    EXPECT_EQ(Permissions(folder), fs::perms::owner_all);
+    for (const char* file : {"Larkwheel.sqlite", "LarkwheelLog.sqlite", "Settings.xml"}) {
+        EXPECT_EQ(Permissions(folder + "/" + file), fs::perms::owner_read | fs::perms::owner_write) << file;
+    }
+    EXPECT_NE(TempFolder::Read(folder + "/Settings.xml").find(folder + "/LarkwheelLog.sqlite"),
+              std::string::npos);
+    EXPECT_EQ(service.Stop(), 0);
+}
+
+TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
+    TempFolder temp;
+    std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess first(temp / "one", instance);
+    Exchange(instance, "<request/>"); // the first one serves
+    ServiceProcess second(temp / "two", instance);
+    EXPECT_EQ(second.Wait(), 3);
+    EXPECT_FALSE(fs::exists(temp / "two")) << "the refused service touched its data folder";
+    EXPECT_NE(Exchange(instance, "<request/>").find("status=\"success\""), std::string::npos);
+}
+
+TEST(ServiceProgram, AnswersHelpAndRefusesUnknownArguments) {
+    ServiceProcess help("unused", "unused", {"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    ServiceProcess wrong("unused", "unused", {"--bogus"});
+    EXPECT_EQ(wrong.Wait(), 2);
+}
+
+TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
+    TempFolder temp;
+    std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(temp / "data", instance);
+    Exchange(instance, "<request/>");
+    std::string answer;
+    std::thread slow([&] {
+        try {
+            answer = Exchange(
+                instance, "<request><statement>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                          "FROM c WHERE x &lt; 2000000000) SELECT max(x) AS m FROM c</statement></request>");
+        } catch (const Scheduler::Exception& error) {
+            answer = "failed: " + WideToUtf8(error.message);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.Stop(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    slow.join();
+    EXPECT_NE(answer.find("<ErrorCode>9</ErrorCode>"), std::string::npos) << answer; // SQLITE_INTERRUPT
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern "C" char** environ;
+
+// The scheduler service program running as a separate process for a test, on the test's data
+// folder and with channels of its own (--instance), so that tests run beside each other and beside
+// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes.
+class ServiceProcess {
+public:
+    ServiceProcess(const std::string& dataFolder, const std::string& instance,
+                   const std::vector<std::string>& extraArguments = {}) {
+        std::vector<std::string> arguments{Program(), "--data-dir", dataFolder, "--instance", instance};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start " + Program());
+        }
+    }
+    ~ServiceProcess() {
+        if (!reaped_) {
+            Stop();
+        }
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    static std::string Program() { return LARKWHEEL_BINARY_DIR "/bin/larkwheel-scheduler"; }
+
+    // A channel instance name no other test or earlier run uses.
+    static std::string UniqueInstance() {
+        static std::mt19937_64 random{std::random_device{}()};
+        return "test" + std::to_string(random());
+    }
+
+    // SIGTERM, then SIGKILL when the service has not ended after ten seconds; answers the exit code,
+    // or 128 plus the signal that ended it.
+    int Stop() {
+        if (reaped_) {
+            return Status();
+        }
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 1000 && !Reap(WNOHANG); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!reaped_) {
+            Kill();
+        }
+        return Status();
+    }
+
+    void Kill() {
+        kill(pid_, SIGKILL);
+        Reap(0);
+    }
+
+    // Waits for the program to end by itself.
+    int Wait() {
+        Reap(0);
+        return Status();
+    }
+
+private:
+    bool Reap(int options) {
+        if (reaped_) {
+            return true;
+        }
+        pid_t result;
+        while ((result = waitpid(pid_, &status_, options)) < 0 && errno == EINTR) {
+        }
+        reaped_ = result == pid_;
+        return reaped_;
+    }
+
+    int Status() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_); }
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+};
