@@ -3,6 +3,8 @@
 #include "library/datetime/DateTimeFamily.h"
 #include "library/email/EmailFamily.h"
 #include "library/error/ErrorFamily.h"
+#include "library/file/FileFamily.h"
+#include "library/folder/FolderFamily.h"
 #include "library/ftp/FtpFamily.h"
 #include "library/handle/HandleFamily.h"
 #include "library/messagebox/MessageBoxFamily.h"
@@ -17,6 +19,8 @@ void InstallAllFamilies() {
     Error::InstallErrorFamily();
     String::InstallStringFamily();
     DateTime::InstallDateTimeFamily();
+    Folder::InstallFolderFamily();
+    File::InstallFileFamily();
     Email::InstallEmailFamily();
     Ftp::InstallFtpFamily();
     Handle::InstallHandleFamily();
