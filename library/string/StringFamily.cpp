@@ -129,7 +129,9 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override { SetResult(Value::CreateString(ToLowerCopy(RequireArgument(*this, 1).GetText()))); }
+    void Perform() override {
+        SetResult(Value::CreateString(ToLowerCopy(RequireArgument(*this, 1).GetText())));
+    }
 };
 
 // String.ToUpper(Input) -> string.
@@ -139,7 +141,9 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override { SetResult(Value::CreateString(ToUpperCopy(RequireArgument(*this, 1).GetText()))); }
+    void Perform() override {
+        SetResult(Value::CreateString(ToUpperCopy(RequireArgument(*this, 1).GetText())));
+    }
 };
 
 // String.Length(Input) -> numeric: the number of code units, as a plain integer whatever its size.
