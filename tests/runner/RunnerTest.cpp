@@ -44,7 +44,9 @@ struct ScriptCase {
     std::vector<std::string> boxes;
 };
 
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class EmbeddedScript : public testing::TestWithParam<ScriptCase> {};
 
@@ -127,6 +129,18 @@ TEST(Runner, WithoutDisplayOrLogWritesTheBoxToStandardError) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_NE(result.errorOutput.find("Error: Failed to load the Larkwheel script!\n"), std::string::npos)
         << result.errorOutput;
+}
+
+TEST(Runner, BuiltInFailureIsReportedOnceAndLoggedBesideTheProgramUnderItsName) {
+    // Nothing listens on port 1 of the loopback interface: the connection is refused at once.
+    MadeProgram program =
+        MadeProgram::WithScript(u"$c = Ftp.CreateFtpClient(\"127.0.0.1\", 1)\r\n$a = 1", "report.run");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{BoxLine("Larkwheel", "error", "Connection refused")});
+    std::string log = ReadBytes(program.Folder() / "report.log");
+    EXPECT_NE(log.find("ERROR \t("), std::string::npos) << log;
+    EXPECT_NE(log.find("): Connection refused\r\n"), std::string::npos) << log;
 }
 
 // A made program is copied to other computers with the shared libraries it needs beside it: the
