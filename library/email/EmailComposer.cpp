@@ -58,13 +58,14 @@ std::string MediaType(const EmailContent& content) {
 void Attach(Poco::Net::MailMessage& message, const std::string& file) {
     const std::string name = Poco::Path(file).getFileName();
     Network::RefuseLineBreaks(name, "The name of an attachment");
-    Poco::Net::PartSource* source = nullptr;
     try {
-        source = new Poco::Net::FilePartSource(file, HeaderText(name), "application/octet-stream");
+        message.addAttachment(
+            HeaderText(name),
+            new Poco::Net::FilePartSource(file, HeaderText(name), "application/octet-stream"),
+            Poco::Net::MailMessage::ENCODING_BASE64);
     } catch (const Poco::FileException& error) {
         throw Poco::FileException("Cannot attach the file '" + file + "'", error.name());
     }
-    message.addAttachment(HeaderText(name), source, Poco::Net::MailMessage::ENCODING_BASE64);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ void WriteText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// A certificate for `names` (an openssl subjectAltName list) signed by the test CA.
+// A key pair for `commonName` and `altNames` (an openssl subjectAltName list), signed by the test CA.
 KeyPair MakeSignedPair(const TemporaryFolder& folder, const std::string& name, const std::string& commonName,
                        const std::string& altNames, int serial) {
     KeyPair pair{folder / (name + ".pem"), folder / (name + ".key")};

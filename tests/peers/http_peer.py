@@ -9,6 +9,7 @@ With --request-log FILE every request line is appended to FILE, with the Host he
 import functools
 import http.server
 import logging
+import ssl
 import urllib.parse
 
 import peer_common
@@ -57,6 +58,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().do_HEAD()
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def shutdown_request(self, request):
+        # End TLS with close_notify, as a well-behaved server does; without it OpenSSL clients
+        # report the end of the answer as an unexpected end of file.
+        if isinstance(request, ssl.SSLSocket):
+            try:
+                request.settimeout(2)
+                request = request.unwrap()
+            except (OSError, ValueError):
+                pass
+        super().shutdown_request(request)
+
+
 def main():
     parser = peer_common.base_arguments(__doc__)
     parser.add_argument("--root", required=True, help="folder whose files are served")
@@ -68,8 +84,7 @@ def main():
 
     Handler.request_log = args.request_log
     handler = functools.partial(Handler, directory=args.root)
-    server = http.server.ThreadingHTTPServer((peer_common.HOST, 0), handler)
-    server.daemon_threads = True
+    server = Server((peer_common.HOST, 0), handler)
     if args.cert:
         context = peer_common.server_tls_context(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
