@@ -1,7 +1,7 @@
 // Vantrell, the stand-alone runner: runs the script stored in its own program file.
+#include "library/InstallFamilies.h"
 #include "platform/MessageBox.h"
 #include "runner/EmbeddedScript.h"
-#include "runner/LibraryFamilies.h"
 #include "runner/ScriptRun.h"
 
 // The command line is ignored: a made program always runs its one script the same way.
@@ -13,7 +13,7 @@ int main() {
                                  Platform::MB_ICONERROR);
         return -1;
     }
-    Vantrell::InstallLibraryFamilies();
+    Larkwheel::Library::InstallAllFamilies();
     std::u16string errorText = Vantrell::RunScript(script);
     if (!errorText.empty()) {
         Platform::ShowMessageBox(errorText, u"Larkwheel", Platform::MB_ICONERROR);

@@ -1,4 +1,5 @@
 #include "MadeProgram.h"
+#include "helpers/TextConversion.h"
 #include "platform/ResourceFile.h"
 
 #include <fstream>
@@ -129,6 +130,17 @@ TEST(Runner, WithoutDisplayOrLogWritesTheBoxToStandardError) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_NE(result.errorOutput.find("Error: Failed to load the Larkwheel script!\n"), std::string::npos)
         << result.errorOutput;
+}
+
+TEST(Runner, RunsTheScriptForReal) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string path = Larkwheel::Helper::Utf8ToWide((program.Folder() / "written.txt").string());
+    // Text outside ASCII goes into the program as UTF-8 and must come back unchanged.
+    program.SetScript(u"$text = \"caf\u00E9 \u20AC\"\r\nFile.WriteUTF8(\"" + path + u"\", $text)");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadBytes(program.Folder() / "written.txt"), "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 TEST(Runner, BuiltInFailureIsReportedOnceAndLoggedBesideTheProgramUnderItsName) {
