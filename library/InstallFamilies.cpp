@@ -2,6 +2,8 @@
 
 #include "library/email/EmailFamily.h"
 #include "library/ftp/FtpFamily.h"
+#include "library/web/WebFamily.h"
+#include "library/zip/ZipFamily.h"
 
 namespace Larkwheel::Library {
 
@@ -9,6 +11,8 @@ void InstallAllFamilies() {
     // One line per family; the registries keep their own fixed order whatever the order here.
     Email::InstallEmailFamily();
     Ftp::InstallFtpFamily();
+    Web::InstallWebFamily();
+    Zip::InstallZipFamily();
 }
 
 } // namespace Larkwheel::Library

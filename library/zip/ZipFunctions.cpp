@@ -1,0 +1,197 @@
+#include "library/zip/ZipFunctions.h"
+
+#include "helpers/Exception.h"
+#include "helpers/Folders.h"
+#include "helpers/PathText.h"
+#include "helpers/TextConversion.h"
+#include "library/common/ScriptErrors.h"
+#include "library/zip/ArchiveExtractor.h"
+#include "library/zip/ArchiveWriter.h"
+#include "library/zip/ZipHandleObject.h"
+#include "platform/LastError.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace Larkwheel::Library::Zip {
+
+namespace {
+
+using Helper::Utf8ToWide;
+using Helper::WideToUtf8;
+
+// A failure the function found itself: family, function name, colon, blank, then the text.
+[[noreturn]] void Fail(const FunctionTemplate& function, const std::u16string& text) {
+    throw Helper::Exception(function.GetNamespace() + u"." + function.GetName() + u": " + text);
+}
+
+std::u16string PathArgument(const FunctionTemplate& function, size_t position) {
+    const Value* argument = function.GetArgument(position);
+    if (argument == nullptr)
+        Fail(function,
+             u"missing input argument " + Helper::IntToWString(static_cast<int32_t>(position)) + u".");
+    return argument->GetText();
+}
+
+// The writer behind the first argument; also refused when the handle was finalized (through any
+// copy) or stands for another kind of object.
+ArchiveWriter& WriterArgument(const FunctionTemplate& function) {
+    auto* handle = HandleArgument<ZipHandleObject>(function.GetArgument(1));
+    if (handle == nullptr)
+        Fail(function, u"missing input argument 'handle:Zip:ZipArchive'.");
+    return handle->Writer();
+}
+
+void RequireFile(const FunctionTemplate& function, const std::u16string& path) {
+    if (!Helper::FileExists(path))
+        Fail(function, u"Path '" + path + u"' is not a valid file.");
+}
+
+void RequireFolder(const FunctionTemplate& function, const std::u16string& path) {
+    if (!Helper::FolderExists(path))
+        Fail(function, u"Path '" + path + u"' is not a valid folder.");
+}
+
+std::unique_ptr<ArchiveWriter> CreateArchive(const FunctionTemplate& function, const std::u16string& path) {
+    std::unique_ptr<ArchiveWriter> writer = ArchiveWriter::Create(WideToUtf8(path));
+    if (writer == nullptr)
+        Fail(function, u"Failed to create zip archive '" + path + u"'.");
+    return writer;
+}
+
+// A file cannot go into the archive that is written from it: creating the archive would empty the
+// file first, and adding it would read the archive's own growing output.
+void RefuseArchiveItself(const FunctionTemplate& function, const std::u16string& file, bool isArchive) {
+    if (isArchive)
+        Fail(function, u"Path '" + file + u"' is the zip archive itself.");
+}
+
+void AddFile(const FunctionTemplate& function, ArchiveWriter& writer, const std::u16string& file) {
+    RefuseArchiveItself(function, file, writer.IsArchiveFile(WideToUtf8(file)));
+    try {
+        writer.AddFile(WideToUtf8(file), WideToUtf8(Helper::GetFileName(file)));
+    } catch (const EntryConflict& conflict) {
+        Fail(function,
+             u"The zip archive already holds an entry named '" + Utf8ToWide(conflict.EntryName()) + u"'.");
+    }
+}
+
+void AddFolder(const FunctionTemplate& function, ArchiveWriter& writer, const std::u16string& folder) {
+    try {
+        writer.AddFolder(WideToUtf8(folder), WideToUtf8(Helper::GetFileName(folder)));
+    } catch (const EntryConflict& conflict) {
+        Fail(function,
+             u"The zip archive already holds an entry named '" + Utf8ToWide(conflict.EntryName()) + u"'.");
+    }
+}
+
+std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
+    std::u16string text = u"Some entries were not extracted:";
+    for (size_t i = 0; i < failures.size(); ++i) {
+        text += (i == 0 ? u" '" : u"; '") + Utf8ToWide(failures[i].entryName) + u"' (" +
+                Utf8ToWide(failures[i].reason) + u")";
+    }
+    return text + u".";
+}
+
+} // namespace
+
+void CompressSingleFile::Execute() {
+    try {
+        const std::u16string file = PathArgument(*this, 1);
+        const std::u16string archive = PathArgument(*this, 2);
+        RequireFile(*this, file);
+        RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
+        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
+        AddFile(*this, *writer, file);
+        writer->Close();
+        SetBoolResult(true);
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void CompressSingleFolder::Execute() {
+    try {
+        const std::u16string folder = PathArgument(*this, 1);
+        const std::u16string archive = PathArgument(*this, 2);
+        RequireFolder(*this, folder);
+        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
+        AddFolder(*this, *writer, folder);
+        writer->Close();
+        SetBoolResult(true);
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void CreateZipArchive::Execute() {
+    try {
+        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, PathArgument(*this, 1));
+        SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void FinalizeZipArchive::Execute() {
+    try {
+        WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
+        GetArgument(1)->ReleaseHandle();
+        SetBoolResult(true);
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void AddFileToZipArchive::Execute() {
+    try {
+        ArchiveWriter& writer = WriterArgument(*this);
+        const std::u16string file = PathArgument(*this, 2);
+        RequireFile(*this, file);
+        AddFile(*this, writer, file);
+        SetBoolResult(true);
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void AddFolderToZipArchive::Execute() {
+    try {
+        ArchiveWriter& writer = WriterArgument(*this);
+        const std::u16string folder = PathArgument(*this, 2);
+        RequireFolder(*this, folder);
+        AddFolder(*this, writer, folder);
+        SetBoolResult(true);
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+void Decompress::Execute() {
+    try {
+        const std::u16string archive = PathArgument(*this, 1);
+        const std::u16string destination = PathArgument(*this, 2);
+        RequireFile(*this, archive);
+        if (!Helper::FolderExists(destination)) {
+            if (!Helper::CreateFolder(destination, securityFlag))
+                Fail(*this, u"Path '" + destination + u"' is not a valid folder.");
+            // The existence test that said "no" left its code behind; the folder is there now.
+            Platform::SetLastError(Platform::kErrorSuccess);
+        }
+        std::ifstream in(WideToUtf8(archive), std::ios::binary);
+        if (!in.is_open())
+            Fail(*this, u"Failed to open zip archive '" + archive + u"'.");
+        const Extraction extraction =
+            ExtractArchive(in, std::filesystem::absolute(WideToUtf8(destination)).string());
+        if (!extraction.isArchive)
+            Fail(*this, u"Path '" + archive + u"' is not a zip archive.");
+        SetBoolResult(extraction.failures.empty());
+        if (!extraction.failures.empty())
+            Fail(*this, DescribeFailures(extraction.failures));
+    } catch (...) {
+        RethrowAsScriptError();
+    }
+}
+
+} // namespace Larkwheel::Library::Zip
