@@ -139,7 +139,8 @@ private:
 } // namespace
 
 Extraction ExtractArchive(std::istream& archive, const std::string& destinationFolder) {
-    GuardedDecompress decompress(archive, destinationFolder);
+    // POCO resolves "." and ".." in the folder's path by its text; the guard must see the same folder.
+    GuardedDecompress decompress(archive, fs::absolute(destinationFolder).lexically_normal().string());
     const Poco::Zip::ZipArchive found = decompress.decompressAllFiles();
     const bool foundEntries = found.headerBegin() != found.headerEnd();
     return {foundEntries || IsArchiveWithoutEntries(archive), decompress.Failures()};

@@ -19,13 +19,12 @@ struct Extraction {
     std::vector<EntryFailure> failures;
 };
 
-// Extracts every entry of the ZIP archive read from `archive` below `destinationFolder` (an
-// absolute UTF-8 path of an existing folder), keeping the entries' folders and replacing files of
-// the same names. Nothing is ever written outside the folder: an entry whose name is absolute or
-// climbs out with "..", or whose way down passes a symbolic link that leads outside the folder (or
-// nowhere), is refused. Refused entries and the entries POCO could not extract (bad data, a CRC
-// or size mismatch, a file that cannot be created) are skipped and returned. A broken archive
-// structure throws POCO's exception; data without any ZIP structure, which POCO skips as if it
+// Extracts every entry of the ZIP archive read from `archive` below `destinationFolder` (a UTF-8
+// path), keeping the entries' folders and replacing files of the same names. Nothing is ever written outside
+// the folder: an entry whose name is absolute or climbs out with "..", or whose way down passes a symbolic
+// link that leads outside the folder (or nowhere), is refused. Refused entries and the entries POCO could not
+// extract (bad data, a CRC or size mismatch, a file that cannot be created) are skipped and returned. A
+// broken archive structure throws POCO's exception; data without any ZIP structure, which POCO skips as if it
 // were an empty archive, is reported as no archive.
 Extraction ExtractArchive(std::istream& archive, const std::string& destinationFolder);
 

@@ -1,8 +1,8 @@
 #include "library/zip/ArchiveWriter.h"
 
-#include <Poco/DateTime.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
+#include <Poco/FileStream.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -67,8 +67,7 @@ void ArchiveWriter::AddFile(const std::string& file, const std::string& entryNam
     Poco::Path name;
     name.setFileName(entryName); // a name, never parsed as a path
     RefuseConflicts({{file, name}});
-    compressor_.addFile(Poco::Path(file), name, kMethod, kLevel);
-    Remember(name);
+    WriteFile(file, name);
 }
 
 void ArchiveWriter::AddFolder(const std::string& folder, const std::string& rootName) {
@@ -78,12 +77,21 @@ void ArchiveWriter::AddFolder(const std::string& folder, const std::string& root
     PlanFolder(folder, root, plan);
     RefuseConflicts(plan);
     for (const PlannedEntry& entry : plan) {
-        if (entry.name.isDirectory())
-            compressor_.addDirectory(entry.name, Poco::DateTime(Poco::File(entry.source).getLastModified()));
-        else
-            compressor_.addFile(Poco::Path(entry.source), entry.name, kMethod, kLevel);
-        Remember(entry.name);
+        if (entry.name.isDirectory()) {
+            compressor_.addDirectory(entry.name, Poco::File(entry.source).getLastModified());
+            Remember(entry.name);
+        } else {
+            WriteFile(entry.source, entry.name);
+        }
     }
+}
+
+void ArchiveWriter::WriteFile(const std::string& source, const Poco::Path& name) {
+    // The source path is opened as it is: POCO's path parser would read a leading "~" as the home
+    // folder.
+    Poco::FileInputStream in(source);
+    compressor_.addFile(in, Poco::File(source).getLastModified(), name, kMethod, kLevel);
+    Remember(name);
 }
 
 void ArchiveWriter::PlanFolder(const std::string& folder, const Poco::Path& name,

@@ -64,6 +64,7 @@ private:
     explicit ArchiveWriter(const std::string& archivePath);
     void PlanFolder(const std::string& folder, const Poco::Path& name, std::vector<PlannedEntry>& plan) const;
     void RefuseConflicts(const std::vector<PlannedEntry>& plan) const;
+    void WriteFile(const std::string& source, const Poco::Path& name);
     void Remember(const Poco::Path& name);
 
     std::string archivePath_;

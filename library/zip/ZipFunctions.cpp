@@ -10,7 +10,6 @@
 #include "library/zip/ZipHandleObject.h"
 #include "platform/LastError.h"
 
-#include <filesystem>
 #include <fstream>
 
 namespace Larkwheel::Library::Zip {
@@ -182,8 +181,7 @@ void Decompress::Execute() {
         std::ifstream in(WideToUtf8(archive), std::ios::binary);
         if (!in.is_open())
             Fail(*this, u"Failed to open zip archive '" + archive + u"'.");
-        const Extraction extraction =
-            ExtractArchive(in, std::filesystem::absolute(WideToUtf8(destination)).string());
+        const Extraction extraction = ExtractArchive(in, WideToUtf8(destination));
         if (!extraction.isArchive)
             Fail(*this, u"Path '" + archive + u"' is not a zip archive.");
         SetBoolResult(extraction.failures.empty());

@@ -184,7 +184,20 @@ TEST_F(ZipFunctionsTest, OneFileMakesAFreshArchiveWithOneEntry) {
     EXPECT_EQ(u"true", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", archive})->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, EntryNames(archive));
+    // A disk that takes nothing fails the call, however small the archive.
+    EXPECT_EQ(u"none", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", "/dev/full"})->type);
+    EXPECT_EQ(u"Bad output stream", calls_.TakeError());
     EXPECT_EQ("report", RunTool("/usr/bin/unzip", {"-p", archive.string(), "report.txt"}).output);
+
+    // A destination named relative to the working folder is created there; the failed existence
+    // test before it leaves no error behind.
+    const fs::path previous = fs::current_path();
+    fs::current_path(root_);
+    const std::unique_ptr<Value> unpacked = Call(u"Decompress", {archive, "unpacked"});
+    fs::current_path(previous);
+    EXPECT_EQ(u"true", unpacked->GetText());
+    EXPECT_EQ(u"", calls_.TakeError());
+    EXPECT_EQ("report", ReadBytes(root_ / "unpacked" / "report.txt"));
 }
 
 TEST_F(ZipFunctionsTest, AnArchiveIsFilledThroughItsHandleAndFinalizedOnce) {
