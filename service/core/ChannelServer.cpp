@@ -7,7 +7,9 @@
 #include "platform/WaitForObjects.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace SchedulerService {
@@ -21,6 +23,8 @@ constexpr uint32_t kStopPollMs = 200;
 // How long a starting service waits for the lock, which a client's liveness probe holds for an
 // instant; a service that holds it for good is another running service.
 constexpr uint32_t kServiceLockWaitMs = 2000;
+// How long a stopping service waits for its client to take the rest of a response.
+constexpr std::chrono::milliseconds kFinishResponseMs{2000};
 
 template <typename T>
 std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
@@ -51,8 +55,21 @@ ChannelServer::ChannelServer(const ChannelNames& names, Handler handler) : handl
 ChannelServer::~ChannelServer() = default;
 
 void ChannelServer::Serve(const std::atomic<bool>& stop) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> giveUpAt;
     TakeSignal();
-    while (!stop.load()) {
+    for (;;) {
+        // A response already under way is still handed over, for a while, once stop is asked.
+        if (stop.load()) {
+            if (state_ != State::Responding) {
+                break;
+            }
+            if (!giveUpAt) {
+                giveUpAt = Clock::now() + kFinishResponseMs;
+            } else if (Clock::now() > *giveUpAt) {
+                break;
+            }
+        }
         uint32_t result = Platform::WaitForObject(*clientEvent_, kStopPollMs);
         if (result == Platform::kWaitObject0) {
             TakeSignal();

@@ -31,8 +31,9 @@ public:
     ChannelServer(const ChannelServer&) = delete;
     ChannelServer& operator=(const ChannelServer&) = delete;
 
-    // Serves the channel until `stop` becomes true (noticed within a fraction of a second). A client
-    // that wrote its opener before the service started is answered first.
+    // Serves the channel until `stop` becomes true (noticed within a fraction of a second; a response
+    // under way is still handed over). A client that wrote its opener before the service started is
+    // answered first.
     void Serve(const std::atomic<bool>& stop);
 
 private:

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-
 namespace SchedulerService {
 
 namespace {
@@ -44,8 +42,8 @@ const char* SkipBlanksAndComments(const char* text, const char* end) {
 bool IsRowStatement(const char* text, const char* end) {
     text = SkipBlanksAndComments(text, end);
     std::string keyword;
-    while (text < end && std::isalpha(static_cast<unsigned char>(*text))) {
-        keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*text++)));
+    for (; text < end && ((*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z')); ++text) {
+        keyword += static_cast<char>(*text & ~0x20); // upper case
     }
     return keyword == "SELECT" || keyword == "INSERT" || keyword == "UPDATE" || keyword == "DELETE" ||
            keyword == "REPLACE" || keyword == "WITH" || keyword == "VALUES";

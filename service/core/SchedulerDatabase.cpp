@@ -1,5 +1,7 @@
 #include "service/core/SchedulerDatabase.h"
 
+#include <sqlite3.h>
+
 namespace SchedulerService {
 
 SchedulerDatabase::SchedulerDatabase(const std::string& path, DatabaseKind kind)
@@ -7,6 +9,10 @@ SchedulerDatabase::SchedulerDatabase(const std::string& path, DatabaseKind kind)
       executor_(connection_, authorizer_) {
     CreateSchema();
     authorizer_.Install(connection_.Handle());
+}
+
+void SchedulerDatabase::Interrupt() {
+    sqlite3_interrupt(connection_.Handle());
 }
 
 void SchedulerDatabase::CreateSchema() {

@@ -23,6 +23,9 @@ public:
         return executor_.Execute(statements);
     }
 
+    // Makes the statement running on another thread fail at once with SQLITE_INTERRUPT.
+    void Interrupt();
+
     DatabaseKind Kind() const { return kind_; }
     const std::string& Path() const { return path_; }
 

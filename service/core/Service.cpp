@@ -36,6 +36,10 @@ void Service::Start() {
 
 void Service::Stop() {
     stop_ = true;
+    // A statement still running is cut short (its client gets SQLite's "interrupted" failure)
+    // rather than holding up the end of the service.
+    mainDatabase_.Interrupt();
+    logDatabase_.Interrupt();
     for (std::thread& thread : threads_) {
         thread.join();
     }

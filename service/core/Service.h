@@ -31,7 +31,8 @@ public:
     Service& operator=(const Service&) = delete;
 
     void Start();
-    // Ends both channel threads; each notices within a fraction of a second once its request is done.
+    // Ends both channel threads; each notices within a fraction of a second, a statement in progress
+    // being interrupted.
     void Stop();
     // True once a channel thread has ended on an error (already reported on standard error).
     bool Failed() const { return failed_.load(); }

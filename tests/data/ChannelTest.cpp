@@ -1,11 +1,8 @@
+#include "ScriptedService.h"
 #include "data/ChannelProtocol.h"
 #include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "helpers/TextConversion.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 
@@ -188,61 +185,11 @@ TEST_F(ChannelTest, MakingAndDroppingClientsDoesNotDisturbAnExchangeInFlight) {
     churn.get();
 }
 
-namespace {
-
-// A service that takes the opener and the request as the protocol says but then answers the end of
-// the request with a length of its own choosing.
-class MisbehavingService {
-public:
-    MisbehavingService(const ChannelNames& names, int32_t answer) : answer_(answer) {
-        lock_ = Platform::SharedSemaphore::Create(WideToUtf8(ServiceLockName(names.mapping)), 1, 1);
-        EXPECT_EQ(Platform::WaitForObject(*lock_, 1000), Platform::kWaitObject0);
-        mapping_ = Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize);
-        serverEvent_ = Platform::SharedEvent::Create(WideToUtf8(names.serverEvent), false);
-        clientEvent_ = Platform::SharedEvent::Create(WideToUtf8(names.clientEvent), false);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~MisbehavingService() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void Serve() {
-        Block block(mapping_->Data());
-        while (!stop_) {
-            if (Platform::WaitForObject(*clientEvent_, 50) != Platform::kWaitObject0) {
-                continue;
-            }
-            clientEvent_->Reset();
-            int32_t length = block.Length();
-            if (length == kOpener || length > 0) {
-                block.SetLength(kAccepted);
-            } else if (length == kEnd) {
-                block.SetLength(answer_);
-            } else {
-                continue;
-            }
-            serverEvent_->Set();
-        }
-    }
-
-    int32_t answer_;
-    std::unique_ptr<Platform::SharedSemaphore> lock_;
-    std::unique_ptr<Platform::SharedMemory> mapping_;
-    std::unique_ptr<Platform::SharedEvent> serverEvent_;
-    std::unique_ptr<Platform::SharedEvent> clientEvent_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-} // namespace
-
 TEST_F(ChannelTest, AResponseLengthOutsideTheProtocolIsRejected) {
     for (int32_t answer : {kMaxChunk + 1, -7}) {
         std::string otherInstance = ServiceProcess::UniqueInstance();
         ChannelNames names = MainDatabaseChannel(Utf8ToWide(otherInstance));
-        MisbehavingService service(names, answer);
+        ScriptedService service(names, ScriptedService::Answer{answer, ""});
         Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
         std::vector<char> response;
         try {

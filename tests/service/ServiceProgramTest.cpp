@@ -1,12 +1,15 @@
 #include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "helpers/TextConversion.h"
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace SchedulerService;
 namespace fs = std::filesystem;
@@ -82,4 +85,27 @@ TEST(ServiceProgram, AnswersHelpAndRefusesUnknownArguments) {
     EXPECT_EQ(help.Wait(), 0);
     ServiceProcess wrong("unused", "unused", {"--bogus"});
     EXPECT_EQ(wrong.Wait(), 2);
+}
+
+TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
+    TempFolder temp;
+    std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(temp / "data", instance);
+    Exchange(instance, "<request/>");
+    std::string answer;
+    std::thread slow([&] {
+        try {
+            answer = Exchange(
+                instance, "<request><statement>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                          "FROM c WHERE x &lt; 2000000000) SELECT max(x) AS m FROM c</statement></request>");
+        } catch (const Scheduler::Exception& error) {
+            answer = "failed: " + WideToUtf8(error.message);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.Stop(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    slow.join();
+    EXPECT_NE(answer.find("<ErrorCode>9</ErrorCode>"), std::string::npos) << answer; // SQLITE_INTERRUPT
 }

@@ -1,0 +1,207 @@
+// Round trips through the scheduler channel (connection, request and result documents, shared
+// memory, the service in its own process) against the same statements run directly on SQLite in
+// this process, side by side with their ratio.
+#include "data/SharedMemSqliteConnection.h"
+#include "data/Transaction.h"
+#include "helpers/TextConversion.h"
+#include "service/core/SchedulerDatabase.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+#include <sqlite3.h>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kStatements = 1000;
+
+const char* const kOneRowSelect = "SELECT * FROM DataObjectVersions WHERE DataObjectName='Jobs'";
+const char* const kManyRowSelect = "SELECT * FROM JobInstances";
+
+std::string UpdateStatement(int setting, int64_t value) {
+    return "UPDATE Settings SET SettingValue='" + std::to_string(value) + "' WHERE SettingID='S" +
+           std::to_string(setting) + "'";
+}
+
+// The rows both sides read: one job with 10 000 runs, and 1 000 settings to update.
+std::vector<std::string> FillStatements() {
+    std::vector<std::string> statements{"INSERT INTO Jobs(JobID,JobName,IsActive) VALUES ('J','Job',1)"};
+    for (int i = 0; i < kRows; ++i) {
+        statements.push_back(
+            "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,JobInstanceStatus,"
+            "JobInstanceStatusDescription) VALUES ('I" +
+            std::to_string(i) + "','J'," + std::to_string(1700000000 + i) + "," +
+            std::to_string(1700000060 + i) + ",3,'Finished without error.')");
+    }
+    for (int i = 0; i < kStatements; ++i) {
+        statements.push_back("INSERT INTO Settings(SettingID,SettingName,SettingValue) VALUES ('S" +
+                             std::to_string(i) + "','Setting" + std::to_string(i) + "','0')");
+    }
+    return statements;
+}
+
+// Runs one statement the way the service does (prepare, step, every value as text, finalize).
+size_t RunDirect(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    size_t rows = 0;
+    std::vector<std::string> values;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            values.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(values.data());
+    return rows;
+}
+
+// The service and a connection to it, and a database of the same schema and rows for the direct
+// runs, made once for all benchmarks.
+struct Bench {
+    Bench() : service(folder / "service", instance) {
+        auto names = Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
+        channel = std::make_unique<DataManager::SharedMemSqliteConnection>(
+            std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
+                                                           names.clientEvent));
+        std::unique_ptr<DataManager::Transaction> fill(channel->BeginTransaction());
+        fill->Begin();
+        for (const std::string& statement : FillStatements()) {
+            channel->Execute(Utf8ToWide(statement));
+        }
+        fill->Commit();
+
+        std::string directPath = folder / "direct.sqlite";
+        SchedulerService::SchedulerDatabase(directPath, SchedulerService::DatabaseKind::Main);
+        sqlite3_open_v2(directPath.c_str(), &direct, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(direct, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        sqlite3_exec(direct, "BEGIN", nullptr, nullptr, nullptr);
+        for (const std::string& statement : FillStatements()) {
+            RunDirect(direct, statement);
+        }
+        sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ~Bench() { sqlite3_close(direct); }
+
+    TempFolder folder;
+    std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service;
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> channel;
+    sqlite3* direct = nullptr;
+    int64_t nextValue = 0;
+};
+
+Bench* bench = nullptr;
+
+void ChannelOneRowSelect(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench->channel->Execute(Utf8ToWide(kOneRowSelect)));
+    }
+}
+
+void DirectOneRowSelect(benchmark::State& state) {
+    for (auto _ : state) {
+        RunDirect(bench->direct, kOneRowSelect);
+    }
+}
+
+void ChannelManyRowSelect(benchmark::State& state) {
+    for (auto _ : state) {
+        if (bench->channel->Execute(Utf8ToWide(kManyRowSelect)).size() != kRows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
+void DirectManyRowSelect(benchmark::State& state) {
+    for (auto _ : state) {
+        if (RunDirect(bench->direct, kManyRowSelect) != kRows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
+void ChannelTransaction(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<DataManager::Transaction> transaction(bench->channel->BeginTransaction());
+        transaction->Begin();
+        int64_t value = ++bench->nextValue;
+        for (int i = 0; i < kStatements; ++i) {
+            bench->channel->Execute(Utf8ToWide(UpdateStatement(i, value)));
+        }
+        transaction->Commit();
+    }
+}
+
+void DirectTransaction(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3_exec(bench->direct, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int64_t value = ++bench->nextValue;
+        for (int i = 0; i < kStatements; ++i) {
+            RunDirect(bench->direct, UpdateStatement(i, value));
+        }
+        sqlite3_exec(bench->direct, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+BENCHMARK(ChannelOneRowSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DirectOneRowSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ChannelManyRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DirectManyRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChannelTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DirectTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each run's real time per iteration, in microseconds, for the comparison at the end.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                microseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+
+    std::map<std::string, double> microseconds;
+};
+
+void PrintComparison(const std::map<std::string, double>& microseconds) {
+    const std::pair<const char*, const char*> cases[] = {{"one-row SELECT", "OneRowSelect"},
+                                                         {"10 000-row SELECT", "ManyRowSelect"},
+                                                         {"1 000-statement transaction", "Transaction"}};
+    std::printf("\n%-30s %14s %14s %8s\n", "round trip", "channel (us)", "direct (us)", "ratio");
+    for (const auto& [label, name] : cases) {
+        auto channel = microseconds.find(std::string("Channel") + name + "/real_time");
+        auto direct = microseconds.find(std::string("Direct") + name + "/real_time");
+        if (channel == microseconds.end() || direct == microseconds.end()) {
+            continue;
+        }
+        std::printf("%-30s %14.1f %14.1f %8.1f\n", label, channel->second, direct->second,
+                    channel->second / direct->second);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Bench setup;
+    bench = &setup;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintComparison(reporter.microseconds);
+    benchmark::Shutdown();
+    return 0;
+}

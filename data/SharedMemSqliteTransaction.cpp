@@ -1,0 +1,41 @@
+#include "data/SharedMemSqliteTransaction.h"
+
+#include "data/SchedulerException.h"
+#include "data/SharedMemSqliteConnection.h"
+
+namespace DataManager {
+
+SharedMemSqliteTransaction::SharedMemSqliteTransaction(SharedMemSqliteConnection* connection)
+    : Transaction(connection) {}
+
+SharedMemSqliteTransaction::~SharedMemSqliteTransaction() {
+    Drop();
+}
+
+void SharedMemSqliteTransaction::Begin() {
+    if (IsStarted()) {
+        return;
+    }
+    // This transaction is current and not started, so the connection queues the statement.
+    GetDatabase()->Execute(u"BEGIN TRANSACTION");
+    SetStarted(true);
+}
+
+void SharedMemSqliteTransaction::Commit() {
+    if (!IsStarted()) {
+        throw Scheduler::Exception(u"Transaction not started.");
+    }
+    GetDatabase()->Execute(u"COMMIT TRANSACTION");
+    Drop();
+}
+
+void SharedMemSqliteTransaction::Rollback() {
+    Drop();
+}
+
+void SharedMemSqliteTransaction::Drop() {
+    SetStarted(false);
+    queue_.clear();
+}
+
+} // namespace DataManager

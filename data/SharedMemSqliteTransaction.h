@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Transaction.h"
+
+#include <string>
+#include <vector>
+
+namespace DataManager {
+
+class SharedMemSqliteConnection;
+
+// The transaction of a SharedMemSqliteConnection. Begin queues "BEGIN TRANSACTION"; while started,
+// the connection appends every INSERT, UPDATE and DELETE to the queue; Commit sends the queue with
+// "COMMIT TRANSACTION" in one request, which the service runs as one transaction. Rollback only
+// forgets the queue: nothing of it has left the process.
+class SharedMemSqliteTransaction : public Transaction {
+public:
+    explicit SharedMemSqliteTransaction(SharedMemSqliteConnection* connection);
+    ~SharedMemSqliteTransaction() override;
+
+    std::u16string GetTypeName() const override { return u"DataManager.SharedMemSqliteTransaction"; }
+    void Begin() override;
+    // Throws Scheduler::Exception (-1, "Transaction not started.") before Begin; a failure of the
+    // service leaves the transaction started with its queue intact.
+    void Commit() override;
+    void Rollback() override;
+
+    void QueueStatement(const std::u16string& statement) { queue_.push_back(statement); }
+    const std::vector<std::u16string>& GetQueue() const { return queue_; }
+
+private:
+    void Drop();
+
+    std::vector<std::u16string> queue_;
+};
+
+} // namespace DataManager

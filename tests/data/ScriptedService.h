@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/ChannelProtocol.h"
+#include "helpers/TextConversion.h"
+#include "platform/SharedEvent.h"
+#include "platform/SharedMemory.h"
+#include "platform/SharedSemaphore.h"
+#include "platform/WaitForObjects.h"
+
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+// A peer on a channel that speaks the protocol up to the end of the request and then gives the
+// answer a test chose: a document of its own (in one chunk) or a bare length, right or wrong. The
+// real service answers only what it should; this shows what the client makes of everything else.
+class ScriptedService {
+public:
+    struct Answer {
+        int32_t length; // written after the end of the request; the payload is `document`
+        std::string document;
+    };
+
+    static Answer Document(const std::string& document) {
+        return Answer{static_cast<int32_t>(document.size()), document};
+    }
+
+    ScriptedService(const Scheduler::SharedMem::ChannelNames& names, Answer answer)
+        : answer_(std::move(answer)) {
+        using namespace Scheduler::SharedMem;
+        lock_ = Platform::SharedSemaphore::Create(WideToUtf8(ServiceLockName(names.mapping)), 1, 1);
+        EXPECT_EQ(Platform::WaitForObject(*lock_, 1000), Platform::kWaitObject0);
+        mapping_ = Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize);
+        serverEvent_ = Platform::SharedEvent::Create(WideToUtf8(names.serverEvent), false);
+        clientEvent_ = Platform::SharedEvent::Create(WideToUtf8(names.clientEvent), false);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ScriptedService() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Serve() {
+        using namespace Scheduler::SharedMem;
+        Block block(mapping_->Data());
+        while (!stop_) {
+            if (Platform::WaitForObject(*clientEvent_, 50) != Platform::kWaitObject0) {
+                continue;
+            }
+            clientEvent_->Reset();
+            int32_t length = block.Length();
+            if (length == kOpener || length > 0) {
+                block.SetLength(kAccepted);
+            } else if (length == kEnd) {
+                std::memcpy(block.Payload(), answer_.document.data(), answer_.document.size());
+                block.SetLength(answer_.length);
+            } else if (length == kNext) {
+                block.SetLength(kEnd);
+            } else {
+                continue;
+            }
+            serverEvent_->Set();
+        }
+    }
+
+    Answer answer_;
+    std::unique_ptr<Platform::SharedSemaphore> lock_;
+    std::unique_ptr<Platform::SharedMemory> mapping_;
+    std::unique_ptr<Platform::SharedEvent> serverEvent_;
+    std::unique_ptr<Platform::SharedEvent> clientEvent_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
