@@ -1,10 +1,10 @@
 #include "library/zip/ZipFunctions.h"
 
-#include "helpers/Exception.h"
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "library/common/ScriptErrors.h"
+#include "library/file/PositionalArguments.h"
 #include "library/zip/ArchiveExtractor.h"
 #include "library/zip/ArchiveWriter.h"
 #include "library/zip/ZipHandleObject.h"
@@ -19,42 +19,29 @@ namespace {
 using Helper::Utf8ToWide;
 using Helper::WideToUtf8;
 
-// A failure the function found itself: family, function name, colon, blank, then the text.
-[[noreturn]] void Fail(const FunctionTemplate& function, const std::u16string& text) {
-    throw Helper::Exception(function.GetNamespace() + u"." + function.GetName() + u": " + text);
-}
-
-std::u16string PathArgument(const FunctionTemplate& function, size_t position) {
-    const Value* argument = function.GetArgument(position);
-    if (argument == nullptr)
-        Fail(function,
-             u"missing input argument " + Helper::IntToWString(static_cast<int32_t>(position)) + u".");
-    return argument->GetText();
-}
-
 // The writer behind the first argument; also refused when the handle was finalized (through any
 // copy) or stands for another kind of object.
 ArchiveWriter& WriterArgument(const FunctionTemplate& function) {
     auto* handle = HandleArgument<ZipHandleObject>(function.GetArgument(1));
     if (handle == nullptr)
-        Fail(function, u"missing input argument 'handle:Zip:ZipArchive'.");
+        ThrowFunctionError(function, u"missing input argument 'handle:Zip:ZipArchive'.");
     return handle->Writer();
 }
 
 void RequireFile(const FunctionTemplate& function, const std::u16string& path) {
     if (!Helper::FileExists(path))
-        Fail(function, u"Path '" + path + u"' is not a valid file.");
+        ThrowFunctionError(function, u"Path '" + path + u"' is not a valid file.");
 }
 
 void RequireFolder(const FunctionTemplate& function, const std::u16string& path) {
     if (!Helper::FolderExists(path))
-        Fail(function, u"Path '" + path + u"' is not a valid folder.");
+        ThrowFunctionError(function, u"Path '" + path + u"' is not a valid folder.");
 }
 
 std::unique_ptr<ArchiveWriter> CreateArchive(const FunctionTemplate& function, const std::u16string& path) {
     std::unique_ptr<ArchiveWriter> writer = ArchiveWriter::Create(WideToUtf8(path));
     if (writer == nullptr)
-        Fail(function, u"Failed to create zip archive '" + path + u"'.");
+        ThrowFunctionError(function, u"Failed to create zip archive '" + path + u"'.");
     return writer;
 }
 
@@ -62,7 +49,12 @@ std::unique_ptr<ArchiveWriter> CreateArchive(const FunctionTemplate& function, c
 // file first, and adding it would read the archive's own growing output.
 void RefuseArchiveItself(const FunctionTemplate& function, const std::u16string& file, bool isArchive) {
     if (isArchive)
-        Fail(function, u"Path '" + file + u"' is the zip archive itself.");
+        ThrowFunctionError(function, u"Path '" + file + u"' is the zip archive itself.");
+}
+
+[[noreturn]] void RefuseDuplicate(const FunctionTemplate& function, const EntryConflict& conflict) {
+    ThrowFunctionError(function, u"The zip archive already holds an entry named '" +
+                                     Utf8ToWide(conflict.EntryName()) + u"'.");
 }
 
 void AddFile(const FunctionTemplate& function, ArchiveWriter& writer, const std::u16string& file) {
@@ -70,8 +62,7 @@ void AddFile(const FunctionTemplate& function, ArchiveWriter& writer, const std:
     try {
         writer.AddFile(WideToUtf8(file), WideToUtf8(Helper::GetFileName(file)));
     } catch (const EntryConflict& conflict) {
-        Fail(function,
-             u"The zip archive already holds an entry named '" + Utf8ToWide(conflict.EntryName()) + u"'.");
+        RefuseDuplicate(function, conflict);
     }
 }
 
@@ -79,8 +70,7 @@ void AddFolder(const FunctionTemplate& function, ArchiveWriter& writer, const st
     try {
         writer.AddFolder(WideToUtf8(folder), WideToUtf8(Helper::GetFileName(folder)));
     } catch (const EntryConflict& conflict) {
-        Fail(function,
-             u"The zip archive already holds an entry named '" + Utf8ToWide(conflict.EntryName()) + u"'.");
+        RefuseDuplicate(function, conflict);
     }
 }
 
@@ -97,8 +87,8 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 
 void CompressSingleFile::Execute() {
     try {
-        const std::u16string file = PathArgument(*this, 1);
-        const std::u16string archive = PathArgument(*this, 2);
+        const std::u16string file = RequiredText(*this, 1);
+        const std::u16string archive = RequiredText(*this, 2);
         RequireFile(*this, file);
         RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
         std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
@@ -112,8 +102,8 @@ void CompressSingleFile::Execute() {
 
 void CompressSingleFolder::Execute() {
     try {
-        const std::u16string folder = PathArgument(*this, 1);
-        const std::u16string archive = PathArgument(*this, 2);
+        const std::u16string folder = RequiredText(*this, 1);
+        const std::u16string archive = RequiredText(*this, 2);
         RequireFolder(*this, folder);
         std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
         AddFolder(*this, *writer, folder);
@@ -126,7 +116,7 @@ void CompressSingleFolder::Execute() {
 
 void CreateZipArchive::Execute() {
     try {
-        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, PathArgument(*this, 1));
+        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, RequiredText(*this, 1));
         SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
     } catch (...) {
         RethrowAsScriptError();
@@ -146,7 +136,7 @@ void FinalizeZipArchive::Execute() {
 void AddFileToZipArchive::Execute() {
     try {
         ArchiveWriter& writer = WriterArgument(*this);
-        const std::u16string file = PathArgument(*this, 2);
+        const std::u16string file = RequiredText(*this, 2);
         RequireFile(*this, file);
         AddFile(*this, writer, file);
         SetBoolResult(true);
@@ -158,7 +148,7 @@ void AddFileToZipArchive::Execute() {
 void AddFolderToZipArchive::Execute() {
     try {
         ArchiveWriter& writer = WriterArgument(*this);
-        const std::u16string folder = PathArgument(*this, 2);
+        const std::u16string folder = RequiredText(*this, 2);
         RequireFolder(*this, folder);
         AddFolder(*this, writer, folder);
         SetBoolResult(true);
@@ -169,24 +159,24 @@ void AddFolderToZipArchive::Execute() {
 
 void Decompress::Execute() {
     try {
-        const std::u16string archive = PathArgument(*this, 1);
-        const std::u16string destination = PathArgument(*this, 2);
+        const std::u16string archive = RequiredText(*this, 1);
+        const std::u16string destination = RequiredText(*this, 2);
         RequireFile(*this, archive);
         if (!Helper::FolderExists(destination)) {
             if (!Helper::CreateFolder(destination, securityFlag))
-                Fail(*this, u"Path '" + destination + u"' is not a valid folder.");
+                ThrowFunctionError(*this, u"Path '" + destination + u"' is not a valid folder.");
             // The existence test that said "no" left its code behind; the folder is there now.
             Platform::SetLastError(Platform::kErrorSuccess);
         }
         std::ifstream in(WideToUtf8(archive), std::ios::binary);
         if (!in.is_open())
-            Fail(*this, u"Failed to open zip archive '" + archive + u"'.");
+            ThrowFunctionError(*this, u"Failed to open zip archive '" + archive + u"'.");
         const Extraction extraction = ExtractArchive(in, WideToUtf8(destination));
         if (!extraction.isArchive)
-            Fail(*this, u"Path '" + archive + u"' is not a zip archive.");
+            ThrowFunctionError(*this, u"Path '" + archive + u"' is not a zip archive.");
         SetBoolResult(extraction.failures.empty());
         if (!extraction.failures.empty())
-            Fail(*this, DescribeFailures(extraction.failures));
+            ThrowFunctionError(*this, DescribeFailures(extraction.failures));
     } catch (...) {
         RethrowAsScriptError();
     }

@@ -92,6 +92,7 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
         {Url("http", peer.Port(), "/cut"), u"The connection closed after 10 of 1000 bytes of the answer"},
         {Url("http", silent.Port(), "/page.html"), u"No answer from the server within the time-out"},
         {u"http://[bad/", u"unterminated IPv6 address"},
+        {u"", u"Host not found"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(u"none", GetPage(c.url)->type) << Larkwheel::Helper::WideToUtf8(c.url);

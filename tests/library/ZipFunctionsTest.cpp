@@ -2,6 +2,7 @@
 #include "helpers/TextConversion.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileSizeLimit.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Pipe.h>
@@ -184,9 +185,16 @@ TEST_F(ZipFunctionsTest, OneFileMakesAFreshArchiveWithOneEntry) {
     EXPECT_EQ(u"true", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", archive})->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, EntryNames(archive));
-    // A disk that takes nothing fails the call, however small the archive.
+    // A disk that takes nothing fails the call, and so does one that fills up at the archive's
+    // last bytes, which POCO writes without looking back.
     EXPECT_EQ(u"none", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", "/dev/full"})->type);
     EXPECT_EQ(u"Bad output stream", calls_.TakeError());
+    {
+        FileSizeLimit limit(fs::file_size(archive) - 5);
+        EXPECT_EQ(u"none",
+                  Call(u"CompressSingleFile", {root_ / "data" / "report.txt", root_ / "cut.zip"})->type);
+    }
+    EXPECT_EQ(u"Cannot write the archive: " + (root_ / "cut.zip").u16string(), calls_.TakeError());
     EXPECT_EQ("report", RunTool("/usr/bin/unzip", {"-p", archive.string(), "report.txt"}).output);
 
     // A destination named relative to the working folder is created there; the failed existence
