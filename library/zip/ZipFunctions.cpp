@@ -3,8 +3,7 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "library/common/ScriptErrors.h"
-#include "library/file/PositionalArguments.h"
+#include "library/common/Arguments.h"
 #include "library/zip/ArchiveExtractor.h"
 #include "library/zip/ArchiveWriter.h"
 #include "library/zip/ZipHandleObject.h"
@@ -22,10 +21,11 @@ using Helper::WideToUtf8;
 // The writer behind the first argument; also refused when the handle was finalized (through any
 // copy) or stands for another kind of object.
 ArchiveWriter& WriterArgument(const FunctionTemplate& function) {
-    auto* handle = HandleArgument<ZipHandleObject>(function.GetArgument(1));
-    if (handle == nullptr)
-        ThrowFunctionError(function, u"missing input argument 'handle:Zip:ZipArchive'.");
-    return handle->Writer();
+    return *RequireHandle<ZipHandleObject>(function, 1).Get();
+}
+
+std::u16string PathArgument(const FunctionTemplate& function, size_t position) {
+    return RequireArgument(function, position).GetText();
 }
 
 void RequireFile(const FunctionTemplate& function, const std::u16string& path) {
@@ -85,101 +85,73 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 
 } // namespace
 
-void CompressSingleFile::Execute() {
-    try {
-        const std::u16string file = RequiredText(*this, 1);
-        const std::u16string archive = RequiredText(*this, 2);
-        RequireFile(*this, file);
-        RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
-        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
-        AddFile(*this, *writer, file);
-        writer->Close();
-        SetBoolResult(true);
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void CompressSingleFile::Perform() {
+    const std::u16string file = PathArgument(*this, 1);
+    const std::u16string archive = PathArgument(*this, 2);
+    RequireFile(*this, file);
+    RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
+    std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
+    AddFile(*this, *writer, file);
+    writer->Close();
+    SetBoolResult(true);
 }
 
-void CompressSingleFolder::Execute() {
-    try {
-        const std::u16string folder = RequiredText(*this, 1);
-        const std::u16string archive = RequiredText(*this, 2);
-        RequireFolder(*this, folder);
-        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
-        AddFolder(*this, *writer, folder);
-        writer->Close();
-        SetBoolResult(true);
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void CompressSingleFolder::Perform() {
+    const std::u16string folder = PathArgument(*this, 1);
+    const std::u16string archive = PathArgument(*this, 2);
+    RequireFolder(*this, folder);
+    std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
+    AddFolder(*this, *writer, folder);
+    writer->Close();
+    SetBoolResult(true);
 }
 
-void CreateZipArchive::Execute() {
-    try {
-        std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, RequiredText(*this, 1));
-        SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void CreateZipArchive::Perform() {
+    std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, PathArgument(*this, 1));
+    SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
 }
 
-void FinalizeZipArchive::Execute() {
-    try {
-        WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
-        GetArgument(1)->ReleaseHandle();
-        SetBoolResult(true);
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void FinalizeZipArchive::Perform() {
+    WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
+    GetArgument(1)->ReleaseHandle();
+    SetBoolResult(true);
 }
 
-void AddFileToZipArchive::Execute() {
-    try {
-        ArchiveWriter& writer = WriterArgument(*this);
-        const std::u16string file = RequiredText(*this, 2);
-        RequireFile(*this, file);
-        AddFile(*this, writer, file);
-        SetBoolResult(true);
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void AddFileToZipArchive::Perform() {
+    ArchiveWriter& writer = WriterArgument(*this);
+    const std::u16string file = PathArgument(*this, 2);
+    RequireFile(*this, file);
+    AddFile(*this, writer, file);
+    SetBoolResult(true);
 }
 
-void AddFolderToZipArchive::Execute() {
-    try {
-        ArchiveWriter& writer = WriterArgument(*this);
-        const std::u16string folder = RequiredText(*this, 2);
-        RequireFolder(*this, folder);
-        AddFolder(*this, writer, folder);
-        SetBoolResult(true);
-    } catch (...) {
-        RethrowAsScriptError();
-    }
+void AddFolderToZipArchive::Perform() {
+    ArchiveWriter& writer = WriterArgument(*this);
+    const std::u16string folder = PathArgument(*this, 2);
+    RequireFolder(*this, folder);
+    AddFolder(*this, writer, folder);
+    SetBoolResult(true);
 }
 
-void Decompress::Execute() {
-    try {
-        const std::u16string archive = RequiredText(*this, 1);
-        const std::u16string destination = RequiredText(*this, 2);
-        RequireFile(*this, archive);
-        if (!Helper::FolderExists(destination)) {
-            if (!Helper::CreateFolder(destination, securityFlag))
-                ThrowFunctionError(*this, u"Path '" + destination + u"' is not a valid folder.");
-            // The existence test that said "no" left its code behind; the folder is there now.
-            Platform::SetLastError(Platform::kErrorSuccess);
-        }
-        std::ifstream in(WideToUtf8(archive), std::ios::binary);
-        if (!in.is_open())
-            ThrowFunctionError(*this, u"Failed to open zip archive '" + archive + u"'.");
-        const Extraction extraction = ExtractArchive(in, WideToUtf8(destination));
-        if (!extraction.isArchive)
-            ThrowFunctionError(*this, u"Path '" + archive + u"' is not a zip archive.");
-        SetBoolResult(extraction.failures.empty());
-        if (!extraction.failures.empty())
-            ThrowFunctionError(*this, DescribeFailures(extraction.failures));
-    } catch (...) {
-        RethrowAsScriptError();
+void Decompress::Perform() {
+    const std::u16string archive = PathArgument(*this, 1);
+    const std::u16string destination = PathArgument(*this, 2);
+    RequireFile(*this, archive);
+    if (!Helper::FolderExists(destination)) {
+        if (!Helper::CreateFolder(destination, securityFlag))
+            ThrowFunctionError(*this, u"Path '" + destination + u"' is not a valid folder.");
+        // The existence test that said "no" left its code behind; the folder is there now.
+        Platform::SetLastError(Platform::kErrorSuccess);
     }
+    std::ifstream in(WideToUtf8(archive), std::ios::binary);
+    if (!in.is_open())
+        ThrowFunctionError(*this, u"Failed to open zip archive '" + archive + u"'.");
+    const Extraction extraction = ExtractArchive(in, WideToUtf8(destination));
+    if (!extraction.isArchive)
+        ThrowFunctionError(*this, u"Path '" + archive + u"' is not a zip archive.");
+    SetBoolResult(extraction.failures.empty());
+    if (!extraction.failures.empty())
+        ThrowFunctionError(*this, DescribeFailures(extraction.failures));
 }
 
 } // namespace Larkwheel::Library::Zip

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/GuardedFunction.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace Larkwheel::Library::Zip {
 
 template <typename Self>
-class ZipFunction : public LibraryFunction<Self> {
+class ZipFunction : public GuardedFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Zip"; }
     std::u16string GetReturnType() const override { return u"bool"; }
@@ -18,49 +18,56 @@ public:
 // Zip.CompressSingleFile(FilePathToCompress, ZipFilePath): a new archive with the one file.
 class CompressSingleFile : public ZipFunction<CompressSingleFile> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"CompressSingleFile"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string", u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FilePathToCompress", u"ZipFilePath"};
     }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.CompressSingleFolder(FolderPathToCompress, ZipFilePath): a new archive with the folder tree
 // under the folder's name.
 class CompressSingleFolder : public ZipFunction<CompressSingleFolder> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"CompressSingleFolder"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string", u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FolderPathToCompress", u"ZipFilePath"};
     }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.CreateZipArchive(ZipFilePath): creates the archive file and a handle to add to it.
 class CreateZipArchive : public ZipFunction<CreateZipArchive> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"CreateZipArchive"; }
     std::u16string GetReturnType() const override { return u"handle:Zip:ZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipFilePath"}; }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.FinalizeZipArchive(ZipArchive): writes the archive's directory, closes it and frees the handle.
 class FinalizeZipArchive : public ZipFunction<FinalizeZipArchive> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"FinalizeZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Zip:ZipArchive"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipArchive"}; }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.AddFileToZipArchive(ZipArchive, FilePathToAdd): one file under its file name.
 class AddFileToZipArchive : public ZipFunction<AddFileToZipArchive> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"AddFileToZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override {
         return {u"handle:Zip:ZipArchive", u"string"};
@@ -68,12 +75,14 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FilePathToAdd"};
     }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.AddFolderToZipArchive(ZipArchive, FolderPathToAdd): a folder tree under the folder's name.
 class AddFolderToZipArchive : public ZipFunction<AddFolderToZipArchive> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"AddFolderToZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override {
         return {u"handle:Zip:ZipArchive", u"string"};
@@ -81,18 +90,23 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FolderPathToAdd"};
     }
+
+protected:
+    void Perform() override;
 };
 
 // Zip.Decompress(ZipFilePath, DestinationFolderPath): every entry into the folder, which is
 // created when missing. False, with the entries named in the error, when some were not extracted.
 class Decompress : public ZipFunction<Decompress> {
 public:
-    void Execute() override;
     std::u16string GetName() const override { return u"Decompress"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string", u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipFilePath", u"DestinationFolderPath"};
     }
+
+protected:
+    void Perform() override;
 };
 
 } // namespace Larkwheel::Library::Zip

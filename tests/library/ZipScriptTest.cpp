@@ -1,5 +1,6 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
+#include "library/handle/HandleFamily.h"
 #include "library/web/WebFamily.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
@@ -19,7 +20,8 @@ using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before the first parser builds its token prototypes.
 const bool installed =
-    (Larkwheel::Library::Zip::InstallZipFamily(), Larkwheel::Library::Web::InstallWebFamily(), true);
+    (Larkwheel::Library::Zip::InstallZipFamily(), Larkwheel::Library::Web::InstallWebFamily(),
+     Larkwheel::Library::Handle::InstallHandleFamily(), true);
 
 std::u16string Quoted(const fs::path& path) {
     return u"\"" + path.u16string() + u"\"";
@@ -53,7 +55,9 @@ TEST(ZipScriptTest, AScriptPacksAndUnpacksThroughAHandle) {
                  u"$file = Zip.AddFileToZipArchive($zip, " +
                  Quoted(root / "single.txt") + u")\n" + u"$folder = Zip.AddFolderToZipArchive($zip, " +
                  Quoted(root / "docs") + u")\n" +
+                 u"$valid = Handle.IsValid($copy)\n"
                  u"$done = Zip.FinalizeZipArchive($zip)\n"
+                 u"$validAfter = Handle.IsValid($copy)\n"
                  u"$late = Zip.AddFileToZipArchive($copy, " +
                  Quoted(root / "single.txt") + u")\n" + u"$page = Web.GetPage(\"http://127.0.0.1:" +
                  Utf8ToWide(std::to_string(web.Port())) + u"/single.txt\")\n" +
@@ -63,7 +67,9 @@ TEST(ZipScriptTest, AScriptPacksAndUnpacksThroughAHandle) {
 
     EXPECT_EQ(u"bool true", TextOf(parser, u"$file"));
     EXPECT_EQ(u"bool true", TextOf(parser, u"$folder"));
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$valid"));
     EXPECT_EQ(u"bool true", TextOf(parser, u"$done"));
+    EXPECT_EQ(u"bool false", TextOf(parser, u"$validAfter"));
     EXPECT_EQ(u"none ", TextOf(parser, u"$late"));
     EXPECT_EQ(u"Zip.AddFileToZipArchive: missing input argument 'handle:Zip:ZipArchive'.",
               parser.error.GetMessage());
