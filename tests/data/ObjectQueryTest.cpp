@@ -2,6 +2,7 @@
 
 #include "RecordingConnection.h"
 #include "ServiceFixture.h"
+#include "StatementSink.h"
 #include "TestRow.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,6 @@ using namespace DataManager;
 using namespace DataManager::Search;
 
 namespace {
-
-// A database of a type the queries do not know; it only notes what reaches it.
-class ForeignDatabase : public Database {
-public:
-    std::u16string GetTypeName() const override { return u"DataManager.OtherDatabase"; }
-    Transaction* BeginTransaction() override { return nullptr; }
-    ResultSet Execute(const std::u16string& statement) override {
-        executed.push_back(statement);
-        return {};
-    }
-    std::vector<std::u16string> executed;
-};
 
 TEST(ObjectQuery, ConditionTexts) {
     Criterion name(u"JobName", kLike, u"'%it''s_%'");
@@ -69,7 +58,7 @@ TEST(ObjectQuery, ConditionTexts) {
 }
 
 TEST(ObjectQuery, StatementTexts) {
-    ForeignDatabase unused;
+    StatementSink unused(u"DataManager.OtherDatabase");
     ObjectQuery<TestRow> all;
     EXPECT_EQ(all.BuildSql(unused), u"SELECT * FROM Settings");
 
@@ -84,10 +73,10 @@ TEST(ObjectQuery, StatementTexts) {
 }
 
 TEST(ObjectQuery, AForeignDatabaseIsRefusedBeforeAnythingIsSent) {
-    ForeignDatabase foreign;
+    StatementSink foreign(u"DataManager.OtherDatabase");
     ObjectQuery<TestRow> query;
     ExpectSchedulerError([&] { RunQuery(foreign, query); }, 200, u"Unknown database type.");
-    EXPECT_TRUE(foreign.executed.empty());
+    EXPECT_TRUE(foreign.statements.empty());
 }
 
 class QueryOnService : public ServiceFixture {
