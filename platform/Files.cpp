@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/FileSharing.h"
 #include "platform/LastError.h"
 #include "platform/PathErrors.h"
 
@@ -17,7 +18,6 @@ namespace Platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
-constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 // The most one read() or write() call moves on Linux.
 constexpr size_t kLargestTransfer = 0x7ffff000;
 
@@ -51,24 +51,13 @@ uint32_t RefusalOf(int descriptor, FileAccess access, bool created) {
     if (access != FileAccess::ReadWriteSharingRead) {
         return kErrorSuccess;
     }
-    if (!created && (status.st_mode & kAnyWriteBit) == 0) {
+    if (!created && IsReadOnlyMode(status.st_mode)) {
         return kErrorAccessDenied;
     }
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? kErrorSharingViolation : Win32ErrorFromErrno(errno);
     }
     return kErrorSuccess;
-}
-
-// Whether a handle opened for writing holds the file (its exclusive lock), which refuses renames.
-bool IsHeldByWriter(const std::string& path) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return false; // a link, or unreadable: the rename itself tells what is wrong
-    }
-    bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(descriptor);
-    return held;
 }
 
 bool PathExists(const std::string& path) {

@@ -15,9 +15,8 @@ enum class FileAccess {
     // Reading; others may read, write, rename and delete the file meanwhile.
     ReadSharingAll,
     // Reading and writing; others may only read. While the handle is open a second writer (in this
-    // or any other process) and a rename are refused with ERROR_SHARING_VIOLATION. A file without
-    // any write permission bit counts as read-only and is refused with ERROR_ACCESS_DENIED, for
-    // every user alike.
+    // or any other process) and a rename are refused with ERROR_SHARING_VIOLATION. A read-only file
+    // (platform/FileSharing.h) is refused with ERROR_ACCESS_DENIED, for every user alike.
     ReadWriteSharingRead,
 };
 

@@ -1,0 +1,81 @@
+#include "platform/WholeFileWrite.h"
+
+#include "platform/Files.h"
+#include "platform/LastError.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+bool Write(const std::string& path, const std::string& content) {
+    return WriteWholeFile(path, content.data(), content.size());
+}
+
+size_t EntriesIn(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(WriteWholeFile, CreatesOrReplacesTheContentKeepingPermissionsAndLinks) {
+    TempFolder folder;
+    ASSERT_TRUE(Write(folder / "new.txt", "first"));
+    EXPECT_EQ(TempFolder::Read(folder / "new.txt"), "first");
+
+    std::string existing = folder.Write("existing.txt", "a much longer old content");
+    fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    ASSERT_TRUE(Write(existing, "short"));
+    EXPECT_EQ(TempFolder::Read(existing), "short");
+    EXPECT_EQ(fs::status(existing).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+    std::string target = folder.Write("data/target.txt", "old");
+    fs::create_symlink(target, folder / "link.txt");
+    ASSERT_TRUE(Write(folder / "link.txt", "through the link"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(TempFolder::Read(target), "through the link");
+
+    ASSERT_TRUE(Write(existing, ""));
+    EXPECT_EQ(fs::file_size(existing), 0u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 4u); // new, existing, data, link: nothing left beside them
+}
+
+TEST(WriteWholeFile, RefusesLikeAWriterAndKeepsTheOldContent) {
+    TempFolder folder;
+    std::string readOnly = folder.Write("read-only.txt", "old");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    EXPECT_FALSE(Write(readOnly, "new"));
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    EXPECT_EQ(TempFolder::Read(readOnly), "old");
+
+    fs::create_directory(folder / "folder");
+    EXPECT_FALSE(Write(folder / "folder", "new"));
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+
+    std::string held = folder.Write("held.txt", "old");
+    FileHandle writer = OpenFile(held, FileAccess::ReadWriteSharingRead, FileDisposition::OpenExisting);
+    EXPECT_FALSE(Write(held, "new"));
+    EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+    EXPECT_EQ(TempFolder::Read(held), "old");
+
+    EXPECT_FALSE(Write(folder / "missing/file.txt", "new"));
+    EXPECT_EQ(GetLastError(), kErrorPathNotFound);
+}
+
+TEST(WriteWholeFile, ThatFailsHalfWayLeavesTheOldContentWhole) {
+    TempFolder folder;
+    std::string file = folder.Write("file.txt", "old content");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(Write(file, std::string(10000, 'n')));
+        EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+    }
+    EXPECT_EQ(TempFolder::Read(file), "old content");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+} // namespace
