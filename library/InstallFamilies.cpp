@@ -10,7 +10,9 @@
 #include "library/messagebox/MessageBoxFamily.h"
 #include "library/string/StringFamily.h"
 #include "library/system/SystemFamily.h"
+#include "library/web/WebFamily.h"
 #include "library/xml/XmlFamily.h"
+#include "library/zip/ZipFamily.h"
 
 namespace Larkwheel::Library {
 
@@ -26,7 +28,9 @@ void InstallAllFamilies() {
     Handle::InstallHandleFamily();
     MessageBoxW::InstallMessageBoxFamily();
     System::InstallSystemFamily();
+    Web::InstallWebFamily();
     Xml::InstallXmlFamily();
+    Zip::InstallZipFamily();
 }
 
 } // namespace Larkwheel::Library
