@@ -20,9 +20,7 @@ const wxSize kPageAreaSize(460, 300);
 } // namespace
 
 CBasePropertySheet::CBasePropertySheet(const wxString& caption, wxWindow* parent, Look look)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      look_(look) {
+    : ModalDialog(parent, caption, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), look_(look) {
     BuildLayout(look);
 }
 
@@ -87,8 +85,6 @@ void CBasePropertySheet::AddButtons(wxBoxSizer* sizer, Look look) {
             wxEVT_BUTTON, [this](wxCommandEvent&) { PressFinish(); }, kIdWizardFinish);
         SetWizardButtons(0);
     }
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, wxID_CANCEL);
 }
 
 void CBasePropertySheet::AddPage(CBasePropertyPage* page) {
@@ -196,30 +192,8 @@ bool CBasePropertySheet::OnInitDialog() {
     if (!pages_.empty()) {
         SetActivePage(0);
     }
-    return true;
-}
-
-bool CBasePropertySheet::Initialize() {
-    OnInitDialog();
     Fit();
-    return !ended_;
-}
-
-int CBasePropertySheet::DoModal() {
-    if (!Initialize()) {
-        return endResult_;
-    }
-    int result = ShowModal();
-    return ended_ ? endResult_ : result;
-}
-
-void CBasePropertySheet::EndSheet(int result) {
-    ended_ = true;
-    endResult_ = result;
-    SetReturnCode(result);
-    if (IsModal()) {
-        EndModal(result);
-    }
+    return true;
 }
 
 bool CBasePropertySheet::CheckAllPages() {
@@ -244,7 +218,7 @@ void CBasePropertySheet::RunApply(bool closeAfterwards) {
             page->SetModified(false);
         }
         if (closeAfterwards) {
-            EndSheet(wxID_OK);
+            EndDialog(wxID_OK);
         }
     } catch (const Scheduler::Exception& error) {
         OnApplyFailed(error.message);
@@ -257,9 +231,6 @@ void CBasePropertySheet::PressOk() {
 }
 void CBasePropertySheet::PressApply() {
     RunApply(false);
-}
-void CBasePropertySheet::PressCancel() {
-    EndSheet(wxID_CANCEL);
 }
 
 void CBasePropertySheet::PressNext() {
@@ -288,6 +259,6 @@ void CBasePropertySheet::PressFinish() {
         return;
     }
     if (page->OnWizardFinish()) {
-        EndSheet(kIdWizardFinish);
+        EndDialog(kIdWizardFinish);
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "scheduler_ui/BasePropertyPage.h"
-
-#include <wx/dialog.h>
+#include "scheduler_ui/ModalDialog.h"
 
 #include <string>
 #include <vector>
@@ -20,8 +19,8 @@ class wxListBox;
 // A sheet in the list look shows its pages' captions in a navigation list at the left and has OK,
 // Cancel and Apply; a wizard shows one page at a time with Back, Next, Finish and Cancel, which the
 // active page enables (SetWizardButtons). Sheets are modal: DoModal initialises the sheet and runs
-// it; the result is wxID_OK, wxID_CANCEL or kIdWizardFinish.
-class CBasePropertySheet : public wxDialog {
+// it (ModalDialog); the result is wxID_OK, wxID_CANCEL or kIdWizardFinish.
+class CBasePropertySheet : public ModalDialog {
 public:
     enum class Look { List, Wizard };
     // The wizard buttons a page asks for, added together.
@@ -47,20 +46,9 @@ public:
     void SetWizardButtons(int buttons);
     int GetWizardButtons() const { return wizardButtons_; }
 
-    // Initialises the sheet (OnInitDialog) and runs it modally, unless the initialisation already
-    // ended it.
-    int DoModal();
-    // Initialises the sheet without running it; false when the initialisation ended it.
-    bool Initialize();
-    // Ends the sheet with the result (EndModal while it runs; otherwise it is only noted).
-    void EndSheet(int result);
-    bool HasEnded() const { return ended_; }
-    int GetEndResult() const { return endResult_; }
-
     // The buttons' actions, also for keyboard and tests.
     void PressOk();
     void PressApply();
-    void PressCancel();
     void PressNext();
     void PressBack();
     void PressFinish();
@@ -73,7 +61,7 @@ public:
 
 protected:
     // Activates the first page; derived sheets load their data first and may end the sheet.
-    virtual bool OnInitDialog();
+    bool OnInitDialog() override;
     // Asks every page in order to apply itself; false at the first that refuses.
     virtual bool CheckAllPages();
     virtual void OnApplyFailed(const std::u16string& message);
@@ -91,8 +79,6 @@ private:
     std::vector<CBasePropertyPage*> pages_; // not owned
     int activeIndex_ = -1;
     int wizardButtons_ = 0;
-    bool ended_ = false;
-    int endResult_ = wxID_CANCEL;
 
     SheetHeader* header_ = nullptr;
     wxListBox* navigation_ = nullptr;
