@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class wxWindow;
 
@@ -16,6 +17,10 @@ class wxWindow;
 // group updater. Start-up fills it on the UI thread before any other thread of the program
 // exists; the GUI reads it for the rest of the process; process exit empties it. It takes no
 // lock: its fields are written on the UI thread only, while no refresh thread runs.
+//
+// It also carries the job commands, the one implementation of creating, editing and deleting jobs
+// and groups. They run on the UI thread, are modal or synchronous, and catch nothing: the calling
+// command shows a Scheduler::Exception's message itself.
 class UiDataContext {
 public:
     // The process-wide context, built empty on first use and emptied at process exit.
@@ -50,6 +55,16 @@ public:
     // A further connection to the main database over the same channel (the updater's and the
     // Scheduled Jobs list's own).
     std::unique_ptr<DataManager::SharedMemSqliteConnection> NewMainConnection() const;
+
+    // Job commands (UI thread).
+    void NewJobGroup(const std::u16string& parentId);
+    void EditJobGroup(const std::u16string& groupId);
+    // Each asks first; No sends nothing. A row that is gone throws (201) before the question.
+    void DeleteJob(const std::u16string& jobId);
+    void DeleteJobGroup(const std::u16string& groupId);
+    // Deletes the groups, then the jobs, in one request; no question of its own.
+    void DeleteJobsAndGroups(const std::vector<std::u16string>& jobIds,
+                             const std::vector<std::u16string>& groupIds);
 
 private:
     UiDataContext() = default;
