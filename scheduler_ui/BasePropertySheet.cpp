@@ -24,14 +24,6 @@ CBasePropertySheet::CBasePropertySheet(const wxString& caption, wxWindow* parent
     BuildLayout(look);
 }
 
-CBasePropertySheet::~CBasePropertySheet() {
-    // The pages belong to the derived sheet, which destroys them (and their windows) first; here
-    // only the pointers are dropped.
-    for (CBasePropertyPage* page : pages_) {
-        page->AttachTo(nullptr);
-    }
-}
-
 void CBasePropertySheet::BuildLayout(Look look) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     header_ = new SheetHeader(this, kDefaultHeaderHeight);

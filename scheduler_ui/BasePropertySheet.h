@@ -29,7 +29,6 @@ public:
     static constexpr int kIdApply = 12321;
 
     CBasePropertySheet(const wxString& caption, wxWindow* parent, Look look);
-    ~CBasePropertySheet() override;
 
     void AddPage(CBasePropertyPage* page);
     // Takes the page at the index out of the sheet and destroys its window.
@@ -76,7 +75,8 @@ private:
     void RefreshNavigationList();
 
     Look look_;
-    std::vector<CBasePropertyPage*> pages_; // not owned
+    // Not owned: the derived sheet owns its pages, which go (with their windows) before the sheet.
+    std::vector<CBasePropertyPage*> pages_;
     int activeIndex_ = -1;
     int wizardButtons_ = 0;
 

@@ -2,6 +2,8 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/JobGroupDlg.h"
+#include "scheduler_ui/JobInstanceStatus.h"
+#include "scheduler_ui/JobProperties.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/OneTransaction.h"
 #include "scheduler_ui/UiDataContext.h"
@@ -14,6 +16,24 @@ bool ConfirmDeletion(const std::u16string& question) {
 }
 
 } // namespace
+
+std::u16string UiDataContext::NewJob(const std::u16string& groupId, const std::u16string& script) {
+    CJobProperties sheet(script, u"", groupId, mainFrame_);
+    if (sheet.DoModal() != wxID_OK) {
+        return u"";
+    }
+    if (sheet.GetEditAfterSaving() && application_ != nullptr) {
+        application_->OpenJobSyntax(sheet.GetJobID());
+    }
+    return sheet.GetJobID();
+}
+
+void UiDataContext::ShowJobProperties(const std::u16string& jobId) {
+    CJobProperties sheet(u"", jobId, u"", mainFrame_);
+    if (sheet.DoModal() == wxID_OK && sheet.GetEditAfterSaving() && application_ != nullptr) {
+        application_->OpenJobSyntax(sheet.GetJobID());
+    }
+}
 
 void UiDataContext::NewJobGroup(const std::u16string& parentId) {
     CJobGroupDlg dialog(u"", parentId, mainFrame_);
@@ -48,4 +68,10 @@ void UiDataContext::DeleteJobsAndGroups(const std::vector<std::u16string>& jobId
         Scheduler::Db::JobGroup::DeleteMany(groupIds, *mainDb_);
         Scheduler::Db::Job::DeleteMany(jobIds, *mainDb_);
     });
+}
+
+void UiDataContext::ShowJobInstanceStatus(const std::u16string& jobInstanceId,
+                                          const std::u16string& expandedScheduledItemId) {
+    CJobInstanceStatus sheet(expandedScheduledItemId, jobInstanceId, mainFrame_);
+    sheet.DoModal();
 }

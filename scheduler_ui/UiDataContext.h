@@ -19,8 +19,8 @@ class wxWindow;
 // lock: its fields are written on the UI thread only, while no refresh thread runs.
 //
 // It also carries the job commands, the one implementation of creating, editing and deleting jobs
-// and groups. They run on the UI thread, are modal or synchronous, and catch nothing: the calling
-// command shows a Scheduler::Exception's message itself.
+// and groups and of showing a run's status. They run on the UI thread, are modal or synchronous, and catch
+// nothing: the calling command shows a Scheduler::Exception's message itself.
 class UiDataContext {
 public:
     // The process-wide context, built empty on first use and emptied at process exit.
@@ -57,6 +57,11 @@ public:
     std::unique_ptr<DataManager::SharedMemSqliteConnection> NewMainConnection() const;
 
     // Job commands (UI thread).
+    // The job properties sheet for a new job in the group (empty: none), storing the script at its
+    // save; the saved job's id, or "" when the user cancelled. Opens the script in the editor when
+    // the user asked for it.
+    std::u16string NewJob(const std::u16string& groupId, const std::u16string& script);
+    void ShowJobProperties(const std::u16string& jobId);
     void NewJobGroup(const std::u16string& parentId);
     void EditJobGroup(const std::u16string& groupId);
     // Each asks first; No sends nothing. A row that is gone throws (201) before the question.
@@ -65,6 +70,9 @@ public:
     // Deletes the groups, then the jobs, in one request; no question of its own.
     void DeleteJobsAndGroups(const std::vector<std::u16string>& jobIds,
                              const std::vector<std::u16string>& groupIds);
+    // The status sheet of one occurrence and its run (an empty run id: it has not run).
+    void ShowJobInstanceStatus(const std::u16string& jobInstanceId,
+                               const std::u16string& expandedScheduledItemId);
 
 private:
     UiDataContext() = default;
