@@ -6,7 +6,10 @@
 #include "interpreter/expressions/HorizontalContainer.h"
 #include "interpreter/expressions/VerticalContainer.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <map>
 
 namespace Larkwheel {
 
@@ -72,6 +75,30 @@ private:
 
 void AdoptRunResult(Parser* parser, Expression* result) {
     ResultOwnerScope::Adopt(parser, result);
+}
+
+void ExpressionList::push_back(Expression* expression) {
+    expression->listPrevious_ = last_;
+    expression->listNext_ = nullptr;
+    (last_ ? last_->listNext_ : first_) = expression;
+    last_ = expression;
+    expression->listed_ = true;
+    ++size_;
+}
+
+void ExpressionList::erase(Expression* expression) {
+    if (!expression->listed_) {
+        return;
+    }
+    (expression->listPrevious_ ? expression->listPrevious_->listNext_ : first_) = expression->listNext_;
+    (expression->listNext_ ? expression->listNext_->listPrevious_ : last_) = expression->listPrevious_;
+    expression->listed_ = false;
+    --size_;
+}
+
+void ExpressionList::clear() {
+    first_ = last_ = nullptr;
+    size_ = 0;
 }
 
 Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
@@ -140,7 +167,8 @@ void Expression::Reset() {
     // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
     // long chains of statements reset in a flat loop.
     uint32_t epoch = ++resetCounter;
-    std::vector<Expression*> pending{this};
+    thread_local std::vector<Expression*> pending;
+    pending.assign(1, this);
     while (!pending.empty()) {
         Expression* node = pending.back();
         pending.pop_back();
@@ -163,11 +191,10 @@ void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
 void Expression::ResetOwnState() {
     branchTaken = false;
     runResult = nullptr;
-    std::vector<Expression*> results;
-    results.swap(runResults_);
-    for (Expression* result : results) {
+    for (Expression* result : runResults_) {
         delete result;
     }
+    runResults_.clear();
 }
 
 Expression* FindLineStart(Expression* item) {
@@ -253,46 +280,145 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     return first;
 }
 
-// One reduction: every step evaluates the leftmost item of the highest priority and puts its
-// result where the first item it consumed stood, until the highest remaining item is not evaluable.
-void ReduceLine(Line& line, bool checking) {
-    Line reduced;
-    while (!line.empty()) {
-        Expression* chosen = nullptr;
-        int32_t best = 0;
+bool IsGone(const Expression* item) {
+    return !item->mark || item->mark->consumed;
+}
+
+// The items of a line being reduced with their priorities, and how many items have each priority,
+// so that the leftmost item of the highest priority is found without rescanning the whole line
+// after every step.
+class ReductionLine {
+public:
+    ReductionLine(Line& line, bool checking) : line_(line), checking_(checking), priorities_(line.size()) {
         for (size_t i = 0; i < line.size(); ++i) {
-            Expression* item = line[i];
-            item->mark = LineMark{static_cast<int32_t>(i), false};
-            int32_t priority = checking ? item->GetCheckPriority() : item->GetRunPriority();
-            if (chosen == nullptr || priority > best) {
-                chosen = item;
-                best = priority;
-            }
+            line[i]->mark = LineMark{static_cast<int32_t>(i), false};
+            priorities_[i] = PriorityOf(line[i]);
+            Count(priorities_[i]);
         }
-        if (!chosen->evaluable) {
+    }
+
+    // The position of the leftmost item of the highest priority.
+    size_t Chosen() {
+        int32_t highest = Highest();
+        if (highest != searchedPriority_) {
+            searchedPriority_ = highest;
+            searchFrom_ = 0;
+        }
+        while (priorities_[searchFrom_] != highest) {
+            ++searchFrom_;
+        }
+        return searchFrom_;
+    }
+
+    // Takes the items that the chosen item's step used up out of the line and puts the step's
+    // result where the first of them stood. Every step but a run of "and" uses up the chosen item
+    // and at most its two neighbours; a run of "and" reduces the parts of the line around it, so
+    // then the whole line is looked at.
+    void ReplaceGone(size_t chosenAt, bool wholeLine, Expression* result) {
+        size_t first = wholeLine ? 0 : (chosenAt > 0 ? chosenAt - 1 : 0);
+        size_t last = wholeLine ? line_.size() : std::min(line_.size(), chosenAt + 2);
+        size_t write = first;
+        bool replaced = false;
+        for (size_t read = first; read < last; ++read) {
+            Expression* item = line_[read];
+            int32_t priority = priorities_[read];
+            if (IsGone(item)) {
+                item->mark.reset();
+                Forget(priority);
+                if (replaced || result == nullptr) {
+                    replaced = true;
+                    continue;
+                }
+                replaced = true;
+                item = result;
+                item->mark = LineMark{0, false};
+                priority = PriorityOf(item);
+                Count(priority);
+            }
+            line_[write] = item;
+            priorities_[write] = priority;
+            ++write;
+        }
+        line_.erase(line_.begin() + write, line_.begin() + last);
+        priorities_.erase(priorities_.begin() + write, priorities_.begin() + last);
+        // Everything left of the window keeps a lower priority than the one searched for.
+        searchFrom_ = std::min(searchFrom_, first);
+    }
+
+    // Gives every remaining item its index, as it stands when the reduction ends.
+    void Renumber() {
+        for (size_t i = 0; i < line_.size(); ++i) {
+            line_[i]->mark->index = static_cast<int32_t>(i);
+        }
+    }
+
+private:
+    // The expression classes use the priorities 0 to 9; others are counted apart.
+    static constexpr int32_t kCommonPriorities = 16;
+
+    int32_t PriorityOf(const Expression* item) const {
+        return checking_ ? item->GetCheckPriority() : item->GetRunPriority();
+    }
+    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
+    void Count(int32_t priority) {
+        if (IsCommon(priority)) {
+            ++commonCounts_[static_cast<size_t>(priority)];
+        } else {
+            ++otherCounts_[priority];
+        }
+    }
+    void Forget(int32_t priority) {
+        if (IsCommon(priority)) {
+            --commonCounts_[static_cast<size_t>(priority)];
             return;
         }
+        auto count = otherCounts_.find(priority);
+        if (--count->second == 0) {
+            otherCounts_.erase(count);
+        }
+    }
+    int32_t Highest() const {
+        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
+            return otherCounts_.rbegin()->first;
+        }
+        for (int32_t priority = kCommonPriorities - 1; priority >= 0; --priority) {
+            if (commonCounts_[static_cast<size_t>(priority)] != 0) {
+                return priority;
+            }
+        }
+        return otherCounts_.rbegin()->first;
+    }
+
+    Line& line_;
+    bool checking_;
+    boost::container::small_vector<int32_t, 16> priorities_;
+    std::array<size_t, kCommonPriorities> commonCounts_{};
+    std::map<int32_t, size_t> otherCounts_;
+    int32_t searchedPriority_ = -1;
+    size_t searchFrom_ = 0;
+};
+
+// One reduction: every step evaluates the leftmost item of the highest priority and puts its
+// result where the first item it used up stood, until the highest remaining item is not evaluable.
+// Items keep their marks from step to step; only the chosen item's index is read during its step,
+// so it alone is renumbered before the step.
+void ReduceLine(Line& line, bool checking) {
+    ReductionLine reduction(line, checking);
+    while (!line.empty()) {
+        size_t chosenAt = reduction.Chosen();
+        Expression* chosen = line[chosenAt];
+        if (!chosen->evaluable) {
+            break;
+        }
+        chosen->mark->index = static_cast<int32_t>(chosenAt);
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
         if (chosen->IsClass(ClassNames::VerticalContainer)) {
-            return;
+            break;
         }
-        reduced.clear();
-        bool replaced = false;
-        for (Expression* item : line) {
-            if (!item->mark || item->mark->consumed) {
-                if (!replaced) {
-                    replaced = true;
-                    if (result != nullptr) {
-                        reduced.push_back(result);
-                    }
-                }
-            } else {
-                reduced.push_back(item);
-            }
-            item->mark.reset();
-        }
-        line.swap(reduced);
+        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
+        reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
+    reduction.Renumber();
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "interpreter/Value.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +24,7 @@ struct LineMark {
 };
 
 // The items of one statement line being reduced, indexed 0, 1, 2, ... in line order.
-using Line = std::vector<class Expression*>;
+using Line = boost::container::small_vector<class Expression*, 8>;
 
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.
@@ -74,7 +77,8 @@ public:
     std::optional<LineMark> mark;
     Token* token;
     Token* nextToken = nullptr;
-    std::unique_ptr<Value> value;
+    // Shared with the variable map after an assignment; a shared value is never changed in place.
+    std::shared_ptr<Value> value;
     bool evaluable = false;
     Parser* parser = nullptr;
     std::u16string text;
@@ -90,15 +94,57 @@ protected:
     virtual void CollectResetTargets(std::vector<Expression*>& pending);
 
 private:
-    friend class Parser;
+    friend class ExpressionList;
     friend class ResultOwnerScope;
     void ResetOwnState();
 
-    std::list<Expression*>::iterator listEntry_;
+    // Links of the parser's expression list.
+    Expression* listPrevious_ = nullptr;
+    Expression* listNext_ = nullptr;
     bool listed_ = false;
     uint32_t resetEpoch_ = 0;
     // Results made while the line begun by this node ran; freed when the line is reset.
     std::vector<Expression*> runResults_;
+};
+
+// A parser's expressions in the order they were made. The links live in the expressions, so
+// adding and removing one (results come and go with every run of a loop) allocates nothing.
+class ExpressionList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Expression*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Expression**;
+        using reference = Expression*;
+        explicit iterator(Expression* at) : at_(at) {}
+        Expression* operator*() const { return at_; }
+        iterator& operator++() {
+            at_ = at_->listNext_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+    private:
+        Expression* at_;
+    };
+
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(nullptr); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(Expression* expression);
+    // Takes the expression out; nothing when it is not in the list.
+    void erase(Expression* expression);
+    // Forgets every entry without touching the expressions.
+    void clear();
+
+private:
+    Expression* first_ = nullptr;
+    Expression* last_ = nullptr;
+    size_t size_ = 0;
 };
 
 // Follows previous links while the previous item's next is the current one.

@@ -16,7 +16,9 @@ void Parser::Reset() {
     entities.clear();
     tokens.clear();
     clearing = true;
-    for (Expression* expression : expressions) {
+    for (auto it = expressions.begin(); it != expressions.end();) {
+        Expression* expression = *it;
+        ++it; // the expression goes with its links
         delete expression;
     }
     expressions.clear();
@@ -27,14 +29,12 @@ void Parser::Reset() {
 }
 
 void Parser::AddExpression(Expression* expression) {
-    expression->listEntry_ = expressions.insert(expressions.end(), expression);
-    expression->listed_ = true;
+    expressions.push_back(expression);
 }
 
 void Parser::RemoveExpression(Expression* expression) {
-    if (expression->parser == this && expression->listed_) {
-        expressions.erase(expression->listEntry_);
-        expression->listed_ = false;
+    if (expression->parser == this) {
+        expressions.erase(expression);
     }
 }
 

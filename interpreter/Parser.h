@@ -8,7 +8,6 @@
 #include "interpreter/VariableMap.h"
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,7 +47,7 @@ public:
 
     std::map<int32_t, std::unique_ptr<Entity>> entities;
     std::vector<std::unique_ptr<Token>> tokens;
-    std::list<Expression*> expressions;
+    ExpressionList expressions;
     std::set<std::u16string> dependencyDlls;
     VariableMap variables;
     Expression* root = nullptr;

@@ -5,36 +5,7 @@
 #include "interpreter/TextCase.h"
 #include "platform/LastError.h"
 
-#include <mutex>
-#include <unordered_set>
-
 namespace Larkwheel {
-
-namespace {
-
-// Handle objects that no Destroy or Finalize call freed live until the process ends. They are kept
-// here so that they stay reachable after the last value that pointed to them is gone.
-class LiveHandles {
-public:
-    static LiveHandles& Instance() {
-        static LiveHandles* instance = new LiveHandles; // never destroyed: outlives every value
-        return *instance;
-    }
-    void Add(HandleObject* object) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        objects_.insert(object);
-    }
-    void Remove(HandleObject* object) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        objects_.erase(object);
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_set<HandleObject*> objects_;
-};
-
-} // namespace
 
 Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text(std::move(text)) {}
 
@@ -96,11 +67,7 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
     Value* value = new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, u"");
     value->handleNamespace = handleNamespace;
     value->handleType = handleType;
-    value->handle = std::make_shared<HandleCell>();
-    value->handle->object = object;
-    if (object != nullptr) {
-        LiveHandles::Instance().Add(object);
-    }
+    value->handle = object != nullptr ? object->Cell() : std::make_shared<HandleCell>();
     return value;
 }
 
@@ -159,9 +126,7 @@ void Value::SetProperty(Value* newValue, Value* target, const std::u16string& na
 
 void Value::ReleaseHandle() {
     if (handle && handle->object != nullptr) {
-        LiveHandles::Instance().Remove(handle->object);
-        delete handle->object;
-        handle->object = nullptr;
+        delete handle->object; // its destructor empties the shared cell
     }
     handleNamespace.clear();
     handleType.clear();

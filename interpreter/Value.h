@@ -23,12 +23,6 @@ inline const std::u16string ObjectPrefix = u"object:";
 inline const std::u16string HandlePrefix = u"handle:";
 } // namespace TypeNames
 
-// The cell that every copy of one handle value shares. Releasing the handle through any copy
-// empties the cell, so no copy can reach the freed object afterwards.
-struct HandleCell {
-    HandleObject* object = nullptr;
-};
-
 // One script value. Every scalar is held as text and the type is a text too: every type test of
 // the system compares type names. Values are passed by deep copy; copies share only the handle
 // cell. A value owns its elements and properties, never its handle object.
@@ -72,15 +66,15 @@ public:
     HandleObject* GetHandle() const { return handle ? handle->object : nullptr; }
     std::u16string GetHandleNamespace() const { return handleNamespace; }
     std::u16string GetHandleType() const { return handleType; }
-    // Deletes the handle object for every copy, clears this value's handle namespace and type and
-    // the thread's last error. The type name stays as it was.
+    // Deletes the handle object, which empties the cell for every copy; clears this value's handle
+    // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
 
     std::u16string type;
     std::u16string text;
     std::vector<std::unique_ptr<Value>> elements;
     std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
-    std::shared_ptr<HandleCell> handle;
+    std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
     std::u16string objectNamespace;
     std::u16string objectClass;
     std::u16string handleNamespace;

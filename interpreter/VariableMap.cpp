@@ -3,13 +3,22 @@
 namespace Larkwheel {
 
 void VariableMap::Set(Value* value, const std::u16string& name, const std::u16string& propertyName) {
+    Set(std::shared_ptr<Value>(value), name, propertyName);
+}
+
+void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name,
+                      const std::u16string& propertyName) {
     auto found = values_.find(name);
     if (found == values_.end()) {
-        values_.emplace(name, value);
+        values_.emplace(name, std::move(value));
     } else if (!propertyName.empty()) {
-        Value::SetProperty(value, found->second.get(), propertyName);
+        std::shared_ptr<Value>& stored = found->second;
+        if (stored.use_count() > 1) {
+            stored.reset(Value::Clone(stored.get())); // a shared value is copied before it changes
+        }
+        Value::SetProperty(Value::Clone(value.get()), stored.get(), propertyName);
     } else {
-        found->second.reset(value);
+        found->second = std::move(value);
     }
 }
 
@@ -19,6 +28,16 @@ Value* VariableMap::Get(const std::u16string& name, const std::u16string& proper
         return nullptr;
     }
     return propertyName.empty() ? found->second.get() : found->second->GetProperty(propertyName);
+}
+
+std::shared_ptr<Value> VariableMap::GetShared(const std::u16string& name) const {
+    auto found = values_.find(name);
+    return found == values_.end() ? nullptr : found->second;
+}
+
+Value* VariableMap::GetUnshared(const std::u16string& name) const {
+    auto found = values_.find(name);
+    return found != values_.end() && found->second.use_count() == 1 ? found->second.get() : nullptr;
 }
 
 } // namespace Larkwheel

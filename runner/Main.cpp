@@ -1,4 +1,5 @@
 // Vantrell, the stand-alone runner: runs the script stored in its own program file.
+#include "library/InstallFamilies.h"
 #include "platform/MessageBox.h"
 #include "runner/EmbeddedScript.h"
 #include "runner/ScriptRun.h"
@@ -12,6 +13,7 @@ int main() {
                                  Platform::MB_ICONERROR);
         return -1;
     }
+    Larkwheel::Library::InstallAllFamilies();
     std::u16string errorText = Vantrell::RunScript(script);
     if (!errorText.empty()) {
         Platform::ShowMessageBox(errorText, u"Larkwheel", Platform::MB_ICONERROR);

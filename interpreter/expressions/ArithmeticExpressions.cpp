@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/NumericText.h"
+#include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
 
 namespace Larkwheel {
@@ -55,6 +56,34 @@ Expression* ArithmeticExpression::Evaluate(Line& line) {
 void AdditionExpression::CheckTypes(Expression* left, Expression* right) const {
     RequireType(left, u"Left", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
     RequireType(right, u"Right", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
+}
+
+Expression* AdditionExpression::Evaluate(Line& line) {
+    if (Expression* appended = AppendInPlace(line)) {
+        return appended;
+    }
+    return ArithmeticExpression::Evaluate(line);
+}
+
+Expression* AdditionExpression::AppendInPlace(const Line& line) {
+    // The line must be exactly: the target variable, "=", the same variable, this "+", the operand.
+    if (line.size() != 5 || mark->index != 3 || !line[0]->IsClass(ClassNames::VariableExpression) ||
+        !line[1]->IsClass(ClassNames::AssignmentExpression) ||
+        !line[2]->IsClass(ClassNames::VariableExpression) || line[0]->text != line[2]->text) {
+        return nullptr;
+    }
+    // Only when nothing but the variable holds the old value may it change.
+    Value* old = parser->variables.GetUnshared(line[2]->text);
+    Expression* right = line[4];
+    const Value* appended = ValueOf(right);
+    if (old == nullptr || appended == old ||
+        (old->type == TypeNames::Numeric && appended->type == TypeNames::Numeric)) {
+        return nullptr;
+    }
+    std::u16string text = std::move(old->text);
+    text += appended->text;
+    ConsumeOperands(line[2], right);
+    return AccumulatedExpression::Create(parser, u"", Value::CreateString(std::move(text)));
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {

@@ -28,10 +28,17 @@ public:
     const std::u16string& GetClassName() const override { return ClassNames::AdditionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
+    Expression* Evaluate(Line& line) override;
+
 protected:
     // Numbers add; any other type on either side joins the two texts.
     Value* Compute(const Value& left, const Value& right) const override;
     void CheckTypes(Expression* left, Expression* right) const override;
+
+private:
+    // "$v = $v + x" building a text: the variable's old text is about to be replaced, so it is
+    // extended in place instead of copied. Null when the line is of any other form.
+    Expression* AppendInPlace(const Line& line);
 };
 
 class SubtractionExpression : public ArithmeticExpression {

@@ -26,6 +26,19 @@ AssignmentExpression::Target AssignmentExpression::TargetOf(Expression* left) {
     return target;
 }
 
+std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
+    // A result item hands its value over to be shared (shared values are copied before they change);
+    // any other operand (a variable, a property, a group) gives a copy.
+    bool isResult = right != nullptr && right->value != nullptr &&
+                    right->originClassName != ClassNames::HorizontalContainer &&
+                    (right->IsClass(ClassNames::AccumulatedExpression) ||
+                     right->IsClass(ClassNames::EvaluatedExpression));
+    if (isResult) {
+        return right->value;
+    }
+    return std::shared_ptr<Value>(Value::Clone(ValueOf(right)));
+}
+
 Expression* AssignmentExpression::Check(Line& line) {
     return Assign(line, true);
 }
@@ -62,13 +75,15 @@ Expression* AssignmentExpression::Assign(Line& line, bool checking) {
             }
         }
     }
-    // Both copies are taken first: storing may delete the value the right operand reads ($a = $a).
-    std::unique_ptr<Value> resultValue(Value::Clone(ValueOf(right)));
+    // The variable and the assignment's result share one copy of the right operand's value.
+    std::shared_ptr<Value> assigned = AssignedValue(right);
     if (target.variable != nullptr) {
-        parser->variables.Set(Value::Clone(resultValue.get()), target.variable->text, target.propertyName);
+        parser->variables.Set(assigned, target.variable->text, target.propertyName);
     }
     ConsumeOperands(left, right);
-    return MakeResult(checking, parser, u"", resultValue.release());
+    Expression* result = MakeResult(checking, parser, u"", nullptr);
+    result->value = std::move(assigned);
+    return result;
 }
 
 } // namespace Larkwheel

@@ -26,6 +26,7 @@ private:
     };
     // The variable (and property) the left operand stands for; no variable for any other item.
     static Target TargetOf(Expression* left);
+    std::shared_ptr<Value> AssignedValue(Expression* right);
     Expression* Assign(Line& line, bool checking);
 };
 

@@ -76,6 +76,12 @@ void ConstructExpression::CheckCondition(const std::u16string& keyword) {
     }
 }
 
+void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
+    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
+        throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
+    }
+}
+
 void ConstructExpression::RunBody() {
     if (body->runResult == nullptr) {
         ExecuteBlock(body);
@@ -94,9 +100,7 @@ void ConstructExpression::CheckBranch(Line& line) {
         throw Helper::Exception(text + u" keyword must be a first expression in the line.");
     }
     CheckCondition(text);
-    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
-        throw Helper::Exception(text + u" keyword condition is not a boolean expression.");
-    }
+    RequireBoolCondition(text);
     CheckBlock(body);
     Consume(this);
 }

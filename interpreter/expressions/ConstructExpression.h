@@ -25,8 +25,10 @@ protected:
     Expression* RunCondition();
     // Whether the condition's value counts as true (the value's type is not looked at).
     bool ConditionHolds();
-    // Checks the condition group: its result must be a group result with a "bool" first part.
+    // Checks that the condition group gave a group result with a first part.
     void CheckCondition(const std::u16string& keyword);
+    // After CheckCondition: the condition's value must have the type "bool".
+    void RequireBoolCondition(const std::u16string& keyword);
     // Runs the body unless it holds a run result.
     void RunBody();
 

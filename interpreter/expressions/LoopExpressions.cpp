@@ -18,9 +18,7 @@ Expression* WhileExpression::Check(Line& line) {
     if (LeftOperand(line, this) != nullptr) {
         throw Helper::Exception(u"While keyword must be a first expression in the line.");
     }
-    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
-        throw Helper::Exception(u"While keyword condition is not a boolean expression.");
-    }
+    RequireBoolCondition(u"While");
     CheckBlock(body);
     Consume(this);
     return nullptr;

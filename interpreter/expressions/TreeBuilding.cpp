@@ -24,8 +24,14 @@ Expression* FirstNonComment(Token* first) {
 
 namespace {
 
+// Whether the linking rule made `item` the next statement of the line before it. An item linked
+// as the next item of a line is none, which spares the walk back to that line's start.
 bool StartsNewStatement(Expression* item) {
-    return item->previous != nullptr && FindLineStart(item->previous)->nextStatement == item;
+    Expression* before = item->previous;
+    if (before == nullptr || before->next == item) {
+        return false;
+    }
+    return FindLineStart(before)->nextStatement == item;
 }
 
 } // namespace

@@ -36,6 +36,13 @@ struct LexCase {
     std::vector<std::u16string> texts;
 };
 
+void PrintTo(const LexCase& c, std::ostream* out) {
+    for (char16_t ch : c.script) {
+        *out << (ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch))
+                                         : "\\u" + std::to_string(ch));
+    }
+}
+
 class Lexing : public testing::TestWithParam<LexCase> {};
 
 TEST_P(Lexing, CutsMaximalRunsOfOneKind) {

@@ -19,7 +19,7 @@ namespace {
 
 class FunctionFramework : public testing::Test {
 protected:
-    void SetUp() override { TestLibrary::EnsureTestFunctions(); }
+    static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
 
     // A fresh call instance of Test.Fail for `channel`, bound to `errors`.
     std::unique_ptr<FunctionTemplate> FailCall(int channel) {
@@ -42,8 +42,8 @@ TEST_F(FunctionFramework, LooksFunctionsUpCaseInsensitively) {
     EXPECT_FALSE(registry.IsFunction(u"Nope", u"Echo"));
     auto functions = registry.GetNamespaceFunctions(u"TEST");
     ASSERT_FALSE(functions.empty());
-    EXPECT_EQ(functions.begin()->first, u"close"); // lower-case keys in code-unit order
-    EXPECT_EQ(functions.begin()->second->GetName(), u"Close");
+    EXPECT_EQ(functions.begin()->first, u"both"); // lower-case keys in code-unit order
+    EXPECT_EQ(functions.begin()->second->GetName(), u"Both");
     EXPECT_TRUE(registry.GetNamespaceFunctions(u"Nope").empty());
 }
 

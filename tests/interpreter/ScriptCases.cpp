@@ -97,4 +97,8 @@ std::vector<Case> LoadAll() {
     return cases;
 }
 
+void PrintTo(const Case& item, std::ostream* out) {
+    *out << item.file << ".cases: " << item.name;
+}
+
 } // namespace ScriptCases

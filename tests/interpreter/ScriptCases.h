@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,8 @@ struct Case {
 };
 
 std::vector<Case> LoadAll();
+
+// Names a case in test output.
+void PrintTo(const Case& item, std::ostream* out);
 
 } // namespace ScriptCases

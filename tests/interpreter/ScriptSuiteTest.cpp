@@ -93,7 +93,7 @@ std::string First(const ScriptCases::Case& item, const std::string& kind) {
 
 class ScriptSuite : public testing::TestWithParam<ScriptCases::Case> {
 protected:
-    void SetUp() override { TestLibrary::EnsureTestFunctions(); }
+    static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
 };
 
 TEST_P(ScriptSuite, Runs) {

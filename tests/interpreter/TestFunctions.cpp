@@ -100,6 +100,16 @@ public:
     }
 };
 
+// Test.Both(Left As bool, Right As bool) -> bool.
+class Both : public TestFunction<Both> {
+public:
+    std::u16string GetName() const override { return u"Both"; }
+    std::u16string GetReturnType() const override { return u"bool"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"bool", u"bool"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"Left", u"Right"}; }
+    void Execute() override { SetBoolResult(GetArgument(1)->ToBool() && GetArgument(2)->ToBool()); }
+};
+
 // Test.Count() -> numeric: counts its runs.
 class Count : public TestFunction<Count> {
 public:
@@ -208,6 +218,7 @@ void EnsureTestFunctions() {
     static std::once_flag once;
     std::call_once(once, [] {
         FunctionTemplateInstance<Echo>();
+        FunctionTemplateInstance<Both>();
         FunctionTemplateInstance<Fail>();
         FunctionTemplateInstance<Optional>();
         FunctionTemplateInstance<Count>();

@@ -121,6 +121,20 @@ TEST(Value, CopiesShareOneHandleCell) {
     EXPECT_EQ(deletions, 1);
 }
 
+TEST(Value, AnOwnerFreeingTheObjectEmptiesEveryValue) {
+    int deletions = 0;
+    auto* node = new CountedHandle(&deletions);
+    std::unique_ptr<Value> first(Value::CreateHandle(u"Xml", u"XmlNode", node));
+    std::unique_ptr<Value> second(Value::CreateHandle(u"Xml", u"XmlNode", node));
+    std::unique_ptr<Value> copy(Value::Clone(first.get()));
+    delete node; // as a document deletes the nodes it made
+    EXPECT_EQ(first->GetHandle(), nullptr);
+    EXPECT_EQ(second->GetHandle(), nullptr);
+    EXPECT_EQ(copy->GetHandle(), nullptr);
+    copy->ReleaseHandle(); // nothing left to free
+    EXPECT_EQ(deletions, 1);
+}
+
 TEST(Value, DeletingValuesLeavesTheHandleObjectAlive) {
     int deletions = 0;
     auto* object = new CountedHandle(&deletions);

@@ -3,6 +3,8 @@
 Besides the files:
   /status/NNN          answers status NNN with a short text body
   /redirect?to=PATH    answers 302 with Location PATH
+  /cut                 promises a body of 1000 bytes, sends 10 and closes the connection
+  /stall               promises a body of 1000 bytes, sends 10 and then nothing for 30 seconds
 With --request-log FILE every request line is appended to FILE, with the Host header after a tab.
 """
 
@@ -10,6 +12,7 @@ import functools
 import http.server
 import logging
 import ssl
+import time
 import urllib.parse
 
 import peer_common
@@ -37,6 +40,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             if self.command != "HEAD":
                 self.wfile.write(body)
+            return True
+        if url.path in ("/cut", "/stall"):
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            if url.path == "/stall":
+                time.sleep(30)
+            self.close_connection = True
             return True
         if url.path == "/redirect":
             target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]

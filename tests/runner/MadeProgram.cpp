@@ -54,16 +54,26 @@ MadeProgram MadeProgram::CopyOfShipped(const std::string& name) {
 }
 
 MadeProgram MadeProgram::WithScript(std::u16string_view script, const std::string& name) {
-    return WithResourceData(Larkwheel::Helper::WideToUtf8(script) + std::string(1, '\0'), name);
+    MadeProgram program(name);
+    program.SetScript(script);
+    return program;
 }
 
 MadeProgram MadeProgram::WithResourceData(const std::string& data, const std::string& name) {
     MadeProgram program(name);
-    if (!Platform::ReplaceResources(program.path_, {Platform::Resource{u"LARKWHEEL", 130, 1033, data}})) {
-        throw std::runtime_error("cannot replace the resources of " + program.path_.string() + ", error " +
+    program.SetResourceData(data);
+    return program;
+}
+
+void MadeProgram::SetScript(std::u16string_view script) {
+    SetResourceData(Larkwheel::Helper::WideToUtf8(script) + std::string(1, '\0'));
+}
+
+void MadeProgram::SetResourceData(const std::string& data) {
+    if (!Platform::ReplaceResources(path_, {Platform::Resource{u"LARKWHEEL", 130, 1033, data}})) {
+        throw std::runtime_error("cannot replace the resources of " + path_.string() + ", error " +
                                  std::to_string(Platform::GetLastError()));
     }
-    return program;
 }
 
 MadeProgram::Run MadeProgram::Start(const std::vector<std::string>& args,

@@ -25,6 +25,10 @@ public:
     // With exactly these bytes as that resource's data.
     static MadeProgram WithResourceData(const std::string& data, const std::string& name = "job");
 
+    // Replaces the program's resources with the script, as "Make an EXE" does to its copy.
+    void SetScript(std::u16string_view script);
+    void SetResourceData(const std::string& data);
+
     MadeProgram(MadeProgram&& other) noexcept;
     ~MadeProgram();
 

@@ -1,4 +1,5 @@
 #include "MadeProgram.h"
+#include "helpers/TextConversion.h"
 #include "platform/ResourceFile.h"
 
 #include <fstream>
@@ -44,7 +45,9 @@ struct ScriptCase {
     std::vector<std::string> boxes;
 };
 
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class EmbeddedScript : public testing::TestWithParam<ScriptCase> {};
 
@@ -127,6 +130,61 @@ TEST(Runner, WithoutDisplayOrLogWritesTheBoxToStandardError) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_NE(result.errorOutput.find("Error: Failed to load the Larkwheel script!\n"), std::string::npos)
         << result.errorOutput;
+}
+
+TEST(Runner, RunsTheScriptForReal) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string path = Larkwheel::Helper::Utf8ToWide((program.Folder() / "written.txt").string());
+    // Text outside ASCII goes into the program as UTF-8 and must come back unchanged.
+    program.SetScript(u"$text = \"caf\u00E9 \u20AC\"\r\nFile.WriteUTF8(\"" + path + u"\", $text)");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadBytes(program.Folder() / "written.txt"), "caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST(Runner, BuiltInFailureIsReportedOnceAndLoggedBesideTheProgramUnderItsName) {
+    // Nothing listens on port 1 of the loopback interface: the connection is refused at once.
+    MadeProgram program =
+        MadeProgram::WithScript(u"$c = Ftp.CreateFtpClient(\"127.0.0.1\", 1)\r\n$a = 1", "report.run");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{BoxLine("Larkwheel", "error", "Connection refused")});
+    std::string log = ReadBytes(program.Folder() / "report.log");
+    EXPECT_NE(log.find("ERROR \t("), std::string::npos) << log;
+    EXPECT_NE(log.find("): Connection refused\r\n"), std::string::npos) << log;
+}
+
+TEST(Runner, ErrorClearedByTheScriptIsNotReported) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string missing = Larkwheel::Helper::Utf8ToWide((program.Folder() / "missing.txt").string());
+    std::u16string failing = u"$deleted = File.Delete(\"" + missing + u"\")\r\n";
+
+    program.SetScript(failing);
+    MadeProgram::Run reported = program.Start();
+    EXPECT_EQ(reported.exitCode, 0);
+    ASSERT_EQ(reported.boxes.size(), 1u);
+    EXPECT_EQ(reported.boxes[0].rfind("Larkwheel\terror\t", 0), 0u) << reported.boxes[0];
+
+    program.SetScript(failing + u"Error.ClearError()\r\n");
+    MadeProgram::Run cleared = program.Start();
+    EXPECT_EQ(cleared.exitCode, 0);
+    EXPECT_TRUE(cleared.boxes.empty());
+}
+
+TEST(Runner, ScriptMessageBoxesComeInAdditionToTheReport) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string answer = Larkwheel::Helper::Utf8ToWide((program.Folder() / "answer.txt").string());
+    program.SetScript(u"$r = MessageBox.ShowQuestion(\"Go on?\", \"Ask\", 2)\r\n"
+                      u"If ($r == 2) { File.WriteUTF8(\"" +
+                      answer +
+                      u"\", \"yes\") }\r\n"
+                      u"$a = 1 / 0");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{BoxLine("Ask", "question", "Go on?"),
+                                                   BoxLine("Larkwheel", "error", "Divide by zero.")}));
+    EXPECT_EQ(ReadBytes(program.Folder() / "answer.txt"), "yes"); // the default button
 }
 
 // A made program is copied to other computers with the shared libraries it needs beside it: the

@@ -1,0 +1,93 @@
+// Runs one Larkwheel script file and prints how long its parse (with the check pass) and its run
+// took and the process's peak memory: "parse_ns=<n> run_ns=<n> peak_kib=<n>". The benchmark driver (run.py)
+// compares the figures with the same work done by python3 and lua5.4.
+//
+// The script may call Bench.MakeList(Count As numeric) -> array:string, which returns the strings
+// "item0" ... "item<Count-1>", so that loops over large arrays need no library family.
+
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
+#include "interpreter/LarkwheelParser.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+using namespace Larkwheel;
+
+namespace {
+
+class MakeList : public FunctionTemplate {
+public:
+    void Execute() override {
+        int64_t count = GetArgument(1) ? GetArgument(1)->ToInt64() : 0;
+        std::vector<std::u16string> items;
+        items.reserve(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i) {
+            std::string digits = std::to_string(i);
+            items.push_back(u"item" + std::u16string(digits.begin(), digits.end()));
+        }
+        SetResult(Value::CreateStringArray(items));
+    }
+    std::u16string GetNamespace() const override { return u"Bench"; }
+    std::u16string GetName() const override { return u"MakeList"; }
+    std::u16string GetReturnType() const override { return u"array:string"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"numeric"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"Count"}; }
+    FunctionTemplate* New(bool securityFlag, ErrorObject* errorObject) const override {
+        return MakeInstance<MakeList>(securityFlag, errorObject);
+    }
+    std::u16string GetKey() const override { return GetName(); }
+};
+
+// The process's peak resident memory in KiB (VmHWM of /proc/self/status), or 0.
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: interpreter_script_bench <script.larkwheel>\n";
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::u16string script = Helper::Utf8ToWide(utf8);
+
+    FunctionTemplateInstance<MakeList>();
+    LarkwheelParser parser;
+    try {
+        auto start = std::chrono::steady_clock::now();
+        parser.Parse(script);
+        int64_t parseNs = NanosecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        parser.Run();
+        int64_t runNs = NanosecondsSince(start);
+        std::cout << "parse_ns=" << parseNs << " run_ns=" << runNs << " peak_kib=" << PeakKiB() << "\n";
+    } catch (const Helper::Exception& failure) {
+        std::cerr << Helper::WideToUtf8(failure.message) << "\n";
+        return 1;
+    }
+    if (parser.error.error) {
+        std::cerr << Helper::WideToUtf8(parser.error.GetMessage()) << "\n";
+        return 1;
+    }
+    return 0;
+}

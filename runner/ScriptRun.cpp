@@ -1,0 +1,23 @@
+#include "runner/ScriptRun.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/LarkwheelParser.h"
+
+namespace Vantrell {
+
+std::u16string RunScript(const std::u16string& script) {
+    try {
+        // The parser is gone before any handler runs, so the report never waits on its cleanup.
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(script);
+        parser.Run();
+        // A script that cleared its error before it ended reports nothing.
+        return parser.error.error ? parser.error.GetMessage() : u"";
+    } catch (const Larkwheel::Helper::Exception& exception) {
+        return exception.message;
+    } catch (...) {
+        return u"Unexpected error!";
+    }
+}
+
+} // namespace Vantrell

@@ -1,0 +1,82 @@
+#include "helpers/TextConversion.h"
+#include "interpreter/LarkwheelParser.h"
+#include "library/handle/HandleFamily.h"
+#include "library/web/WebFamily.h"
+#include "library/zip/ZipFamily.h"
+#include "peers/LoopbackPeers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Larkwheel::LarkwheelParser;
+using Larkwheel::Value;
+using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Testing::TemporaryFolder;
+
+// The families are installed before the first parser builds its token prototypes.
+const bool installed =
+    (Larkwheel::Library::Zip::InstallZipFamily(), Larkwheel::Library::Web::InstallWebFamily(),
+     Larkwheel::Library::Handle::InstallHandleFamily(), true);
+
+std::u16string Quoted(const fs::path& path) {
+    return u"\"" + path.u16string() + u"\"";
+}
+
+std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
+    const Value* value = parser.variables.Get(variable, u"");
+    return value ? value->type + u" " + value->GetText() : u"<unset>";
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A script packs files through an archive handle, fetches a page into the archive's folder, and
+// unpacks the archive; a copy of the handle is dead once the archive is finalized.
+TEST(ZipScriptTest, AScriptPacksAndUnpacksThroughAHandle) {
+    TemporaryFolder folder;
+    const fs::path root = folder.Path();
+    fs::create_directories(root / "docs" / "sub");
+    std::ofstream(root / "docs" / "sub" / "ä.txt", std::ios::binary) << "nested\r\n";
+    std::ofstream(root / "single.txt", std::ios::binary) << "single";
+    Larkwheel::Testing::HttpPeer web(root.string());
+
+    LarkwheelParser parser;
+    parser.Parse(u"$zip = Zip.CreateZipArchive(" + Quoted(root / "out.zip") + u")\n" +
+                 u"$copy = $zip\n"
+                 u"$file = Zip.AddFileToZipArchive($zip, " +
+                 Quoted(root / "single.txt") + u")\n" + u"$folder = Zip.AddFolderToZipArchive($zip, " +
+                 Quoted(root / "docs") + u")\n" +
+                 u"$valid = Handle.IsValid($copy)\n"
+                 u"$done = Zip.FinalizeZipArchive($zip)\n"
+                 u"$validAfter = Handle.IsValid($copy)\n"
+                 u"$late = Zip.AddFileToZipArchive($copy, " +
+                 Quoted(root / "single.txt") + u")\n" + u"$page = Web.GetPage(\"http://127.0.0.1:" +
+                 Utf8ToWide(std::to_string(web.Port())) + u"/single.txt\")\n" +
+                 u"$unpacked = Zip.Decompress(" + Quoted(root / "out.zip") + u", " + Quoted(root / "back") +
+                 u")\n");
+    parser.Run();
+
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$file"));
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$folder"));
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$valid"));
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$done"));
+    EXPECT_EQ(u"bool false", TextOf(parser, u"$validAfter"));
+    EXPECT_EQ(u"none ", TextOf(parser, u"$late"));
+    EXPECT_EQ(u"Zip.AddFileToZipArchive: missing input argument 'handle:Zip:ZipArchive'.",
+              parser.error.GetMessage());
+    EXPECT_EQ(u"string single", TextOf(parser, u"$page"));
+    EXPECT_EQ(u"bool true", TextOf(parser, u"$unpacked"));
+    EXPECT_EQ("single", ReadBytes(root / "back" / "single.txt"));
+    EXPECT_EQ("nested\r\n", ReadBytes(root / "back" / "docs" / "sub" / "ä.txt"));
+}
+
+} // namespace
