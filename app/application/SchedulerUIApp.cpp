@@ -204,6 +204,9 @@ void CSchedulerUIApp::ExitInstance() {
     }
     help_.reset();
     docManager_.reset(); // its documents are closed by now; this deletes the templates
+    // The connections go now, while the locks of the XML layer they use still exist (those are
+    // made after the context, so they would go before it at process exit).
+    UiDataContext::Instance().Teardown();
     Larkwheel::FunctionRegistry::Instance().Clear();
     Larkwheel::PropertyRegistry::Instance().Clear();
     Larkwheel::FreeTokenPrototypes();

@@ -18,6 +18,7 @@
 #include <wx/docview.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -61,6 +62,17 @@ wxTextCtrl* PathField(wxWindow* parent, int id) {
     return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
 }
 
+// Rows of a right-aligned label and its field.
+wxFlexGridSizer* Rows(wxWindow* parent, std::initializer_list<std::pair<const char*, wxWindow*>> rows) {
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
+    grid->AddGrowableCol(1);
+    for (const auto& [label, field] : rows) {
+        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(field, 1, wxEXPAND);
+    }
+    return grid;
+}
+
 } // namespace
 
 COptionsPage1::COptionsPage1() : CBasePropertyPage("General", "Options", "General") {}
@@ -71,16 +83,15 @@ wxTextCtrl* COptionsPage1::Field(int id) const {
 
 void COptionsPage1::CreateControls(wxPanel* window) {
     auto* view = new wxStaticBoxSizer(wxVERTICAL, window, "Scheduled Jobs View");
-    view->Add(
-        LabelledRows(view->GetStaticBox(),
-                     {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
-                      {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
-                      {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
-        0, wxALL, 6);
+    view->Add(Rows(view->GetStaticBox(),
+                   {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
+                    {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
+                    {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
+              0, wxALL, 6);
     auto* paths = new wxStaticBoxSizer(wxVERTICAL, window, "Database paths");
-    paths->Add(LabelledRows(paths->GetStaticBox(),
-                            {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
-                             {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
+    paths->Add(Rows(paths->GetStaticBox(),
+                    {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
+                     {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
                0, wxEXPAND | wxALL, 6);
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(view, 0, wxEXPAND | wxBOTTOM, 10);
