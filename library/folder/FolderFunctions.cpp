@@ -75,26 +75,26 @@ void RunTreeCopy(FunctionTemplate& function, TreeOperation operation, bool delet
 
 } // namespace
 
-void FindFiles::Run() {
+void FindFiles::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string pattern = RequiredText(*this, 2);
     SetResult(Value::CreateStringArray(Helper::FindFiles(path, pattern)));
 }
 
-void ListFiles::Run() {
+void ListFiles::Execute() {
     SetResult(Value::CreateStringArray(Helper::ListFiles(RequiredText(*this, 1))));
 }
 
-void ListFolders::Run() {
+void ListFolders::Execute() {
     SetResult(Value::CreateStringArray(Helper::ListFolders(RequiredText(*this, 1))));
 }
 
-void Exists::Run() {
+void Exists::Execute() {
     // A false answer leaves the search's error code, which the script then sees as its error.
     SetBoolResult(Helper::FolderExists(RequiredText(*this, 1)));
 }
 
-void Create::Run() {
+void Create::Execute() {
     bool created = Helper::CreateFolder(RequiredText(*this, 1), securityFlag);
     if (created) {
         ClearLastError(); // the searches for the missing parents left their codes
@@ -102,15 +102,15 @@ void Create::Run() {
     SetBoolResult(created);
 }
 
-void Copy::Run() {
+void Copy::Execute() {
     RunTreeCopy(*this, &Helper::CopyFolder, false);
 }
 
-void Sync::Run() {
+void Sync::Execute() {
     RunTreeCopy(*this, &Helper::SyncFolder, true);
 }
 
-void Rename::Run() {
+void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
     RequireFolder(*this, source);
@@ -122,7 +122,7 @@ void Rename::Run() {
     SetBoolResult(moved);
 }
 
-void Move::Run() {
+void Move::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
     RequireFolder(*this, source);
@@ -138,7 +138,7 @@ void Move::Run() {
     SetBoolResult(moved);
 }
 
-void Delete::Run() {
+void Delete::Execute() {
     std::u16string folder = RequiredText(*this, 1);
     RequireFolder(*this, folder);
     Helper::FailureList failures;

@@ -5,7 +5,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/TextCase.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ size_t RunLength(const std::u16string& input, size_t position, int64_t length) {
 } // namespace
 
 template <typename Self>
-class StringFunction : public GuardedFunction<Self> {
+class StringFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"String"; }
 };
@@ -55,7 +55,7 @@ public:
         return {TypeNames::String, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"SearchIn", u"Value"}; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string searchIn = RequireArgument(*this, 1).GetText();
         const std::u16string value = RequireArgument(*this, 2).GetText();
         SetResult(Value::CreateBool(searchIn.find(value) != std::u16string::npos));
@@ -75,7 +75,7 @@ public:
         return {u"SearchIn", u"Value", u"[StartPos]"};
     }
     int32_t GetRequiredParameterCount() const override { return 2; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string searchIn = RequireArgument(*this, 1).GetText();
         const std::u16string value = RequireArgument(*this, 2).GetText();
         // The low 32 bits serve as an unsigned index, so a negative StartPos lies beyond every text.
@@ -96,7 +96,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1, MissingArgumentWording::NoPosition).GetText();
         SetResult(Value::CreateString(Helper::TrimChars(input, u" \t")));
     }
@@ -114,7 +114,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"OldString", u"NewString"};
     }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1).GetText();
         const std::u16string oldString = RequireArgument(*this, 2).GetText();
         const std::u16string newString = RequireArgument(*this, 3).GetText();
@@ -129,7 +129,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
+    void Execute() override {
         SetResult(Value::CreateString(ToLowerCopy(RequireArgument(*this, 1).GetText())));
     }
 };
@@ -141,7 +141,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
+    void Execute() override {
         SetResult(Value::CreateString(ToUpperCopy(RequireArgument(*this, 1).GetText())));
     }
 };
@@ -153,7 +153,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::Numeric; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1).GetText();
         SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(input.size())));
     }
@@ -168,7 +168,7 @@ public:
         return {TypeNames::String, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input", u"Separators"}; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1).GetText();
         const std::u16string separators = RequireArgument(*this, 2).GetText();
         std::vector<std::u16string> pieces;
@@ -188,7 +188,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Value"};
     }
-    void Perform() override {
+    void Execute() override {
         std::u16string input = RequireArgument(*this, 1).GetText();
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const std::u16string value = RequireArgument(*this, 3).GetText();
@@ -211,7 +211,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Length"};
     }
-    void Perform() override {
+    void Execute() override {
         std::u16string input = RequireArgument(*this, 1).GetText();
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();
@@ -233,7 +233,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Length"};
     }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1).GetText();
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();

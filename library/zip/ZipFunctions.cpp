@@ -85,7 +85,7 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 
 } // namespace
 
-void CompressSingleFile::Perform() {
+void CompressSingleFile::Execute() {
     const std::u16string file = PathArgument(*this, 1);
     const std::u16string archive = PathArgument(*this, 2);
     RequireFile(*this, file);
@@ -96,7 +96,7 @@ void CompressSingleFile::Perform() {
     SetBoolResult(true);
 }
 
-void CompressSingleFolder::Perform() {
+void CompressSingleFolder::Execute() {
     const std::u16string folder = PathArgument(*this, 1);
     const std::u16string archive = PathArgument(*this, 2);
     RequireFolder(*this, folder);
@@ -106,18 +106,18 @@ void CompressSingleFolder::Perform() {
     SetBoolResult(true);
 }
 
-void CreateZipArchive::Perform() {
+void CreateZipArchive::Execute() {
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, PathArgument(*this, 1));
     SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
 }
 
-void FinalizeZipArchive::Perform() {
+void FinalizeZipArchive::Execute() {
     WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
     GetArgument(1)->ReleaseHandle();
     SetBoolResult(true);
 }
 
-void AddFileToZipArchive::Perform() {
+void AddFileToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
     const std::u16string file = PathArgument(*this, 2);
     RequireFile(*this, file);
@@ -125,7 +125,7 @@ void AddFileToZipArchive::Perform() {
     SetBoolResult(true);
 }
 
-void AddFolderToZipArchive::Perform() {
+void AddFolderToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
     const std::u16string folder = PathArgument(*this, 2);
     RequireFolder(*this, folder);
@@ -133,7 +133,7 @@ void AddFolderToZipArchive::Perform() {
     SetBoolResult(true);
 }
 
-void Decompress::Perform() {
+void Decompress::Execute() {
     const std::u16string archive = PathArgument(*this, 1);
     const std::u16string destination = PathArgument(*this, 2);
     RequireFile(*this, archive);
