@@ -2,8 +2,8 @@
 #include "helpers/Exception.h"
 #include "helpers/File.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "library/file/FileFunctions.h"
-#include "library/file/PositionalArguments.h"
 #include "platform/WholeFileWrite.h"
 
 #include <string_view>

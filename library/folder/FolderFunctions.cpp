@@ -8,7 +8,7 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/TextCase.h"
-#include "library/file/PositionalArguments.h"
+#include "library/common/Arguments.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 

@@ -38,7 +38,7 @@ public:
     int32_t GetRequiredParameterCount() const override { return 1; }
 
     void Execute() override {
-        const std::u16string path = RequireArgument(*this, 1).GetText();
+        const std::u16string path = RequiredText(*this, 1);
         const Value* parameters = GetArgument(2);
         const Value* directory = GetArgument(3);
         const Value* waitToFinish = GetArgument(4);
@@ -73,8 +73,7 @@ public:
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::Bool}; }
     int32_t GetRequiredParameterCount() const override { return 0; }
     void Execute() override {
-        const Value* force = this->GetArgument(1);
-        this->SetBoolResult(Platform::RequestSystemPower(action, force != nullptr && force->ToBool()));
+        this->SetBoolResult(Platform::RequestSystemPower(action, OptionalFlag(*this, 1)));
     }
 };
 

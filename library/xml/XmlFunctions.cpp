@@ -5,6 +5,7 @@
 #include "helpers/File.h"
 #include "helpers/Folders.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "platform/LastError.h"
 
 #include <limits>
