@@ -70,7 +70,7 @@ std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
 }
 
 void DestroySmtpClient::Execute() {
-    SmtpClient& client = RequireHandle<SmtpClientHandleObject>(*this, 1).Client();
+    SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 1).Get();
     std::exception_ptr quitFailure;
     try {
         client.Close();
@@ -94,7 +94,7 @@ void CreateEmailMessage::Execute() {
 void SendEmail::Execute() {
     SetBoolResult(false);
     const Value& message = RequireNamedArgument(*this, 1, u"EmailMessage");
-    SmtpClient& client = RequireHandle<SmtpClientHandleObject>(*this, 2).Client();
+    SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 2).Get();
 
     EmailContent content;
     content.subject = PropertyUtf8(message, u"subject");

@@ -18,7 +18,7 @@ constexpr uint16_t kDefaultFtpPort = 21;
 // The session behind the first argument, refused in the function's wording when there is no live
 // FTP handle.
 FtpSession& SessionArgument(const FunctionTemplate& function, HandleArgumentWording wording) {
-    return RequireHandle<FtpClientHandleObject>(function, 1, wording).Session();
+    return *RequireHandle<FtpClientHandleObject>(function, 1, wording).Get();
 }
 
 // The server path of a transfer: exactly a "string".
