@@ -1,6 +1,7 @@
 #include "FunctionCalls.h"
 #include "helpers/FileAttributes.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/file/FileFamily.h"
 #include "library/folder/FolderFamily.h"
 #include "support/TempFolder.h"
@@ -41,14 +42,7 @@ protected:
     }
 
     std::unique_ptr<Value> CallWith(const std::u16string& name, const std::vector<const Value*>& arguments) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"File", name, false, &calls_.error));
-        for (const Value* argument : arguments) {
-            call->arguments.emplace_back(Value::Clone(argument));
-        }
-        call->Invoke();
-        Value* result = call->TakeResult();
-        return std::unique_ptr<Value>(result ? result : Value::CreateNone());
+        return calls_.Call(u"File", name, arguments);
     }
 
     void ExpectValue(const std::unique_ptr<Value>& value, const std::u16string& type,

@@ -1,5 +1,6 @@
 #include "FunctionCalls.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/file/FileFamily.h"
 #include "library/folder/FolderFamily.h"
 #include "support/TempFolder.h"
@@ -24,18 +25,13 @@ protected:
     // A call whose arguments are texts, except "true" and "false", which are bool values.
     std::unique_ptr<Value> Folder(const std::u16string& name, std::initializer_list<std::u16string> texts) {
         std::vector<std::unique_ptr<Value>> values;
+        std::vector<const Value*> arguments;
         for (const std::u16string& text : texts) {
             bool flag = text == u"true" || text == u"false";
             values.emplace_back(flag ? Value::CreateBool(text == u"true") : Value::CreateString(text));
+            arguments.push_back(values.back().get());
         }
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Folder", name, false, &calls_.error));
-        for (const auto& value : values) {
-            call->arguments.emplace_back(Value::Clone(value.get()));
-        }
-        call->Invoke();
-        Value* result = call->TakeResult();
-        return std::unique_ptr<Value>(result ? result : Value::CreateNone());
+        return calls_.Call(u"Folder", name, arguments);
     }
 
     std::vector<std::u16string> Texts(const std::unique_ptr<Value>& array) const {

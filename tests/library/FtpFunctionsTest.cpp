@@ -1,5 +1,6 @@
 #include "FunctionCalls.h"
 #include "helpers/ErrorText.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
 
@@ -161,13 +162,8 @@ TEST_F(FtpFunctionsTest, ArgumentsAreCheckedBeforeAnyTraffic) {
          u"false"},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Ftp", c.function, false, &calls_.error));
-        for (const Value* argument : c.arguments)
-            call->arguments.emplace_back(Value::Clone(argument));
-        call->Invoke();
+        std::unique_ptr<Value> result = CallFunction(calls_.error, u"Ftp", c.function, c.arguments);
         EXPECT_EQ(std::u16string(c.error), calls_.TakeError());
-        std::unique_ptr<Value> result(call->TakeResult());
         EXPECT_EQ(std::u16string(c.result), result ? result->GetText() : u"none") << c.error;
     }
 }

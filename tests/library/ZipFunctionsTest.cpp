@@ -20,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Larkwheel::FunctionRegistry;
 using Larkwheel::Value;
 using Larkwheel::Testing::TemporaryFolder;
 
@@ -122,13 +121,7 @@ protected:
 
     std::unique_ptr<Value> CallValues(const std::u16string& name,
                                       const std::vector<const Value*>& arguments) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Zip", name, false, &calls_.error));
-        for (const Value* argument : arguments)
-            call->arguments.emplace_back(Value::Clone(argument));
-        call->Invoke();
-        std::unique_ptr<Value> result(call->TakeResult());
-        return result ? std::move(result) : std::unique_ptr<Value>(Value::CreateNone());
+        return calls_.Call(u"Zip", name, arguments);
     }
 
     FunctionCalls calls_;
