@@ -122,24 +122,24 @@ public:
     }
 };
 
-// String.ToLower(Input) -> string.
-class ToLower : public StringFunction<ToLower> {
+// String.ToLower(Input) and String.ToUpper(Input) -> string: Input with its letters in one case.
+template <typename Self, std::u16string (*convert)(std::u16string_view)>
+class CaseFunction : public StringFunction<Self> {
 public:
-    std::u16string GetName() const override { return u"ToLower"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Execute() override { SetResult(Value::CreateString(ToLowerCopy(RequiredText(*this, 1)))); }
+    void Execute() override { this->SetStringResult(convert(RequiredText(*this, 1))); }
 };
 
-// String.ToUpper(Input) -> string.
-class ToUpper : public StringFunction<ToUpper> {
+class ToLower : public CaseFunction<ToLower, &ToLowerCopy> {
+public:
+    std::u16string GetName() const override { return u"ToLower"; }
+};
+
+class ToUpper : public CaseFunction<ToUpper, &ToUpperCopy> {
 public:
     std::u16string GetName() const override { return u"ToUpper"; }
-    std::u16string GetReturnType() const override { return TypeNames::String; }
-    std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
-    std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Execute() override { SetResult(Value::CreateString(ToUpperCopy(RequiredText(*this, 1)))); }
 };
 
 // String.Length(Input) -> numeric: the number of code units, as a plain integer whatever its size.
