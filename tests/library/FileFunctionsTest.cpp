@@ -31,17 +31,13 @@ protected:
     std::u16string Wide(const std::string& below) const { return Utf8ToWide(folder_ / below); }
 
     // A call with text arguments; its value.
-    std::unique_ptr<Value> File(const std::u16string& name, std::initializer_list<std::u16string> texts) {
+    std::unique_ptr<Value> File(const std::u16string& name, const std::vector<std::u16string>& texts) {
         std::vector<std::unique_ptr<Value>> values;
         std::vector<const Value*> arguments;
         for (const std::u16string& text : texts) {
             values.push_back(Text(text));
             arguments.push_back(values.back().get());
         }
-        return CallWith(name, arguments);
-    }
-
-    std::unique_ptr<Value> CallWith(const std::u16string& name, const std::vector<const Value*>& arguments) {
         return calls_.Call(u"File", name, arguments);
     }
 
@@ -76,13 +72,7 @@ TEST_F(FileFunctionsTest, MissingArgumentsAreNamedByPositionBeforeAnythingIsTouc
         {u"ReadAnsi", {}}, {u"WriteAnsi", {path}}, {u"AppendUTF8", {path}}, {u"Copy", {path}},
         {u"Rename", {}},   {u"Move", {path}},      {u"GetFileSize", {}},    {u"Exists", {}}};
     for (const auto& [name, texts] : calls) {
-        std::vector<std::unique_ptr<Value>> values;
-        std::vector<const Value*> arguments;
-        for (const auto& text : texts) {
-            values.push_back(Text(text));
-            arguments.push_back(values.back().get());
-        }
-        ExpectValue(CallWith(name, arguments), u"none", u"");
+        ExpectValue(File(name, texts), u"none", u"");
         std::string position = std::to_string(texts.size() + 1);
         EXPECT_EQ(calls_.TakeError(), u"File." + name + u": missing input argument " +
                                           std::u16string(position.begin(), position.end()) + u".");

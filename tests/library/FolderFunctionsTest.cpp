@@ -23,7 +23,7 @@ protected:
     std::u16string Wide(const std::string& below) const { return Utf8ToWide(folder_ / below); }
 
     // A call whose arguments are texts, except "true" and "false", which are bool values.
-    std::unique_ptr<Value> Folder(const std::u16string& name, std::initializer_list<std::u16string> texts) {
+    std::unique_ptr<Value> Folder(const std::u16string& name, const std::vector<std::u16string>& texts) {
         std::vector<std::unique_ptr<Value>> values;
         std::vector<const Value*> arguments;
         for (const std::u16string& text : texts) {
@@ -130,19 +130,7 @@ TEST_F(FolderFunctionsTest, TreeCopiesCheckTheirArgumentsInOrder) {
         {u"Move", {Wide("file.txt"), Wide("moved")}, u"Folder.Move: argument 1 is not a folder."},
     };
     for (const Case& item : cases) {
-        std::unique_ptr<Value> result;
-        switch (item.arguments.size()) {
-        case 0:
-            result = Folder(item.function, {});
-            break;
-        case 1:
-            result = Folder(item.function, {item.arguments[0]});
-            break;
-        default:
-            result = Folder(item.function, {item.arguments[0], item.arguments[1]});
-            break;
-        }
-        EXPECT_EQ(result->type, u"none");
+        EXPECT_EQ(Folder(item.function, item.arguments)->type, u"none");
         EXPECT_EQ(Larkwheel::Helper::WideToUtf8(calls_.TakeError()),
                   Larkwheel::Helper::WideToUtf8(item.message));
     }

@@ -3,13 +3,12 @@
 #include "interpreter/FunctionRegistry.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <Poco/Environment.h>
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -22,18 +21,6 @@ using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
 const bool installed = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::u16string Wide(const fs::path& path) {
     return path.u16string();

@@ -2,13 +2,13 @@
 #include "interpreter/LarkwheelParser.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <Poco/Environment.h>
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -34,13 +34,6 @@ std::u16string Connect(const FtpPeer& peer) {
 std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
     const Value* value = parser.variables.Get(variable, u"");
     return value ? value->type + u" " + value->GetText() : u"<unset>";
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class FtpScriptTest : public ::testing::Test {

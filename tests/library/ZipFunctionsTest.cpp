@@ -2,6 +2,7 @@
 #include "helpers/TextConversion.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 
 #include <Poco/Environment.h>
@@ -11,7 +12,6 @@
 #include <Poco/StreamCopier.h>
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -25,18 +25,6 @@ using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
 const bool installed = (Larkwheel::Library::Zip::InstallZipFamily(), true);
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::unique_ptr<Value> PathValue(const fs::path& path) {
     return Text(path.u16string());

@@ -4,11 +4,11 @@
 #include "library/web/WebFamily.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -30,13 +30,6 @@ std::u16string Quoted(const fs::path& path) {
 std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
     const Value* value = parser.variables.Get(variable, u"");
     return value ? value->type + u" " + value->GetText() : u"<unset>";
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // A script packs files through an archive handle, fetches a page into the archive's folder, and
