@@ -2,6 +2,7 @@
 
 #include "FunctionCalls.h"
 #include "ProbeFunctions.h"
+#include "ScriptVariables.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
 #include "library/datetime/DateTimeFamily.h"
@@ -93,8 +94,7 @@ ScriptRun::ScriptRun(const std::u16string& script) {
 }
 
 std::string ScriptRun::Variable(const std::u16string& name) const {
-    const Value* value = parser.variables.Get(name, u"");
-    return value ? Utf8(value->type) + " " + Utf8(value->text) : "<unset>";
+    return Utf8(VariableText(parser, name));
 }
 
 std::vector<std::string> ScriptRun::Elements(const std::u16string& name) const {

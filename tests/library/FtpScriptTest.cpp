@@ -1,3 +1,4 @@
+#include "ScriptVariables.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/ftp/FtpFamily.h"
@@ -31,11 +32,6 @@ std::u16string Connect(const FtpPeer& peer) {
            Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u", \"tester\", \"secret\")\n";
 }
 
-std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
-    const Value* value = parser.variables.Get(variable, u"");
-    return value ? value->type + u" " + value->GetText() : u"<unset>";
-}
-
 class FtpScriptTest : public ::testing::Test {
 protected:
     void SetUp() override { Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2"); }
@@ -63,14 +59,14 @@ TEST_F(FtpScriptTest, AScriptMirrorsAFolderUpAndDown) {
     parser.Run();
 
     EXPECT_FALSE(parser.error.error) << Larkwheel::Helper::WideToUtf8(parser.error.GetMessage());
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$made"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$up"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$made"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$up"));
     const Value* names = parser.variables.Get(u"$names", u"");
     ASSERT_NE(nullptr, names);
     ASSERT_EQ(1u, names->GetElements().size());
     EXPECT_EQ(u"ä.txt", names->GetElements()[0]->GetText());
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$folder"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$down"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$folder"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$down"));
     EXPECT_EQ("nested\r\n", ReadBytes(local_ / "back" / "in" / "deep" / "tree" / "sub" / "ä.txt"));
 }
 
@@ -85,8 +81,8 @@ TEST_F(FtpScriptTest, AHostileServerFailsTheDownloadAndTheScriptGoesOn) {
                  Quoted((local_ / "target").string()) + u")\n$after = 1\n");
     parser.Run();
 
-    EXPECT_EQ(u"bool false", TextOf(parser, u"$down"));
-    EXPECT_EQ(u"numeric 1", TextOf(parser, u"$after"));
+    EXPECT_EQ(u"bool false", VariableText(parser, u"$down"));
+    EXPECT_EQ(u"numeric 1", VariableText(parser, u"$after"));
     EXPECT_EQ(u"The server listed an entry outside the folder 'tree': ../x", parser.error.GetMessage());
     EXPECT_FALSE(fs::exists(local_ / "x"));
 }
