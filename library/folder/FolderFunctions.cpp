@@ -61,6 +61,15 @@ void ReportFailures(FunctionTemplate& function, const Helper::FailureList& failu
     function.errorObject->Set(std::move(text));
 }
 
+// Moves the folder; the answer is whether it moved, and a move leaves no stale code behind.
+void MoveFolder(FunctionTemplate& function, const std::u16string& source, const std::u16string& destination) {
+    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(destination));
+    if (moved) {
+        ClearLastError();
+    }
+    function.SetBoolResult(moved);
+}
+
 using TreeOperation = bool (*)(const std::u16string&, const std::u16string&, bool, Helper::FailureList&);
 
 void RunTreeCopy(FunctionTemplate& function, TreeOperation operation, bool deletesInDestination) {
@@ -114,12 +123,7 @@ void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
     RequireFolder(*this, source);
-    std::u16string renamed = Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName;
-    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(renamed));
-    if (moved) {
-        ClearLastError();
-    }
-    SetBoolResult(moved);
+    MoveFolder(*this, source, Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName);
 }
 
 void Move::Execute() {
@@ -131,11 +135,7 @@ void Move::Execute() {
     if (Helper::RelationOf(destination, source) == Helper::FolderRelation::Apart) {
         Helper::CreateFolder(Helper::GetParentFolder(destination), securityFlag);
     }
-    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(destination));
-    if (moved) {
-        ClearLastError();
-    }
-    SetBoolResult(moved);
+    MoveFolder(*this, source, destination);
 }
 
 void Delete::Execute() {
