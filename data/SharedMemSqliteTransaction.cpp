@@ -2,6 +2,7 @@
 
 #include "data/SchedulerException.h"
 #include "data/SharedMemSqliteConnection.h"
+#include "data/db/DataObjectVersion.h"
 
 namespace DataManager {
 
@@ -27,6 +28,11 @@ void SharedMemSqliteTransaction::Commit() {
     }
     GetDatabase()->Execute(u"COMMIT TRANSACTION");
     Drop();
+    // No longer started, so each counter's UPDATE goes out at once; the batch is committed even
+    // when one of them fails. The set stays: a commit after a new Begin raises them again.
+    for (const std::u16string& table : GetChangedTables()) {
+        Scheduler::Db::DataObjectVersion::IncrementVersion(table, *GetDatabase());
+    }
 }
 
 void SharedMemSqliteTransaction::Rollback() {

@@ -21,7 +21,8 @@ public:
     std::u16string GetTypeName() const override { return u"DataManager.SharedMemSqliteTransaction"; }
     void Begin() override;
     // Throws Scheduler::Exception (-1, "Transaction not started.") before Begin; a failure of the
-    // service leaves the transaction started with its queue intact.
+    // service leaves the transaction started with its queue intact. After the batch is committed,
+    // raises the counter of every changed table, in the set's order, and pulses its change event.
     void Commit() override;
     void Rollback() override;
 

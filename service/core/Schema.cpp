@@ -14,6 +14,12 @@ const char* const kJobGroupsNameIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS UQ_JobGroups_JobGroupName_ParentJobGroupID "
     "ON JobGroups(JobGroupName,ParentJobGroupID)";
 
+// SQLite's unique indexes hold NULLs distinct, so the index above never compares two top-level
+// groups with each other; this one keeps their names unique as well.
+const char* const kTopLevelJobGroupNameIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS UQ_JobGroups_JobGroupName_TopLevel ON JobGroups(JobGroupName) "
+    "WHERE ParentJobGroupID IS NULL";
+
 const char* const kJobs =
     "CREATE TABLE IF NOT EXISTS Jobs(JobID TEXT NOT NULL PRIMARY KEY,JobName TEXT NOT NULL,JobDescription "
     "TEXT,"
@@ -21,6 +27,10 @@ const char* const kJobs =
     "[JobGroups]([JobGroupID]) ON DELETE CASCADE,IsActive INTEGER);";
 const char* const kJobsNameIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS UQ_Jobs_JobName_JobGroupID ON Jobs(JobName,JobGroupID)";
+
+// The same for the jobs outside any group.
+const char* const kUngroupedJobNameIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS UQ_Jobs_JobName_Ungrouped ON Jobs(JobName) WHERE JobGroupID IS NULL";
 
 const char* const kScheduledItems =
     "CREATE TABLE IF NOT EXISTS ScheduledItems(ScheduledItemID TEXT NOT NULL PRIMARY KEY,JobID TEXT NOT NULL "
@@ -84,12 +94,23 @@ const char* const kSimpleLogTimeIndex =
 } // namespace
 
 const std::vector<std::string>& SchemaStatements(DatabaseKind kind) {
-    static const std::vector<std::string> main{
-        kJobGroups,         kJobGroupsNameIndex,       kJobs,
-        kJobsNameIndex,     kScheduledItems,           kScheduledItemsJobIndex,
-        kJobInstances,      kJobInstancesJobIndex,     kExpandedScheduledItems,
-        kExpandedKeyIndex,  kExpandedJobInstanceIndex, kSettings,
-        kSettingsNameIndex, kDataObjectVersions,       kExpandedJobsView};
+    static const std::vector<std::string> main{kJobGroups,
+                                               kJobGroupsNameIndex,
+                                               kTopLevelJobGroupNameIndex,
+                                               kJobs,
+                                               kJobsNameIndex,
+                                               kUngroupedJobNameIndex,
+                                               kScheduledItems,
+                                               kScheduledItemsJobIndex,
+                                               kJobInstances,
+                                               kJobInstancesJobIndex,
+                                               kExpandedScheduledItems,
+                                               kExpandedKeyIndex,
+                                               kExpandedJobInstanceIndex,
+                                               kSettings,
+                                               kSettingsNameIndex,
+                                               kDataObjectVersions,
+                                               kExpandedJobsView};
     static const std::vector<std::string> log{kSimpleLog, kSimpleLogTimeIndex, kDataObjectVersions};
     return kind == DatabaseKind::Main ? main : log;
 }

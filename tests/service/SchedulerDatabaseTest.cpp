@@ -63,6 +63,7 @@ TEST(SchedulerDatabase, MainDatabaseHasEveryTableIndexViewAndCounter) {
     EXPECT_EQ(SchemaObjects(path, "view"), std::set<std::string>{"ExpandedJobsView"});
     EXPECT_EQ(SchemaObjects(path, "index"),
               (std::set<std::string>{"UQ_JobGroups_JobGroupName_ParentJobGroupID",
+                                     "UQ_JobGroups_JobGroupName_TopLevel", "UQ_Jobs_JobName_Ungrouped",
                                      "UQ_Jobs_JobName_JobGroupID", "IX_ScheduledItems_JobID",
                                      "IX_JobInstances_JobID", "UQ_ExpandedScheduledItems_ExpandedKey",
                                      "IX_ExpandedScheduledItems_JobInstanceID", "UQ_Settings_SettingName"}));

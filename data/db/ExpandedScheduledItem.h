@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/BusinessObject.h"
+
+#include <string>
+
+namespace Scheduler::Db {
+
+// One concrete occurrence of a schedule rule (a row of ExpandedScheduledItems): when it is due,
+// when it was invoked, its status (0 to 10, the codes of a job run) and the run that it started.
+// The scheduler service creates occurrences and moves them through their states; the client reads
+// them, cancels one (status 7) and deletes the pending ones (status 0) of a rule it changed.
+class ExpandedScheduledItem : public DataManager::BusinessObject {
+public:
+    static constexpr int32_t kPending = 0;
+    static constexpr int32_t kCancelled = 7;
+
+    ExpandedScheduledItem();
+    // Loads the occurrence; Scheduler::Exception (201) "Expanded Scheduled Item not found.".
+    ExpandedScheduledItem(const std::u16string& id, DataManager::Database& database);
+
+    void InitFields() override;
+    void Load(const std::u16string& id, DataManager::Database& database) override;
+    void CreateTable(DataManager::Database& database) override;
+    std::u16string GetPrimaryKeyName() const override { return u"ExpandedScheduledItemID"; }
+    void Insert(DataManager::Database& database, int64_t now) override;
+    void Update(DataManager::Database& database, int64_t now) override;
+    void Delete(DataManager::Database& database) override;
+    std::u16string GetTableName() const override { return u"ExpandedScheduledItems"; }
+    void LoadFromRecord(const DataManager::ResultRow& row) override;
+    void UpgradeSchema(double version, DataManager::Database& database) override;
+    std::u16string GetPrimaryKeyValue() const override { return GetExpandedScheduledItemID(); }
+
+    std::u16string GetExpandedScheduledItemID() const { return GetField(u"ExpandedScheduledItemID"); }
+    std::u16string GetJobInstanceID() const { return GetField(u"JobInstanceID"); }
+    std::u16string GetExpandedKey() const { return GetField(u"ExpandedKey"); }
+    std::u16string GetScheduledItemID() const { return GetField(u"ScheduledItemID"); }
+
+    // Removes every occurrence of the rule that still has status 0: one query sent at once, then
+    // one removal each, which joins the caller's started transaction (or runs in its own).
+    static void DeletePendingOccurrences(const std::u16string& scheduledItemId,
+                                         DataManager::Database& database);
+};
+
+} // namespace Scheduler::Db

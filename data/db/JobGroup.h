@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/BusinessObject.h"
+
+#include <string>
+#include <vector>
+
+namespace Scheduler::Db {
+
+// A named group in the tree that holds the jobs (a row of JobGroups). A top-level group has no
+// parent: empty text here, NULL in the table.
+class JobGroup : public DataManager::BusinessObject {
+public:
+    JobGroup();
+    // Loads the group; Scheduler::Exception (201) "JobGroup not found.".
+    JobGroup(const std::u16string& id, DataManager::Database& database);
+
+    void InitFields() override;
+    void Load(const std::u16string& id, DataManager::Database& database) override;
+    void CreateTable(DataManager::Database& database) override;
+    std::u16string GetPrimaryKeyName() const override { return u"JobGroupID"; }
+    // Both refuse an empty name: Scheduler::Exception (201) "JobGroupName is required for the JobGroup.".
+    void Insert(DataManager::Database& database, int64_t now) override;
+    void Update(DataManager::Database& database, int64_t now) override;
+    void Delete(DataManager::Database& database) override;
+    // Deleting a group deletes its sub-groups and jobs with everything below them: all a job
+    // registers, then "JobGroups".
+    void RegisterChange(DataManager::Database& database) override;
+    std::u16string GetTableName() const override { return u"JobGroups"; }
+    void LoadFromRecord(const DataManager::ResultRow& row) override;
+    void UpgradeSchema(double version, DataManager::Database& database) override;
+    std::u16string GetPrimaryKeyValue() const override { return GetJobGroupID(); }
+
+    std::u16string GetJobGroupID() const { return GetField(u"JobGroupID"); }
+    std::u16string GetJobGroupName() const { return GetField(u"JobGroupName"); }
+    std::u16string GetJobGroupDescription() const { return GetField(u"JobGroupDescription"); }
+    std::u16string GetParentJobGroupID() const { return GetField(u"ParentJobGroupID"); }
+
+    // Deletes the listed groups with one statement and registers the change; nothing for an empty
+    // list.
+    static void DeleteMany(const std::vector<std::u16string>& ids, DataManager::Database& database);
+    // "/" and the name of each group from the top of the tree down to this one ("/Reports/Daily"),
+    // one load per level. A chain of parents that loops back ends at the first group met twice.
+    static std::u16string GetFullPath(const std::u16string& id, DataManager::Database& database);
+
+private:
+    void Validate() const;
+};
+
+} // namespace Scheduler::Db
