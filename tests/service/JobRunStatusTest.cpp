@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 
 using namespace std::chrono_literals;
 
@@ -16,6 +18,19 @@ const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
 const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
 
 const char* const kSpinningScript = "While (true) {\r\n $x = 1\r\n}\r\n";
+
+// Whether a process runs with the argument on its command line.
+bool ProcessWithArgumentRuns(const std::string& argument) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        std::string commandLine{std::istreambuf_iterator<char>(file), {}};
+        if (commandLine.find(argument) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool HasLogEntry(const std::vector<StoredLogEntry>& log, const std::string& type, const std::string& text) {
     return std::any_of(log.begin(), log.end(), [&](const StoredLogEntry& entry) {
@@ -111,21 +126,45 @@ TEST_F(JobRunStatus, EachWayARunEndsIsRecordedOnTheRunAndItsOccurrence) {
     }
 }
 
-TEST_F(JobRunStatus, AnAbortedRunEndsWithinSecondsAsAborted) {
-    const std::string job = AddJob("Spins", kSpinningScript, {OneOffAt(kDue)});
+TEST_F(JobRunStatus, AnAbortEndsTheRunAndWhatItStartedWithinSeconds) {
+    // The script waits for a program of its own, which the abort must end as well.
+    const std::string sleepSeconds = "4000." + std::to_string(std::random_device{}() % 1000000);
+    const std::string job =
+        AddJob("Sleeps", "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n", {OneOffAt(kDue)});
     auto clock = std::make_shared<ManualClock>(kStart);
     StoredOccurrence running = RunUntilExecuting(job, clock);
     EXPECT_EQ(running.runStatus, 6);
     EXPECT_EQ(running.description.rfind("Running as process ", 0), 0u) << running.description;
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
 
     const auto asked = std::chrono::steady_clock::now();
     AbortRun(running.runId);
     StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10, 10s);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s) << "SIGTERM alone should end the job program";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s) << "SIGTERM alone should end the job";
     EXPECT_EQ(aborted.runStatus, 10);
     EXPECT_EQ(aborted.runId, running.runId);
     EXPECT_EQ(aborted.description, "Aborted on request.");
-    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Warning", "Job 'Spins' was aborted. Aborted on request."));
+    EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
+        << "the program the script started outlived the abort";
+    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Warning", "Job 'Sleeps' was aborted. Aborted on request."));
+}
+
+TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
+    const std::string job = AddJob("Nowhere", "$a = 1\r\n", {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc, folder / "no-such-program");
+    AwaitOnlyOccurrence(job, 0);
+    clock->Set(kDue);
+    scheduler->Wake();
+    StoredOccurrence failed = AwaitOnlyOccurrence(job, 3);
+    EXPECT_EQ(failed.runStatus, 3);
+    EXPECT_EQ(failed.description.rfind("The job could not be started. The job program " +
+                                           folder / "no-such-program" +
+                                           " cannot be started: The system cannot find the file specified.",
+                                       0),
+              0u)
+        << failed.description;
+    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Error", "Job 'Nowhere' could not be started."));
 }
 
 TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
