@@ -23,20 +23,15 @@ SchedulerService::SchedulerOptions SchedulerOptionsFor(const SchedulerService::D
             (programFolder / "larkwheel-job").string()};
 }
 
-// The scheduler that runs the jobs; none when the service only serves the databases.
-std::unique_ptr<SchedulerService::JobScheduler> JobSchedulerFor(const SchedulerService::CommandLine& line,
-                                                                const SchedulerService::DataFolder& data) {
-    static const SchedulerService::SystemClock clock;
-    static const SchedulerService::SystemTimeZone zone;
-    if (!line.runJobs) {
-        return nullptr;
-    }
-    return std::make_unique<SchedulerService::JobScheduler>(SchedulerOptionsFor(data), clock, zone);
-}
-
 int Run(const SchedulerService::CommandLine& line) {
     SchedulerService::Service service(line.options);
-    std::unique_ptr<SchedulerService::JobScheduler> scheduler = JobSchedulerFor(line, service.Data());
+    const SchedulerService::SystemClock clock;
+    const SchedulerService::SystemTimeZone zone;
+    std::unique_ptr<SchedulerService::JobScheduler> scheduler;
+    if (line.runJobs) {
+        scheduler = std::make_unique<SchedulerService::JobScheduler>(SchedulerOptionsFor(service.Data()),
+                                                                     clock, zone);
+    }
     service.Start();
     if (scheduler) {
         scheduler->Start();

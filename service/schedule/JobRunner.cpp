@@ -15,10 +15,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kStopPoll{20};
 
-std::string JobText(const std::string& jobName) {
-    return "Job '" + jobName + "'";
-}
-
 int StatusOf(JobOutcome::Kind kind) {
     switch (kind) {
     case JobOutcome::Kind::Succeeded:
@@ -64,7 +60,7 @@ bool JobRunner::Start(const DueOccurrence& occurrence) {
     run.process = std::move(process);
     runs_.emplace(*runId, std::move(run));
     records_.MarkExecuting(*runId, occurrence.id, "Running as process " + std::to_string(processId) + ".");
-    log_.Info(JobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");
+    log_.Info(LogJobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");
     return true;
 }
 
@@ -72,7 +68,7 @@ void JobRunner::RecordStartFailure(const std::string& runId, const DueOccurrence
                                    const std::string& reason) {
     records_.Finish(runId, occurrence.id, RunStatus::kFailed, "The job could not be started. " + reason,
                     clock_.Now());
-    log_.Error(JobText(occurrence.jobName) + " could not be started. " + reason);
+    log_.Error(LogJobText(occurrence.jobName) + " could not be started. " + reason);
 }
 
 void JobRunner::Supervise() {
@@ -119,13 +115,13 @@ void JobRunner::RecordEnd(const std::string& runId, Run& run) {
     records_.Finish(runId, run.occurrenceId, StatusOf(outcome.kind), description, clock_.Now());
     switch (outcome.kind) {
     case JobOutcome::Kind::Succeeded:
-        log_.Info(JobText(run.jobName) + " succeeded.");
+        log_.Info(LogJobText(run.jobName) + " succeeded.");
         break;
     case JobOutcome::Kind::SomeFailed:
-        log_.Warning(JobText(run.jobName) + " succeeded with failed function calls. " + description);
+        log_.Warning(LogJobText(run.jobName) + " succeeded with failed function calls. " + description);
         break;
     case JobOutcome::Kind::Failed:
-        log_.Error(JobText(run.jobName) + " failed: " + description);
+        log_.Error(LogJobText(run.jobName) + " failed: " + description);
         break;
     }
 }
@@ -134,7 +130,7 @@ void JobRunner::RecordAborted(const std::string& runId, Run& run, const std::str
     // Whatever the job started and left behind goes with it.
     run.process->Kill();
     records_.Finish(runId, run.occurrenceId, RunStatus::kAborted, reason, clock_.Now());
-    log_.Warning(JobText(run.jobName) + " was aborted. " + reason);
+    log_.Warning(LogJobText(run.jobName) + " was aborted. " + reason);
 }
 
 void JobRunner::AbortAll(const std::string& reason) {

@@ -67,10 +67,6 @@ std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
     return ids;
 }
 
-std::string JobText(const std::string& jobName) {
-    return "Job '" + jobName + "'";
-}
-
 } // namespace
 
 JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
@@ -155,7 +151,7 @@ void JobScheduler::SettleForeignRuns(std::int64_t now) {
         const std::string description = "The run was cut short: the scheduler service stopped while it ran.";
         records_.Finish(run.id, run.occurrenceId, abortAsked ? RunStatus::kAborted : RunStatus::kFailed,
                         description, now);
-        log_.Warning(JobText(run.jobName) + ": " + description);
+        log_.Warning(LogJobText(run.jobName) + ": " + description);
     }
 }
 
@@ -189,7 +185,7 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
     }
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
-        log_.Info(JobText(occurrence.jobName) + " is still running; its occurrence due at " +
+        log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
                   LogTimeText(occurrence.time) + " waits until that run ends.");
     }
     MissOccurrences(late, "the scheduler was not running at the time, or was held up");
@@ -210,7 +206,7 @@ void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, con
                                ? "its occurrence due at " + LogTimeText(first.time)
                                : std::to_string(occurrences.size()) + " occurrences due from " +
                                      LogTimeText(first.time) + " to " + LogTimeText(occurrences.back()->time);
-        log_.Warning(JobText(first.jobName) + " missed " + what + ": " + why + ".");
+        log_.Warning(LogJobText(first.jobName) + " missed " + what + ": " + why + ".");
     }
 }
 

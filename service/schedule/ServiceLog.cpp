@@ -34,4 +34,8 @@ std::string LogTimeText(std::int64_t utcSeconds) {
     return Larkwheel::Helper::WideToUtf8(Larkwheel::Helper::FormatTime(utcSeconds));
 }
 
+std::string LogJobText(const std::string& jobName) {
+    return "Job '" + jobName + "'";
+}
+
 } // namespace SchedulerService

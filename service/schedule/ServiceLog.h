@@ -30,4 +30,7 @@ private:
 // An instant as the log shows it: local time, "2026-03-29 02:30:00".
 std::string LogTimeText(std::int64_t utcSeconds);
 
+// A job as the log names it: "Job 'Backup'".
+std::string LogJobText(const std::string& jobName);
+
 } // namespace SchedulerService
