@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>

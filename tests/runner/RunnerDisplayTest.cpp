@@ -1,5 +1,6 @@
 // The runner's boxes as real dialogs on a virtual X display, answered with xdotool.
 #include "MadeProgram.h"
+#include "helpers/TextConversion.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -76,6 +77,16 @@ TEST_F(RunnerOnDisplay, LoadFailureIsADialogWithTheDefaultCaption) {
 TEST_F(RunnerOnDisplay, ScriptErrorIsADialogCaptionedLarkwheelAndEscapeClosesIt) {
     MadeProgram program = MadeProgram::WithScript(u"$a = 1\r\n#");
     EXPECT_EQ(AnswerBox(program, "Larkwheel", "Escape"), 0);
+}
+
+TEST_F(RunnerOnDisplay, ScriptQuestionClosedWithEscapeAnswersCancel) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::string answer = (program.Folder() / "answer.txt").string();
+    program.SetScript(u"$r = MessageBox.ShowQuestion(\"Go on?\", \"Ask\", 3)\r\n"
+                      u"If ($r == 0) { File.WriteUTF8(\"" +
+                      Larkwheel::Helper::Utf8ToWide(answer) + u"\", \"cancelled\") }");
+    EXPECT_EQ(AnswerBox(program, "Ask", "Escape"), 0);
+    EXPECT_TRUE(fs::exists(answer));
 }
 
 } // namespace

@@ -155,6 +155,38 @@ TEST(Runner, BuiltInFailureIsReportedOnceAndLoggedBesideTheProgramUnderItsName) 
     EXPECT_NE(log.find("): Connection refused\r\n"), std::string::npos) << log;
 }
 
+TEST(Runner, ErrorClearedByTheScriptIsNotReported) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string missing = Larkwheel::Helper::Utf8ToWide((program.Folder() / "missing.txt").string());
+    std::u16string failing = u"$deleted = File.Delete(\"" + missing + u"\")\r\n";
+
+    program.SetScript(failing);
+    MadeProgram::Run reported = program.Start();
+    EXPECT_EQ(reported.exitCode, 0);
+    ASSERT_EQ(reported.boxes.size(), 1u);
+    EXPECT_EQ(reported.boxes[0].rfind("Larkwheel\terror\t", 0), 0u) << reported.boxes[0];
+
+    program.SetScript(failing + u"Error.ClearError()\r\n");
+    MadeProgram::Run cleared = program.Start();
+    EXPECT_EQ(cleared.exitCode, 0);
+    EXPECT_TRUE(cleared.boxes.empty());
+}
+
+TEST(Runner, ScriptMessageBoxesComeInAdditionToTheReport) {
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string answer = Larkwheel::Helper::Utf8ToWide((program.Folder() / "answer.txt").string());
+    program.SetScript(u"$r = MessageBox.ShowQuestion(\"Go on?\", \"Ask\", 2)\r\n"
+                      u"If ($r == 2) { File.WriteUTF8(\"" +
+                      answer +
+                      u"\", \"yes\") }\r\n"
+                      u"$a = 1 / 0");
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{BoxLine("Ask", "question", "Go on?"),
+                                                   BoxLine("Larkwheel", "error", "Divide by zero.")}));
+    EXPECT_EQ(ReadBytes(program.Folder() / "answer.txt"), "yes"); // the default button
+}
+
 // A made program is copied to other computers with the shared libraries it needs beside it: the
 // loader must look there first, also for the libraries' own dependencies, and the libraries
 // linked in statically must not be needed at all.

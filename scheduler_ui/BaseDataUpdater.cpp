@@ -1,0 +1,54 @@
+#include "scheduler_ui/BaseDataUpdater.h"
+
+#include "scheduler_ui/WindowMessages.h"
+
+namespace Scheduler::DataUpdaters {
+namespace {
+
+constexpr PollingThread::Timing kUpdaterTiming{100, 500};
+constexpr uint32_t kIntervalMs = 30000;
+
+} // namespace
+
+BaseDataUpdater::BaseDataUpdater(WindowHandle targetWindow)
+    : targetWindow_(targetWindow), thread_(lock_, kUpdaterTiming) {
+    updatedEvent_.SetState(false);
+}
+
+BaseDataUpdater::~BaseDataUpdater() {
+    Stop();
+}
+
+uint32_t BaseDataUpdater::GetRefreshInterval() {
+    return kIntervalMs;
+}
+bool BaseDataUpdater::CheckForChanges() {
+    return false;
+}
+void BaseDataUpdater::Update() {}
+
+bool BaseDataUpdater::StartThread() {
+    return thread_.Start({[this] { return GetRefreshInterval(); }, nullptr, [this] { Pass(); }});
+}
+
+void BaseDataUpdater::Pass() {
+    if (!CheckForChanges()) {
+        return;
+    }
+    LiveWindows::PostWindowMessage(targetWindow_, WindowMessages::kUpdaterBusy, 1, 0);
+    try {
+        Update();
+        PulseUpdatedEvent();
+    } catch (...) {
+        LiveWindows::PostWindowMessage(targetWindow_, WindowMessages::kUpdaterBusy, 0, 0);
+        throw;
+    }
+    LiveWindows::PostWindowMessage(targetWindow_, WindowMessages::kUpdaterBusy, 0, 0);
+}
+
+void BaseDataUpdater::PulseUpdatedEvent() {
+    updatedEvent_.SetState(true);
+    updatedEvent_.SetState(false);
+}
+
+} // namespace Scheduler::DataUpdaters

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/db/JobGroup.h"
+#include "scheduler_ui/ModalDialog.h"
+
+#include <wx/treebase.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxTreeCtrl;
+
+// "Job Group Browser": picks a group from a tree of all groups, read from the main database
+// when the dialog opens. The root "Job Groups" cannot be chosen.
+class CJobGroupBrowserDlg : public ModalDialog {
+public:
+    enum ControlId { kTree = 1071 };
+
+    // `selectedId` is preselected (and stays the answer when the dialog is cancelled).
+    CJobGroupBrowserDlg(const std::u16string& selectedId, wxWindow* parent);
+
+    // After Select: the chosen group's id.
+    const std::u16string& GetSelectedId() const { return selectedId_; }
+    wxTreeCtrl* GetTree() const { return tree_; }
+    void PressSelect();
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    using GroupRows = std::vector<std::unique_ptr<Scheduler::Db::JobGroup>>;
+
+    void FillTree();
+    void AddChildren(const wxTreeItemId& parent, const std::u16string& parentId, const GroupRows& rows);
+
+    std::u16string selectedId_;
+    wxTreeCtrl* tree_ = nullptr;
+    std::map<int, std::u16string> idBySerial_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "scheduler_ui/BasePropertySheet.h"
+#include "scheduler_ui/JobInstanceStatusPage.h"
+
+#include <string>
+
+// "Job Instance Status": read-only; OK only closes it.
+class CJobInstanceStatus : public CBasePropertySheet {
+public:
+    // The run id is empty while the occurrence has not run.
+    CJobInstanceStatus(const std::u16string& expandedScheduledItemId, const std::u16string& jobInstanceId,
+                       wxWindow* parent);
+
+    std::u16string GetExpandedScheduledItemID() const { return expandedScheduledItemId_; }
+    std::u16string GetJobInstanceID() const { return jobInstanceId_; }
+    CJobInstanceStatusPage& GetPage() { return page_; }
+
+protected:
+    bool CheckAllPages() override;
+
+private:
+    std::u16string jobInstanceId_;
+    std::u16string expandedScheduledItemId_;
+    CJobInstanceStatusPage page_;
+};

@@ -1,0 +1,66 @@
+#include "scheduler_ui/JobProperties.h"
+
+#include "data/SchedulerException.h"
+#include "data/db/SimpleLog.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+
+namespace {
+
+constexpr int kHeaderHeight = 60;
+const char16_t* const kLogGroup = u"Jobs";
+
+} // namespace
+
+CJobProperties::CJobProperties(const std::u16string& scriptText, const std::u16string& jobId,
+                               const std::u16string& groupId, wxWindow* parent)
+    : CBasePropertySheet("Job Properties", parent, Look::List), jobId_(jobId), groupId_(groupId),
+      scriptText_(scriptText) {
+    SetHeaderHeight(kHeaderHeight);
+    AddPage(&jobPage_);
+    AddPage(&schedulePage_);
+}
+
+bool CJobProperties::OnInitDialog() {
+    try {
+        LoadJob();
+    } catch (const Scheduler::Exception& error) {
+        ShowWindowMessage(error.message, Platform::MB_ICONERROR);
+        EndDialog(wxID_CANCEL);
+        return true;
+    }
+    return CBasePropertySheet::OnInitDialog();
+}
+
+void CJobProperties::LoadJob() {
+    if (!jobId_.empty()) {
+        job_ = std::make_unique<Scheduler::Complex::JobCpx>(jobId_, *UiDataContext::Instance().GetMainDb());
+    } else {
+        job_ = std::make_unique<Scheduler::Complex::JobCpx>();
+        job_->GetJob().SetField(u"JobGroupID", groupId_);
+    }
+}
+
+bool CJobProperties::CheckAllPages() {
+    if (!CBasePropertySheet::CheckAllPages()) {
+        return false;
+    }
+    if (!scriptText_.empty()) {
+        job_->GetJob().SetJobLarkwheelSource(scriptText_);
+    }
+    job_->Save(*UiDataContext::Instance().GetMainDb());
+    jobId_ = job_->GetJob().GetJobID();
+    editAfterSaving_ = jobPage_.GetEditAfterSaving();
+    return true;
+}
+
+void CJobProperties::OnApplied() {
+    Scheduler::Db::SimpleLog::WriteInfo(*UiDataContext::Instance().GetLogDb(), kLogGroup,
+                                        u"Job '" + job_->GetJob().GetJobName() + u"' saved.");
+}
+
+void CJobProperties::OnApplyFailed(const std::u16string& message) {
+    Scheduler::Db::SimpleLog::WriteError(*UiDataContext::Instance().GetLogDb(), kLogGroup,
+                                         u"Saving Job '" + job_->GetJob().GetJobName() +
+                                             u"' failed with error: " + message);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "scheduler_ui/JobScheduleDaily4Page.h"
+#include "scheduler_ui/RadioChoice.h"
+
+#include <memory>
+
+class wxChoice;
+class wxSpinCtrl;
+
+// The multiple-times-a-day branch of the daily path: each hour at a minute, or every 1 to 6 hours
+// between two hours at a minute; its weekdays page follows.
+class CJobScheduleDaily2Page : public CJobScheduleWizardPage {
+public:
+    enum ControlId {
+        kEachHour = 1097,
+        kEachHourMinute = 1098,
+        kHourRange = 1099,
+        kRangeStep = 1107,
+        kRangeFrom = 1101,
+        kRangeTo = 1102,
+        kRangeMinute = 1103,
+    };
+    enum Choice { kNone = -1, kHourly = 0, kEveryNHours = 1 };
+    CJobScheduleDaily2Page();
+
+    bool OnSetActive() override;
+    int OnWizardNext() override;
+    void SetNextPage(int choice);
+
+    RadioChoice& GetChoice() const { return *choice_; }
+    wxSpinCtrl* GetHourlyMinutePicker() const { return hourlyMinute_; }
+    wxSpinCtrl* GetStepPicker() const { return step_; }
+    wxChoice* GetFromPicker() const { return from_; }
+    wxChoice* GetToPicker() const { return to_; }
+    wxSpinCtrl* GetRangeMinutePicker() const { return rangeMinute_; }
+    CJobScheduleDaily4Page& GetWeekdaysPage() { return weekdays_; }
+
+protected:
+    void CreateControls(wxPanel* window) override;
+    bool OnInitDialog() override;
+
+private:
+    std::unique_ptr<RadioChoice> choice_;
+    wxSpinCtrl* hourlyMinute_ = nullptr;
+    wxSpinCtrl* step_ = nullptr;
+    wxChoice* from_ = nullptr;
+    wxChoice* to_ = nullptr;
+    wxSpinCtrl* rangeMinute_ = nullptr;
+    CJobScheduleDaily4Page weekdays_;
+};

@@ -1,0 +1,56 @@
+#include "scheduler_ui/JobScheduleOneOffPage.h"
+
+#include "data/db/ScheduledItem.h"
+#include "scheduler_ui/PageLayout.h"
+#include "scheduler_ui/Pickers.h"
+#include "scheduler_ui/ScheduleRules.h"
+
+#include <wx/datectrl.h>
+#include <wx/datetime.h>
+
+CJobScheduleOneOffPage::CJobScheduleOneOffPage()
+    : CJobScheduleWizardPage("One-off Event", "The Job will occur only once at the specified date and time") {
+}
+
+void CJobScheduleOneOffPage::CreateControls(wxPanel* window) {
+    date_ = new wxDatePickerCtrl(window, kDate, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                 wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    time_ = NewTimePicker(window, kTime);
+    SetPageContent(window, LabelledRows(window, {{"Date:", date_}, {"Time:", time_}}));
+}
+
+bool CJobScheduleOneOffPage::OnInitDialog() {
+    if (!IsEditing()) {
+        return true;
+    }
+    try {
+        const Scheduler::Db::ScheduledItem& item = Item();
+        int year = item.GetYearStart();
+        int month = item.GetMonthStart();
+        int day = item.GetDayStart();
+        // A date that does not exist leaves the picker as it is.
+        if (month >= 1 && month <= 12 && day >= 1 && year >= 1 &&
+            day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year)) {
+            date_->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+                                       static_cast<wxDateTime::Month>(month - 1), year));
+        }
+        PresetTime(*time_);
+    } catch (const Scheduler::Exception& error) {
+        ShowPresetError(error);
+    }
+    return true;
+}
+
+bool CJobScheduleOneOffPage::OnSetActive() {
+    RequestButtons(kBackAndFinish);
+    return CJobScheduleWizardPage::OnSetActive();
+}
+
+bool CJobScheduleOneOffPage::OnWizardFinish() {
+    wxDateTime date = date_->GetValue();
+    bool valid = date.IsValid();
+    TimeOfDay time = ReadTime(*time_);
+    ScheduleRules::WriteOneOff(Item(), valid ? date.GetYear() : -1, valid ? date.GetMonth() + 1 : -1,
+                               valid ? date.GetDay() : -1, time.hour, time.minute);
+    return true;
+}

@@ -1,0 +1,15 @@
+#include "scheduler_ui/MessageBoxes.h"
+
+namespace {
+
+const char16_t* const kApplicationTitle = u"Larkwheel";
+
+} // namespace
+
+Platform::MessageBoxAnswer ShowWindowMessage(std::u16string_view text, uint32_t style) {
+    return Platform::ShowMessageBox(text, kApplicationTitle, style);
+}
+
+Platform::MessageBoxAnswer ShowPlainMessage(std::u16string_view text, uint32_t style) {
+    return Platform::ShowMessageBox(text, std::nullopt, style);
+}

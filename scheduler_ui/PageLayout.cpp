@@ -1,0 +1,23 @@
+#include "scheduler_ui/PageLayout.h"
+
+#include <wx/stattext.h>
+
+wxFlexGridSizer* LabelledRows(wxWindow* parent, std::initializer_list<std::pair<wxString, wxObject*>> rows) {
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
+    grid->AddGrowableCol(1);
+    for (const auto& [label, content] : rows) {
+        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        if (auto* sizer = wxDynamicCast(content, wxSizer)) {
+            grid->Add(sizer, 1, wxEXPAND);
+        } else {
+            grid->Add(static_cast<wxWindow*>(content), 1, wxEXPAND);
+        }
+    }
+    return grid;
+}
+
+void SetPageContent(wxPanel* page, wxSizer* content) {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(content, 1, wxEXPAND | wxALL, 12);
+    page->SetSizer(outer);
+}

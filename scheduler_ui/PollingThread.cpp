@@ -1,0 +1,117 @@
+#include "scheduler_ui/PollingThread.h"
+
+#include "platform/SharedEvent.h"
+#include "platform/WaitForObjects.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace {
+
+int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+PollingThread::PollingThread(Threading::CriticalSection& lock, Timing timing)
+    : lock_(lock), timing_(timing), stopSignal_(Platform::SharedEvent::Create("", false)) {}
+
+PollingThread::~PollingThread() {
+    Stop();
+}
+
+bool PollingThread::Start(Work work) {
+    if (HasThread()) {
+        return true;
+    }
+    {
+        Threading::ScopedLock hold(&lock_);
+        running_ = true;
+        lastPass_ = 0;
+    }
+    work_ = std::move(work);
+    stopSignal_->Reset();
+    try {
+        thread_ = std::thread(&PollingThread::Run, this);
+    } catch (const std::system_error&) {
+        Threading::ScopedLock hold(&lock_);
+        running_ = false;
+        return false;
+    }
+    return true;
+}
+
+void PollingThread::Stop() {
+    if (!HasThread()) {
+        return;
+    }
+    {
+        Threading::ScopedLock hold(&lock_);
+        running_ = false;
+    }
+    stopSignal_->Set();
+    thread_.join();
+}
+
+void PollingThread::AddWaitHandle(Platform::WaitableObject* handle) {
+    Threading::ScopedLock hold(&lock_);
+    waitList_.push_back(handle);
+}
+
+std::vector<Platform::WaitableObject*> PollingThread::WaitHandles() const {
+    Threading::ScopedLock hold(&lock_);
+    return waitList_;
+}
+
+void PollingThread::RequestPass() {
+    Threading::ScopedLock hold(&lock_);
+    lastPass_ = 0;
+}
+
+bool PollingThread::IsRunning() const {
+    Threading::ScopedLock hold(&lock_);
+    return running_;
+}
+
+void PollingThread::Run() {
+    double intervalSeconds = work_.intervalMs() / 1000.0;
+    bool forced = false;
+    while ((!work_.isAlive || work_.isAlive()) && IsRunning()) {
+        try {
+            int64_t now = SecondsNow();
+            int64_t last;
+            {
+                Threading::ScopedLock hold(&lock_);
+                last = lastPass_;
+            }
+            if (forced || static_cast<double>(now - last) >= intervalSeconds) {
+                forced = false;
+                {
+                    Threading::ScopedLock hold(&lock_);
+                    lastPass_ = now;
+                }
+                work_.pass();
+            }
+        } catch (...) {
+            // A failed pass changes nothing; the next one comes after the interval or a signal.
+        }
+        if (WaitForSignal()) {
+            forced = true;
+        }
+    }
+}
+
+bool PollingThread::WaitForSignal() {
+    std::vector<Platform::WaitableObject*> objects = WaitHandles();
+    if (objects.empty()) {
+        Platform::WaitForObject(*stopSignal_, timing_.sleepMs);
+        return false;
+    }
+    // The stop signal goes last, so that an index below it is one of the owner's objects.
+    objects.push_back(stopSignal_.get());
+    uint32_t result = Platform::WaitForAnyObject(objects, timing_.waitMs);
+    return result < Platform::kWaitObject0 + objects.size() - 1;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "helpers/Threading.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace Platform {
+class SharedEvent;
+class WaitableObject;
+} // namespace Platform
+
+// The loop shared by the front end's background threads (the job and group updater and the
+// refreshing lists and trees). Each round it runs its owner's pass when the interval has passed
+// since the last one or when an object of its wait list was signalled during the last wait, then
+// waits on the wait list for a short while (or sleeps, when the list is empty). Change events are
+// pulsed, so the thread notices one only while it waits; the interval catches the rest.
+//
+// The running flag, the time of the last pass and the wait list are guarded by the owner's lock,
+// which also guards whatever the pass loads; the thread holds it only for short reads and writes.
+class PollingThread {
+public:
+    struct Timing {
+        uint32_t waitMs;  // one wait on a non-empty wait list
+        uint32_t sleepMs; // one round's rest without a wait list
+    };
+    struct Work {
+        // The interval between passes, asked once on the thread when it starts.
+        std::function<uint32_t()> intervalMs;
+        // Asked before every round; the thread ends when it answers false. None: always true.
+        std::function<bool()> isAlive;
+        // The owner's check-and-load; every exception it throws is dropped and the loop goes on.
+        std::function<void()> pass;
+    };
+
+    PollingThread(Threading::CriticalSection& lock, Timing timing);
+    // Stops the thread.
+    ~PollingThread();
+    PollingThread(const PollingThread&) = delete;
+    PollingThread& operator=(const PollingThread&) = delete;
+
+    // Starts the loop on a new thread unless one runs; false when no thread could be made.
+    bool Start(Work work);
+    bool HasThread() const { return thread_.joinable(); }
+    // Clears the running flag and waits until the thread has ended; nothing without a thread. The
+    // thread is woken at once, but a pass that is running is finished first: a thread cannot be
+    // ended from outside without leaving its locks and its database exchange in an unknown state,
+    // and every exchange of a pass ends within the channel's own time limits.
+    void Stop();
+
+    // Adds an object whose signal makes the next round run a pass. The thread takes the list
+    // afresh for each wait, so adding never disturbs a wait in progress.
+    void AddWaitHandle(Platform::WaitableObject* handle);
+    std::vector<Platform::WaitableObject*> WaitHandles() const;
+    // Makes the next round run a pass, as if the interval had passed.
+    void RequestPass();
+
+private:
+    void Run();
+    bool IsRunning() const;
+    // True when an object of the wait list was signalled.
+    bool WaitForSignal();
+
+    Threading::CriticalSection& lock_;
+    Timing timing_;
+    Work work_;
+    bool running_ = false;                            // under lock_
+    int64_t lastPass_ = 0;                            // seconds since 1970, under lock_
+    std::vector<Platform::WaitableObject*> waitList_; // under lock_, not owned
+    std::unique_ptr<Platform::SharedEvent> stopSignal_;
+    std::thread thread_;
+};

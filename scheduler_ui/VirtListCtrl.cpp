@@ -1,0 +1,99 @@
+#include "scheduler_ui/VirtListCtrl.h"
+
+#include "scheduler_ui/WindowMessages.h"
+#include "scheduler_ui/WxText.h"
+
+namespace {
+
+constexpr PollingThread::Timing kListTiming{500, 1000};
+constexpr uint32_t kDefaultIntervalMs = 30000;
+
+} // namespace
+
+VirtListCtrl::VirtListCtrl() : thread_(lock_, kListTiming) {
+    Bind(EVT_WINDOW_MESSAGE, &VirtListCtrl::OnDataReady, this, WindowMessages::kListDataReady);
+    Bind(wxEVT_LIST_COL_CLICK, &VirtListCtrl::OnColumnClickEvent, this);
+}
+
+VirtListCtrl::~VirtListCtrl() {
+    Stop();
+}
+
+bool VirtListCtrl::Create(wxWindow* parent, wxWindowID id) {
+    if (!wxListCtrl::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL)) {
+        return false;
+    }
+    CreateColumns();
+    WindowHandle handle = GetLiveHandle();
+    thread_.Start({[this] { return GetRefreshInterval(); },
+                   [handle] { return LiveWindows::IsWindow(handle); }, [this] { RefreshPass(); }});
+    return true;
+}
+
+void VirtListCtrl::Stop() {
+    thread_.Stop();
+}
+
+bool VirtListCtrl::Destroy() {
+    Stop();
+    return BaseListCtrl2::Destroy();
+}
+
+void VirtListCtrl::AddWaitHandle(Platform::WaitableObject* handle) {
+    thread_.AddWaitHandle(handle);
+}
+
+std::u16string VirtListCtrl::GetItemText(int, int) const {
+    return u"Item not initialized yet...";
+}
+int VirtListCtrl::GetItemImage(int, int) const {
+    return -1;
+}
+int VirtListCtrl::GetRowCount() const {
+    return 0;
+}
+void VirtListCtrl::OnColumnClick(int) {}
+void VirtListCtrl::CreateColumns() {}
+uint32_t VirtListCtrl::GetRefreshInterval() {
+    return kDefaultIntervalMs;
+}
+bool VirtListCtrl::NeedsRefresh() {
+    return false;
+}
+void VirtListCtrl::LoadData() {}
+
+void VirtListCtrl::ShowRowCount() {
+    SetItemCount(GetRowCount());
+    Refresh();
+}
+
+void VirtListCtrl::RefreshPass() {
+    if (NeedsRefresh()) {
+        LoadData();
+        LiveWindows::PostWindowMessage(GetLiveHandle(), WindowMessages::kListDataReady, 0, 0);
+    }
+}
+
+wxString VirtListCtrl::OnGetItemText(long item, long column) const {
+    std::u16string text = GetItemText(static_cast<int>(item), static_cast<int>(column));
+    if (text.size() > kMaxCellText) {
+        text.resize(kMaxCellText);
+    }
+    return ToWx(text);
+}
+
+int VirtListCtrl::OnGetItemImage(long item) const {
+    return GetItemImage(static_cast<int>(item), 0);
+}
+
+int VirtListCtrl::OnGetItemColumnImage(long item, long column) const {
+    return GetItemImage(static_cast<int>(item), static_cast<int>(column));
+}
+
+void VirtListCtrl::OnDataReady(wxThreadEvent&) {
+    ShowRowCount();
+}
+
+void VirtListCtrl::OnColumnClickEvent(wxListEvent& event) {
+    OnColumnClick(event.GetColumn());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "helpers/Threading.h"
+#include "scheduler_ui/BaseListCtrl2.h"
+#include "scheduler_ui/LiveWindows.h"
+#include "scheduler_ui/PollingThread.h"
+
+#include <cstdint>
+#include <string>
+
+// A list that keeps no rows itself: it asks its subclass for the text and image of each visible
+// cell, and a refresh thread of its own asks the subclass whether new data is due and lets it load
+// the data, then posts kListDataReady to the list, whose UI-thread handler sets the row count.
+//
+// The thread wakes on the objects of its wait list (every 500 ms) or once a second without them,
+// and checks every GetRefreshInterval. The list's lock is recursive and guards the subclass's
+// rows: LoadData takes it around every change of them, and GetItemText, GetItemImage and
+// GetRowCount take it on the UI thread. Code on the thread never sends to a window while it holds
+// the lock (posting is fine).
+//
+// The thread calls the subclass's hooks, so every subclass that overrides a thread hook stops the
+// thread (Stop) first thing in its destructor, before its own members go.
+class VirtListCtrl : public BaseListCtrl2 {
+public:
+    VirtListCtrl();
+    ~VirtListCtrl() override;
+
+    // Creates the report-style virtual list window, its columns (CreateColumns) and starts the
+    // refresh thread; false when the window cannot be created. A thread that cannot be started
+    // is not reported: the list then shows only what its owner puts there.
+    bool Create(wxWindow* parent, wxWindowID id);
+    // Stops the refresh thread; nothing when none runs.
+    void Stop();
+    bool Destroy() override;
+
+    // Adds an object whose signal makes the thread check at once; may be called while it runs.
+    void AddWaitHandle(Platform::WaitableObject* handle);
+    Threading::CriticalSection& GetLock() const { return lock_; }
+    WindowHandle GetLiveHandle() const { return live_.Handle(); }
+    bool HasRefreshThread() const { return thread_.HasThread(); }
+
+    // The texts of cells are cut to this many characters.
+    static constexpr size_t kMaxCellText = 255;
+
+protected:
+    // UI thread.
+    virtual std::u16string GetItemText(int row, int column) const;
+    virtual int GetItemImage(int row, int column) const;
+    virtual int GetRowCount() const;
+    virtual void OnColumnClick(int column);
+    virtual void CreateColumns();
+    // Refresh thread.
+    virtual uint32_t GetRefreshInterval();
+    virtual bool NeedsRefresh();
+    virtual void LoadData();
+
+    // Makes the thread check at its next wake-up, as if the interval had passed.
+    void ForceNextCheck() { thread_.RequestPass(); }
+    // Sets the row count from GetRowCount and repaints.
+    void ShowRowCount();
+
+private:
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+    void OnDataReady(wxThreadEvent& event);
+    void OnColumnClickEvent(wxListEvent& event);
+    void RefreshPass();
+
+    mutable Threading::CriticalSection lock_;
+    PollingThread thread_;
+    LiveWindow live_{this};
+};

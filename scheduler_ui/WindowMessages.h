@@ -1,0 +1,16 @@
+#pragma once
+
+// The numbers of the messages that the front end's threads post (LiveWindows.h).
+namespace WindowMessages {
+
+constexpr int kUser = 0x400;
+// A list's refresh thread to the list: new rows are loaded, set the item count.
+constexpr int kListDataReady = kUser + 100;
+// A tree's refresh thread to the tree: new data is loaded, rebuild the items.
+constexpr int kTreeDataReady = kUser + 101;
+// The job and group updater to the main frame: 1 before a reload, 0 after it.
+constexpr int kUpdaterBusy = kUser + 102;
+// A list that loads from the database to the main frame: 1 before a load, 0 after it.
+constexpr int kLoadingData = kUser + 104;
+
+} // namespace WindowMessages

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+
+// One wx application on a virtual X display of its own (Xvfb), shared by the window tests of this
+// process and ended after the last test. Message boxes never reach the display: each test that
+// shows windows decides the answers (MessageBoxRecorder.h).
+namespace GuiSession {
+
+// Starts the display and the application on first use; false when Xvfb is missing.
+bool Ensure();
+
+// Handles GTK's events, the events posted to windows and idle processing until the condition
+// holds or the time is up; answers the condition.
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+// Handles events for the given time.
+void Pump(std::chrono::milliseconds duration);
+
+} // namespace GuiSession
+
+// The base of tests that make windows: skips them without Xvfb.
+class GuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!GuiSession::Ensure()) {
+            GTEST_SKIP() << "needs Xvfb (scripts/packages.txt)";
+        }
+    }
+};

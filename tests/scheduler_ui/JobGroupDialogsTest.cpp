@@ -1,0 +1,163 @@
+// The job group dialog and the group browser against a real scheduler service.
+#include "FrontEndFixture.h"
+#include "data/db/Queries.h"
+#include "scheduler_ui/JobGroupBrowserDlg.h"
+#include "scheduler_ui/JobGroupDlg.h"
+#include "scheduler_ui/TreeItemValue.h"
+#include "scheduler_ui/WxText.h"
+
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+class JobGroupDialogsTest : public FrontEndTest {
+protected:
+    std::vector<std::unique_ptr<Scheduler::Db::JobGroup>> StoredGroups() {
+        Scheduler::Db::Search::QueryJobGroups query;
+        return DataManager::Search::RunQuery(*mainDb, query);
+    }
+
+    // The item of the browser's tree with the text, searched depth first.
+    static wxTreeItemId FindItem(wxTreeCtrl& tree, const wxTreeItemId& from, const wxString& text) {
+        if (tree.GetItemText(from) == text) {
+            return from;
+        }
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk();
+             child = tree.GetNextChild(from, cookie)) {
+            wxTreeItemId found = FindItem(tree, child, text);
+            if (found.IsOk()) {
+                return found;
+            }
+        }
+        return wxTreeItemId();
+    }
+
+    // Chooses the group named `name` in the next browser that opens.
+    void ChooseInBrowser(const wxString& name) {
+        dialogs.Expect([name](wxDialog& dialog) {
+            auto& browser = dynamic_cast<CJobGroupBrowserDlg&>(dialog);
+            wxTreeCtrl& tree = *browser.GetTree();
+            tree.SelectItem(FindItem(tree, tree.GetRootItem(), name));
+            browser.PressSelect();
+            return browser.GetEndResult();
+        });
+    }
+
+    DialogDriver dialogs;
+};
+
+TEST_F(JobGroupDialogsTest, NewTopLevelGroupIsSavedTrimmedWithNoParent) {
+    CJobGroupDlg dialog(u"", u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/");
+    dialog.GetNameEdit()->SetValue(" \tReports  ");
+    dialog.GetDescriptionEdit()->SetValue("first line\nsecond line");
+    dialog.PressOk();
+    EXPECT_EQ(dialog.GetEndResult(), wxID_OK);
+    EXPECT_EQ(dialog.GetNameEdit()->GetValue(), " \tReports  ") << "the edit keeps what was typed";
+    auto groups = StoredGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->GetJobGroupName(), u"Reports");
+    EXPECT_EQ(groups[0]->GetParentJobGroupID(), u"");
+    EXPECT_EQ(groups[0]->GetJobGroupDescription(), u"first line\nsecond line");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(JobGroupDialogsTest, BlankNameIsRefusedAndNothingIsSaved) {
+    CJobGroupDlg dialog(u"", u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    dialog.GetNameEdit()->SetValue(" \t \u3000");
+    dialog.PressOk();
+    EXPECT_FALSE(dialog.HasEnded());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, u"Job Group is empty.");
+    EXPECT_EQ(boxes.boxes[0].caption, u"Larkwheel");
+    EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Information);
+    EXPECT_TRUE(StoredGroups().empty());
+}
+
+TEST_F(JobGroupDialogsTest, EditingShowsTheStoredGroupAndMovesItWithTheBrowser) {
+    std::u16string reports = SaveGroup(u"Reports");
+    std::u16string daily = SaveGroup(u"Daily", reports, u"every day");
+    SaveGroup(u"Archive");
+    CJobGroupDlg dialog(daily, u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    EXPECT_EQ(dialog.GetNameEdit()->GetValue(), "Daily");
+    EXPECT_EQ(dialog.GetDescriptionEdit()->GetValue(), "every day");
+    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/Reports");
+
+    ChooseInBrowser("Archive");
+    dialog.PressBrowse();
+    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/Archive");
+    dialog.PressOk();
+    ASSERT_EQ(dialog.GetEndResult(), wxID_OK);
+    Scheduler::Db::JobGroup stored(daily, *mainDb);
+    EXPECT_EQ(Scheduler::Db::JobGroup::GetFullPath(stored.GetParentJobGroupID(), *mainDb), u"/Archive");
+    EXPECT_EQ(stored.GetJobGroupName(), u"Daily");
+    EXPECT_EQ(StoredGroups().size(), 3u) << "an edit updates, it adds nothing";
+}
+
+TEST_F(JobGroupDialogsTest, AGroupCannotBeMovedBelowItself) {
+    std::u16string reports = SaveGroup(u"Reports");
+    SaveGroup(u"Daily", reports);
+    CJobGroupDlg dialog(reports, u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    ChooseInBrowser("Daily");
+    dialog.PressBrowse();
+    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Information);
+}
+
+TEST_F(JobGroupDialogsTest, AGroupThatIsGoneFailsToLoadAndToSave) {
+    CJobGroupDlg dialog(u"00000000-0000-0000-0000-000000000000", u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    dialog.GetNameEdit()->SetValue("Anything");
+    dialog.PressOk();
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::u16string>{u"JobGroup not found.", u"JobGroup not found."}));
+    EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Error);
+    EXPECT_TRUE(StoredGroups().empty());
+}
+
+TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
+    std::u16string reports = SaveGroup(u"Reports");
+    std::u16string daily = SaveGroup(u"Daily", reports);
+    // Two groups that are each other's parent never reach the top level.
+    std::u16string loop = SaveGroup(u"Loop");
+    std::u16string inner = SaveGroup(u"Inner", loop);
+    Scheduler::Db::JobGroup looped(loop, *mainDb);
+    looped.SetField(u"ParentJobGroupID", inner);
+    looped.Save(*mainDb);
+    CJobGroupBrowserDlg browser(daily, nullptr);
+    ASSERT_TRUE(browser.Initialize());
+    wxTreeCtrl& tree = *browser.GetTree();
+    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Daily");
+    EXPECT_TRUE(tree.IsExpanded(FindItem(tree, tree.GetRootItem(), "Reports")));
+    EXPECT_EQ(tree.GetCount(), 3u) << "root, Reports and Daily; the loop is not reachable";
+    EXPECT_TRUE(tree.IsBold(tree.GetRootItem()));
+
+    tree.SelectItem(tree.GetRootItem());
+    browser.PressSelect();
+    EXPECT_FALSE(browser.HasEnded());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"No Job Group selected."});
+    EXPECT_EQ(browser.GetSelectedId(), daily);
+
+    tree.SelectItem(FindItem(tree, tree.GetRootItem(), "Reports"));
+    browser.PressSelect();
+    EXPECT_EQ(browser.GetEndResult(), wxID_OK);
+    EXPECT_EQ(browser.GetSelectedId(), reports);
+}
+
+TEST_F(JobGroupDialogsTest, BrowserWithoutCurrentParentSelectsNoGroup) {
+    SaveGroup(u"Reports");
+    CJobGroupBrowserDlg browser(u"", nullptr);
+    ASSERT_TRUE(browser.Initialize());
+    // The tree keeps its root selected when nothing else is: no group is chosen.
+    wxTreeCtrl& tree = *browser.GetTree();
+    EXPECT_EQ(GetTreeItemValue(tree, tree.GetSelection()), 0);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/ChannelProtocol.h"
+#include "data/SharedMemSqliteConnection.h"
+#include "data/db/Job.h"
+#include "data/db/JobGroup.h"
+#include "helpers/TextConversion.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// A scheduler service of the test's own (a separate process on a temporary data folder, with
+// channels of its own) and a connection of the test's to each of its databases.
+class SchedulerServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance);
+        mainDb = NewMainConnection();
+        logDb = NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance()));
+    }
+
+    std::u16string Instance() const { return Utf8ToWide(instance); }
+
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> NewMainConnection() const {
+        return NewConnection(Scheduler::SharedMem::MainDatabaseChannel(Instance()));
+    }
+
+    static std::unique_ptr<DataManager::SharedMemSqliteConnection>
+    NewConnection(const Scheduler::SharedMem::ChannelNames& names) {
+        return std::make_unique<DataManager::SharedMemSqliteConnection>(
+            std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
+                                                           names.clientEvent));
+    }
+
+    // Stores a group and answers its id.
+    std::u16string SaveGroup(const std::u16string& name, const std::u16string& parentId = u"",
+                             const std::u16string& description = u"") {
+        Scheduler::Db::JobGroup group;
+        group.SetField(u"JobGroupName", name);
+        group.SetField(u"ParentJobGroupID", parentId);
+        group.SetField(u"JobGroupDescription", description);
+        group.Save(*mainDb);
+        return group.GetJobGroupID();
+    }
+
+    // Stores a job and answers its id.
+    std::u16string SaveJob(const std::u16string& name, const std::u16string& groupId = u"",
+                           const std::u16string& description = u"", bool active = true) {
+        Scheduler::Db::Job job;
+        job.SetField(u"JobName", name);
+        job.SetField(u"JobGroupID", groupId);
+        job.SetField(u"JobDescription", description);
+        job.SetIsActive(active);
+        job.Save(*mainDb);
+        return job.GetJobID();
+    }
+
+    TempFolder folder;
+    std::string instance = ServiceProcess::UniqueInstance();
+    std::unique_ptr<ServiceProcess> service;
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> mainDb;
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> logDb;
+};

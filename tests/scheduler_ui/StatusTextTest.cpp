@@ -1,0 +1,78 @@
+// The texts of status codes and of stored times.
+#include "scheduler_ui/JobInstanceStatusText.h"
+#include "scheduler_ui/TimeText.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(JobInstanceStatusTextTest, EveryCodeHasItsTextAndOthersAreUnknown) {
+    const std::u16string expected[] = {u"Scheduled",       u"Succeeded", u"Succeeded (SomeFailed)",
+                                       u"Failed",          u"Queued",    u"Starting",
+                                       u"Executing",       u"Cancelled", u"Missed",
+                                       u"Abort initiated", u"Aborted"};
+    for (int32_t code = 0; code <= 10; ++code) {
+        EXPECT_EQ(JobInstanceStatusText(code), expected[code]) << code;
+    }
+    for (int32_t code : {-1, 11, 1000, INT32_MIN}) {
+        EXPECT_EQ(JobInstanceStatusText(code), u"Unknown") << code;
+    }
+}
+
+// Sets the process's time zone for one test.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        const char* old = std::getenv("TZ");
+        if (old != nullptr) {
+            old_ = old;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (old_.empty()) {
+            unsetenv("TZ");
+        } else {
+            setenv("TZ", old_.c_str(), 1);
+        }
+        tzset();
+    }
+
+private:
+    std::string old_;
+};
+
+TEST(TimeTextTest, LocalTimeWithTwelveHourClock) {
+    TimeZone utc("UTC0");
+    struct Case {
+        int64_t seconds;
+        const char16_t* text;
+    } cases[] = {
+        {1362493800, u"03/05/2013 02:30:00 PM"}, // 14:30
+        {1362441600, u"03/05/2013 12:00:00 AM"}, // midnight
+        {1362484800, u"03/05/2013 12:00:00 PM"}, // noon
+        {1362485409, u"03/05/2013 12:10:09 PM"}, {1362481199, u"03/05/2013 10:59:59 AM"},
+        {0, u"01/01/1970 12:00:00 AM"},          {32535215999, u"12/31/3000 11:59:59 PM"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatTimeText(c.seconds), c.text) << c.seconds;
+    }
+}
+
+TEST(TimeTextTest, FollowsTheUsersTimeZone) {
+    TimeZone east("CET-1");
+    EXPECT_EQ(FormatTimeText(0), u"01/01/1970 01:00:00 AM");
+}
+
+TEST(TimeTextTest, TimesOutsideTheConvertibleRangeAreInvalid) {
+    TimeZone utc("UTC0");
+    EXPECT_EQ(FormatTimeText(-1), u"Invalid DateTime");
+    EXPECT_EQ(FormatTimeText(32535216000), u"Invalid DateTime");
+    EXPECT_EQ(FormatTimeText(INT64_MIN), u"Invalid DateTime");
+}
+
+} // namespace
