@@ -192,4 +192,11 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
     return previous;
 }
 
+void AnswerMessageBoxesOnStandardError() {
+    SetMessageBoxPresenter([](const MessageBoxRequest& request) {
+        PrintToStandardError(request);
+        return request.DefaultAnswer();
+    });
+}
+
 } // namespace Platform

@@ -17,7 +17,9 @@
 class SchedulerServiceTest : public testing::Test {
 protected:
     void SetUp() override {
-        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance);
+        // The service runs no jobs: the tests' rows and log stay as they put them.
+        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance,
+                                                   std::vector<std::string>{"--no-jobs"});
         mainDb = NewMainConnection();
         logDb = NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance()));
     }
