@@ -1,9 +1,9 @@
 #include "app/application/RecentFileList.h"
 
-#include "app/common/WxText.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "platform/UserSettings.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/menu.h>
 

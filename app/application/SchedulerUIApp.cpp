@@ -1,18 +1,17 @@
 #include "app/application/SchedulerUIApp.h"
 
-#include "app/application/SchedulerFrontEnd.h"
+#include "app/application/SchedulerWindows.h"
 #include "app/common/ScriptLibrary.h"
-#include "app/common/WxText.h"
-#include "app/context/UiDataContext.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
+#include "app/dialogs/OptionsSheet.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/MessageBoxes.h"
+#include "app/frame/UiMessageBoxes.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
 #include "app/resources/ResourceIds.h"
@@ -21,9 +20,13 @@
 #include "data/SchedulerException.h"
 #include "helpers/PathText.h"
 #include "helpers/QuorvaneException.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
@@ -36,10 +39,25 @@
 #include <cstdlib>
 #include <optional>
 
-wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp) EVT_MENU(Ids::kAbout, CSchedulerUIApp::OnAbout)
-    EVT_MENU(Ids::kPrintSetup, CSchedulerUIApp::OnPrintSetup) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp)
+    EVT_MENU(Ids::kAbout, CSchedulerUIApp::OnAbout)
+    EVT_MENU(Ids::kPrintSetup, CSchedulerUIApp::OnPrintSetup)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-        CSchedulerUIApp& CSchedulerUIApp::Get() {
+    namespace {
+
+    // LARKWHEEL_SCHEDULER_INSTANCE names the channels of a scheduler service started with that
+    // --instance (a second service beside the user's own, or a test's).
+    std::u16string ChannelInstanceFromEnvironment() {
+        const char* instance = std::getenv("LARKWHEEL_SCHEDULER_INSTANCE");
+        return instance ? Utf8ToWide(instance) : std::u16string();
+    }
+
+} // namespace
+
+CSchedulerUIApp& CSchedulerUIApp::Get() {
     return *static_cast<CSchedulerUIApp*>(wxApp::GetInstance());
 }
 
@@ -111,22 +129,20 @@ bool CSchedulerUIApp::InitInstance() {
     mainFrame_ = new CMainFrame;
     std::optional<std::u16string> failure;
     try {
-        UiDataContext::Instance().InitDatabaseConnections(this, mainFrame_,
-                                                          UiDataContext::InstanceFromEnvironment());
+        UiDataContext::Instance().InitDatabaseConnections(this, mainFrame_, ChannelInstanceFromEnvironment());
     } catch (const Scheduler::Exception& exception) {
         failure = exception.message;
     } catch (const Quorvane::Exception& exception) {
         failure = exception.message; // an event or semaphore of the channel could not be made
     }
     if (failure) {
-        SystemMessageBox(*failure, Platform::MB_ICONERROR);
+        ShowPlainMessage(*failure, Platform::MB_ICONERROR);
         delete mainFrame_; // it has no window yet
         mainFrame_ = nullptr;
         return false;
     }
     if (!mainFrame_->Create(docManager_.get())) {
         mainFrame_ = nullptr; // Create destroyed what it had made
-        UiDataContext::Instance().ForgetMainFrame();
         return false;
     }
     SetTopWindow(mainFrame_);
@@ -158,9 +174,9 @@ void CSchedulerUIApp::FinishStartup() {
 }
 
 void CSchedulerUIApp::RegisterTemplates() {
-    if (SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd()) {
-        templates_[kScheduledJobsTemplate] = frontEnd->CreateScheduledJobsTemplate(*docManager_);
-        templates_[kJobsTemplate] = frontEnd->CreateJobsTemplate(*docManager_);
+    if (SchedulerWindows* windows = GetSchedulerWindows()) {
+        templates_[kScheduledJobsTemplate] = windows->CreateScheduledJobsTemplate(*docManager_);
+        templates_[kJobsTemplate] = windows->CreateJobsTemplate(*docManager_);
     }
     // The script templates carry no file filter: scripts open through the program's own dialogs.
     templates_[kEditViewTemplate] = new wxDocTemplate(
@@ -255,7 +271,7 @@ CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptText(const std::u16string& text)
     return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetInitialText(text); });
 }
 
-CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenJobSyntax(const std::u16string& jobId) {
+CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenJobScript(const std::u16string& jobId) {
     return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetJob(jobId); });
 }
 
@@ -324,8 +340,8 @@ void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
     if (!help_) {
         auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainFrame_);
         if (!help->AddBook(wxFileName(ToWx(helpFilePath_)), false)) {
-            AppMessageBox(u"The help book '" + helpFilePath_ + u"' cannot be opened.",
-                          Platform::MB_ICONERROR);
+            ShowWindowMessage(u"The help book '" + helpFilePath_ + u"' cannot be opened.",
+                              Platform::MB_ICONERROR);
             return;
         }
         help_ = std::move(help);
@@ -352,6 +368,11 @@ void CSchedulerUIApp::ShowAbout() {
 void CSchedulerUIApp::ShowSamplesBrowser() {
     CBrowseSamplesDlg samples(mainFrame_);
     samples.ShowModal();
+}
+
+void CSchedulerUIApp::ShowOptions() {
+    COptionsSheet options(mainFrame_);
+    options.DoModal();
 }
 
 void CSchedulerUIApp::OnAbout(wxCommandEvent&) {

@@ -2,6 +2,7 @@
 
 #include "app/application/NamedSemaphore.h"
 #include "app/application/RecentFileList.h"
+#include "scheduler_ui/SchedulerApplication.h"
 
 #include <wx/app.h>
 
@@ -23,7 +24,7 @@ class wxView;
 // templates, the help book, the main frame and the database connections, the two scheduler
 // views), holds the presence semaphore, opens script documents and the scheduler views for the
 // other windows, and at exit frees the interpreter's process-wide registries.
-class CSchedulerUIApp : public wxApp {
+class CSchedulerUIApp : public wxApp, public SchedulerApplication {
 public:
     CSchedulerUIApp();
     ~CSchedulerUIApp() override;
@@ -41,11 +42,14 @@ public:
     // A new untitled script window whose text starts as `text`.
     CLarkwheelSyntaxDoc* OpenScriptText(const std::u16string& text);
     // A script window in job mode for the job.
-    CLarkwheelSyntaxDoc* OpenJobSyntax(const std::u16string& jobId);
+    CLarkwheelSyntaxDoc* OpenJobScript(const std::u16string& jobId);
+    void OpenJobSyntax(const std::u16string& jobId) override { OpenJobScript(jobId); }
     // An empty untitled script window (File > New > Larkwheel File).
     CLarkwheelSyntaxDoc* NewScript();
 
-    // The two scheduler views of the front end (nothing without one).
+    // The two scheduler views of the front end (nothing without its windows).
+    bool HasScheduledJobsView() const { return templates_[kScheduledJobsTemplate] != nullptr; }
+    bool HasJobsView() const { return templates_[kJobsTemplate] != nullptr; }
     void OpenScheduledJobsView();
     void OpenJobsView();
     void CloseScheduledJobsView();
@@ -72,6 +76,7 @@ public:
 
     void ShowAbout();
     void ShowSamplesBrowser();
+    void ShowOptions();
 
     static CSchedulerUIApp& Get();
 

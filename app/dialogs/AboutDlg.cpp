@@ -1,6 +1,5 @@
 #include "app/dialogs/AboutDlg.h"
 
-#include "app/common/WxText.h"
 #include "app/dialogs/PictureCtrl.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
@@ -8,6 +7,7 @@
 #include "helpers/FileVersion.h"
 #include "helpers/TextConversion.h"
 #include "platform/ModulePaths.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/button.h>
 #include <wx/statbmp.h>

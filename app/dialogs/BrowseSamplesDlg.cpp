@@ -1,9 +1,7 @@
 #include "app/dialogs/BrowseSamplesDlg.h"
 
 #include "app/application/SchedulerUIApp.h"
-#include "app/common/WxText.h"
 #include "app/editor/SyntaxEditCtrl.h"
-#include "app/frame/MessageBoxes.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
@@ -14,6 +12,8 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -102,7 +102,7 @@ CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent)
     try {
         Fill(SamplesFolder(), root);
     } catch (const Larkwheel::Helper::Exception& failure) {
-        AppMessageBox(failure.message, Platform::MB_ICONERROR);
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
     }
     tree_->Expand(root);
 
@@ -154,14 +154,14 @@ void CBrowseSamplesDlg::ShowSample(const wxTreeItemId& item) {
     try {
         edit_->SetScriptText(Utf8ToWide(Larkwheel::Helper::ReadTextFile(sample)));
     } catch (const Larkwheel::Helper::Exception& failure) {
-        AppMessageBox(failure.message, Platform::MB_ICONERROR);
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
     }
 }
 
 void CBrowseSamplesDlg::LoadSample() {
     std::u16string text = edit_->GetScriptText();
     if (text.empty()) {
-        AppMessageBox(u"No source to load.", Platform::MB_ICONINFORMATION);
+        ShowWindowMessage(u"No source to load.", Platform::MB_ICONINFORMATION);
         return;
     }
     CSchedulerUIApp::Get().OpenScriptText(text);

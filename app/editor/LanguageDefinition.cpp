@@ -1,10 +1,10 @@
 #include "app/editor/LanguageDefinition.h"
 
-#include "app/common/WxText.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/TextCase.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>

@@ -1,19 +1,46 @@
 #include "app/editor/ScriptRunner.h"
 
-#include "app/context/UiDataContext.h"
-#include "app/frame/ThreadMessages.h"
+#include "app/frame/FrameMessages.h"
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "interpreter/LarkwheelParser.h"
 #include "platform/LastError.h"
 
 #include <wx/app.h>
-#include <wx/event.h>
 
+#include <map>
 #include <system_error>
 #include <thread>
 
 std::atomic<int> ScriptRunner::runningWorkers_{0};
+
+namespace {
+
+// The runners whose error message is on its way to the frame, by ticket.
+struct PostedRunners {
+    std::mutex lock;
+    std::map<long, std::shared_ptr<ScriptRunner>> runners;
+    long next = 1;
+};
+
+PostedRunners& Posted() {
+    static PostedRunners posted;
+    return posted;
+}
+
+} // namespace
+
+std::shared_ptr<ScriptRunner> ScriptRunner::TakePosted(long ticket) {
+    PostedRunners& posted = Posted();
+    std::lock_guard<std::mutex> guard(posted.lock);
+    auto found = posted.runners.find(ticket);
+    if (found == posted.runners.end()) {
+        return nullptr;
+    }
+    std::shared_ptr<ScriptRunner> runner = std::move(found->second);
+    posted.runners.erase(found);
+    return runner;
+}
 
 std::shared_ptr<ScriptRunner> ScriptRunner::Create() {
     return std::shared_ptr<ScriptRunner>(new ScriptRunner);
@@ -21,7 +48,7 @@ std::shared_ptr<ScriptRunner> ScriptRunner::Create() {
 
 ScriptRunner::~ScriptRunner() = default;
 
-void ScriptRunner::Start(const std::u16string& text) {
+void ScriptRunner::Start(const std::u16string& text, WindowHandle errorWindow) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (running_) {
@@ -41,7 +68,6 @@ void ScriptRunner::Start(const std::u16string& text) {
         running_ = true;
     }
     ++runningWorkers_;
-    LiveWindows::Id errorWindow = UiDataContext::Instance().MainFrameWindow();
     try {
         std::thread(&ScriptRunner::ThreadMain, shared_from_this(), errorWindow).detach();
     } catch (const std::system_error& failure) {
@@ -65,7 +91,20 @@ std::u16string ScriptRunner::GetErrorText() const {
     return errorText_;
 }
 
-void ScriptRunner::ThreadMain(LiveWindows::Id errorWindow) {
+void ScriptRunner::PostError(WindowHandle errorWindow) {
+    PostedRunners& posted = Posted();
+    long ticket = 0;
+    {
+        std::lock_guard<std::mutex> guard(posted.lock);
+        ticket = posted.next++;
+        posted.runners[ticket] = shared_from_this();
+    }
+    if (!LiveWindows::PostWindowMessage(errorWindow, FrameMessages::kScriptError, 1, ticket)) {
+        TakePosted(ticket); // the frame is gone: nobody will take it
+    }
+}
+
+void ScriptRunner::ThreadMain(WindowHandle errorWindow) {
     std::u16string text;
     try {
         parser_->Run();
@@ -82,10 +121,7 @@ void ScriptRunner::ThreadMain(LiveWindows::Id errorWindow) {
             std::lock_guard<std::mutex> guard(lock_);
             errorText_ = text;
         }
-        auto* message = new wxThreadEvent(wxEVT_THREAD, ThreadMessages::kScriptError);
-        message->SetInt(1);
-        message->SetPayload(shared_from_this());
-        LiveWindows::Post(errorWindow, message);
+        PostError(errorWindow);
     }
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frame/LiveWindows.h"
+#include "scheduler_ui/LiveWindows.h"
 
 #include <atomic>
 #include <memory>
@@ -15,7 +15,7 @@ class LarkwheelParser;
 // script works. The script is parsed on the UI thread, so syntax and check errors come back at
 // once to the command that started it; the run happens on a worker thread. When a run ends with an
 // error, the worker keeps its text and posts the script-error message to the main frame, which
-// shows it. One script at a time.
+// shows it (FrameMessages::kScriptError). One script at a time.
 //
 // The runner is shared: its view, the worker of a run and the frame's message each hold it, so a
 // view closed while its script runs (or before the frame has shown the error) frees nothing that
@@ -25,9 +25,10 @@ public:
     static std::shared_ptr<ScriptRunner> Create();
     ~ScriptRunner();
 
-    // UI thread. Throws Larkwheel::Helper::Exception: "Another script is already running.", the
-    // parser's message, or the system's text when no thread can be started.
-    void Start(const std::u16string& text);
+    // UI thread. An error at the end of the run is posted to `errorWindow` (the main frame).
+    // Throws Larkwheel::Helper::Exception: "Another script is already running.", the parser's
+    // message, or the system's text when no thread can be started.
+    void Start(const std::u16string& text, WindowHandle errorWindow);
     bool IsRunning() const;
     // The error of the latest run that ended with one; "" otherwise.
     std::u16string GetErrorText() const;
@@ -35,9 +36,14 @@ public:
     // Workers of all runners that have not ended yet.
     static int RunningWorkers() { return runningWorkers_.load(); }
 
+    // The runner whose error message carries the ticket; it is kept from the post until the frame
+    // takes it, so a closed view does not take the error with it. Null for a ticket taken before.
+    static std::shared_ptr<ScriptRunner> TakePosted(long ticket);
+
 private:
     ScriptRunner() = default;
-    void ThreadMain(LiveWindows::Id errorWindow);
+    void ThreadMain(WindowHandle errorWindow);
+    void PostError(WindowHandle errorWindow);
 
     mutable std::mutex lock_; // guards the running flag and the error text
     bool running_ = false;

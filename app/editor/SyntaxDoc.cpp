@@ -1,9 +1,9 @@
 #include "app/editor/SyntaxDoc.h"
 
-#include "app/common/WxText.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
-#include "app/frame/MessageBoxes.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/WxText.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxDoc, wxDocument);
 

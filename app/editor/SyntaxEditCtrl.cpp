@@ -1,12 +1,12 @@
 #include "app/editor/SyntaxEditCtrl.h"
 
-#include "app/common/WxText.h"
 #include "app/editor/Outline.h"
 #include "app/editor/SyntaxColouring.h"
 #include "app/editor/TextOffsets.h"
 #include "interpreter/Entity.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/Token.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/toplevel.h>
 #include <wx/utils.h>

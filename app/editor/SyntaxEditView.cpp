@@ -1,8 +1,6 @@
 #include "app/editor/SyntaxEditView.h"
 
-#include "app/application/SchedulerFrontEnd.h"
 #include "app/application/SchedulerUIApp.h"
-#include "app/common/WxText.h"
 #include "app/editor/MakeExe.h"
 #include "app/editor/ScriptFile.h"
 #include "app/editor/ScriptPrintout.h"
@@ -12,16 +10,19 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/FileDialogs.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/MessageBoxes.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
 #include "app/settings/ProgramFolders.h"
 #include "data/SchedulerException.h"
+#include "data/db/Job.h"
 #include "helpers/Exception.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/busyinfo.h>
 #include <wx/printdlg.h>
@@ -43,51 +44,55 @@ wxFont EditorFont() {
 }
 
 void ShowError(const std::u16string& message) {
-    AppMessageBox(message, Platform::MB_ICONERROR);
+    ShowWindowMessage(message, Platform::MB_ICONERROR);
+}
+
+DataManager::Database& MainDatabase() {
+    DataManager::Database* database = UiDataContext::Instance().GetMainDb();
+    if (database == nullptr) {
+        throw Scheduler::Exception(u"The scheduler's database is not connected.");
+    }
+    return *database;
 }
 
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxEditView, wxView);
 
-wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView) EVT_MENU(
-    kSave, CLarkwheelSyntaxEditView::OnSave) EVT_MENU(kSaveAs, CLarkwheelSyntaxEditView::OnSaveAs)
-    EVT_MENU(kCheckJobSyntax, CLarkwheelSyntaxEditView::OnCheckSyntax) EVT_MENU(
-        kRunJob, CLarkwheelSyntaxEditView::OnRun) EVT_MENU(kMakeExe, CLarkwheelSyntaxEditView::OnMakeExe)
-        EVT_MENU(kHelp, CLarkwheelSyntaxEditView::OnHelp) EVT_MENU(
-            kPrint, CLarkwheelSyntaxEditView::OnPrint) EVT_MENU(kPrintDirect,
-                                                                CLarkwheelSyntaxEditView::OnPrint)
-            EVT_MENU(kPrintPreview, CLarkwheelSyntaxEditView::OnPrintPreview) EVT_MENU(
-                kNewWindow,
-                CLarkwheelSyntaxEditView::OnNewWindow) EVT_MENU(kUndo,
-                                                                CLarkwheelSyntaxEditView::OnEditCommand)
-                EVT_MENU(kRedo, CLarkwheelSyntaxEditView::OnEditCommand) EVT_MENU(
-                    kCut,
-                    CLarkwheelSyntaxEditView::OnEditCommand) EVT_MENU(kCopy,
-                                                                      CLarkwheelSyntaxEditView::OnEditCommand)
-                    EVT_MENU(kPaste, CLarkwheelSyntaxEditView::OnEditCommand) EVT_UPDATE_UI(
-                        kSave, CLarkwheelSyntaxEditView::
-                                   OnUpdateSave) EVT_UPDATE_UI(kRunJob, CLarkwheelSyntaxEditView::OnUpdateRun)
-                        EVT_UPDATE_UI(kSaveAs, CLarkwheelSyntaxEditView::OnUpdateEnabled) EVT_UPDATE_UI(
-                            kCheckJobSyntax, CLarkwheelSyntaxEditView::OnUpdateEnabled)
-                            EVT_UPDATE_UI(kMakeExe, CLarkwheelSyntaxEditView::OnUpdateEnabled) EVT_UPDATE_UI(
-                                kPrint, CLarkwheelSyntaxEditView::OnUpdateEnabled)
-                                EVT_UPDATE_UI(kPrintPreview, CLarkwheelSyntaxEditView::OnUpdateEnabled)
-                                    EVT_UPDATE_UI(kNewWindow, CLarkwheelSyntaxEditView::OnUpdateEnabled)
-                                        EVT_UPDATE_UI(kUndo, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
-                                            EVT_UPDATE_UI(kRedo,
-                                                          CLarkwheelSyntaxEditView::OnUpdateEditCommand)
-                                                EVT_UPDATE_UI(kCut,
-                                                              CLarkwheelSyntaxEditView::OnUpdateEditCommand)
-                                                    EVT_UPDATE_UI(
-                                                        kCopy, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
-                                                        EVT_UPDATE_UI(
-                                                            kPaste,
-                                                            CLarkwheelSyntaxEditView::OnUpdateEditCommand)
-                                                            wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
+    EVT_MENU(kSave, CLarkwheelSyntaxEditView::OnSave)
+    EVT_MENU(kSaveAs, CLarkwheelSyntaxEditView::OnSaveAs)
+    EVT_MENU(kCheckJobSyntax, CLarkwheelSyntaxEditView::OnCheckSyntax)
+    EVT_MENU(kRunJob, CLarkwheelSyntaxEditView::OnRun)
+    EVT_MENU(kMakeExe, CLarkwheelSyntaxEditView::OnMakeExe)
+    EVT_MENU(kHelp, CLarkwheelSyntaxEditView::OnHelp)
+    EVT_MENU(kPrint, CLarkwheelSyntaxEditView::OnPrint)
+    EVT_MENU(kPrintDirect, CLarkwheelSyntaxEditView::OnPrint)
+    EVT_MENU(kPrintPreview, CLarkwheelSyntaxEditView::OnPrintPreview)
+    EVT_MENU(kNewWindow, CLarkwheelSyntaxEditView::OnNewWindow)
+    EVT_MENU(kUndo, CLarkwheelSyntaxEditView::OnEditCommand)
+    EVT_MENU(kRedo, CLarkwheelSyntaxEditView::OnEditCommand)
+    EVT_MENU(kCut, CLarkwheelSyntaxEditView::OnEditCommand)
+    EVT_MENU(kCopy, CLarkwheelSyntaxEditView::OnEditCommand)
+    EVT_MENU(kPaste, CLarkwheelSyntaxEditView::OnEditCommand)
+    EVT_UPDATE_UI(kSave, CLarkwheelSyntaxEditView::OnUpdateSave)
+    EVT_UPDATE_UI(kRunJob, CLarkwheelSyntaxEditView::OnUpdateRun)
+    EVT_UPDATE_UI(kSaveAs, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kCheckJobSyntax, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kMakeExe, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kPrint, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kPrintPreview, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kNewWindow, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+    EVT_UPDATE_UI(kUndo, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(kRedo, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(kCut, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(kCopy, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+    EVT_UPDATE_UI(kPaste, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                                                CLarkwheelSyntaxEditView::
-                                                                    CLarkwheelSyntaxEditView()
+    CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView()
     : runner_(ScriptRunner::Create()) {}
 
 CLarkwheelSyntaxEditView::~CLarkwheelSyntaxEditView() = default;
@@ -158,13 +163,9 @@ void CLarkwheelSyntaxEditView::LoadText() {
             if (document->GetJobId().empty()) {
                 return;
             }
-            SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd();
-            if (frontEnd == nullptr) {
-                throw Scheduler::Exception(u"The job scheduler is not part of this program.");
-            }
-            SchedulerFrontEnd::JobScript job = frontEnd->LoadJobScript(document->GetJobId());
-            ctrl_->SetScriptText(job.script);
-            document->SetDocumentTitle(ToWx(job.name));
+            Scheduler::Db::Job job(document->GetJobId(), MainDatabase());
+            ctrl_->SetScriptText(job.GetJobLarkwheelSource());
+            document->SetDocumentTitle(ToWx(job.GetJobName()));
             return;
         }
         document->SetDocumentTitle(wxString::Format("Untitled%ld", ++Untitled()));
@@ -253,24 +254,24 @@ bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
 }
 
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
-    SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd();
-    if (frontEnd == nullptr) {
-        throw Scheduler::Exception(u"The job scheduler is not part of this program.");
-    }
     CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
     if (!newJob) {
-        frontEnd->SaveJobScript(document->GetJobId(), ctrl_->GetScriptText());
+        Scheduler::Db::Job job(document->GetJobId(), MainDatabase());
+        job.SetJobLarkwheelSource(ctrl_->GetScriptText());
+        job.Save(MainDatabase());
         MarkSaved();
         return true;
     }
-    std::u16string jobId = frontEnd->NewJob(ctrl_->GetScriptText());
+    CMainFrame* frame = CSchedulerUIApp::Get().GetMainFrame();
+    std::u16string group = frame ? frame->SelectedJobGroupId() : std::u16string();
+    std::u16string jobId = UiDataContext::Instance().NewJob(group, ctrl_->GetScriptText());
     if (jobId.empty()) {
         return false; // the job's properties were cancelled
     }
     MarkSaved();
-    SchedulerFrontEnd::JobScript job = frontEnd->LoadJobScript(jobId);
+    Scheduler::Db::Job job(jobId, MainDatabase());
     document->SetJob(jobId);
-    document->SetDocumentTitle(ToWx(job.name));
+    document->SetDocumentTitle(ToWx(job.GetJobName()));
     return true;
 }
 
@@ -283,7 +284,7 @@ void CLarkwheelSyntaxEditView::CheckSyntax() {
     try {
         Larkwheel::LarkwheelParser parser;
         parser.Parse(ctrl_->GetScriptText());
-        AppMessageBox(u"There are no errors in the Larkwheel script.", Platform::MB_ICONINFORMATION);
+        ShowWindowMessage(u"There are no errors in the Larkwheel script.", Platform::MB_ICONINFORMATION);
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
     }
@@ -291,7 +292,7 @@ void CLarkwheelSyntaxEditView::CheckSyntax() {
 
 void CLarkwheelSyntaxEditView::RunScript() {
     try {
-        runner_->Start(ctrl_->GetScriptText());
+        runner_->Start(ctrl_->GetScriptText(), UiDataContext::Instance().GetMainFrameWindow());
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
     }
@@ -313,7 +314,7 @@ void CLarkwheelSyntaxEditView::MakeExe() {
         }
         wxBusyCursor wait;
         MakeExeReport report = MakeExecutable(script, parser.GetDependencyDlls(), ApplicationFolder(), *path);
-        AppMessageBox(report.text, report.icon);
+        ShowWindowMessage(report.text, report.icon);
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
     }

@@ -1,9 +1,9 @@
 #include "app/frame/FileDialogs.h"
 
-#include "app/common/WxText.h"
-#include "app/frame/MessageBoxes.h"
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -37,7 +37,7 @@ std::optional<std::u16string> ShowDialog(const FileDialogRequest& request) {
         // dialog itself asked about the name without it.
         path += request.defaultExtension;
         if (!Larkwheel::Helper::FileExists(path) ||
-            AppMessageBox(
+            ShowWindowMessage(
                 Larkwheel::Helper::GetFileName(path) + u" already exists.\nDo you want to replace it?",
                 Platform::MB_YESNO | Platform::MB_ICONWARNING | Platform::MB_DEFBUTTON2) == Platform::IDYES) {
             return path;

@@ -1,13 +1,10 @@
 #include "app/frame/MainFrame.h"
 
-#include "app/application/SchedulerFrontEnd.h"
 #include "app/application/SchedulerUIApp.h"
-#include "app/common/WxText.h"
-#include "app/context/UiDataContext.h"
+#include "app/application/SchedulerWindows.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/frame/FileDialogs.h"
-#include "app/frame/MessageBoxes.h"
-#include "app/frame/ThreadMessages.h"
+#include "app/frame/FrameMessages.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
 #include "app/resources/ResourceIds.h"
@@ -15,6 +12,9 @@
 #include "data/SchedulerException.h"
 #include "helpers/QuorvaneException.h"
 #include "platform/UserSettings.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/choicdlg.h>
@@ -72,7 +72,8 @@ constexpr WebPage kWebPages[] = {
     {kContactUs, "https://larkwheel.example.org/contact"},
 };
 
-// Commands that only a script window or the front end serve: disabled while nothing takes them.
+// Commands that a script window or a scheduler view serves, and those without a handler: disabled
+// while nothing takes them.
 constexpr int kDisabledUnlessServed[] = {kSave,
                                          kSaveAs,
                                          kPrint,
@@ -88,18 +89,9 @@ constexpr int kDisabledUnlessServed[] = {kSave,
                                          kRedoMenu,
                                          kSelectAllMenu,
                                          kNewWindow,
-                                         kNewJob,
-                                         kNewGroup,
-                                         kDelete,
-                                         kProperties,
-                                         kEditJobSyntax,
                                          kEditJob,
-                                         kRefresh,
                                          kCancelOccurrence,
-                                         kViewScheduledJobs,
-                                         kViewJobs,
-                                         kCustomizeToolbar,
-                                         kOptions};
+                                         kCustomizeToolbar};
 
 // The panes the View menu shows and hides, by command.
 const char* PaneNameOf(int command) {
@@ -135,26 +127,46 @@ std::vector<int> SplitNumbers(const std::string& text) {
 
 } // namespace
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
-    EVT_TIMER(kLoadingTimer, CMainFrame::OnTimer) EVT_MENU(kNewLarkwheelFile, CMainFrame::OnNewLarkwheelFile)
-        EVT_MENU(kOpen, CMainFrame::OnOpen) EVT_MENU(kBrowseSamples, CMainFrame::OnBrowseSamples)
-            EVT_MENU_RANGE(kRecentFileFirst, kRecentFileLast, CMainFrame::OnRecentFile)
-                EVT_MENU(kExit, CMainFrame::OnExit) EVT_MENU(kViewStatusBar, CMainFrame::OnToggleStatusBar)
-                    EVT_MENU(kViewJobGroups, CMainFrame::OnTogglePane)
-                        EVT_MENU(kViewLogs, CMainFrame::OnTogglePane) EVT_MENU(kHelpContents,
-                                                                               CMainFrame::OnHelpContents)
-                            EVT_MENU(kHelpOnWeb, CMainFrame::OnWebPage)
-                                EVT_MENU(kWebSite, CMainFrame::OnWebPage) EVT_MENU(kContactUs,
-                                                                                   CMainFrame::OnWebPage)
-                                    EVT_MENU(kWindows, CMainFrame::OnWindows)
-                                        EVT_MENU(kNextPane, CMainFrame::OnNextPane)
-                                            EVT_MENU(kPreviousPane, CMainFrame::OnNextPane)
-                                                EVT_UPDATE_UI(kViewStatusBar, CMainFrame::OnUpdateStatusBar)
-                                                    EVT_UPDATE_UI(kViewJobGroups, CMainFrame::OnUpdatePane)
-                                                        EVT_UPDATE_UI(kViewLogs, CMainFrame::OnUpdatePane)
-                                                            wxEND_EVENT_TABLE()
+    EVT_TIMER(kLoadingTimer, CMainFrame::OnTimer)
+    EVT_MENU(kNewLarkwheelFile, CMainFrame::OnNewLarkwheelFile)
+    EVT_MENU(kNewJob, CMainFrame::OnNewJob)
+    EVT_MENU(kNewGroup, CMainFrame::OnNewGroup)
+    EVT_MENU(kOpen, CMainFrame::OnOpen)
+    EVT_MENU(kBrowseSamples, CMainFrame::OnBrowseSamples)
+    EVT_MENU(kOptions, CMainFrame::OnOptions)
+    EVT_MENU_RANGE(kRecentFileFirst, kRecentFileLast, CMainFrame::OnRecentFile)
+    EVT_MENU(kRefresh, CMainFrame::OnRefresh)
+    EVT_MENU(kExit, CMainFrame::OnExit)
+    EVT_MENU(kDelete, CMainFrame::OnDelete)
+    EVT_MENU(kProperties, CMainFrame::OnProperties)
+    EVT_MENU(kEditJobSyntax, CMainFrame::OnEditJobSyntax)
+    EVT_MENU(kViewScheduledJobs, CMainFrame::OnToggleView)
+    EVT_MENU(kViewJobs, CMainFrame::OnToggleView)
+    EVT_MENU(kViewStatusBar, CMainFrame::OnToggleStatusBar)
+    EVT_MENU(kViewJobGroups, CMainFrame::OnTogglePane)
+    EVT_MENU(kViewLogs, CMainFrame::OnTogglePane)
+    EVT_MENU(kHelpContents, CMainFrame::OnHelpContents)
+    EVT_MENU(kHelpOnWeb, CMainFrame::OnWebPage)
+    EVT_MENU(kWebSite, CMainFrame::OnWebPage)
+    EVT_MENU(kContactUs, CMainFrame::OnWebPage)
+    EVT_MENU(kWindows, CMainFrame::OnWindows)
+    EVT_MENU(kNextPane, CMainFrame::OnNextPane)
+    EVT_MENU(kPreviousPane, CMainFrame::OnNextPane)
+    EVT_UPDATE_UI(kDelete, CMainFrame::OnUpdateSelection)
+    EVT_UPDATE_UI(kProperties, CMainFrame::OnUpdateSelection)
+    EVT_UPDATE_UI(kEditJobSyntax, CMainFrame::OnUpdateSelection)
+    EVT_UPDATE_UI(kRefresh, CMainFrame::OnUpdateRefresh)
+    EVT_UPDATE_UI(kViewScheduledJobs, CMainFrame::OnUpdateView)
+    EVT_UPDATE_UI(kViewJobs, CMainFrame::OnUpdateView)
+    EVT_UPDATE_UI(kViewStatusBar, CMainFrame::OnUpdateStatusBar)
+    EVT_UPDATE_UI(kViewJobGroups, CMainFrame::OnUpdatePane)
+    EVT_UPDATE_UI(kViewLogs, CMainFrame::OnUpdatePane)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                                                CMainFrame::CMainFrame()
+    CMainFrame::CMainFrame()
     : timer_(this, kLoadingTimer) {}
 
 CMainFrame::~CMainFrame() {
@@ -166,10 +178,17 @@ bool CMainFrame::Create(wxDocManager* manager) {
                                      wxDefaultPosition, wxSize(1000, 700))) {
         return false;
     }
-    live_ = std::make_unique<LiveWindows::Registration>(this);
-    UiDataContext::Instance().SetMainFrameWindow(live_->GetId());
+    live_ = std::make_unique<LiveWindow>(this);
     SetIcons(ApplicationIcons());
     SetMinSize(wxSize(kMinimumWidth, kMinimumHeight));
+    Bind(EVT_WINDOW_MESSAGE, &CMainFrame::OnWindowMessage, this);
+    try {
+        UiDataContext::Instance().StartUpdaterThread(live_->Handle());
+    } catch (const Scheduler::Exception& failure) {
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
+        Destroy();
+        return false;
+    }
 
     // The document windows: tabs on top, a close button on the active tab, the window list at the
     // right, tabs that can be moved.
@@ -187,20 +206,17 @@ bool CMainFrame::Create(wxDocManager* manager) {
     panes_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
     CreateToolbar();
     CreateStatusBarPanes();
-
-    if (SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd()) {
+    if (SchedulerWindows* windows = GetSchedulerWindows()) {
         try {
-            frontEnd->AttachToFrame(*this);
-            attached_ = true;
+            windows->CreatePanes(*this);
         } catch (const Scheduler::Exception& failure) {
-            AppMessageBox(failure.message, Platform::MB_ICONERROR);
+            ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
             Destroy();
             return false;
         }
     }
     panes_.Update();
 
-    Bind(wxEVT_THREAD, &CMainFrame::OnThreadMessage, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     for (int command : kDisabledUnlessServed) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, command);
@@ -292,20 +308,21 @@ void CMainFrame::OnTimer(wxTimerEvent& event) {
     event.Skip();
 }
 
-void CMainFrame::OnThreadMessage(wxThreadEvent& event) {
+void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
+    const bool on = event.GetInt() != 0;
     switch (event.GetId()) {
-    case ThreadMessages::kLoadingJobGroups:
-        SetLoadingStatus(u"Loading Job Groups...", event.GetInt() != 0);
+    case WindowMessages::kUpdaterBusy:
+        SetLoadingStatus(u"Loading Job Groups...", on);
         break;
-    case ThreadMessages::kLoadingJobs:
-        SetLoadingStatus(u"Loading Jobs...", event.GetInt() != 0);
+    case FrameMessages::kLoadingJobs:
+        SetLoadingStatus(u"Loading Jobs...", on);
         break;
-    case ThreadMessages::kLoadingScheduledJobs:
-        SetLoadingStatus(u"Loading Scheduled Jobs...", event.GetInt() != 0);
+    case WindowMessages::kLoadingData:
+        SetLoadingStatus(u"Loading Scheduled Jobs...", on);
         break;
-    case ThreadMessages::kScriptError: {
-        auto runner = event.GetPayload<std::shared_ptr<ScriptRunner>>();
-        AppMessageBox(runner ? runner->GetErrorText() : std::u16string(), Platform::MB_ICONERROR);
+    case FrameMessages::kScriptError: {
+        std::shared_ptr<ScriptRunner> runner = ScriptRunner::TakePosted(event.GetExtraLong());
+        ShowWindowMessage(runner ? runner->GetErrorText() : std::u16string(), Platform::MB_ICONERROR);
         break;
     }
     default:
@@ -315,8 +332,8 @@ void CMainFrame::OnThreadMessage(wxThreadEvent& event) {
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
     if (event.CanVeto() && ScriptRunner::RunningWorkers() > 0 &&
-        AppMessageBox(u"A script is still running. Do you want to end Larkwheel and stop it?",
-                      Platform::MB_YESNO | Platform::MB_ICONQUESTION | Platform::MB_DEFBUTTON2) !=
+        ShowWindowMessage(u"A script is still running. Do you want to end Larkwheel and stop it?",
+                          Platform::MB_YESNO | Platform::MB_ICONQUESTION | Platform::MB_DEFBUTTON2) !=
             Platform::IDYES) {
         event.Veto();
         return;
@@ -326,17 +343,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 bool CMainFrame::Destroy() {
-    if (attached_) {
-        attached_ = false;
-        if (SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd()) {
-            frontEnd->DetachFromFrame(*this);
-        }
-    }
     timer_.Stop();
-    if (UiDataContext::Instance().MainFrame() == this) {
-        UiDataContext::Instance().ForgetMainFrame();
-    }
-    live_.reset(); // posts to this window are dropped from now on
+    UiDataContext::Instance().DestroyUpdater(); // no more loading messages from here on
+    live_.reset();                              // posts to this window are dropped from now on
     return wxDocParentFrameAny::Destroy();
 }
 
@@ -371,8 +380,36 @@ bool CMainFrame::RestoreWorkspace() {
     return true;
 }
 
+void CMainFrame::RunJobCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const Scheduler::Exception& failure) {
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
+    }
+}
+
+JobGroupsSelection* CMainFrame::VisibleJobGroups() {
+    wxAuiPaneInfo& pane = panes_.GetPane("JobGroups");
+    return pane.IsOk() && pane.IsShown() ? dynamic_cast<JobGroupsSelection*>(pane.window) : nullptr;
+}
+
 void CMainFrame::OnNewLarkwheelFile(wxCommandEvent&) {
     CSchedulerUIApp::Get().NewScript();
+}
+
+std::u16string CMainFrame::SelectedJobGroupId() {
+    JobGroupsSelection* groups = VisibleJobGroups();
+    return groups ? groups->GetSelectedJobGroupId() : std::u16string();
+}
+
+void CMainFrame::OnNewJob(wxCommandEvent&) {
+    std::u16string group = SelectedJobGroupId();
+    RunJobCommand([&] { UiDataContext::Instance().NewJob(group, u""); });
+}
+
+void CMainFrame::OnNewGroup(wxCommandEvent&) {
+    std::u16string parent = SelectedJobGroupId();
+    RunJobCommand([&] { UiDataContext::Instance().NewJobGroup(parent); });
 }
 
 void CMainFrame::OnOpen(wxCommandEvent&) {
@@ -388,12 +425,104 @@ void CMainFrame::OnBrowseSamples(wxCommandEvent&) {
     CSchedulerUIApp::Get().ShowSamplesBrowser();
 }
 
+void CMainFrame::OnOptions(wxCommandEvent&) {
+    CSchedulerUIApp::Get().ShowOptions();
+}
+
 void CMainFrame::OnRecentFile(wxCommandEvent& event) {
     CSchedulerUIApp::Get().OpenRecentFile(static_cast<size_t>(event.GetId() - kRecentFileFirst));
 }
 
+void CMainFrame::OnRefresh(wxCommandEvent&) {
+    CSchedulerUIApp& app = CSchedulerUIApp::Get();
+    for (wxView* view : {app.GetScheduledJobsView(), app.GetJobsView()}) {
+        if (auto* refreshable = dynamic_cast<RefreshableView*>(view)) {
+            refreshable->RequestRefresh();
+        }
+    }
+    if (JobGroupsSelection* groups = VisibleJobGroups()) {
+        groups->RequestRefresh();
+    }
+}
+
+void CMainFrame::OnUpdateRefresh(wxUpdateUIEvent& event) {
+    CSchedulerUIApp& app = CSchedulerUIApp::Get();
+    const bool logsShown = panes_.GetPane("Logs").IsOk() && panes_.GetPane("Logs").IsShown();
+    event.Enable(app.GetScheduledJobsView() != nullptr || app.GetJobsView() != nullptr ||
+                 VisibleJobGroups() != nullptr || logsShown);
+}
+
 void CMainFrame::OnExit(wxCommandEvent&) {
     Close();
+}
+
+void CMainFrame::OnDelete(wxCommandEvent&) {
+    JobGroupsSelection* groups = VisibleJobGroups();
+    if (groups == nullptr) {
+        return;
+    }
+    std::u16string job = groups->GetSelectedJobId();
+    std::u16string group = groups->GetSelectedJobGroupId();
+    if (!job.empty()) {
+        RunJobCommand([&] { UiDataContext::Instance().DeleteJob(job); });
+    } else if (!group.empty()) {
+        RunJobCommand([&] { UiDataContext::Instance().DeleteJobGroup(group); });
+    }
+}
+
+void CMainFrame::OnProperties(wxCommandEvent&) {
+    JobGroupsSelection* groups = VisibleJobGroups();
+    if (groups == nullptr) {
+        return;
+    }
+    std::u16string job = groups->GetSelectedJobId();
+    std::u16string group = groups->GetSelectedJobGroupId();
+    if (!job.empty()) {
+        RunJobCommand([&] { UiDataContext::Instance().ShowJobProperties(job); });
+    } else if (!group.empty()) {
+        RunJobCommand([&] { UiDataContext::Instance().EditJobGroup(group); });
+    }
+}
+
+void CMainFrame::OnEditJobSyntax(wxCommandEvent&) {
+    JobGroupsSelection* groups = VisibleJobGroups();
+    std::u16string job = groups ? groups->GetSelectedJobId() : std::u16string();
+    if (!job.empty()) {
+        CSchedulerUIApp::Get().OpenJobSyntax(job);
+    }
+}
+
+void CMainFrame::OnUpdateSelection(wxUpdateUIEvent& event) {
+    JobGroupsSelection* groups = VisibleJobGroups();
+    if (groups == nullptr || groups->Busy()) {
+        event.Enable(false);
+        return;
+    }
+    const bool job = !groups->GetSelectedJobId().empty();
+    const bool group = !groups->GetSelectedJobGroupId().empty();
+    event.Enable(event.GetId() == kEditJobSyntax ? job : job || group);
+}
+
+void CMainFrame::OnToggleView(wxCommandEvent& event) {
+    CSchedulerUIApp& app = CSchedulerUIApp::Get();
+    if (event.GetId() == kViewScheduledJobs) {
+        if (app.GetScheduledJobsView() != nullptr) {
+            app.CloseScheduledJobsView();
+        } else {
+            app.OpenScheduledJobsView();
+        }
+    } else if (app.GetJobsView() != nullptr) {
+        app.CloseJobsView();
+    } else {
+        app.OpenJobsView();
+    }
+}
+
+void CMainFrame::OnUpdateView(wxUpdateUIEvent& event) {
+    CSchedulerUIApp& app = CSchedulerUIApp::Get();
+    const bool scheduled = event.GetId() == kViewScheduledJobs;
+    event.Enable(scheduled ? app.HasScheduledJobsView() : app.HasJobsView());
+    event.Check((scheduled ? app.GetScheduledJobsView() : app.GetJobsView()) != nullptr);
 }
 
 void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/frame/LiveWindows.h"
 #include "app/frame/LoadingQueue.h"
+#include "scheduler_ui/LiveWindows.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
@@ -9,14 +9,15 @@
 
 #include <memory>
 
+class JobGroupsSelection;
 class wxGauge;
-class wxThreadEvent;
 
 // Larkwheel's main window: the menu bar, the "Standard" toolbar, the status bar that shows what is
-// being loaded in the background, the document windows as tabs, and the places of the dockable
-// panes ("Job Groups" and "Logs", which the job-scheduling front end adds). It turns the
-// background threads' messages into status-bar texts, shows the error of a script run, and
-// handles the global commands. Commands of the active script window reach its view first.
+// being loaded in the background, the document windows as tabs, and the dockable panes ("Job
+// Groups" and "Logs", which the front end's windows add). It starts the job and group updater when
+// it is created and stops it before it goes, turns the background threads' messages into
+// status-bar texts, shows the error of a script run, and handles the global commands. Commands of
+// the active script window reach its view first.
 class CMainFrame : public wxDocParentFrameAny<wxAuiMDIParentFrame> {
 public:
     static constexpr int kMinimumWidth = 640;
@@ -25,7 +26,8 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window, its bars and panes. False (the window is gone again) when a step fails.
+    // Creates the window, its bars and panes and starts the updater. False (the window is gone
+    // again) when a step fails; a failure of the updater or a pane is shown first.
     bool Create(wxDocManager* manager);
 
     // Adds (on) or removes (off) one loading text of the status bar. UI thread.
@@ -34,7 +36,11 @@ public:
     bool IsProgressShown() const;
 
     wxAuiManager& GetPaneManager() { return panes_; }
-    LiveWindows::Id GetLiveId() const { return live_ ? live_->GetId() : 0; }
+    // The group selected in the "Job Groups" pane while it is shown; "" otherwise (where new jobs
+    // and groups go).
+    std::u16string SelectedJobGroupId();
+    // What other threads post this window's messages to.
+    WindowHandle GetWindowHandle() const { return live_ ? live_->Handle() : 0; }
 
     // The window placement and pane layout kept in the profile between runs.
     void SaveWorkspace();
@@ -42,24 +48,36 @@ public:
     // placement was saved.
     bool RestoreWorkspace();
 
-    // Stops what the front end runs for this window before the window goes.
+    // Stops the updater before the window goes.
     bool Destroy() override;
 
 private:
     void CreateToolbar();
     void CreateStatusBarPanes();
     void PlaceProgress();
+    // The "Job Groups" pane while it is shown; null otherwise.
+    JobGroupsSelection* VisibleJobGroups();
+    // Runs a job command, showing a data-layer failure.
+    void RunJobCommand(const std::function<void()>& command);
 
-    void OnThreadMessage(wxThreadEvent& event);
+    void OnWindowMessage(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
 
     void OnNewLarkwheelFile(wxCommandEvent& event);
+    void OnNewJob(wxCommandEvent& event);
+    void OnNewGroup(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnBrowseSamples(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
+    void OnRefresh(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    void OnEditJobSyntax(wxCommandEvent& event);
+    void OnToggleView(wxCommandEvent& event);
     void OnToggleStatusBar(wxCommandEvent& event);
     void OnTogglePane(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
@@ -67,6 +85,9 @@ private:
     void OnWindows(wxCommandEvent& event);
     void OnNextPane(wxCommandEvent& event);
 
+    void OnUpdateSelection(wxUpdateUIEvent& event);
+    void OnUpdateRefresh(wxUpdateUIEvent& event);
+    void OnUpdateView(wxUpdateUIEvent& event);
     void OnUpdateStatusBar(wxUpdateUIEvent& event);
     void OnUpdatePane(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
@@ -75,8 +96,7 @@ private:
     wxTimer timer_;
     wxGauge* progress_ = nullptr;
     LoadingQueue loading_;
-    std::unique_ptr<LiveWindows::Registration> live_;
-    bool attached_ = false; // the front end was attached to this window
+    std::unique_ptr<LiveWindow> live_;
 
     wxDECLARE_EVENT_TABLE();
 };

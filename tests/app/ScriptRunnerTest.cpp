@@ -1,11 +1,10 @@
 #include "app/editor/ScriptRunner.h"
 
 #include "app/common/ScriptLibrary.h"
-#include "app/context/UiDataContext.h"
-#include "app/frame/LiveWindows.h"
-#include "app/frame/ThreadMessages.h"
+#include "app/frame/FrameMessages.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/LiveWindows.h"
 #include "support/TempFolder.h"
 
 #include <wx/app.h>
@@ -23,10 +22,10 @@ namespace {
 class ErrorWindow : public wxEvtHandler {
 public:
     ErrorWindow() {
-        Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
-            auto runner = event.GetPayload<std::shared_ptr<ScriptRunner>>();
+        Bind(EVT_WINDOW_MESSAGE, [this](wxThreadEvent& event) {
+            std::shared_ptr<ScriptRunner> runner = ScriptRunner::TakePosted(event.GetExtraLong());
             shown.push_back(runner ? runner->GetErrorText() : u"<no runner>");
-            EXPECT_EQ(event.GetId(), ThreadMessages::kScriptError);
+            EXPECT_EQ(event.GetId(), FrameMessages::kScriptError);
             EXPECT_EQ(event.GetInt(), 1);
         });
     }
@@ -55,11 +54,7 @@ private:
 
 class Runner : public testing::Test {
 protected:
-    Runner() {
-        InstallScriptLibrary();
-        UiDataContext::Instance().SetMainFrameWindow(live->GetId());
-    }
-    ~Runner() override { UiDataContext::Instance().SetMainFrameWindow(0); }
+    Runner() { InstallScriptLibrary(); }
 
     // Waits for the runner's worker to end, then handles what it posted.
     void Finish(const ScriptRunner& runner) {
@@ -83,7 +78,8 @@ protected:
     TempFolder folder;
     std::string flag = folder.Write("running", "");
     ErrorWindow window;
-    std::optional<LiveWindows::Registration> live{std::in_place, &window};
+    std::optional<LiveWindow> live{std::in_place, &window};
+    WindowHandle frame = live->Handle();
     std::shared_ptr<ScriptRunner> runner = ScriptRunner::Create();
 };
 
@@ -98,7 +94,7 @@ TEST_F(Runner, AnErrorAtTheEndOfARunReachesTheFrame) {
     };
     for (const Case& c : cases) {
         window.shown.clear();
-        runner->Start(c.script);
+        runner->Start(c.script, frame);
         Finish(*runner);
         if (!c.shown) {
             EXPECT_TRUE(window.shown.empty()) << Larkwheel::Helper::WideToUtf8(c.script);
@@ -113,10 +109,10 @@ TEST_F(Runner, AnErrorAtTheEndOfARunReachesTheFrame) {
 }
 
 TEST_F(Runner, OneScriptAtATimeAndParseErrorsComeBackAtOnce) {
-    runner->Start(WaitingScript());
+    runner->Start(WaitingScript(), frame);
     EXPECT_TRUE(runner->IsRunning());
     try {
-        runner->Start(u"$y = 2");
+        runner->Start(u"$y = 2", frame);
         ADD_FAILURE() << "a second script started";
     } catch (const Larkwheel::Helper::Exception& failure) {
         EXPECT_EQ(failure.message, u"Another script is already running.");
@@ -126,7 +122,7 @@ TEST_F(Runner, OneScriptAtATimeAndParseErrorsComeBackAtOnce) {
     ASSERT_EQ(window.shown, (std::vector<std::u16string>{u"Divide by zero."}));
 
     try {
-        runner->Start(u"$y = 2 # 3");
+        runner->Start(u"$y = 2 # 3", frame);
         ADD_FAILURE() << "a script that does not parse ran";
     } catch (const Larkwheel::Helper::Exception& failure) {
         EXPECT_NE(failure.message.find(u"Syntax error, unknown token"), std::u16string::npos);
@@ -138,7 +134,7 @@ TEST_F(Runner, OneScriptAtATimeAndParseErrorsComeBackAtOnce) {
 }
 
 TEST_F(Runner, ARunOutlivesItsViewAndAClosedFrameDropsTheMessage) {
-    runner->Start(WaitingScript());
+    runner->Start(WaitingScript(), frame);
     std::weak_ptr<ScriptRunner> watched = runner;
     runner.reset(); // the view goes while its script runs
     EXPECT_FALSE(watched.expired());

@@ -1,6 +1,7 @@
-#include "app/frame/MessageBoxes.h"
+#include "app/frame/UiMessageBoxes.h"
 
-#include "app/common/WxText.h"
+#include "platform/MessageBox.h"
+#include "scheduler_ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -159,14 +160,6 @@ MessageBoxAnswer Present(const MessageBoxRequest& request) {
 }
 
 } // namespace
-
-MessageBoxAnswer AppMessageBox(std::u16string_view text, uint32_t style) {
-    return ShowMessageBox(text, std::u16string(u"Larkwheel"), style);
-}
-
-MessageBoxAnswer SystemMessageBox(std::u16string_view text, uint32_t style) {
-    return ShowMessageBox(text, std::nullopt, style);
-}
 
 void InstallUiMessageBoxes() {
     {

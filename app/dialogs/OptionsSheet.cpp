@@ -1,0 +1,164 @@
+#include "app/dialogs/OptionsSheet.h"
+
+#include "app/application/SchedulerUIApp.h"
+#include "app/application/SchedulerWindows.h"
+#include "app/settings/ProgramFolders.h"
+#include "data/SchedulerException.h"
+#include "data/WideNumbers.h"
+#include "data/db/Setting.h"
+#include "helpers/Exception.h"
+#include "helpers/QuorvaneException.h"
+#include "helpers/TextConversion.h"
+#include "helpers/XmlDocument.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/PageLayout.h"
+#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WxText.h"
+
+#include <wx/docview.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+namespace {
+
+struct NumberSetting {
+    int control;
+    const char16_t* name;
+    int32_t defaultValue;
+    int32_t minimum;
+    int32_t maximum;
+    const char16_t* outOfRange;
+};
+
+// In the order they are checked and saved.
+const NumberSetting kNumbers[] = {
+    {COptionsPage1::kPastDaysId, u"NumberOfPastDays", 1, 0, 3650,
+     u"Number of past days must be between 0 and 3650."},
+    {COptionsPage1::kFutureDaysId, u"NumberOfFutureDays", 365, 0, 3650,
+     u"Number of future days must be between 0 and 3650."},
+    {COptionsPage1::kEventsId, u"NumberOfEventsToForecast", 10, 1, 50,
+     u"Number of events to forecast must be between 1 and 50."},
+};
+
+DataManager::Database& MainDatabase() {
+    DataManager::Database* database = UiDataContext::Instance().GetMainDb();
+    if (database == nullptr) {
+        throw Scheduler::Exception(u"The scheduler's database is not connected.");
+    }
+    return *database;
+}
+
+wxTextCtrl* DigitsField(wxWindow* parent, int id) {
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    wxTextValidator digits(wxFILTER_DIGITS);
+    field->SetValidator(digits);
+    return field;
+}
+
+wxTextCtrl* PathField(wxWindow* parent, int id) {
+    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
+}
+
+} // namespace
+
+COptionsPage1::COptionsPage1() : CBasePropertyPage("General", "Options", "General") {}
+
+wxTextCtrl* COptionsPage1::Field(int id) const {
+    return GetWindow() ? wxDynamicCast(GetWindow()->FindWindow(id), wxTextCtrl) : nullptr;
+}
+
+void COptionsPage1::CreateControls(wxPanel* window) {
+    auto* view = new wxStaticBoxSizer(wxVERTICAL, window, "Scheduled Jobs View");
+    view->Add(
+        LabelledRows(view->GetStaticBox(),
+                     {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
+                      {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
+                      {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
+        0, wxALL, 6);
+    auto* paths = new wxStaticBoxSizer(wxVERTICAL, window, "Database paths");
+    paths->Add(LabelledRows(paths->GetStaticBox(),
+                            {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
+                             {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
+               0, wxEXPAND | wxALL, 6);
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(view, 0, wxEXPAND | wxBOTTOM, 10);
+    content->Add(paths, 0, wxEXPAND);
+    SetPageContent(window, content);
+    for (const NumberSetting& number : kNumbers) {
+        Field(number.control)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnControlChanged(); });
+    }
+}
+
+bool COptionsPage1::OnInitDialog() {
+    try {
+        LoadNumbers();
+        LoadDatabasePaths();
+    } catch (const Scheduler::Exception& failure) {
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
+    } catch (const Quorvane::Exception& failure) {
+        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
+    }
+    SetModified(false); // filling the fields is no change of the user's
+    return true;
+}
+
+void COptionsPage1::LoadNumbers() {
+    DataManager::Database& database = MainDatabase();
+    std::u16string values[std::size(kNumbers)];
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
+        int32_t value = setting.Exists(database) ? DataManager::ReadInt32(setting.GetSettingValue())
+                                                 : kNumbers[i].defaultValue;
+        values[i] = DataManager::Int64ToText(value);
+    }
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        Field(kNumbers[i].control)->ChangeValue(ToWx(values[i]));
+    }
+}
+
+void COptionsPage1::LoadDatabasePaths() {
+    std::u16string file = SchedulerDataFolder() + u"Settings.xml";
+    Xml::XmlDocument settings(Larkwheel::Helper::WideToUtf8(file), false);
+    auto* root = settings.GetRoot();
+    const std::pair<int, const char16_t*> paths[] = {
+        {kMainDatabaseId, u"/configuration/Database/SqliteMainDatabasePath"},
+        {kLogDatabaseId, u"/configuration/Database/SqliteLogDatabasePath"},
+    };
+    for (const auto& [control, path] : paths) {
+        if (auto* node = root ? root->SelectSingleNode(path) : nullptr) {
+            Field(control)->ChangeValue(ToWx(node->GetInnerText()));
+        }
+    }
+}
+
+bool COptionsPage1::ApplyPage() {
+    int32_t values[std::size(kNumbers)];
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        const NumberSetting& number = kNumbers[i];
+        values[i] = DataManager::ReadInt32(FromWx(Field(number.control)->GetValue()));
+        if (values[i] < number.minimum || values[i] > number.maximum) {
+            Field(number.control)->SetFocus();
+            ShowWindowMessage(number.outOfRange, Platform::MB_ICONERROR);
+            return false;
+        }
+    }
+    DataManager::Database& database = MainDatabase();
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
+        setting.SetField(u"SettingValue", DataManager::Int64ToText(values[i]));
+        setting.Save(database);
+    }
+    if (auto* view = dynamic_cast<RefreshableView*>(CSchedulerUIApp::Get().GetScheduledJobsView())) {
+        view->RequestRefresh(); // the new date window shows at once
+    }
+    return true;
+}
+
+COptionsSheet::COptionsSheet(wxWindow* parent) : CBasePropertySheet("Options", parent, Look::List) {
+    SetHeaderHeight(60);
+    AddPage(&general_);
+}
