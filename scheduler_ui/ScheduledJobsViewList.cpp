@@ -6,11 +6,11 @@
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Setting.h"
 #include "scheduler_ui/JobInstanceStatusText.h"
+#include "scheduler_ui/LoadingNotice.h"
 #include "scheduler_ui/LocalDay.h"
 #include "scheduler_ui/RowOrder.h"
 #include "scheduler_ui/TimeText.h"
 #include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WindowMessages.h"
 
 #include <string>
 
@@ -32,20 +32,6 @@ std::u16string Decimal(int64_t value) {
     std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
 }
-
-// Tells the main frame that a load begins now and, when it goes, that it has ended (also after
-// a failure).
-class LoadingNotice {
-public:
-    LoadingNotice() : frame_(UiDataContext::Instance().GetMainFrameWindow()) { Post(1); }
-    ~LoadingNotice() { Post(0); }
-    LoadingNotice(const LoadingNotice&) = delete;
-    LoadingNotice& operator=(const LoadingNotice&) = delete;
-
-private:
-    void Post(int state) { LiveWindows::PostWindowMessage(frame_, WindowMessages::kLoadingData, state, 0); }
-    WindowHandle frame_;
-};
 
 } // namespace
 
