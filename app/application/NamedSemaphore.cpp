@@ -1,0 +1,15 @@
+#include "app/application/NamedSemaphore.h"
+
+#include "platform/LastError.h"
+#include "platform/SharedSemaphore.h"
+
+NamedSemaphore::NamedSemaphore(const std::string& name) {
+    handle_ = Platform::SharedSemaphore::Create(name, 0, 1);
+    createdNew_ = !(handle_ && Platform::GetLastError() == Platform::kErrorAlreadyExists);
+}
+
+NamedSemaphore::~NamedSemaphore() {
+    if (handle_) {
+        handle_->Release(1);
+    }
+}

@@ -1,0 +1,367 @@
+#include "app/application/SchedulerUIApp.h"
+
+#include "app/application/SchedulerFrontEnd.h"
+#include "app/common/ScriptLibrary.h"
+#include "app/common/WxText.h"
+#include "app/context/UiDataContext.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/BrowseSamplesDlg.h"
+#include "app/editor/ScriptRunner.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MessageBoxes.h"
+#include "app/resources/Images.h"
+#include "app/resources/MainMenu.h"
+#include "app/resources/ResourceIds.h"
+#include "app/settings/ProgramFolders.h"
+#include "app/settings/RegistrySettings.h"
+#include "data/SchedulerException.h"
+#include "helpers/PathText.h"
+#include "helpers/QuorvaneException.h"
+#include "interpreter/FunctionRegistry.h"
+#include "interpreter/PropertyRegistry.h"
+#include "interpreter/TokenPrototypes.h"
+
+#include <wx/cmdline.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/printdlg.h>
+#include <wx/splash.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp) EVT_MENU(Ids::kAbout, CSchedulerUIApp::OnAbout)
+    EVT_MENU(Ids::kPrintSetup, CSchedulerUIApp::OnPrintSetup) wxEND_EVENT_TABLE()
+
+        CSchedulerUIApp& CSchedulerUIApp::Get() {
+    return *static_cast<CSchedulerUIApp*>(wxApp::GetInstance());
+}
+
+CSchedulerUIApp::CSchedulerUIApp() : presence_("LarkwheelUISemaphore") {
+    SetAppName("Larkwheel");
+    SetAppDisplayName("Larkwheel");
+}
+
+CSchedulerUIApp::~CSchedulerUIApp() = default;
+
+void CSchedulerUIApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("script file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CSchedulerUIApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0) {
+        wxFileName file(parser.GetParam(0));
+        file.MakeAbsolute();
+        fileToOpen_ = file.GetFullPath();
+    }
+    return wxApp::OnCmdLineParsed(parser);
+}
+
+bool CSchedulerUIApp::OnInit() {
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    ShowSplash();
+    bool started = false;
+    try {
+        started = InitInstance();
+    } catch (...) {
+        FinishStartup();
+        ExitInstance();
+        throw;
+    }
+    FinishStartup();
+    if (!started) {
+        ExitInstance(); // OnExit does not run after a failed OnInit
+    }
+    return started;
+}
+
+void CSchedulerUIApp::ShowSplash() {
+    wxBitmap picture = LoadResourceBitmap(u"PNG", Ids::kSplashPicture);
+    if (!picture.IsOk()) {
+        return;
+    }
+    splash_ =
+        new wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
+                           wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+    splash_->SetTitle("Larkwheel");
+    splash_->Update();
+    wxYield(); // paints the splash now: start-up keeps the UI thread busy until it ends
+}
+
+bool CSchedulerUIApp::InitInstance() {
+    if (!wxApp::OnInit()) {
+        return false; // the command line was refused
+    }
+    InstallUiMessageBoxes();
+    InstallScriptLibrary();
+    recentFiles_.Load();
+    docManager_ = std::make_unique<wxDocManager>();
+    RegisterTemplates();
+    helpFilePath_ = ApplicationFolder() + u"LarkwheelHelp.htb";
+
+    mainFrame_ = new CMainFrame;
+    std::optional<std::u16string> failure;
+    try {
+        UiDataContext::Instance().InitDatabaseConnections(this, mainFrame_,
+                                                          UiDataContext::InstanceFromEnvironment());
+    } catch (const Scheduler::Exception& exception) {
+        failure = exception.message;
+    } catch (const Quorvane::Exception& exception) {
+        failure = exception.message; // an event or semaphore of the channel could not be made
+    }
+    if (failure) {
+        SystemMessageBox(*failure, Platform::MB_ICONERROR);
+        delete mainFrame_; // it has no window yet
+        mainFrame_ = nullptr;
+        return false;
+    }
+    if (!mainFrame_->Create(docManager_.get())) {
+        mainFrame_ = nullptr; // Create destroyed what it had made
+        UiDataContext::Instance().ForgetMainFrame();
+        return false;
+    }
+    SetTopWindow(mainFrame_);
+
+    if (!RegistrySettings::Instance().ScheduledJobsViewOff()) {
+        OpenScheduledJobsView();
+    }
+    if (!RegistrySettings::Instance().JobsViewOff()) {
+        OpenJobsView();
+    }
+    if (!fileToOpen_.empty()) {
+        OpenScriptFile(FromWx(fileToOpen_), -1);
+    }
+    return true;
+}
+
+void CSchedulerUIApp::FinishStartup() {
+    if (mainFrame_ != nullptr) {
+        if (!mainFrame_->RestoreWorkspace()) {
+            mainFrame_->Show();
+        }
+        mainFrame_->Update();
+        mainFrame_->Raise();
+    }
+    if (splash_ != nullptr) {
+        splash_->Destroy();
+        splash_ = nullptr;
+    }
+}
+
+void CSchedulerUIApp::RegisterTemplates() {
+    if (SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd()) {
+        templates_[kScheduledJobsTemplate] = frontEnd->CreateScheduledJobsTemplate(*docManager_);
+        templates_[kJobsTemplate] = frontEnd->CreateJobsTemplate(*docManager_);
+    }
+    // The script templates carry no file filter: scripts open through the program's own dialogs.
+    templates_[kEditViewTemplate] = new wxDocTemplate(
+        docManager_.get(), "Larkwheel", "", "", "", "Larkwheel.Document", "Larkwheel",
+        CLASSINFO(CLarkwheelSyntaxDoc), CLASSINFO(CLarkwheelSyntaxEditView), wxTEMPLATE_INVISIBLE);
+}
+
+int CSchedulerUIApp::OnExit() {
+    ExitInstance();
+    return wxApp::OnExit();
+}
+
+void CSchedulerUIApp::ExitInstance() {
+    if (exited_) {
+        return;
+    }
+    exited_ = true;
+    recentFiles_.Save();
+    UninstallUiMessageBoxes();
+    if (ScriptRunner::RunningWorkers() > 0) {
+        // A script cannot be stopped, and the registries it runs on must not be freed under it:
+        // the process ends here, with its scripts, as a process whose main window closed does.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    }
+    help_.reset();
+    docManager_.reset(); // its documents are closed by now; this deletes the templates
+    Larkwheel::FunctionRegistry::Instance().Clear();
+    Larkwheel::PropertyRegistry::Instance().Clear();
+    Larkwheel::FreeTokenPrototypes();
+}
+
+CLarkwheelSyntaxDoc*
+CSchedulerUIApp::OpenScriptDocument(const std::function<void(CLarkwheelSyntaxDoc&)>& fill) {
+    wxDocTemplate* scriptTemplate = GetScriptTemplate();
+    if (scriptTemplate == nullptr || mainFrame_ == nullptr) {
+        return nullptr;
+    }
+    auto* document = new CLarkwheelSyntaxDoc;
+    document->SetDocumentTemplate(scriptTemplate);
+    document->SetDocumentName(scriptTemplate->GetDocumentName());
+    docManager_->AddDocument(document);
+    document->SetCommandProcessor(document->OnCreateCommandProcessor());
+    if (!document->OnNewDocument()) {
+        docManager_->RemoveDocument(document);
+        delete document;
+        return nullptr;
+    }
+    fill(*document);
+    auto* view = dynamic_cast<CLarkwheelSyntaxEditView*>(scriptTemplate->CreateView(document));
+    if (view == nullptr) {
+        docManager_->RemoveDocument(document);
+        delete document;
+        return nullptr;
+    }
+    view->OnInitialUpdate();
+    ShowNewWindow(view);
+    return document;
+}
+
+void CSchedulerUIApp::ShowNewWindow(CLarkwheelSyntaxEditView* view) {
+    view->GetFrame()->Show();
+    view->GetJobFrame()->Activate();
+    // The tab was selected while its window was being made, before the window could hear of it.
+    view->Activate(true);
+    view->GetEditCtrl()->SetFocus();
+}
+
+CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptFile(const std::u16string& path, int recentIndex) {
+    CLarkwheelSyntaxDoc* document =
+        OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetFilePath(path); });
+    if (document == nullptr) {
+        return nullptr;
+    }
+    const std::u16string loaded = document->GetFilePath(); // cleared when loading failed
+    if (!loaded.empty()) {
+        AddToRecentFiles(loaded);
+        document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(loaded)));
+    } else if (recentIndex >= 0 && recentFiles_.Remove(static_cast<size_t>(recentIndex))) {
+        recentFiles_.UpdateMenu(FindRecentFileMenu(mainFrame_->GetMenuBar()));
+    }
+    return document;
+}
+
+void CSchedulerUIApp::OpenRecentFile(size_t index) {
+    if (index < recentFiles_.Size()) {
+        OpenScriptFile(recentFiles_.At(index), static_cast<int>(index));
+    }
+}
+
+CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptText(const std::u16string& text) {
+    return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetInitialText(text); });
+}
+
+CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenJobSyntax(const std::u16string& jobId) {
+    return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetJob(jobId); });
+}
+
+CLarkwheelSyntaxDoc* CSchedulerUIApp::NewScript() {
+    return OpenScriptDocument([](CLarkwheelSyntaxDoc&) {});
+}
+
+void CSchedulerUIApp::AddToRecentFiles(const std::u16string& path) {
+    recentFiles_.Add(path);
+    if (mainFrame_ != nullptr) {
+        recentFiles_.UpdateMenu(FindRecentFileMenu(mainFrame_->GetMenuBar()));
+    }
+}
+
+wxView* CSchedulerUIApp::FirstViewOf(Template which) const {
+    wxDocTemplate* schedulerTemplate = templates_[which];
+    if (schedulerTemplate == nullptr || !docManager_) {
+        return nullptr;
+    }
+    for (wxDocument* document : docManager_->GetDocumentsVector()) {
+        if (document->GetDocumentTemplate() == schedulerTemplate) {
+            return document->GetFirstView();
+        }
+    }
+    return nullptr;
+}
+
+void CSchedulerUIApp::OpenSchedulerView(Template which) {
+    if (templates_[which] != nullptr) {
+        templates_[which]->CreateDocument(wxEmptyString, wxDOC_NEW);
+    }
+}
+
+void CSchedulerUIApp::CloseSchedulerView(Template which) {
+    // The window goes without its close handling, so it does not record the view as closed.
+    if (wxView* view = FirstViewOf(which); view != nullptr && view->GetFrame() != nullptr) {
+        view->GetFrame()->Destroy();
+    }
+}
+
+void CSchedulerUIApp::OpenScheduledJobsView() {
+    OpenSchedulerView(kScheduledJobsTemplate);
+}
+
+void CSchedulerUIApp::OpenJobsView() {
+    OpenSchedulerView(kJobsTemplate);
+}
+
+void CSchedulerUIApp::CloseScheduledJobsView() {
+    CloseSchedulerView(kScheduledJobsTemplate);
+}
+
+void CSchedulerUIApp::CloseJobsView() {
+    CloseSchedulerView(kJobsTemplate);
+}
+
+wxView* CSchedulerUIApp::GetScheduledJobsView() const {
+    return FirstViewOf(kScheduledJobsTemplate);
+}
+
+wxView* CSchedulerUIApp::GetJobsView() const {
+    return FirstViewOf(kJobsTemplate);
+}
+
+void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
+    if (!help_) {
+        auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainFrame_);
+        if (!help->AddBook(wxFileName(ToWx(helpFilePath_)), false)) {
+            AppMessageBox(u"The help book '" + helpFilePath_ + u"' cannot be opened.",
+                          Platform::MB_ICONERROR);
+            return;
+        }
+        help_ = std::move(help);
+    }
+    if (page.empty()) {
+        help_->DisplayContents();
+    } else {
+        help_->Display(ToWx(page));
+    }
+}
+
+wxPrintData& CSchedulerUIApp::GetPrintData() {
+    if (!printData_) {
+        printData_ = std::make_unique<wxPrintData>();
+    }
+    return *printData_;
+}
+
+void CSchedulerUIApp::ShowAbout() {
+    CAboutDlg about(mainFrame_);
+    about.ShowModal();
+}
+
+void CSchedulerUIApp::ShowSamplesBrowser() {
+    CBrowseSamplesDlg samples(mainFrame_);
+    samples.ShowModal();
+}
+
+void CSchedulerUIApp::OnAbout(wxCommandEvent&) {
+    ShowAbout();
+}
+
+void CSchedulerUIApp::OnPrintSetup(wxCommandEvent&) {
+    wxPageSetupDialogData data(GetPrintData());
+    wxPageSetupDialog dialog(mainFrame_, &data);
+    if (dialog.ShowModal() == wxID_OK) {
+        GetPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+    }
+}

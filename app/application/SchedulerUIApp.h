@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/application/NamedSemaphore.h"
+#include "app/application/RecentFileList.h"
+
+#include <wx/app.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CLarkwheelSyntaxDoc;
+class CLarkwheelSyntaxEditView;
+class CMainFrame;
+class wxDocManager;
+class wxDocTemplate;
+class wxHtmlHelpController;
+class wxPrintData;
+class wxSplashScreen;
+class wxView;
+
+// Larkwheel's application: runs the start-up sequence (splash screen, recent files, the document
+// templates, the help book, the main frame and the database connections, the two scheduler
+// views), holds the presence semaphore, opens script documents and the scheduler views for the
+// other windows, and at exit frees the interpreter's process-wide registries.
+class CSchedulerUIApp : public wxApp {
+public:
+    CSchedulerUIApp();
+    ~CSchedulerUIApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    // A ".larkwheel" file in a new script window. recentIndex is the recent-file entry the path
+    // came from, or -1. Null when the document could not be made.
+    CLarkwheelSyntaxDoc* OpenScriptFile(const std::u16string& path, int recentIndex);
+    // The recent-file entry at the 0-based index; nothing for an index outside the list.
+    void OpenRecentFile(size_t index);
+    // A new untitled script window whose text starts as `text`.
+    CLarkwheelSyntaxDoc* OpenScriptText(const std::u16string& text);
+    // A script window in job mode for the job.
+    CLarkwheelSyntaxDoc* OpenJobSyntax(const std::u16string& jobId);
+    // An empty untitled script window (File > New > Larkwheel File).
+    CLarkwheelSyntaxDoc* NewScript();
+
+    // The two scheduler views of the front end (nothing without one).
+    void OpenScheduledJobsView();
+    void OpenJobsView();
+    void CloseScheduledJobsView();
+    void CloseJobsView();
+    wxView* GetScheduledJobsView() const;
+    wxView* GetJobsView() const;
+
+    RecentFileList& RecentFiles() { return recentFiles_; }
+    // Adds the path to the recent-file list and shows the list in the File menu.
+    void AddToRecentFiles(const std::u16string& path);
+
+    // The help book's path: the application folder's "LarkwheelHelp.htb".
+    const std::u16string& HelpFilePath() const { return helpFilePath_; }
+    // Opens a page of the help book ("If.htm"), or its default page for "".
+    void ShowHelpTopic(const std::u16string& page);
+
+    wxDocManager* GetDocManager() const { return docManager_.get(); }
+    wxDocTemplate* GetScriptTemplate() const { return templates_[kEditViewTemplate]; }
+    CMainFrame* GetMainFrame() const { return mainFrame_; }
+    wxPrintData& GetPrintData();
+
+    // Shows a script window just made and makes it the active one.
+    void ShowNewWindow(CLarkwheelSyntaxEditView* view);
+
+    void ShowAbout();
+    void ShowSamplesBrowser();
+
+    static CSchedulerUIApp& Get();
+
+private:
+    // The five document templates, in their registration order.
+    enum Template {
+        kScheduledJobsTemplate,
+        kJobsTemplate,
+        kTabViewTemplate,
+        kEditViewTemplate,
+        kHierarchyViewTemplate,
+        kTemplateCount
+    };
+
+    bool InitInstance();
+    void ExitInstance();
+    void FinishStartup();
+    void ShowSplash();
+    void RegisterTemplates();
+    // The common way a script document opens; `fill` sets its fields before its window exists.
+    CLarkwheelSyntaxDoc* OpenScriptDocument(const std::function<void(CLarkwheelSyntaxDoc&)>& fill);
+    wxView* FirstViewOf(Template which) const;
+    void OpenSchedulerView(Template which);
+    void CloseSchedulerView(Template which);
+
+    void OnAbout(wxCommandEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+
+    NamedSemaphore presence_;
+    std::unique_ptr<wxDocManager> docManager_;
+    wxDocTemplate* templates_[kTemplateCount] = {};
+    CMainFrame* mainFrame_ = nullptr;
+    wxSplashScreen* splash_ = nullptr;
+    RecentFileList recentFiles_;
+    std::u16string helpFilePath_;
+    std::unique_ptr<wxHtmlHelpController> help_;
+    std::unique_ptr<wxPrintData> printData_;
+    wxString fileToOpen_;
+    bool exited_ = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,12 @@
+#include "app/common/WxText.h"
+
+#include "helpers/TextConversion.h"
+
+wxString ToWx(std::u16string_view text) {
+    return wxString::FromUTF8(Larkwheel::Helper::WideToUtf8(text));
+}
+
+std::u16string FromWx(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return Larkwheel::Helper::Utf8ToWide(std::string_view(utf8.data(), utf8.length()));
+}

@@ -1,0 +1,59 @@
+#include "app/editor/SyntaxDoc.h"
+
+#include "app/common/WxText.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/frame/MessageBoxes.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxDoc, wxDocument);
+
+void CLarkwheelSyntaxDoc::SetDocumentTitle(const wxString& title) {
+    SetTitle(title);
+    OnChangeFilename(true); // the views give the new title to their windows
+}
+
+bool CLarkwheelSyntaxDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) {
+        return false;
+    }
+    SetFilename(wxEmptyString); // the base names a file after the title; a script's file is its path
+    SetDocumentTitle("New Job");
+    return true;
+}
+
+CLarkwheelSyntaxEditView* CLarkwheelSyntaxDoc::GetEditView() const {
+    return dynamic_cast<CLarkwheelSyntaxEditView*>(GetFirstView());
+}
+
+bool CLarkwheelSyntaxDoc::IsModified() const {
+    CLarkwheelSyntaxEditView* view = GetEditView();
+    return view != nullptr && view->GetEditCtrl()->GetModify();
+}
+
+void CLarkwheelSyntaxDoc::Modify(bool modified) {
+    wxDocument::Modify(modified);
+    if (!modified) {
+        if (CLarkwheelSyntaxEditView* view = GetEditView()) {
+            view->GetEditCtrl()->SetSavePoint();
+        }
+    }
+}
+
+bool CLarkwheelSyntaxDoc::OnSaveModified() {
+    if (!IsModified()) {
+        return true;
+    }
+    std::u16string question =
+        u"Would you like to save the changes to the '" + FromWx(GetTitle()) + u"' Larkwheel file?";
+    switch (Platform::ShowMessageBox(question, std::u16string(u"Larkwheel - Save Changes?"),
+                                     Platform::MB_YESNOCANCEL | Platform::MB_ICONQUESTION)) {
+    case Platform::IDCANCEL:
+        return false;
+    case Platform::IDNO:
+        return true;
+    default:
+        break;
+    }
+    CLarkwheelSyntaxEditView* view = GetEditView();
+    return view == nullptr || view->SaveScript();
+}

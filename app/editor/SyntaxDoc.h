@@ -1,0 +1,52 @@
+#pragma once
+
+#include <wx/docview.h>
+
+#include <string>
+
+class CLarkwheelSyntaxEditView;
+
+// The document behind every script window. It does not hold the text: the text lives in the edit
+// control of its view. The document says where the text comes from and goes to:
+// - file mode: a ".larkwheel" file (a path), or an untitled script without a path yet, possibly
+//   with an initial text (a sample loaded from the samples browser);
+// - job mode: the script of a job of the scheduler's database, named by its job id.
+// The mode changes at most once, from file mode to job mode, when a script is saved as a new job.
+class CLarkwheelSyntaxDoc : public wxDocument {
+public:
+    CLarkwheelSyntaxDoc() = default;
+
+    std::u16string GetJobId() const { return jobId_; }
+    std::u16string GetFilePath() const { return filePath_; }
+    std::u16string GetInitialText() const { return initialText_; }
+    bool IsJobMode() const { return jobMode_; }
+
+    void SetJob(const std::u16string& jobId) {
+        jobId_ = jobId;
+        jobMode_ = true;
+    }
+    void SetFilePath(const std::u16string& path) { filePath_ = path; }
+    void SetInitialText(const std::u16string& text) { initialText_ = text; }
+
+    // The title the window, its tab and the save question show.
+    void SetDocumentTitle(const wxString& title);
+
+    // The base's new-document step, then the title "New Job" (the view replaces it when it loads).
+    bool OnNewDocument() override;
+    // The edit control's modified flag, when the first view is a script edit view.
+    bool IsModified() const override;
+    void Modify(bool modified) override;
+    // Asks before a modified script closes; Yes saves it (false when that did not save).
+    bool OnSaveModified() override;
+
+    // The first view when it is a script edit view.
+    CLarkwheelSyntaxEditView* GetEditView() const;
+
+private:
+    std::u16string jobId_;
+    std::u16string filePath_;
+    std::u16string initialText_;
+    bool jobMode_ = false;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxDoc);
+};

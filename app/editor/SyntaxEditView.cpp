@@ -1,0 +1,421 @@
+#include "app/editor/SyntaxEditView.h"
+
+#include "app/application/SchedulerFrontEnd.h"
+#include "app/application/SchedulerUIApp.h"
+#include "app/common/WxText.h"
+#include "app/editor/MakeExe.h"
+#include "app/editor/ScriptFile.h"
+#include "app/editor/ScriptPrintout.h"
+#include "app/editor/ScriptRunner.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/FileDialogs.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MessageBoxes.h"
+#include "app/resources/AppResources.h"
+#include "app/resources/Images.h"
+#include "app/resources/ResourceIds.h"
+#include "app/settings/ProgramFolders.h"
+#include "data/SchedulerException.h"
+#include "helpers/Exception.h"
+#include "helpers/PathText.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/LarkwheelParser.h"
+
+#include <wx/busyinfo.h>
+#include <wx/printdlg.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+using namespace Ids;
+
+namespace {
+
+long& Untitled() {
+    static long counter = 0;
+    return counter;
+}
+
+wxFont EditorFont() {
+    wxFont system = wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
+    return wxFont(wxFontInfo(system.GetPointSize()).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New"));
+}
+
+void ShowError(const std::u16string& message) {
+    AppMessageBox(message, Platform::MB_ICONERROR);
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxEditView, wxView);
+
+wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView) EVT_MENU(
+    kSave, CLarkwheelSyntaxEditView::OnSave) EVT_MENU(kSaveAs, CLarkwheelSyntaxEditView::OnSaveAs)
+    EVT_MENU(kCheckJobSyntax, CLarkwheelSyntaxEditView::OnCheckSyntax) EVT_MENU(
+        kRunJob, CLarkwheelSyntaxEditView::OnRun) EVT_MENU(kMakeExe, CLarkwheelSyntaxEditView::OnMakeExe)
+        EVT_MENU(kHelp, CLarkwheelSyntaxEditView::OnHelp) EVT_MENU(
+            kPrint, CLarkwheelSyntaxEditView::OnPrint) EVT_MENU(kPrintDirect,
+                                                                CLarkwheelSyntaxEditView::OnPrint)
+            EVT_MENU(kPrintPreview, CLarkwheelSyntaxEditView::OnPrintPreview) EVT_MENU(
+                kNewWindow,
+                CLarkwheelSyntaxEditView::OnNewWindow) EVT_MENU(kUndo,
+                                                                CLarkwheelSyntaxEditView::OnEditCommand)
+                EVT_MENU(kRedo, CLarkwheelSyntaxEditView::OnEditCommand) EVT_MENU(
+                    kCut,
+                    CLarkwheelSyntaxEditView::OnEditCommand) EVT_MENU(kCopy,
+                                                                      CLarkwheelSyntaxEditView::OnEditCommand)
+                    EVT_MENU(kPaste, CLarkwheelSyntaxEditView::OnEditCommand) EVT_UPDATE_UI(
+                        kSave, CLarkwheelSyntaxEditView::
+                                   OnUpdateSave) EVT_UPDATE_UI(kRunJob, CLarkwheelSyntaxEditView::OnUpdateRun)
+                        EVT_UPDATE_UI(kSaveAs, CLarkwheelSyntaxEditView::OnUpdateEnabled) EVT_UPDATE_UI(
+                            kCheckJobSyntax, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+                            EVT_UPDATE_UI(kMakeExe, CLarkwheelSyntaxEditView::OnUpdateEnabled) EVT_UPDATE_UI(
+                                kPrint, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+                                EVT_UPDATE_UI(kPrintPreview, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+                                    EVT_UPDATE_UI(kNewWindow, CLarkwheelSyntaxEditView::OnUpdateEnabled)
+                                        EVT_UPDATE_UI(kUndo, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+                                            EVT_UPDATE_UI(kRedo,
+                                                          CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+                                                EVT_UPDATE_UI(kCut,
+                                                              CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+                                                    EVT_UPDATE_UI(
+                                                        kCopy, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+                                                        EVT_UPDATE_UI(
+                                                            kPaste,
+                                                            CLarkwheelSyntaxEditView::OnUpdateEditCommand)
+                                                            wxEND_EVENT_TABLE()
+
+                                                                CLarkwheelSyntaxEditView::
+                                                                    CLarkwheelSyntaxEditView()
+    : runner_(ScriptRunner::Create()) {}
+
+CLarkwheelSyntaxEditView::~CLarkwheelSyntaxEditView() = default;
+
+long CLarkwheelSyntaxEditView::UntitledCounter() {
+    return Untitled();
+}
+
+CLarkwheelSyntaxDoc* CLarkwheelSyntaxEditView::GetSyntaxDoc() const {
+    return static_cast<CLarkwheelSyntaxDoc*>(GetDocument());
+}
+
+CJobFrame* CLarkwheelSyntaxEditView::GetJobFrame() const {
+    return static_cast<CJobFrame*>(GetFrame());
+}
+
+bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
+    CMainFrame* mainFrame = CSchedulerUIApp::Get().GetMainFrame();
+    if (mainFrame == nullptr) {
+        return false;
+    }
+    auto* frame = new CJobFrame(document, this, mainFrame, document->GetUserReadableName());
+    SetFrame(frame);
+    ctrl_ = new CLarkwheelSyntaxEditCtrl(frame, wxID_ANY, wxBORDER_NONE);
+    frame->SetContent(ctrl_);
+
+    ctrl_->SetEditorFont(EditorFont());
+    ctrl_->SetMarginWidth(0, 30); // line numbers
+    ctrl_->EnableOutlining(true); // the outline margin; the outline itself runs from the first update
+    std::vector<wxBitmap> images = LoadImageStrip(kMemberListImages, 16);
+    if (images.size() >= 2) {
+        ctrl_->SetMemberListImages(images[CLarkwheelSyntaxEditCtrl::kFunctionImage],
+                                   images[CLarkwheelSyntaxEditCtrl::kPropertyImage]);
+    }
+    ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnChangeFilename(); });
+    ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnChangeFilename(); });
+
+    // A second window on a document shares the text of the first.
+    for (wxView* other : document->GetViewsVector()) {
+        auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(other);
+        if (editView != nullptr && editView != this && editView->ctrl_ != nullptr) {
+            void* text = editView->ctrl_->GetDocPointer();
+            ctrl_->AddRefDocument(text);
+            ctrl_->SetDocPointer(text);
+            sharesText_ = true;
+            break;
+        }
+    }
+    return true;
+}
+
+void CLarkwheelSyntaxEditView::OnInitialUpdate() {
+    if (std::optional<std::string_view> definition = AppResources::Find(u"XML", kLanguageDefinition)) {
+        ctrl_->LoadXmlSettings(Utf8ToWide(*definition));
+    }
+    ctrl_->EnableMemberLists(true);
+    ctrl_->UpdateOutlineAndColours();
+    if (!sharesText_) {
+        LoadText();
+    }
+    OnChangeFilename();
+}
+
+void CLarkwheelSyntaxEditView::LoadText() {
+    CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    try {
+        if (document->IsJobMode()) {
+            if (document->GetJobId().empty()) {
+                return;
+            }
+            SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd();
+            if (frontEnd == nullptr) {
+                throw Scheduler::Exception(u"The job scheduler is not part of this program.");
+            }
+            SchedulerFrontEnd::JobScript job = frontEnd->LoadJobScript(document->GetJobId());
+            ctrl_->SetScriptText(job.script);
+            document->SetDocumentTitle(ToWx(job.name));
+            return;
+        }
+        document->SetDocumentTitle(wxString::Format("Untitled%ld", ++Untitled()));
+        if (!document->GetFilePath().empty()) {
+            ctrl_->SetScriptText(ReadScriptFile(document->GetFilePath()));
+            document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(document->GetFilePath())));
+        } else if (!document->GetInitialText().empty()) {
+            ctrl_->SetScriptText(document->GetInitialText());
+        }
+        ctrl_->SetSavePoint();
+    } catch (const Scheduler::Exception& failure) {
+        ShowError(failure.message);
+        document->SetFilePath(u"");
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowError(failure.message);
+        document->SetFilePath(u"");
+    }
+}
+
+bool CLarkwheelSyntaxEditView::OnClose(bool deleteWindow) {
+    ctrl_->HideCallTip();
+    return wxView::OnClose(deleteWindow);
+}
+
+// The window's title is the document's, with "*" while the text has unsaved changes.
+void CLarkwheelSyntaxEditView::OnChangeFilename() {
+    wxDocument* document = GetDocument();
+    CJobFrame* frame = GetJobFrame();
+    if (document == nullptr || frame == nullptr || ctrl_ == nullptr) {
+        return;
+    }
+    wxString label = document->GetUserReadableName();
+    if (ctrl_->GetModify()) {
+        label += "*";
+    }
+    frame->SetTitle(label);
+}
+
+bool CLarkwheelSyntaxEditView::SaveScript() {
+    return Save(SaveKind::Save);
+}
+
+void CLarkwheelSyntaxEditView::SaveScriptAs() {
+    Save(SaveKind::SaveAs);
+}
+
+bool CLarkwheelSyntaxEditView::Save(SaveKind kind) {
+    wxBusyCursor wait;
+    CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    try {
+        if (document->IsJobMode()) {
+            return SaveToJob(kind == SaveKind::SaveAs || document->GetJobId().empty());
+        }
+        return SaveToFile(kind == SaveKind::SaveAs || document->GetFilePath().empty());
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowError(failure.message);
+    } catch (const Scheduler::Exception& failure) {
+        ShowError(failure.message);
+    }
+    return false;
+}
+
+bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
+    CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    std::u16string path = document->GetFilePath();
+    if (askForName) {
+        FileDialogRequest request;
+        request.save = true;
+        request.defaultExtension = u".larkwheel";
+        request.initialName = FromWx(document->GetTitle());
+        request.filter = u"Larkwheel Files (*.larkwheel)|*.larkwheel|";
+        std::optional<std::u16string> chosen = ChooseFile(request);
+        if (!chosen) {
+            return false;
+        }
+        path = *chosen;
+    }
+    WriteScriptFile(path, ctrl_->GetScriptText());
+    document->SetFilePath(path);
+    document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(path)));
+    MarkSaved();
+    if (askForName) {
+        CSchedulerUIApp::Get().AddToRecentFiles(path);
+    }
+    return true;
+}
+
+bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
+    SchedulerFrontEnd* frontEnd = GetSchedulerFrontEnd();
+    if (frontEnd == nullptr) {
+        throw Scheduler::Exception(u"The job scheduler is not part of this program.");
+    }
+    CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    if (!newJob) {
+        frontEnd->SaveJobScript(document->GetJobId(), ctrl_->GetScriptText());
+        MarkSaved();
+        return true;
+    }
+    std::u16string jobId = frontEnd->NewJob(ctrl_->GetScriptText());
+    if (jobId.empty()) {
+        return false; // the job's properties were cancelled
+    }
+    MarkSaved();
+    SchedulerFrontEnd::JobScript job = frontEnd->LoadJobScript(jobId);
+    document->SetJob(jobId);
+    document->SetDocumentTitle(ToWx(job.name));
+    return true;
+}
+
+void CLarkwheelSyntaxEditView::MarkSaved() {
+    ctrl_->SetSavePoint();
+    GetSyntaxDoc()->Modify(false);
+}
+
+void CLarkwheelSyntaxEditView::CheckSyntax() {
+    try {
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(ctrl_->GetScriptText());
+        AppMessageBox(u"There are no errors in the Larkwheel script.", Platform::MB_ICONINFORMATION);
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowError(failure.message);
+    }
+}
+
+void CLarkwheelSyntaxEditView::RunScript() {
+    try {
+        runner_->Start(ctrl_->GetScriptText());
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowError(failure.message);
+    }
+}
+
+void CLarkwheelSyntaxEditView::MakeExe() {
+    try {
+        const std::u16string script = ctrl_->GetScriptText();
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(script);
+        FileDialogRequest request;
+        request.save = true;
+        request.defaultExtension = u".exe";
+        request.initialName = FromWx(GetDocument()->GetTitle()) + u".exe";
+        request.filter = u"Executable Files (*.exe)|*.exe|";
+        std::optional<std::u16string> path = ChooseFile(request);
+        if (!path) {
+            return;
+        }
+        wxBusyCursor wait;
+        MakeExeReport report = MakeExecutable(script, parser.GetDependencyDlls(), ApplicationFolder(), *path);
+        AppMessageBox(report.text, report.icon);
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        ShowError(failure.message);
+    }
+}
+
+void CLarkwheelSyntaxEditView::ShowHelp() {
+    std::u16string keyword = ctrl_->GetHelpKeyword();
+    CSchedulerUIApp::Get().ShowHelpTopic(keyword.empty() ? std::u16string() : keyword + u".htm");
+}
+
+#if wxUSE_PRINTING_ARCHITECTURE
+wxPrintout* CLarkwheelSyntaxEditView::OnCreatePrintout() {
+    return new ScriptPrintout(ctrl_, GetDocument()->GetTitle());
+}
+#endif
+
+void CLarkwheelSyntaxEditView::OnPrint(wxCommandEvent&) {
+    wxPrintDialogData data(CSchedulerUIApp::Get().GetPrintData());
+    wxPrinter printer(&data);
+    std::unique_ptr<wxPrintout> printout(OnCreatePrintout());
+    if (printer.Print(GetFrame(), printout.get(), true)) {
+        CSchedulerUIApp::Get().GetPrintData() = printer.GetPrintDialogData().GetPrintData();
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        ShowError(u"The script could not be printed.");
+    }
+}
+
+void CLarkwheelSyntaxEditView::OnPrintPreview(wxCommandEvent&) {
+    wxPrintDialogData data(CSchedulerUIApp::Get().GetPrintData());
+    auto* preview = new wxPrintPreview(OnCreatePrintout(), OnCreatePrintout(), &data);
+    if (!preview->IsOk()) {
+        delete preview;
+        ShowError(u"There is no printer to show the pages for.");
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, CSchedulerUIApp::Get().GetMainFrame(),
+                                     "Print Preview - " + GetDocument()->GetTitle(), wxDefaultPosition,
+                                     wxSize(800, 700));
+    frame->Initialize();
+    frame->Show();
+}
+
+void CLarkwheelSyntaxEditView::OnNewWindow(wxCommandEvent&) {
+    wxDocument* document = GetDocument();
+    auto* view =
+        dynamic_cast<CLarkwheelSyntaxEditView*>(document->GetDocumentTemplate()->CreateView(document));
+    if (view != nullptr) {
+        view->OnInitialUpdate();
+        CSchedulerUIApp::Get().ShowNewWindow(view);
+    }
+}
+
+void CLarkwheelSyntaxEditView::OnEditCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case kUndo:
+        ctrl_->Undo();
+        break;
+    case kRedo:
+        ctrl_->Redo();
+        break;
+    case kCut:
+        ctrl_->Cut();
+        break;
+    case kCopy:
+        ctrl_->Copy();
+        break;
+    case kPaste:
+        ctrl_->Paste();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void CLarkwheelSyntaxEditView::OnUpdateSave(wxUpdateUIEvent& event) {
+    event.Enable(ctrl_->GetModify());
+}
+
+void CLarkwheelSyntaxEditView::OnUpdateRun(wxUpdateUIEvent& event) {
+    event.Enable(!runner_->IsRunning());
+}
+
+void CLarkwheelSyntaxEditView::OnUpdateEnabled(wxUpdateUIEvent& event) {
+    event.Enable(true);
+}
+
+void CLarkwheelSyntaxEditView::OnUpdateEditCommand(wxUpdateUIEvent& event) {
+    switch (event.GetId()) {
+    case kUndo:
+        event.Enable(ctrl_->CanUndo());
+        break;
+    case kRedo:
+        event.Enable(ctrl_->CanRedo());
+        break;
+    case kCut:
+    case kCopy:
+        event.Enable(ctrl_->GetSelectionStart() != ctrl_->GetSelectionEnd());
+        break;
+    case kPaste:
+        event.Enable(ctrl_->CanPaste());
+        break;
+    default:
+        event.Skip();
+    }
+}

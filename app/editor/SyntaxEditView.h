@@ -1,0 +1,97 @@
+#pragma once
+
+#include <wx/docview.h>
+
+#include <memory>
+#include <string>
+
+class CLarkwheelSyntaxDoc;
+class CLarkwheelSyntaxEditCtrl;
+class CJobFrame;
+class ScriptRunner;
+class wxUpdateUIEvent;
+
+// The view of a script window: loads the script of its document from a ".larkwheel" file or a
+// job, saves it back, and carries the editor's commands: Save, Save As, Check Job Syntax, Run Job,
+// Make an EXE, printing, the edit commands and F1 help for the word at the caret. Everything runs
+// on the UI thread; only the run of a script moves to the runner's worker.
+class CLarkwheelSyntaxEditView : public wxView {
+public:
+    CLarkwheelSyntaxEditView();
+    ~CLarkwheelSyntaxEditView() override;
+
+    // Creates the script window (a CJobFrame) with its edit control.
+    bool OnCreate(wxDocument* document, long flags) override;
+    // Loads the language definition and the text of the document: a job's script, a file or the
+    // initial text. Called once, after the document's fields are set.
+    void OnInitialUpdate();
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool deleteWindow) override;
+    void OnChangeFilename() override;
+#if wxUSE_PRINTING_ARCHITECTURE
+    wxPrintout* OnCreatePrintout() override;
+#endif
+
+    CLarkwheelSyntaxDoc* GetSyntaxDoc() const;
+    CLarkwheelSyntaxEditCtrl* GetEditCtrl() const {
+        return ctrl_;
+    }
+    CJobFrame* GetJobFrame() const;
+    const std::shared_ptr<ScriptRunner>& GetRunner() const {
+        return runner_;
+    }
+
+    // False when the Save dialog was cancelled or an error was shown.
+    bool SaveScript();
+    void SaveScriptAs();
+    void CheckSyntax();
+    void RunScript();
+    void MakeExe();
+    void ShowHelp();
+
+    // The number of the latest untitled title ("Untitled" and the number); every file-mode window
+    // takes the next one when it is first shown, whether or not it has a file.
+    static long UntitledCounter();
+
+private:
+    enum class SaveKind { Save, SaveAs };
+    bool Save(SaveKind kind);
+    bool SaveToFile(bool askForName);
+    bool SaveToJob(bool newJob);
+    void MarkSaved();
+    void LoadText();
+
+    void OnSave(wxCommandEvent&) {
+        SaveScript();
+    }
+    void OnSaveAs(wxCommandEvent&) {
+        SaveScriptAs();
+    }
+    void OnCheckSyntax(wxCommandEvent&) {
+        CheckSyntax();
+    }
+    void OnRun(wxCommandEvent&) {
+        RunScript();
+    }
+    void OnMakeExe(wxCommandEvent&) {
+        MakeExe();
+    }
+    void OnHelp(wxCommandEvent&) {
+        ShowHelp();
+    }
+    void OnPrint(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+    void OnNewWindow(wxCommandEvent& event);
+    void OnUpdateSave(wxUpdateUIEvent& event);
+    void OnUpdateRun(wxUpdateUIEvent& event);
+    void OnUpdateEnabled(wxUpdateUIEvent& event);
+    void OnUpdateEditCommand(wxUpdateUIEvent& event);
+
+    CLarkwheelSyntaxEditCtrl* ctrl_ = nullptr;
+    std::shared_ptr<ScriptRunner> runner_;
+    bool sharesText_ = false; // a second window on a document whose text another view loaded
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxEditView);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,44 @@
+#include "app/frame/ChildFrame.h"
+
+#include "app/resources/ResourceIds.h"
+
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent,
+                         const wxString& title)
+    : wxDocChildFrameAny(document, view, parent, wxID_ANY, title) {
+    auto* bar = new wxPanel(this, Ids::kCaptionBar);
+    bar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    caption_ = new wxStaticText(bar, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    caption_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    auto* barSizer = new wxBoxSizer(wxVERTICAL);
+    barSizer->Add(caption_, 0, wxEXPAND | wxALL, 4);
+    bar->SetSizer(barSizer);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void CChildFrame::SetContent(wxWindow* content) {
+    GetSizer()->Add(content, 1, wxEXPAND);
+    Layout();
+}
+
+void CChildFrame::SetCaptionText(const wxString& text) {
+    caption_->SetLabel(text);
+    GetSizer()->Layout();
+}
+
+wxString CChildFrame::GetCaptionText() const {
+    return caption_->GetLabel();
+}
+
+CJobFrame::CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
+    : CChildFrame(document, view, parent, title) {
+    SetCaptionText("Job");
+}

@@ -1,0 +1,59 @@
+#include "app/frame/FileDialogs.h"
+
+#include "app/common/WxText.h"
+#include "app/frame/MessageBoxes.h"
+#include "helpers/Folders.h"
+#include "helpers/PathText.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+namespace {
+
+FileChooser& Replacement() {
+    static FileChooser chooser;
+    return chooser;
+}
+
+// The Win32 filter ends with "|"; wxWidgets wants none.
+wxString WildcardOf(const std::u16string& filter) {
+    wxString wildcard = ToWx(filter);
+    if (wildcard.EndsWith("|")) {
+        wildcard.RemoveLast();
+    }
+    return wildcard;
+}
+
+std::optional<std::u16string> ShowDialog(const FileDialogRequest& request) {
+    long style = request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), request.save ? "Save As" : "Open", wxEmptyString,
+                        ToWx(request.initialName), WildcardOf(request.filter), style);
+    while (dialog.ShowModal() == wxID_OK) {
+        std::u16string path = FromWx(dialog.GetPath());
+        if (!request.save || !Larkwheel::Helper::GetExtension(Larkwheel::Helper::GetFileName(path)).empty()) {
+            return path;
+        }
+        // The extension is added before the overwrite question, as the Win32 dialog does: the
+        // dialog itself asked about the name without it.
+        path += request.defaultExtension;
+        if (!Larkwheel::Helper::FileExists(path) ||
+            AppMessageBox(
+                Larkwheel::Helper::GetFileName(path) + u" already exists.\nDo you want to replace it?",
+                Platform::MB_YESNO | Platform::MB_ICONWARNING | Platform::MB_DEFBUTTON2) == Platform::IDYES) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::u16string> ChooseFile(const FileDialogRequest& request) {
+    return Replacement() ? Replacement()(request) : ShowDialog(request);
+}
+
+FileChooser SetFileChooser(FileChooser chooser) {
+    FileChooser previous = std::move(Replacement());
+    Replacement() = std::move(chooser);
+    return previous;
+}

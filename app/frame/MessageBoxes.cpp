@@ -1,0 +1,194 @@
+#include "app/frame/MessageBoxes.h"
+
+#include "app/common/WxText.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+using namespace Platform;
+
+namespace {
+
+// wxMessageDialog offers OK, OK/Cancel, Yes/No and Yes/No/Cancel; the other button sets of the
+// Win32 box are shown as one of those with their own labels.
+struct DialogButtons {
+    long style;
+    MessageBoxAnswer yes, no, ok, cancel;
+    const char* yesLabel = nullptr;
+    const char* noLabel = nullptr;
+    const char* okLabel = nullptr;
+    const char* cancelLabel = nullptr;
+};
+
+DialogButtons ButtonsFor(const MessageBoxRequest& request) {
+    switch (request.style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {wxOK | wxCANCEL, IDOK, IDOK, IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {
+            wxYES_NO | wxCANCEL, IDABORT, IDRETRY, IDOK, IDIGNORE, "&Abort", "&Retry", nullptr, "&Ignore"};
+    case MB_YESNOCANCEL:
+        return {wxYES_NO | wxCANCEL, IDYES, IDNO, IDOK, IDCANCEL};
+    case MB_YESNO:
+        return {wxYES_NO, IDYES, IDNO, IDOK, IDCANCEL};
+    case MB_RETRYCANCEL:
+        return {wxOK | wxCANCEL, IDRETRY, IDRETRY, IDRETRY, IDCANCEL, nullptr, nullptr, "&Retry", "Cancel"};
+    case MB_CANCELTRYCONTINUE:
+        return {wxYES_NO | wxCANCEL, IDTRYAGAIN,  IDCONTINUE, IDOK,    IDCANCEL,
+                "&Try Again",        "&Continue", nullptr,    "Cancel"};
+    default:
+        return {wxOK, IDOK, IDOK, IDOK, IDOK};
+    }
+}
+
+long IconStyle(MessageBoxIcon icon) {
+    switch (icon) {
+    case MessageBoxIcon::Error:
+        return wxICON_ERROR;
+    case MessageBoxIcon::Question:
+        return wxICON_QUESTION;
+    case MessageBoxIcon::Warning:
+        return wxICON_WARNING;
+    case MessageBoxIcon::Information:
+        return wxICON_INFORMATION;
+    case MessageBoxIcon::None:
+        break;
+    }
+    return wxICON_NONE;
+}
+
+long DefaultButtonStyle(const DialogButtons& buttons, MessageBoxAnswer answer) {
+    if (answer == buttons.cancel && (buttons.style & wxCANCEL)) {
+        return wxCANCEL_DEFAULT;
+    }
+    if (answer == buttons.no && (buttons.style & wxNO)) {
+        return wxNO_DEFAULT;
+    }
+    return (buttons.style & wxOK) ? wxOK_DEFAULT : wxYES_DEFAULT;
+}
+
+// The box is owned by the window the user works in: a dialog that is open, else the main window.
+wxWindow* OwnerWindow() {
+    if (wxWindow* active = wxGetActiveWindow()) {
+        return wxGetTopLevelParent(active);
+    }
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
+    DialogButtons buttons = ButtonsFor(request);
+    wxMessageDialog dialog(OwnerWindow(), ToWx(request.text), ToWx(request.Caption()),
+                           buttons.style | IconStyle(request.Icon()) |
+                               DefaultButtonStyle(buttons, request.DefaultAnswer()));
+    if (buttons.yesLabel) {
+        dialog.SetYesNoCancelLabels(buttons.yesLabel, buttons.noLabel, buttons.cancelLabel);
+    } else if (buttons.okLabel) {
+        dialog.SetOKCancelLabels(buttons.okLabel, buttons.cancelLabel);
+    }
+    switch (dialog.ShowModal()) {
+    case wxID_YES:
+        return buttons.yes;
+    case wxID_NO:
+        return buttons.no;
+    case wxID_OK:
+        return buttons.ok;
+    default:
+        return buttons.cancel;
+    }
+}
+
+// A box handed over from another thread, answered by the UI thread or at exit.
+struct PendingBox {
+    explicit PendingBox(MessageBoxAnswer defaultAnswer) : defaultAnswer(defaultAnswer) {}
+
+    const MessageBoxAnswer defaultAnswer;
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<MessageBoxAnswer> answer;
+
+    void Answer(MessageBoxAnswer value) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!answer) {
+            answer = value;
+            answered.notify_all();
+        }
+    }
+};
+
+struct Handover {
+    std::mutex lock;
+    bool open = false;
+    std::vector<std::weak_ptr<PendingBox>> pending;
+};
+
+Handover& TheHandover() {
+    static Handover handover;
+    return handover;
+}
+
+MessageBoxAnswer ShowFromOtherThread(const MessageBoxRequest& request) {
+    auto box = std::make_shared<PendingBox>(request.DefaultAnswer());
+    Handover& handover = TheHandover();
+    {
+        std::lock_guard<std::mutex> guard(handover.lock);
+        if (!handover.open || wxTheApp == nullptr) {
+            return request.DefaultAnswer();
+        }
+        auto& pending = handover.pending;
+        pending.erase(
+            std::remove_if(pending.begin(), pending.end(), [](auto& weak) { return weak.expired(); }),
+            pending.end());
+        pending.push_back(box);
+        wxTheApp->CallAfter([box, request] { box->Answer(ShowOnUiThread(request)); });
+    }
+    std::unique_lock<std::mutex> wait(box->lock);
+    box->answered.wait(wait, [&] { return box->answer.has_value(); });
+    return *box->answer;
+}
+
+MessageBoxAnswer Present(const MessageBoxRequest& request) {
+    return wxThread::IsMain() ? ShowOnUiThread(request) : ShowFromOtherThread(request);
+}
+
+} // namespace
+
+MessageBoxAnswer AppMessageBox(std::u16string_view text, uint32_t style) {
+    return ShowMessageBox(text, std::u16string(u"Larkwheel"), style);
+}
+
+MessageBoxAnswer SystemMessageBox(std::u16string_view text, uint32_t style) {
+    return ShowMessageBox(text, std::nullopt, style);
+}
+
+void InstallUiMessageBoxes() {
+    {
+        std::lock_guard<std::mutex> guard(TheHandover().lock);
+        TheHandover().open = true;
+    }
+    SetMessageBoxPresenter(Present);
+}
+
+void UninstallUiMessageBoxes() {
+    SetMessageBoxPresenter(nullptr);
+    Handover& handover = TheHandover();
+    std::vector<std::weak_ptr<PendingBox>> pending;
+    {
+        std::lock_guard<std::mutex> guard(handover.lock);
+        handover.open = false;
+        pending.swap(handover.pending);
+    }
+    // Boxes the UI thread will no longer show: their threads go on with the default answer.
+    for (const std::weak_ptr<PendingBox>& weak : pending) {
+        if (std::shared_ptr<PendingBox> box = weak.lock()) {
+            box->Answer(box->defaultAnswer);
+        }
+    }
+}
