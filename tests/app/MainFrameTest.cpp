@@ -1,0 +1,100 @@
+#include "app/frame/MainFrame.h"
+
+#include "app/dialogs/OptionsSheet.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/frame/FrameMessages.h"
+#include "app/resources/ResourceIds.h"
+#include "data/db/Setting.h"
+#include "helpers/TextConversion.h"
+#include "scheduler_ui/LiveWindows.h"
+#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WxText.h"
+
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <thread>
+
+namespace {
+
+using Larkwheel::Helper::Utf8ToWide;
+
+class MainFrame : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(StartApp());
+        // The updater's first load at start-up is over before the test posts loads of its own.
+        ASSERT_TRUE(WaitUntil([&] { return !Frame()->GetLoadingQueue().Loading(); }));
+    }
+
+    // Posts as a background thread does.
+    void PostFromThread(int message, int wParam) {
+        WindowHandle frame = Frame()->GetWindowHandle();
+        std::thread([=] { LiveWindows::PostWindowMessage(frame, message, wParam, 0); }).join();
+    }
+
+    std::u16string LoadingText() { return FromWx(Frame()->GetStatusBar()->GetStatusText(1)); }
+};
+
+TEST_F(MainFrame, LoadsReportedByOtherThreadsTakeTurnsInTheStatusBar) {
+    PostFromThread(WindowMessages::kLoadingData, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->IsProgressShown(); }));
+    EXPECT_EQ(LoadingText(), u"Loading Scheduled Jobs...");
+
+    PostFromThread(FrameMessages::kLoadingJobs, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetLoadingQueue().Count() == 2; }));
+    EXPECT_EQ(LoadingText(), u"Loading Scheduled Jobs..."); // the first load stays in front
+    // The bar's ticks turn the texts: every 2.2 seconds the next load shows.
+    EXPECT_TRUE(WaitUntil([&] { return LoadingText() == u"Loading Jobs..."; }));
+
+    PostFromThread(WindowMessages::kLoadingData, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetLoadingQueue().Count() == 1; }));
+    EXPECT_TRUE(Frame()->IsProgressShown());
+    EXPECT_TRUE(WaitUntil([&] { return LoadingText() == u"Loading Jobs..."; }));
+
+    PostFromThread(FrameMessages::kLoadingJobs, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !Frame()->IsProgressShown(); }));
+    EXPECT_EQ(LoadingText(), u"");
+}
+
+TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
+    COptionsSheet sheet(Frame());
+    ASSERT_TRUE(sheet.Initialize());
+    COptionsPage1& page = sheet.GetGeneralPage();
+    ASSERT_NE(page.Field(COptionsPage1::kPastDaysId), nullptr);
+    EXPECT_EQ(page.Field(COptionsPage1::kPastDaysId)->GetValue(), "1"); // a fresh database has no rows
+    EXPECT_EQ(page.Field(COptionsPage1::kFutureDaysId)->GetValue(), "365");
+    EXPECT_EQ(page.Field(COptionsPage1::kEventsId)->GetValue(), "10");
+    EXPECT_EQ(page.Field(COptionsPage1::kMainDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "data/Larkwheel/Larkwheel.sqlite"));
+    EXPECT_TRUE(boxes.empty());
+
+    page.Field(COptionsPage1::kPastDaysId)->SetValue("");          // empty counts as 0: accepted
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650abc"); // leading digits count
+    page.Field(COptionsPage1::kEventsId)->SetValue("0");
+    EXPECT_FALSE(page.ApplyPage());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Number of events to forecast must be between 1 and 50.");
+    EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kEventsId));
+
+    page.Field(COptionsPage1::kEventsId)->SetValue("50");
+    EXPECT_TRUE(page.ApplyPage());
+    DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
+    EXPECT_EQ(Scheduler::Db::Setting::GetSettingByName(u"NumberOfPastDays", database).GetSettingValue(),
+              u"0");
+    EXPECT_EQ(Scheduler::Db::Setting::GetSettingByName(u"NumberOfFutureDays", database).GetSettingValue(),
+              u"3650");
+    EXPECT_EQ(
+        Scheduler::Db::Setting::GetSettingByName(u"NumberOfEventsToForecast", database).GetSettingValue(),
+        u"50");
+
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3651");
+    EXPECT_FALSE(page.ApplyPage());
+    EXPECT_EQ(boxes.back().text, u"Number of future days must be between 0 and 3650.");
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "app/common/ScriptLibrary.h"
+#include "helpers/Exception.h"
+#include "helpers/File.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
+#include "interpreter/LarkwheelParser.h"
+
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShippedFiles, EverySampleScriptParses) {
+    InstallScriptLibrary();
+    fs::path samples = LARKWHEEL_BINARY_DIR "/bin/Samples/LarkwheelFiles";
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(samples)) {
+        if (entry.path().extension() != ".larkwheel") {
+            continue;
+        }
+        ++count;
+        Larkwheel::LarkwheelParser parser;
+        try {
+            parser.Parse(Larkwheel::Helper::Utf8ToWide(
+                Larkwheel::Helper::ReadTextFile(Larkwheel::Helper::Utf8ToWide(entry.path().string()))));
+        } catch (const Larkwheel::Helper::Exception& failure) {
+            ADD_FAILURE() << entry.path() << ": " << Larkwheel::Helper::WideToUtf8(failure.message);
+        }
+    }
+    EXPECT_GE(count, 3);
+}
+
+TEST(ShippedFiles, TheHelpBookHasATopicForEveryFunctionAndKeyword) {
+    InstallScriptLibrary();
+    wxFFileInputStream file(LARKWHEEL_BINARY_DIR "/bin/LarkwheelHelp.htb");
+    ASSERT_TRUE(file.IsOk());
+    wxZipInputStream zip(file);
+    std::set<std::string> pages;
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
+        pages.insert(entry->GetName(wxPATH_UNIX).ToStdString());
+    }
+    for (const char* page :
+         {"LarkwheelHelp.hhp", "LarkwheelHelp.hhc", "LarkwheelHelp.hhk", "index.htm", "If.htm", "ElseIf.htm",
+          "Else.htm", "ForEach.htm", "In.htm", "While.htm", "Replace.htm"}) {
+        EXPECT_TRUE(pages.count(page)) << page;
+    }
+    Larkwheel::FunctionRegistry& registry = Larkwheel::FunctionRegistry::Instance();
+    for (const std::u16string& space : registry.ListNamespaces()) {
+        for (const auto& [name, function] : registry.GetNamespaceFunctions(space)) {
+            std::string page = Larkwheel::Helper::WideToUtf8(function->GetKey()) + ".htm";
+            EXPECT_TRUE(pages.count(page)) << page;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "app/application/SchedulerUIApp.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/frame/MainFrame.h"
+#include "app/resources/ResourceIds.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
+#include "platform/SharedSemaphore.h"
+#include "platform/UserSettings.h"
+#include "platform/WaitForObjects.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+using Larkwheel::Helper::Utf8ToWide;
+
+class Startup : public AppFixture {};
+
+TEST_F(Startup, AnEmptyCommandLineShowsTheFrameAndNoScript) {
+    ASSERT_TRUE(StartApp());
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_EQ(Frame()->GetTitle(), "Larkwheel");
+    EXPECT_TRUE(ScriptDocuments().empty());
+    EXPECT_TRUE(IsEnabled(Ids::kNewLarkwheelFile));
+    for (int command : {Ids::kSave, Ids::kRunJob, Ids::kMakeExe, Ids::kEditJobSyntax, Ids::kDelete,
+                        Ids::kRedoMenu, Ids::kSelectAllMenu}) {
+        EXPECT_FALSE(IsEnabled(command)) << command; // nothing serves them without a script or a pane
+    }
+
+    Frame()->SetSize(300, 200);
+    ProcessEvents();
+    EXPECT_GE(Frame()->GetSize().x, CMainFrame::kMinimumWidth);
+    EXPECT_GE(Frame()->GetSize().y, CMainFrame::kMinimumHeight);
+}
+
+TEST_F(Startup, AScriptNamedOnTheCommandLineOpensAndIsRemembered) {
+    std::string script = folder.Write("scripts/report.larkwheel", "$a = 1\r\n");
+    ASSERT_TRUE(StartApp({script}));
+    std::vector<CLarkwheelSyntaxDoc*> documents = ScriptDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0]->GetFilePath(), Utf8ToWide(script));
+    EXPECT_EQ(documents[0]->GetTitle(), "report.larkwheel");
+    ASSERT_NE(ActiveEditView(), nullptr);
+    EXPECT_EQ(ActiveEditView()->GetEditCtrl()->GetScriptText(), u"$a = 1\r\n");
+    wxMenuItem* entry = Frame()->GetMenuBar()->FindItem(Ids::kRecentFileFirst);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabelText(), "1 " + script);
+
+    ExitApp();
+    std::optional<Platform::SettingValue> saved =
+        Platform::UserSettings().Read("Software\\Larkwheel\\Larkwheel\\Recent File List", "File1");
+    EXPECT_EQ(saved, Platform::SettingValue::Text(script));
+}
+
+TEST_F(Startup, AChannelThatCannotBeMadeEndsStartUpWithOneBox) {
+    std::string log = folder / "boxes.log";
+    setenv("LARKWHEEL_MSGBOX_LOG", log.c_str(), 1);
+    setenv("LARKWHEEL_SCHEDULER_INSTANCE", std::string(300, 'x').c_str(), 1); // too long for a name
+    EXPECT_FALSE(StartApp());
+    unsetenv("LARKWHEEL_MSGBOX_LOG");
+    EXPECT_EQ(Frame(), nullptr);
+    std::string boxes = TempFolder::Read(log);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+    EXPECT_EQ(boxes.rfind("Error\terror\t", 0), 0u) << boxes; // no owner, no caption: the system's
+}
+
+TEST_F(Startup, EndingGivesThePresenceSemaphoreBackAndFreesTheScriptRegistries) {
+    ASSERT_TRUE(StartApp());
+    std::unique_ptr<Platform::SharedSemaphore> presence =
+        Platform::SharedSemaphore::Create("LarkwheelUISemaphore", 0, 1);
+    ASSERT_TRUE(presence);
+    // Other Larkwheels of the user (other tests) may have ended meanwhile and given a count back:
+    // this handle takes it, so that the count after the exit is this program's.
+    while (Platform::WaitForObject(*presence, 0) == Platform::kWaitObject0) {
+    }
+    ExitApp();
+    EXPECT_EQ(Platform::WaitForObject(*presence, 0), Platform::kWaitObject0);
+    EXPECT_TRUE(Larkwheel::FunctionRegistry::Instance().ListNamespaces().empty());
+}
+
+} // namespace
