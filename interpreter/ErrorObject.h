@@ -14,14 +14,27 @@ public:
     void Set(std::u16string text) {
         error = true;
         message = std::move(text);
+        ++failures;
+        lastFailure = message;
     }
+    // What a script's Error.ClearError does: the error is gone, the failures stay counted.
     void Clear() {
         error = false;
         message.clear();
     }
+    // A new run: no error and no failure yet.
+    void Reset() {
+        Clear();
+        failures = 0;
+        lastFailure.clear();
+    }
 
     bool error = false;
     std::u16string message;
+    // The failures of the run so far, also those the script has cleared since, so that whoever
+    // reports on a finished run can tell that some calls failed.
+    int failures = 0;
+    std::u16string lastFailure;
 };
 
 } // namespace Larkwheel

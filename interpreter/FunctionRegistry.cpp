@@ -2,28 +2,13 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/BuiltinRegistration.h"
+#include "interpreter/Registries.h"
 #include "interpreter/TextCase.h"
-
-#include <atomic>
-#include <mutex>
 
 namespace Larkwheel {
 
 FunctionRegistry& FunctionRegistry::Instance() {
-    // Never destroyed: the registered templates stay reachable until Clear or the process ends.
-    static FunctionRegistry* registry = new FunctionRegistry;
-    static std::atomic<bool> ready{false};
-    if (!ready.load(std::memory_order_acquire)) {
-        // Recursive: the registering objects call Instance again while registration runs.
-        static std::recursive_mutex firstUse;
-        std::lock_guard<std::recursive_mutex> guard(firstUse);
-        if (!registry->registered_) {
-            registry->registered_ = true;
-            RunFunctionRegistrations();
-            ready.store(true, std::memory_order_release);
-        }
-    }
-    return *registry;
+    return FirstUseInstance<FunctionRegistry>([] { return new FunctionRegistry; }, &RunFunctionRegistrations);
 }
 
 void FunctionRegistry::Register(FunctionTemplate* function) {
@@ -66,11 +51,7 @@ bool FunctionRegistry::IsFunction(const std::u16string& space, const std::u16str
 }
 
 std::vector<std::u16string> FunctionRegistry::ListNamespaces() const {
-    std::vector<std::u16string> keys;
-    for (const auto& entry : namespaces_) {
-        keys.push_back(entry.first);
-    }
-    return keys;
+    return KeysOf(namespaces_);
 }
 
 FunctionRegistry::NameMap FunctionRegistry::GetNamespaceFunctions(const std::u16string& space) const {

@@ -34,7 +34,6 @@ private:
     FunctionRegistry() = default;
 
     std::map<std::u16string, NameMap> namespaces_;
-    bool registered_ = false;
 };
 
 // Registers a new T in the function registry as a side effect of its construction.

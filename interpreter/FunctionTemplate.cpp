@@ -9,6 +9,10 @@
 
 #include <Poco/Exception.h>
 
+#include <cxxabi.h>
+#include <exception>
+#include <new>
+
 namespace Larkwheel {
 
 bool FunctionTemplate::CheckArgumentType(int32_t, const std::u16string& expectedType,
@@ -23,10 +27,20 @@ Value* FunctionTemplate::GetArgument(size_t position) const {
     return arguments[position - 1].get();
 }
 
+std::u16string FunctionTemplate::MessagePrefix() const {
+    return GetNamespace() + u"." + GetName() + u": ";
+}
+
 void FunctionTemplate::RecordFailure(const std::u16string& message) {
     if (errorObject != nullptr) {
         errorObject->Set(message);
     }
+}
+
+void FunctionTemplate::RecordUnexpectedFailure(const std::u16string& text) {
+    std::u16string message = MessagePrefix() + text;
+    RecordFailure(message);
+    Helper::Log::Instance().LogError(message);
 }
 
 void FunctionTemplate::Invoke() {
@@ -57,6 +71,14 @@ void FunctionTemplate::Invoke() {
     } catch (const Helper::Exception& failure) {
         RecordFailure(failure.message);
         log.LogError(failure.message);
+    } catch (const std::bad_alloc&) {
+        RecordUnexpectedFailure(u"not enough memory to complete the call.");
+    } catch (const std::exception& failure) {
+        RecordUnexpectedFailure(Helper::Utf8ToWide(failure.what()));
+    } catch (const abi::__forced_unwind&) {
+        throw; // a cancelled thread must finish unwinding
+    } catch (...) {
+        RecordUnexpectedFailure(u"the call failed unexpectedly.");
     }
 }
 

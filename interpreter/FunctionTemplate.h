@@ -41,13 +41,17 @@ public:
                                    const Value* actual) const;
 
     // Runs Execute and turns every failure it reports into the error object and an ERROR entry
-    // of the helper log; the script goes on.
+    // of the helper log; the script goes on. An exception of any other kind (a standard-library
+    // failure, running out of memory) ends there too, its message opened by MessagePrefix, so that
+    // no script takes the program down.
     void Invoke();
     // The typed placeholder of the return type used in the check pass, owned by the caller; null
     // for a return type that names no value.
     Value* GetDefaultResult() const;
     // "string = String.Trim(Input As string)".
     std::u16string DescribeSignature() const;
+    // "String.Find: ", the opening of every message the function words itself.
+    std::u16string MessagePrefix() const;
 
     // The argument at `position` (counted from 1), or null when the script left it out.
     Value* GetArgument(size_t position) const;
@@ -75,6 +79,8 @@ protected:
 
 private:
     void RecordFailure(const std::u16string& message);
+    // A failure of none of the documented kinds: the function's prefix and `text`, also logged.
+    void RecordUnexpectedFailure(const std::u16string& text);
 };
 
 // Appends to `pieces` the runs of `text` between characters of `separators`; empty runs are dropped.

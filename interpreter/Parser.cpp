@@ -142,7 +142,7 @@ void Parser::Run() {
     if (root == nullptr) {
         throw Helper::Exception(u"Script is not parsed.");
     }
-    error.Clear();
+    error.Reset();
     variables.Clear();
     if (treeRan_) {
         root->Reset(); // results of the previous run would make statements skip

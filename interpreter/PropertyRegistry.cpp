@@ -1,28 +1,13 @@
 #include "interpreter/PropertyRegistry.h"
 
 #include "interpreter/BuiltinRegistration.h"
+#include "interpreter/Registries.h"
 #include "interpreter/TextCase.h"
-
-#include <atomic>
-#include <mutex>
 
 namespace Larkwheel {
 
 PropertyRegistry& PropertyRegistry::Instance() {
-    // Never destroyed: the registered templates stay reachable until Clear or the process ends.
-    static PropertyRegistry* registry = new PropertyRegistry;
-    static std::atomic<bool> ready{false};
-    if (!ready.load(std::memory_order_acquire)) {
-        // Recursive: the registering objects call Instance again while registration runs.
-        static std::recursive_mutex firstUse;
-        std::lock_guard<std::recursive_mutex> guard(firstUse);
-        if (!registry->registered_) {
-            registry->registered_ = true;
-            RunPropertyRegistrations();
-            ready.store(true, std::memory_order_release);
-        }
-    }
-    return *registry;
+    return FirstUseInstance<PropertyRegistry>([] { return new PropertyRegistry; }, &RunPropertyRegistrations);
 }
 
 void PropertyRegistry::Register(PropertyTemplate* property) {
@@ -36,22 +21,12 @@ void PropertyRegistry::Register(PropertyTemplate* property) {
 }
 
 std::vector<std::u16string> PropertyRegistry::ListNamespaces() const {
-    std::vector<std::u16string> keys;
-    for (const auto& entry : namespaces_) {
-        keys.push_back(entry.first);
-    }
-    return keys;
+    return KeysOf(namespaces_);
 }
 
 std::vector<std::u16string> PropertyRegistry::ListClasses(const std::u16string& space) const {
-    std::vector<std::u16string> keys;
     auto found = namespaces_.find(ToLowerCopy(space));
-    if (found != namespaces_.end()) {
-        for (const auto& entry : found->second) {
-            keys.push_back(entry.first);
-        }
-    }
-    return keys;
+    return found == namespaces_.end() ? std::vector<std::u16string>{} : KeysOf(found->second);
 }
 
 const PropertyRegistry::PropertyMap* PropertyRegistry::FindClass(const std::u16string& space,

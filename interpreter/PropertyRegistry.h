@@ -33,7 +33,6 @@ private:
     const PropertyMap* FindClass(const std::u16string& space, const std::u16string& className) const;
 
     std::map<std::u16string, ClassMap> namespaces_;
-    bool registered_ = false;
 };
 
 // Registers a new T in the property registry as a side effect of its construction.

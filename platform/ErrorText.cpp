@@ -61,6 +61,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorOperationAborted,
      u"The I/O operation has been aborted because of either a thread exit or an application request.\r\n"},
     {kErrorIoPending, u"Overlapped I/O operation is in progress.\r\n"},
+    {kErrorNoAssociation, u"No application is associated with the specified file for this operation.\r\n"},
     {kErrorNoSystemResources, u"Insufficient system resources exist to complete the requested service.\r\n"},
     {kErrorTimeout, u"This operation returned because the timeout period expired.\r\n"},
     {kErrorCantResolveFilename, u"The name of the file cannot be resolved by the system.\r\n"},

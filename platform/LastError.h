@@ -51,6 +51,7 @@ enum Win32Error : uint32_t {
     kErrorTooManyPosts = 298,
     kErrorOperationAborted = 995,
     kErrorIoPending = 997,
+    kErrorNoAssociation = 1155,
     kErrorNoSystemResources = 1450,
     kErrorTimeout = 1460,
     kErrorCantResolveFilename = 1921,

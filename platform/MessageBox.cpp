@@ -14,8 +14,17 @@ namespace Platform {
 
 namespace {
 
-std::mutex presenterMutex;
-MessageBoxPresenter presenter;
+// Held in a function so that a presenter installed during static initialisation is never
+// overwritten by this file's own initialisation.
+struct InstalledPresenter {
+    std::mutex mutex;
+    MessageBoxPresenter presenter;
+};
+
+InstalledPresenter& Installed() {
+    static InstalledPresenter installed;
+    return installed;
+}
 
 std::u16string UpToNul(std::u16string_view text) {
     return std::u16string(text.substr(0, text.find(u'\0')));
@@ -74,8 +83,8 @@ void PrintToStandardError(const MessageBoxRequest& request) {
 }
 
 MessageBoxPresenter CurrentPresenter() {
-    std::lock_guard<std::mutex> lock(presenterMutex);
-    return presenter;
+    std::lock_guard<std::mutex> lock(Installed().mutex);
+    return Installed().presenter;
 }
 
 } // namespace
@@ -177,10 +186,17 @@ MessageBoxAnswer ShowMessageBox(std::u16string_view text, const std::optional<st
 }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
-    std::lock_guard<std::mutex> lock(presenterMutex);
-    MessageBoxPresenter previous = std::move(presenter);
-    presenter = std::move(newPresenter);
+    std::lock_guard<std::mutex> lock(Installed().mutex);
+    MessageBoxPresenter previous = std::move(Installed().presenter);
+    Installed().presenter = std::move(newPresenter);
     return previous;
+}
+
+void AnswerMessageBoxesOnStandardError() {
+    SetMessageBoxPresenter([](const MessageBoxRequest& request) {
+        PrintToStandardError(request);
+        return request.DefaultAnswer();
+    });
 }
 
 } // namespace Platform

@@ -96,6 +96,11 @@ using MessageBoxPresenter = std::function<MessageBoxAnswer(const MessageBoxReque
 // Installs a presenter and returns the previous one; an empty one restores the built-in dialog.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// Shows every later box as its one line on standard error and answers its default button, display
+// or not: for programs that run unattended, where a dialog would wait for nobody. The test log
+// (step 1) still comes first.
+void AnswerMessageBoxesOnStandardError();
+
 // The icon's name in the test log.
 const char* MessageBoxIconName(MessageBoxIcon icon);
 

@@ -46,6 +46,12 @@ public:
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 
+    void LeadNewProcessGroup() {
+        ::posix_spawnattr_setpgroup(&attributes_, 0);
+        short flags = 0;
+        ::posix_spawnattr_getflags(&attributes_, &flags);
+        ::posix_spawnattr_setflags(&attributes_, flags | POSIX_SPAWN_SETPGROUP);
+    }
     void ChangeFolder(const std::string& directory) {
         ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
     }
@@ -94,9 +100,14 @@ std::string FindProgramOnPath(const std::string& name) {
     return {};
 }
 
-ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& directory) {
+namespace {
+
+ProcessId Spawn(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& directory, bool newProcessGroup) {
     SpawnSettings settings;
+    if (newProcessGroup) {
+        settings.LeadNewProcessGroup();
+    }
     if (!directory.empty()) {
         if (!IsFolder(directory)) {
             SetLastError(kErrorDirectory);
@@ -123,6 +134,25 @@ ProcessId StartProcess(const std::string& program, const std::vector<std::string
     return child;
 }
 
+int ExitCode(int status) {
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory) {
+    return Spawn(program, arguments, directory, false);
+}
+
+ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& directory) {
+    return Spawn(program, arguments, directory, true);
+}
+
 int WaitForProcess(ProcessId child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
@@ -130,10 +160,27 @@ int WaitForProcess(ProcessId child) {
             return -1;
         }
     }
-    if (WIFSIGNALED(status)) {
-        return 128 + WTERMSIG(status);
+    return ExitCode(status);
+}
+
+std::optional<int> TryWaitForProcess(ProcessId child) {
+    int status = 0;
+    pid_t result;
+    while ((result = ::waitpid(child, &status, WNOHANG)) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
     }
-    return WEXITSTATUS(status);
+    if (result == 0) {
+        return std::nullopt;
+    }
+    return ExitCode(status);
+}
+
+void SignalProcessGroup(ProcessId leader, StopSignal signal) {
+    if (leader > 0) {
+        ::kill(-leader, signal == StopSignal::Terminate ? SIGTERM : SIGKILL);
+    }
 }
 
 void DetachProcess(ProcessId child) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,26 @@ std::string AbsolutePath(const std::string& path);
 ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& directory);
 
+// As StartProcess, but the child leads a new process group, which the programs it starts join in
+// turn, so that SignalProcessGroup reaches all of them.
+ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& directory);
+
 // Waits until the child has ended and answers its exit code (128 + the signal number when a signal
 // ended it).
 int WaitForProcess(ProcessId child);
+
+// The child's exit code, as WaitForProcess answers it, once it has ended (it is reaped then); no
+// value while it runs. -1 when it cannot be waited for (it is not a child of this process).
+std::optional<int> TryWaitForProcess(ProcessId child);
+
+enum class StopSignal {
+    Terminate, // asks the processes to end (SIGTERM); they may clean up first
+    Kill,      // ends them at once (SIGKILL)
+};
+
+// Sends the signal to every process of the group that `leader` leads (see StartProcessGroup).
+void SignalProcessGroup(ProcessId leader, StopSignal signal);
 
 // Lets the child run on by itself; it is reaped in the background when it ends, so it never
 // lingers as a zombie.

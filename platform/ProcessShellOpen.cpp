@@ -29,7 +29,7 @@ bool IsUrl(const std::string& text) {
 ProcessId OpenWithDesktop(const std::string& target, const std::string& directory) {
     std::string opener = FindProgramOnPath("xdg-open");
     if (opener.empty()) {
-        SetLastError(kErrorNotSupported);
+        SetLastError(kErrorNoAssociation);
         return -1;
     }
     return StartProcess(opener, {target}, directory);

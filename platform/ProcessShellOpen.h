@@ -19,7 +19,7 @@ namespace Platform {
 //   reaped in the background when it ends.
 // Answers true with the last error 0 when the process started; false with the last error set
 // otherwise (ERROR_FILE_NOT_FOUND for a path that does not exist, ERROR_DIRECTORY for a missing
-// working folder, ERROR_NOT_SUPPORTED when a document needs xdg-open and it is not installed).
+// working folder, ERROR_NO_ASSOCIATION when a document needs xdg-open and it is not installed).
 bool ShellOpen(const std::string& path, const std::string& parameters, const std::string& directory,
                bool wait);
 

@@ -16,7 +16,7 @@ constexpr int kPagesKept = 3;
 wxBoxSizer* Sentence(std::initializer_list<wxObject*> parts) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (wxObject* part : parts) {
-        if (auto* text = wxDynamicCast(part, wxStaticText)) {
+        if (auto* text = dynamic_cast<wxStaticText*>(part)) {
             row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         } else {
             row->Add(static_cast<wxWindow*>(part), 0, wxALIGN_CENTER_VERTICAL);

@@ -7,7 +7,7 @@ wxFlexGridSizer* LabelledRows(wxWindow* parent, std::initializer_list<std::pair<
     grid->AddGrowableCol(1);
     for (const auto& [label, content] : rows) {
         grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        if (auto* sizer = wxDynamicCast(content, wxSizer)) {
+        if (auto* sizer = dynamic_cast<wxSizer*>(content)) {
             grid->Add(sizer, 1, wxEXPAND);
         } else {
             grid->Add(static_cast<wxWindow*>(content), 1, wxEXPAND);

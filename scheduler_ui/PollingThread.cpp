@@ -2,19 +2,9 @@
 
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
+#include "scheduler_ui/LocalDay.h"
 
-#include <chrono>
 #include <system_error>
-
-namespace {
-
-int64_t SecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 PollingThread::PollingThread(Threading::CriticalSection& lock, Timing timing)
     : lock_(lock), timing_(timing), stopSignal_(Platform::SharedEvent::Create("", false)) {}

@@ -50,13 +50,17 @@ void UiDataContext::InitDatabaseConnections(SchedulerApplication* application, w
                                             std::u16string_view channelInstance) {
     channelInstance_ = channelInstance;
     mainDb_ = NewMainConnection();
-    logDb_ = NewConnection(Scheduler::SharedMem::LogDatabaseChannel(channelInstance_));
+    logDb_ = NewLogConnection();
     application_ = application;
     mainFrame_ = mainFrame;
 }
 
 std::unique_ptr<DataManager::SharedMemSqliteConnection> UiDataContext::NewMainConnection() const {
     return NewConnection(Scheduler::SharedMem::MainDatabaseChannel(channelInstance_));
+}
+
+std::unique_ptr<DataManager::SharedMemSqliteConnection> UiDataContext::NewLogConnection() const {
+    return NewConnection(Scheduler::SharedMem::LogDatabaseChannel(channelInstance_));
 }
 
 void UiDataContext::StartUpdaterThread(WindowHandle mainFrameWindow) {

@@ -55,6 +55,8 @@ public:
     // A further connection to the main database over the same channel (the updater's and the
     // Scheduled Jobs list's own).
     std::unique_ptr<DataManager::SharedMemSqliteConnection> NewMainConnection() const;
+    // A further connection to the log database (the Logs pane's own).
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> NewLogConnection() const;
 
     // Job commands (UI thread).
     // The job properties sheet for a new job in the group (empty: none), storing the script at its

@@ -1,10 +1,14 @@
 // larkwheel-scheduler: the scheduler service, started once per user session.
+#include "platform/ModulePaths.h"
 #include "platform/TerminationSignals.h"
 #include "service/core/CommandLine.h"
 #include "service/core/Service.h"
 #include "service/core/SqliteConnection.h"
+#include "service/schedule/JobScheduler.h"
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -12,19 +16,39 @@ constexpr int kExitUsage = 2;
 constexpr int kExitStartFailed = 3;
 constexpr int kExitChannelFailed = 4;
 
-int Run(const SchedulerService::ServiceOptions& options) {
-    SchedulerService::Service service(options);
+// The scheduler's files in the data folder, and the job program, installed beside this program.
+SchedulerService::SchedulerOptions SchedulerOptionsFor(const SchedulerService::DataFolder& data) {
+    std::filesystem::path programFolder = std::filesystem::path(Platform::GetExecutablePath()).parent_path();
+    return {data.mainDatabase, data.logDatabase, data.folder + "/runs",
+            (programFolder / "larkwheel-job").string()};
+}
+
+int Run(const SchedulerService::CommandLine& line) {
+    SchedulerService::Service service(line.options);
+    const SchedulerService::SystemClock clock;
+    const SchedulerService::SystemTimeZone zone;
+    std::unique_ptr<SchedulerService::JobScheduler> scheduler;
+    if (line.runJobs) {
+        scheduler = std::make_unique<SchedulerService::JobScheduler>(SchedulerOptionsFor(service.Data()),
+                                                                     clock, zone);
+    }
     service.Start();
+    if (scheduler) {
+        scheduler->Start();
+    }
     std::cerr << "larkwheel-scheduler: serving the databases in " << service.Data().folder << std::endl;
+    int exitCode = 0;
     while (!Platform::WaitForTerminationSignal(500)) {
         if (service.Failed()) {
-            service.Stop();
-            return kExitChannelFailed;
+            exitCode = kExitChannelFailed;
+            break;
         }
     }
+    // Jobs still running are stopped and recorded before the channels close.
+    scheduler.reset();
     service.Stop();
     std::cerr << "larkwheel-scheduler: stopped" << std::endl;
-    return 0;
+    return exitCode;
 }
 
 } // namespace
@@ -40,7 +64,7 @@ int main(int argc, char** argv) {
         return line.error.empty() ? 0 : kExitUsage;
     }
     try {
-        return Run(line.options);
+        return Run(line);
     } catch (const std::exception& error) {
         std::cerr << "larkwheel-scheduler: " << error.what() << std::endl;
         return kExitStartFailed;

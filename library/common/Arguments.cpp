@@ -1,6 +1,7 @@
 #include "library/common/Arguments.h"
 
 #include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
 
 #include <string>
 
@@ -13,14 +14,14 @@ std::u16string PositionText(size_t position) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-} // namespace
-
-std::u16string MessagePrefix(const FunctionTemplate& function) {
-    return function.GetNamespace() + u"." + function.GetName() + u": ";
+[[noreturn]] void ThrowMissingAtPosition(const FunctionTemplate& function, size_t position) {
+    ThrowFunctionError(function, u"missing input argument " + PositionText(position) + u".");
 }
 
+} // namespace
+
 void ThrowFunctionError(const FunctionTemplate& function, std::u16string_view text) {
-    throw Helper::Exception(MessagePrefix(function) + std::u16string(text));
+    throw Helper::Exception(function.MessagePrefix() + std::u16string(text));
 }
 
 Value& RequireArgument(const FunctionTemplate& function, size_t position, MissingArgumentWording wording) {
@@ -29,7 +30,7 @@ Value& RequireArgument(const FunctionTemplate& function, size_t position, Missin
     }
     switch (wording) {
     case MissingArgumentWording::Position:
-        ThrowFunctionError(function, u"missing input argument " + PositionText(position) + u".");
+        ThrowMissingAtPosition(function, position);
     case MissingArgumentWording::PositionWithoutBlank:
         ThrowFunctionError(function, u"missing input argument" + PositionText(position) + u".");
     case MissingArgumentWording::NoPosition:
@@ -38,15 +39,43 @@ Value& RequireArgument(const FunctionTemplate& function, size_t position, Missin
     ThrowFunctionError(function, u"missing input argument.");
 }
 
-Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name) {
-    if (Value* argument = function.GetArgument(position)) {
-        return *argument;
+std::u16string RequiredText(const FunctionTemplate& function, size_t position) {
+    return RequireArgument(function, position).GetText();
+}
+
+Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name,
+                            std::u16string_view type) {
+    Value* argument = function.GetArgument(position);
+    if (argument == nullptr || (!type.empty() && argument->type != type)) {
+        ThrowMissingNamedArgument(function, name);
     }
+    return *argument;
+}
+
+void ThrowMissingNamedArgument(const FunctionTemplate& function, std::u16string_view name) {
     ThrowFunctionError(function, u"missing input argument '" + std::u16string(name) + u"'.");
+}
+
+bool OptionalFlag(const FunctionTemplate& function, size_t position) {
+    const Value* argument = function.GetArgument(position);
+    return argument != nullptr && argument->ToBool();
+}
+
+std::string OptionalUtf8Argument(const FunctionTemplate& function, size_t position) {
+    const Value* argument = function.GetArgument(position);
+    return argument ? Helper::WideToUtf8(argument->GetText()) : std::string();
+}
+
+uint16_t PortArgument(const FunctionTemplate& function, size_t position, uint16_t absent) {
+    const Value* argument = function.GetArgument(position);
+    return argument ? static_cast<uint16_t>(argument->ToInt64()) : absent;
 }
 
 void ThrowHandleArgumentError(const FunctionTemplate& function, size_t position,
                               HandleArgumentWording wording) {
+    if (wording == HandleArgumentWording::Position) {
+        ThrowMissingAtPosition(function, position);
+    }
     std::vector<std::u16string> types = function.GetParameterTypes();
     std::u16string type = position >= 1 && position <= types.size() ? types[position - 1] : u"handle:";
     std::u16string opening = wording == HandleArgumentWording::Missing

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "interpreter/FunctionTemplate.h"
+#include "interpreter/HandleObject.h"
 #include "interpreter/Value.h"
-#include "library/common/LibraryFunction.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // How built-in functions read their arguments and word their argument errors. Every message a
 // function raises itself opens with its family, a point, its name, a colon and a blank
-// ("String.Find: missing input argument 2.").
+// ("String.Find: missing input argument 2.", FunctionTemplate::MessagePrefix).
 namespace Larkwheel::Library {
-
-// "String.Find: ".
-std::u16string MessagePrefix(const FunctionTemplate& function);
 
 // Throws Helper::Exception with the function's prefix followed by `text`.
 [[noreturn]] void ThrowFunctionError(const FunctionTemplate& function, std::u16string_view text);
@@ -31,17 +29,46 @@ enum class MissingArgumentWording {
 Value& RequireArgument(const FunctionTemplate& function, size_t position,
                        MissingArgumentWording wording = MissingArgumentWording::Position);
 
-// The same for a family that names the parameter: "missing input argument 'MailHost'.".
-Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name);
+// The text of the required argument at `position`: "missing input argument 2." when it is missing.
+std::u16string RequiredText(const FunctionTemplate& function, size_t position);
+
+// The same for a family that names the parameter: "missing input argument 'MailHost'.". With a
+// `type`, the argument must also have exactly that run-time type (a variable may hold values of
+// different types on different paths of a script, while the check pass saw only one of them), and
+// is refused with the same message otherwise.
+Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name,
+                            std::u16string_view type = {});
+
+// Throws "missing input argument '<name>'." for a named parameter that is unusable.
+[[noreturn]] void ThrowMissingNamedArgument(const FunctionTemplate& function, std::u16string_view name);
+
+// An optional flag: the truth of its text (Value::ToBool), false when the script left it out.
+bool OptionalFlag(const FunctionTemplate& function, size_t position);
+
+// The text of an optional argument in UTF-8; empty when the script left it out.
+std::string OptionalUtf8Argument(const FunctionTemplate& function, size_t position);
+
+// A port argument: the low 16 bits of the number its text reads as; `absent` when left out.
+uint16_t PortArgument(const FunctionTemplate& function, size_t position, uint16_t absent);
+
+// The live handle object of class T behind a handle argument, or null when the argument is
+// missing, is no handle, was released (through any copy) or stands for another kind of object.
+template <typename T>
+T* HandleArgument(const Value* argument) {
+    if (argument == nullptr || argument->type.find(TypeNames::HandlePrefix) == std::u16string::npos)
+        return nullptr;
+    return dynamic_cast<T*>(argument->GetHandle());
+}
 
 // How a family words a handle argument that is missing or unusable.
 enum class HandleArgumentWording {
     Missing,          // "missing input argument 'handle:Zip:ZipArchive'."
     MissingOrInvalid, // "missing or invalid input argument 'handle:Xml:XmlNode'."
+    Position,         // "missing input argument 1."
 };
 
-// Throws the message for an unusable handle argument at `position`, naming the parameter's full
-// handle type.
+// Throws the message for an unusable handle argument at `position`; the first two wordings name
+// the parameter's full handle type.
 [[noreturn]] void ThrowHandleArgumentError(const FunctionTemplate& function, size_t position,
                                            HandleArgumentWording wording);
 

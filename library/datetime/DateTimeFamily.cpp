@@ -3,7 +3,7 @@
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 #include "platform/LocalTime.h"
 
 #include <chrono>
@@ -45,14 +45,14 @@ int Weekday(const Platform::LocalTime& local) {
 } // namespace
 
 // DateTime.GetCurrentDateTime() -> datetime: the current time in seconds since 1970 (UTC).
-class GetCurrentDateTime : public GuardedFunction<GetCurrentDateTime> {
+class GetCurrentDateTime : public LibraryFunction<GetCurrentDateTime> {
 public:
     std::u16string GetNamespace() const override { return u"DateTime"; }
     std::u16string GetName() const override { return u"GetCurrentDateTime"; }
     std::u16string GetReturnType() const override { return TypeNames::DateTime; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
     std::vector<std::u16string> GetParameterNames() const override { return {}; }
-    void Perform() override {
+    void Execute() override {
         auto now = std::chrono::system_clock::now().time_since_epoch();
         SetResult(Value::CreateDateTime(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     }
@@ -60,14 +60,14 @@ public:
 
 // A getter: DateTime.GetX(DateTime As datetime) -> numeric, one field of the local time.
 template <typename Self>
-class FieldGetter : public GuardedFunction<Self> {
+class FieldGetter : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"DateTime"; }
     std::u16string GetReturnType() const override { return TypeNames::Numeric; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::DateTime}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"DateTime"}; }
 
-    void Perform() override {
+    void Execute() override {
         const int64_t time =
             RequireArgument(*this, 1, MissingArgumentWording::PositionWithoutBlank).ToInt64();
         Fields fields;

@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "library/common/NetworkConnection.h"
 #include "library/common/ScriptErrors.h"
 #include "library/email/SmtpClientHandleObject.h"
@@ -14,10 +15,6 @@ namespace Larkwheel::Library::Email {
 namespace {
 
 constexpr uint16_t kDefaultSmtpPort = 25;
-
-bool IsNumeric(const Value* argument) {
-    return argument != nullptr && argument->type == TypeNames::Numeric;
-}
 
 // Opens the session and wraps it in a new handle value.
 Value* OpenSmtpHandle(const SmtpAccount& account) {
@@ -34,11 +31,8 @@ std::string PropertyUtf8(const Value& message, const std::u16string& name) {
 
 void CreateSmtpClient::Execute() {
     try {
-        const Value* host = GetArgument(1);
-        if (host == nullptr)
-            throw Helper::Exception(u"Email.CreateSmtpClient: missing input argument 'MailHost'.");
         SmtpAccount account;
-        account.host = Helper::WideToUtf8(host->GetText());
+        account.host = Helper::WideToUtf8(RequireNamedArgument(*this, 1, u"MailHost").GetText());
         account.port = PortArgument(*this, 2, kDefaultSmtpPort);
         account.user = OptionalUtf8Argument(*this, 3);
         account.password = OptionalUtf8Argument(*this, 4);
@@ -51,22 +45,16 @@ void CreateSmtpClient::Execute() {
 
 void CreateSecureSmtpClient::Execute() {
     try {
-        const Value* host = GetArgument(1);
-        if (host == nullptr)
-            throw Helper::Exception(u"Email.CreateSecureSmtpClient: missing input argument 'MailHost'.");
-        if (!IsNumeric(GetArgument(2)))
-            throw Helper::Exception(u"Email.CreateSecureSmtpClient: missing input argument 'Port'.");
-        if (!IsNumeric(GetArgument(3)))
-            throw Helper::Exception(
-                u"Email.CreateSecureSmtpClient: missing input argument 'SecureConnectionType'.");
+        const Value& host = RequireNamedArgument(*this, 1, u"MailHost");
+        RequireNamedArgument(*this, 2, u"Port", TypeNames::Numeric);
+        const int64_t security =
+            RequireNamedArgument(*this, 3, u"SecureConnectionType", TypeNames::Numeric).ToInt64();
         SmtpAccount account;
-        account.host = Helper::WideToUtf8(host->GetText());
+        account.host = Helper::WideToUtf8(host.GetText());
         account.port = PortArgument(*this, 2, 0);
-        const int64_t security = GetArgument(3)->ToInt64();
         if (security != static_cast<int64_t>(SmtpSecurity::Ssl) &&
             security != static_cast<int64_t>(SmtpSecurity::StartTls))
-            throw Helper::Exception(
-                u"Email.CreateSecureSmtpClient: invalid argument 'SecureConnectionType'.");
+            ThrowFunctionError(*this, u"invalid argument 'SecureConnectionType'.");
         account.security = static_cast<SmtpSecurity>(security);
         account.user = OptionalUtf8Argument(*this, 4);
         account.password = OptionalUtf8Argument(*this, 5);
@@ -82,18 +70,14 @@ std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
 }
 
 void DestroySmtpClient::Execute() {
-    Value* argument = GetArgument(1);
-    auto* handle = HandleArgument<SmtpClientHandleObject>(argument);
-    if (handle == nullptr)
-        throw Helper::Exception(
-            u"Email.DestroySmtpClient: missing input argument 'handle:Email:SmtpClient'.");
+    SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 1).Get();
     std::exception_ptr quitFailure;
     try {
-        handle->Client().Close();
+        client.Close();
     } catch (...) {
         quitFailure = std::current_exception();
     }
-    argument->ReleaseHandle(); // also after a failed QUIT: the connection is gone either way
+    GetArgument(1)->ReleaseHandle(); // also after a failed QUIT: the connection is gone either way
     if (quitFailure) {
         try {
             std::rethrow_exception(quitFailure);
@@ -109,25 +93,21 @@ void CreateEmailMessage::Execute() {
 
 void SendEmail::Execute() {
     SetBoolResult(false);
-    const Value* message = GetArgument(1);
-    if (message == nullptr)
-        throw Helper::Exception(u"Email.SendEmail: missing input argument 'EmailMessage'.");
-    auto* handle = HandleArgument<SmtpClientHandleObject>(GetArgument(2));
-    if (handle == nullptr)
-        throw Helper::Exception(u"Email.SendEmail: missing input argument 'handle:Email:SmtpClient'.");
+    const Value& message = RequireNamedArgument(*this, 1, u"EmailMessage");
+    SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 2).Get();
 
     EmailContent content;
-    content.subject = PropertyUtf8(*message, u"subject");
-    content.body = PropertyUtf8(*message, u"messagebody");
-    const Value* html = message->GetProperty(u"htmlcontent");
+    content.subject = PropertyUtf8(message, u"subject");
+    content.body = PropertyUtf8(message, u"messagebody");
+    const Value* html = message.GetProperty(u"htmlcontent");
     content.html = html != nullptr && html->ToBool();
-    content.from = PropertyUtf8(*message, u"fromemailaddress");
-    content.to = PropertyUtf8(*message, u"toemailaddress");
+    content.from = PropertyUtf8(message, u"fromemailaddress");
+    content.to = PropertyUtf8(message, u"toemailaddress");
     if (content.subject.empty())
         throw Helper::Exception(u"SendEmail failed, EmailMessage is missing the 'Subject' property.");
 
     try {
-        handle->Client().Send(ComposeEmail(content));
+        client.Send(ComposeEmail(content));
     } catch (...) {
         RethrowAsScriptError();
     }

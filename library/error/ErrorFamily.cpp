@@ -2,14 +2,14 @@
 
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 
 // The Error functions read and clear the error object of their own run. None of them touches the
 // thread's last error, so none can fail.
 namespace Larkwheel::Library::Error {
 
 template <typename Self>
-class ErrorFunction : public GuardedFunction<Self> {
+class ErrorFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Error"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
@@ -21,7 +21,7 @@ class IsError : public ErrorFunction<IsError> {
 public:
     std::u16string GetName() const override { return u"IsError"; }
     std::u16string GetReturnType() const override { return TypeNames::Bool; }
-    void Perform() override { SetBoolResult(errorObject != nullptr && errorObject->error); }
+    void Execute() override { SetBoolResult(errorObject != nullptr && errorObject->error); }
 };
 
 // Error.GetErrorMessage() -> string: the text of the recorded failure ("" when none).
@@ -29,7 +29,7 @@ class GetErrorMessage : public ErrorFunction<GetErrorMessage> {
 public:
     std::u16string GetName() const override { return u"GetErrorMessage"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
-    void Perform() override { SetStringResult(errorObject != nullptr ? errorObject->GetMessage() : u""); }
+    void Execute() override { SetStringResult(errorObject != nullptr ? errorObject->GetMessage() : u""); }
 };
 
 // Error.ClearError(): forgets the recorded failure.
@@ -37,7 +37,7 @@ class ClearError : public ErrorFunction<ClearError> {
 public:
     std::u16string GetName() const override { return u"ClearError"; }
     std::u16string GetReturnType() const override { return TypeNames::None; }
-    void Perform() override {
+    void Execute() override {
         if (errorObject != nullptr) {
             errorObject->Clear();
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/common/LibraryFunction.h"
-#include "library/common/ScriptErrors.h"
 
 #include <string>
 #include <vector>
@@ -17,17 +16,6 @@ public:
     std::vector<std::u16string> GetParameterTypes() const override {
         return std::vector<std::u16string>(this->GetParameterNames().size(), TypeNames::String);
     }
-    // Every failure leaves as one of the invoke wrapper's kinds, with its message.
-    void Execute() final {
-        try {
-            Run();
-        } catch (...) {
-            RethrowAsScriptError();
-        }
-    }
-
-protected:
-    virtual void Run() = 0;
 };
 
 // The five functions whose names the Folder family also uses have keys of their own.
@@ -43,9 +31,7 @@ public:
     std::u16string GetName() const override { return u"ReadAnsi"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.WriteAnsi(FilePath, AnsiString): the text in code page 1252 as the whole new content.
@@ -54,9 +40,7 @@ public:
     std::u16string GetName() const override { return u"WriteAnsi"; }
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath", u"AnsiString"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.AppendAnsi(FilePath, String): the text in code page 1252 at the end of the file.
@@ -65,9 +49,7 @@ public:
     std::u16string GetName() const override { return u"AppendAnsi"; }
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath", u"String"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.ReadUTF8(FilePath): the file as UTF-8 text without a leading byte-order mark.
@@ -76,9 +58,7 @@ public:
     std::u16string GetName() const override { return u"ReadUTF8"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.WriteUTF8(FilePath, AnsiString): the text in UTF-8, without a byte-order mark, as the whole
@@ -88,9 +68,7 @@ public:
     std::u16string GetName() const override { return u"WriteUTF8"; }
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath", u"AnsiString"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.AppendUTF8(FilePath, AnsiString): the text in UTF-8 at the end of the file.
@@ -99,9 +77,7 @@ public:
     std::u16string GetName() const override { return u"AppendUTF8"; }
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath", u"AnsiString"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.Copy(SourceFilePath, DestFilePath): an existing destination is overwritten.
@@ -112,9 +88,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"SourceFilePath", u"DestFilePath"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.Rename(SourceFilePath, NewFileName): the new name in the source's folder.
@@ -125,9 +99,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"SourceFilePath", u"NewFileName"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.Move(SourceFilePath, DestFilePath): never onto an existing destination.
@@ -138,9 +110,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"SourceFilePath", u"DestFilePath"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.Delete(FilePathToDelete).
@@ -149,9 +119,7 @@ public:
     std::u16string GetName() const override { return u"Delete"; }
     std::u16string GetReturnType() const override { return TypeNames::Bool; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePathToDelete"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.GetFileSize(FilePath): the size in bytes.
@@ -160,9 +128,7 @@ public:
     std::u16string GetName() const override { return u"GetFileSize"; }
     std::u16string GetReturnType() const override { return TypeNames::Numeric; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.GetLastModifiedTime(FilePath): the last write time in seconds since 1970 (UTC).
@@ -171,9 +137,7 @@ public:
     std::u16string GetName() const override { return u"GetLastModifiedTime"; }
     std::u16string GetReturnType() const override { return TypeNames::DateTime; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // File.Exists(FilePath): true for an existing file, false for a folder or nothing.
@@ -182,9 +146,7 @@ public:
     std::u16string GetName() const override { return u"Exists"; }
     std::u16string GetReturnType() const override { return TypeNames::Bool; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 } // namespace Larkwheel::Library::File

@@ -2,8 +2,8 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "library/file/FileFunctions.h"
-#include "library/file/PositionalArguments.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDelete.h"
@@ -38,13 +38,13 @@ void RequireFile(const FunctionTemplate& function, const std::u16string& path) {
 
 } // namespace
 
-void Copy::Run() {
+void Copy::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
     SetOutcome(*this, Platform::CopyFile(Utf8(source), Utf8(destination), Platform::ExistingTarget::Replace));
 }
 
-void Rename::Run() {
+void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
     RequireFile(*this, source);
@@ -52,19 +52,19 @@ void Rename::Run() {
     SetOutcome(*this, Platform::MoveFileAllowingCopy(Utf8(source), Utf8(renamed)));
 }
 
-void Move::Run() {
+void Move::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
     RequireFile(*this, source);
     SetOutcome(*this, Platform::MoveFileAllowingCopy(Utf8(source), Utf8(destination)));
 }
 
-void Delete::Run() {
+void Delete::Execute() {
     std::u16string path = RequiredText(*this, 1);
     SetOutcome(*this, Platform::DeleteFile(Utf8(path)));
 }
 
-void GetFileSize::Run() {
+void GetFileSize::Execute() {
     std::u16string path = RequiredText(*this, 1);
     Platform::FileAttributes attributes;
     if (!Platform::GetFileAttributes(Utf8(path), attributes)) {
@@ -73,7 +73,7 @@ void GetFileSize::Run() {
     SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(attributes.size)));
 }
 
-void GetLastModifiedTime::Run() {
+void GetLastModifiedTime::Execute() {
     std::u16string path = RequiredText(*this, 1);
     int64_t time = Helper::GetLastModifiedTime(path);
     if (time == 0) {
@@ -87,7 +87,7 @@ void GetLastModifiedTime::Run() {
     SetResult(Value::CreateDateTime(time));
 }
 
-void Exists::Run() {
+void Exists::Execute() {
     // A false answer leaves the search's error code, which the script then sees as its error.
     SetBoolResult(Helper::FileExists(RequiredText(*this, 1)));
 }

@@ -2,8 +2,8 @@
 #include "helpers/Exception.h"
 #include "helpers/File.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "library/file/FileFunctions.h"
-#include "library/file/PositionalArguments.h"
 #include "platform/WholeFileWrite.h"
 
 #include <string_view>
@@ -39,35 +39,35 @@ void AppendContent(const std::u16string& path, const std::string& bytes, bool wi
 
 } // namespace
 
-void ReadAnsi::Run() {
+void ReadAnsi::Execute() {
     std::u16string path = RequiredText(*this, 1);
     SetResult(Value::CreateString(Helper::FromAnsi(ReadBytes(path))));
 }
 
-void WriteAnsi::Run() {
+void WriteAnsi::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string text = RequiredText(*this, 2);
     ReplaceContent(path, Helper::ToAnsi(text));
 }
 
-void AppendAnsi::Run() {
+void AppendAnsi::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string text = RequiredText(*this, 2);
     AppendContent(path, Helper::ToAnsi(text), securityFlag);
 }
 
-void ReadUTF8::Run() {
+void ReadUTF8::Execute() {
     std::u16string path = RequiredText(*this, 1);
     SetResult(Value::CreateString(Helper::Utf8ToWide(Helper::ReadTextFile(path))));
 }
 
-void WriteUTF8::Run() {
+void WriteUTF8::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string text = RequiredText(*this, 2);
     ReplaceContent(path, Helper::WideToUtf8(text));
 }
 
-void AppendUTF8::Run() {
+void AppendUTF8::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string text = RequiredText(*this, 2);
     AppendContent(path, Helper::WideToUtf8(text), securityFlag);

@@ -8,7 +8,7 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/TextCase.h"
-#include "library/file/PositionalArguments.h"
+#include "library/common/Arguments.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 
@@ -61,6 +61,15 @@ void ReportFailures(FunctionTemplate& function, const Helper::FailureList& failu
     function.errorObject->Set(std::move(text));
 }
 
+// Moves the folder; the answer is whether it moved, and a move leaves no stale code behind.
+void MoveFolder(FunctionTemplate& function, const std::u16string& source, const std::u16string& destination) {
+    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(destination));
+    if (moved) {
+        ClearLastError();
+    }
+    function.SetBoolResult(moved);
+}
+
 using TreeOperation = bool (*)(const std::u16string&, const std::u16string&, bool, Helper::FailureList&);
 
 void RunTreeCopy(FunctionTemplate& function, TreeOperation operation, bool deletesInDestination) {
@@ -75,26 +84,26 @@ void RunTreeCopy(FunctionTemplate& function, TreeOperation operation, bool delet
 
 } // namespace
 
-void FindFiles::Run() {
+void FindFiles::Execute() {
     std::u16string path = RequiredText(*this, 1);
     std::u16string pattern = RequiredText(*this, 2);
     SetResult(Value::CreateStringArray(Helper::FindFiles(path, pattern)));
 }
 
-void ListFiles::Run() {
+void ListFiles::Execute() {
     SetResult(Value::CreateStringArray(Helper::ListFiles(RequiredText(*this, 1))));
 }
 
-void ListFolders::Run() {
+void ListFolders::Execute() {
     SetResult(Value::CreateStringArray(Helper::ListFolders(RequiredText(*this, 1))));
 }
 
-void Exists::Run() {
+void Exists::Execute() {
     // A false answer leaves the search's error code, which the script then sees as its error.
     SetBoolResult(Helper::FolderExists(RequiredText(*this, 1)));
 }
 
-void Create::Run() {
+void Create::Execute() {
     bool created = Helper::CreateFolder(RequiredText(*this, 1), securityFlag);
     if (created) {
         ClearLastError(); // the searches for the missing parents left their codes
@@ -102,27 +111,22 @@ void Create::Run() {
     SetBoolResult(created);
 }
 
-void Copy::Run() {
+void Copy::Execute() {
     RunTreeCopy(*this, &Helper::CopyFolder, false);
 }
 
-void Sync::Run() {
+void Sync::Execute() {
     RunTreeCopy(*this, &Helper::SyncFolder, true);
 }
 
-void Rename::Run() {
+void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
     RequireFolder(*this, source);
-    std::u16string renamed = Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName;
-    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(renamed));
-    if (moved) {
-        ClearLastError();
-    }
-    SetBoolResult(moved);
+    MoveFolder(*this, source, Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName);
 }
 
-void Move::Run() {
+void Move::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
     RequireFolder(*this, source);
@@ -131,14 +135,10 @@ void Move::Run() {
     if (Helper::RelationOf(destination, source) == Helper::FolderRelation::Apart) {
         Helper::CreateFolder(Helper::GetParentFolder(destination), securityFlag);
     }
-    bool moved = Platform::MoveFile(Helper::WideToUtf8(source), Helper::WideToUtf8(destination));
-    if (moved) {
-        ClearLastError();
-    }
-    SetBoolResult(moved);
+    MoveFolder(*this, source, destination);
 }
 
-void Delete::Run() {
+void Delete::Execute() {
     std::u16string folder = RequiredText(*this, 1);
     RequireFolder(*this, folder);
     Helper::FailureList failures;

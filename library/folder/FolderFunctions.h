@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/common/LibraryFunction.h"
-#include "library/common/ScriptErrors.h"
 
 #include <string>
 #include <vector>
@@ -14,17 +13,6 @@ template <typename Self>
 class FolderFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Folder"; }
-    // Every failure leaves as one of the invoke wrapper's kinds, with its message.
-    void Execute() final {
-        try {
-            Run();
-        } catch (...) {
-            RethrowAsScriptError();
-        }
-    }
-
-protected:
-    virtual void Run() = 0;
 };
 
 // Folder.FindFiles(Path, QueryString): the full paths of the entries that match the wildcard
@@ -35,9 +23,7 @@ public:
     std::u16string GetReturnType() const override { return u"array:string"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string", u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Path", u"QueryString"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.ListFiles(Path): the full paths of the files of the folder.
@@ -47,9 +33,7 @@ public:
     std::u16string GetReturnType() const override { return u"array:string"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Path"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.ListFolders(Path): the full paths of the sub-folders, without "." and "..".
@@ -59,9 +43,7 @@ public:
     std::u16string GetReturnType() const override { return u"array:string"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Path"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Exists(Path).
@@ -71,9 +53,7 @@ public:
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Path"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Create(Path): the folder with every missing folder above it.
@@ -83,9 +63,7 @@ public:
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Path"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // The two tree copies share their parameters: source, destination and the optional flag.
@@ -104,18 +82,14 @@ public:
 class Copy : public TreeCopyFunction<Copy> {
 public:
     std::u16string GetName() const override { return u"Copy"; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Sync(SourceFolderPath, DestFolderPath, [CancelOnFirstError]).
 class Sync : public TreeCopyFunction<Sync> {
 public:
     std::u16string GetName() const override { return u"Sync"; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Rename(SourceFolderPath, NewFolderName): the new name under the same parent.
@@ -127,9 +101,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"SourceFolderPath", u"NewFolderName"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Move(SourceFolderPath, DestFolderPath): within one file system, never onto an existing entry.
@@ -141,9 +113,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"SourceFolderPath", u"DestFolderPath"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Folder.Delete(SourceFolderPath, [CancelOnFirstError]): the whole tree.
@@ -156,9 +126,7 @@ public:
         return {u"SourceFolderPath", u"[CancelOnFirstError]"};
     }
     int32_t GetRequiredParameterCount() const override { return 1; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 } // namespace Larkwheel::Library::Folder

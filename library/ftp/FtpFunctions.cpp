@@ -1,8 +1,8 @@
 #include "library/ftp/FtpFunctions.h"
 
-#include "helpers/Exception.h"
 #include "helpers/Folders.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "library/common/NetworkConnection.h"
 #include "library/common/ScriptErrors.h"
 #include "library/ftp/FtpClientHandleObject.h"
@@ -15,28 +15,24 @@ namespace {
 
 constexpr uint16_t kDefaultFtpPort = 21;
 
-// The session behind the first argument; `message` when there is no live FTP handle.
-FtpSession& SessionArgument(const FunctionTemplate& function, const char16_t* message) {
-    auto* handle = HandleArgument<FtpClientHandleObject>(function.GetArgument(1));
-    if (handle == nullptr)
-        throw Helper::Exception(message);
-    return handle->Session();
+// The session behind the first argument, refused in the function's wording when there is no live
+// FTP handle.
+FtpSession& SessionArgument(const FunctionTemplate& function, HandleArgumentWording wording) {
+    return *RequireHandle<FtpClientHandleObject>(function, 1, wording).Get();
 }
 
-// The text of a required argument; `message` when it is missing, or when it must be exactly a
-// "string" (the server paths of the transfers) and is not, or must not be empty and is.
-std::u16string RequiredText(const FunctionTemplate& function, size_t position, const char16_t* message,
-                            bool mustBeString = false, bool mustNotBeEmpty = false) {
-    const Value* argument = function.GetArgument(position);
-    if (argument == nullptr || (mustBeString && argument->type != TypeNames::String) ||
-        (mustNotBeEmpty && argument->GetText().empty()))
-        throw Helper::Exception(message);
-    return argument->GetText();
+// The server path of a transfer: exactly a "string".
+std::string ServerPathArgument(const FunctionTemplate& function, size_t position) {
+    return Helper::WideToUtf8(
+        RequireNamedArgument(function, position, u"ServerPath", TypeNames::String).GetText());
 }
 
-std::string RequiredUtf8(const FunctionTemplate& function, size_t position, const char16_t* message,
-                         bool mustBeString = false) {
-    return Helper::WideToUtf8(RequiredText(function, position, message, mustBeString));
+// The local path of a transfer: not empty.
+std::u16string LocalPathArgument(const FunctionTemplate& function, size_t position) {
+    std::u16string path = RequireNamedArgument(function, position, u"LocalPath").GetText();
+    if (path.empty())
+        ThrowMissingNamedArgument(function, u"LocalPath");
+    return path;
 }
 
 // Existence tests of the local folders that answer "no" leave their code as the thread's last
@@ -49,8 +45,7 @@ void ClearLastError() {
 
 void CreateFtpClient::Execute() {
     try {
-        const std::string host =
-            RequiredUtf8(*this, 1, u"Ftp.CreateFtpClient: missing input argument 'FtpHost'.");
+        const std::string host = Helper::WideToUtf8(RequireNamedArgument(*this, 1, u"FtpHost").GetText());
         auto session = std::make_unique<FtpSession>(
             host, PortArgument(*this, 2, kDefaultFtpPort), OptionalUtf8Argument(*this, 3),
             OptionalUtf8Argument(*this, 4), Network::NetworkTimeouts::FromEnvironment());
@@ -61,15 +56,14 @@ void CreateFtpClient::Execute() {
 }
 
 void DestroyFtpClient::Execute() {
-    FtpSession& session =
-        SessionArgument(*this, u"Ftp.DestroyFtpClient: missing input argument 'handle:Ftp:FtpClient'.");
+    FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);
     session.close(); // QUIT; a failure to say goodbye is swallowed and the connection closed anyway
     GetArgument(1)->ReleaseHandle();
 }
 
 void List::Execute() {
     try {
-        FtpSession& session = SessionArgument(*this, u"Ftp.List: missing input argument 1.");
+        FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
         std::vector<std::u16string> names;
         for (const std::string& line : FtpListNames(session, OptionalUtf8Argument(*this, 2)))
             names.push_back(Helper::Utf8ToWide(line));
@@ -81,8 +75,8 @@ void List::Execute() {
 
 void IsDirectory::Execute() {
     try {
-        FtpSession& session = SessionArgument(*this, u"Ftp.IsDirectory: missing input argument 1.");
-        const std::string path = RequiredUtf8(*this, 2, u"Ftp.IsDirectory: missing input argument 2.");
+        FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
+        const std::string path = Helper::WideToUtf8(RequiredText(*this, 2));
         SetBoolResult(FtpIsDirectory(session, path));
     } catch (...) {
         RethrowAsScriptError();
@@ -91,8 +85,8 @@ void IsDirectory::Execute() {
 
 void CreateFtpDirectory::Execute() {
     try {
-        FtpSession& session = SessionArgument(*this, u"Ftp.CreateDirectory: missing input argument 1.");
-        const std::string path = RequiredUtf8(*this, 2, u"Ftp.CreateDirectory: missing input argument 2.");
+        FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
+        const std::string path = Helper::WideToUtf8(RequiredText(*this, 2));
         FtpCreateDirectories(session, path);
         SetBoolResult(true);
     } catch (...) {
@@ -103,12 +97,9 @@ void CreateFtpDirectory::Execute() {
 void Download::Execute() {
     SetBoolResult(false);
     try {
-        FtpSession& session =
-            SessionArgument(*this, u"Ftp.Download: missing input argument 'handle:Ftp:FtpClient'.");
-        const std::string serverPath =
-            RequiredUtf8(*this, 2, u"Ftp.Download: missing input argument 'ServerPath'.", true);
-        const std::u16string localPath =
-            RequiredText(*this, 3, u"Ftp.Download: missing input argument 'LocalPath'.", false, true);
+        FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);
+        const std::string serverPath = ServerPathArgument(*this, 2);
+        const std::u16string localPath = LocalPathArgument(*this, 3);
         if (FtpIsDirectory(session, serverPath))
             FtpDownloadFolder(session, serverPath, localPath);
         else
@@ -123,12 +114,9 @@ void Download::Execute() {
 void Upload::Execute() {
     SetBoolResult(false);
     try {
-        FtpSession& session =
-            SessionArgument(*this, u"Ftp.Upload: missing input argument 'handle:Ftp:FtpClient'.");
-        const std::u16string localPath =
-            RequiredText(*this, 2, u"Ftp.Upload: missing input argument 'LocalPath'.", false, true);
-        const std::string serverPath =
-            RequiredUtf8(*this, 3, u"Ftp.Upload: missing input argument 'ServerPath'.", true);
+        FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);
+        const std::u16string localPath = LocalPathArgument(*this, 2);
+        const std::string serverPath = ServerPathArgument(*this, 3);
         if (Helper::FolderExists(localPath))
             FtpUploadFolder(session, localPath, serverPath);
         else

@@ -6,12 +6,12 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "library/common/PathParts.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/UTF8String.h>
 
-#include <algorithm>
 
 namespace Larkwheel::Library::Ftp {
 
@@ -30,18 +30,6 @@ void Guarded(FtpSession& session, Work&& work) {
         session.RecoverFrom(std::current_exception());
         throw;
     }
-}
-
-std::vector<std::string> Segments(const std::string& path) {
-    std::vector<std::string> segments;
-    std::string::size_type start = 0;
-    while (start <= path.size()) {
-        const auto end = std::min(path.find('/', start), path.size());
-        if (end > start)
-            segments.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return segments;
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -64,7 +52,7 @@ std::string JoinServerPath(const std::string& directory, const std::string& name
 // and "..", so that the mirror of any server path stays below the local root.
 std::u16string LocalMirror(const std::u16string& localRoot, const std::string& serverPath) {
     std::u16string folder = Helper::AddTrailingBackslash(localRoot);
-    for (const std::string& segment : Segments(serverPath)) {
+    for (const std::string& segment : PathParts(serverPath)) {
         if (segment != "." && segment != "..")
             folder += Helper::Utf8ToWide(segment) + Helper::kPathSeparator;
     }
@@ -144,7 +132,7 @@ void DownloadTree(FtpSession& session, const std::string& serverPath, const std:
 } // namespace
 
 std::string FtpGetParentPath(const std::string& path) {
-    std::vector<std::string> segments = Segments(path);
+    std::vector<std::string> segments = PathParts(path);
     const std::string root = !path.empty() && path.front() == '/' ? "/" : "";
     if (segments.size() < 2)
         return segments.empty() ? "" : root;
@@ -179,7 +167,7 @@ bool FtpIsDirectory(FtpSession& session, const std::string& path) {
     }
     if (lines.size() > 1)
         return true;
-    const std::vector<std::string> segments = Segments(path);
+    const std::vector<std::string> segments = PathParts(path);
     const bool namesThePath = SameIgnoringCase(lines.front(), path);
     const bool namesTheLastSegment = !segments.empty() && SameIgnoringCase(lines.front(), segments.back());
     if (!namesThePath && !namesTheLastSegment)

@@ -3,13 +3,13 @@
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 
 namespace Larkwheel::Library::Handle {
 
 // Handle.IsValid(Handle As handle:) -> bool: whether the handle still holds its native object. A
 // handle released through any copy of its value holds none.
-class IsValid : public GuardedFunction<IsValid> {
+class IsValid : public LibraryFunction<IsValid> {
 public:
     std::u16string GetNamespace() const override { return u"Handle"; }
     std::u16string GetName() const override { return u"IsValid"; }
@@ -22,7 +22,7 @@ public:
         return actual->type.rfind(expectedType, 0) == 0;
     }
 
-    void Perform() override {
+    void Execute() override {
         Value* handle = GetArgument(1);
         if (handle == nullptr || handle->type.find(TypeNames::HandlePrefix) == std::u16string::npos) {
             ThrowFunctionError(*this, u"missing input argument 'handle'.");

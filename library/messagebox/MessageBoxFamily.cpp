@@ -3,7 +3,7 @@
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 
@@ -48,7 +48,7 @@ int64_t ScriptAnswer(Platform::MessageBoxAnswer answer) {
 // MessageBox.ShowX(Message, [Title], [Buttons]) -> numeric: shows the box with the function's icon
 // and default title and waits for the button that closes it.
 template <typename Self>
-class ShowFunction : public GuardedFunction<Self> {
+class ShowFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"MessageBox"; }
     std::u16string GetReturnType() const override { return TypeNames::Numeric; }
@@ -60,7 +60,7 @@ public:
     }
     int32_t GetRequiredParameterCount() const override { return 1; }
 
-    void Perform() override {
+    void Execute() override {
         const std::u16string message =
             RequireArgument(*this, 1, MissingArgumentWording::PositionWithoutBlank).GetText();
         const Value* title = this->GetArgument(2);

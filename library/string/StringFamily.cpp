@@ -5,7 +5,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/TextCase.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ size_t RunLength(const std::u16string& input, size_t position, int64_t length) {
 } // namespace
 
 template <typename Self>
-class StringFunction : public GuardedFunction<Self> {
+class StringFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"String"; }
 };
@@ -55,9 +55,9 @@ public:
         return {TypeNames::String, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"SearchIn", u"Value"}; }
-    void Perform() override {
-        const std::u16string searchIn = RequireArgument(*this, 1).GetText();
-        const std::u16string value = RequireArgument(*this, 2).GetText();
+    void Execute() override {
+        const std::u16string searchIn = RequiredText(*this, 1);
+        const std::u16string value = RequiredText(*this, 2);
         SetResult(Value::CreateBool(searchIn.find(value) != std::u16string::npos));
     }
 };
@@ -75,9 +75,9 @@ public:
         return {u"SearchIn", u"Value", u"[StartPos]"};
     }
     int32_t GetRequiredParameterCount() const override { return 2; }
-    void Perform() override {
-        const std::u16string searchIn = RequireArgument(*this, 1).GetText();
-        const std::u16string value = RequireArgument(*this, 2).GetText();
+    void Execute() override {
+        const std::u16string searchIn = RequiredText(*this, 1);
+        const std::u16string value = RequiredText(*this, 2);
         // The low 32 bits serve as an unsigned index, so a negative StartPos lies beyond every text.
         uint32_t start = 0;
         if (const Value* startPos = GetArgument(3)) {
@@ -96,7 +96,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
+    void Execute() override {
         const std::u16string input = RequireArgument(*this, 1, MissingArgumentWording::NoPosition).GetText();
         SetResult(Value::CreateString(Helper::TrimChars(input, u" \t")));
     }
@@ -114,36 +114,32 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"OldString", u"NewString"};
     }
-    void Perform() override {
-        const std::u16string input = RequireArgument(*this, 1).GetText();
-        const std::u16string oldString = RequireArgument(*this, 2).GetText();
-        const std::u16string newString = RequireArgument(*this, 3).GetText();
+    void Execute() override {
+        const std::u16string input = RequiredText(*this, 1);
+        const std::u16string oldString = RequiredText(*this, 2);
+        const std::u16string newString = RequiredText(*this, 3);
         SetStringResult(ReplaceAllNoCase(input, oldString, newString));
     }
 };
 
-// String.ToLower(Input) -> string.
-class ToLower : public StringFunction<ToLower> {
+// String.ToLower(Input) and String.ToUpper(Input) -> string: Input with its letters in one case.
+template <typename Self, std::u16string (*convert)(std::u16string_view)>
+class CaseFunction : public StringFunction<Self> {
 public:
-    std::u16string GetName() const override { return u"ToLower"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
-        SetResult(Value::CreateString(ToLowerCopy(RequireArgument(*this, 1).GetText())));
-    }
+    void Execute() override { this->SetStringResult(convert(RequiredText(*this, 1))); }
 };
 
-// String.ToUpper(Input) -> string.
-class ToUpper : public StringFunction<ToUpper> {
+class ToLower : public CaseFunction<ToLower, &ToLowerCopy> {
+public:
+    std::u16string GetName() const override { return u"ToLower"; }
+};
+
+class ToUpper : public CaseFunction<ToUpper, &ToUpperCopy> {
 public:
     std::u16string GetName() const override { return u"ToUpper"; }
-    std::u16string GetReturnType() const override { return TypeNames::String; }
-    std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
-    std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
-        SetResult(Value::CreateString(ToUpperCopy(RequireArgument(*this, 1).GetText())));
-    }
 };
 
 // String.Length(Input) -> numeric: the number of code units, as a plain integer whatever its size.
@@ -153,8 +149,8 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::Numeric; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
-    void Perform() override {
-        const std::u16string input = RequireArgument(*this, 1).GetText();
+    void Execute() override {
+        const std::u16string input = RequiredText(*this, 1);
         SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(input.size())));
     }
 };
@@ -168,9 +164,9 @@ public:
         return {TypeNames::String, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input", u"Separators"}; }
-    void Perform() override {
-        const std::u16string input = RequireArgument(*this, 1).GetText();
-        const std::u16string separators = RequireArgument(*this, 2).GetText();
+    void Execute() override {
+        const std::u16string input = RequiredText(*this, 1);
+        const std::u16string separators = RequiredText(*this, 2);
         std::vector<std::u16string> pieces;
         SplitBySeparator(separators, input, pieces);
         SetResult(Value::CreateStringArray(pieces));
@@ -188,10 +184,10 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Value"};
     }
-    void Perform() override {
-        std::u16string input = RequireArgument(*this, 1).GetText();
+    void Execute() override {
+        std::u16string input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
-        const std::u16string value = RequireArgument(*this, 3).GetText();
+        const std::u16string value = RequiredText(*this, 3);
         size_t at = CheckedPosition(*this, input, position,
                                     u"size of the Input string is less than the insert Position.");
         SetStringResult(input.insert(at, value));
@@ -211,8 +207,8 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Length"};
     }
-    void Perform() override {
-        std::u16string input = RequireArgument(*this, 1).GetText();
+    void Execute() override {
+        std::u16string input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();
         size_t start = CheckedPosition(*this, input, position,
@@ -233,8 +229,8 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"Input", u"Position", u"Length"};
     }
-    void Perform() override {
-        const std::u16string input = RequireArgument(*this, 1).GetText();
+    void Execute() override {
+        const std::u16string input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();
         size_t start = CheckedPosition(*this, input, position,

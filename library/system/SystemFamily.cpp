@@ -6,7 +6,7 @@
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 #include "platform/ProcessShellOpen.h"
 #include "platform/SystemPower.h"
 #include "platform/Uptime.h"
@@ -17,7 +17,7 @@
 namespace Larkwheel::Library::System {
 
 template <typename Self>
-class SystemFunction : public GuardedFunction<Self> {
+class SystemFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"System"; }
     std::u16string GetReturnType() const override { return TypeNames::Bool; }
@@ -37,8 +37,8 @@ public:
     }
     int32_t GetRequiredParameterCount() const override { return 1; }
 
-    void Perform() override {
-        const std::u16string path = RequireArgument(*this, 1).GetText();
+    void Execute() override {
+        const std::u16string path = RequiredText(*this, 1);
         const Value* parameters = GetArgument(2);
         const Value* directory = GetArgument(3);
         const Value* waitToFinish = GetArgument(4);
@@ -72,9 +72,8 @@ class PowerFunction : public SystemFunction<Self> {
 public:
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::Bool}; }
     int32_t GetRequiredParameterCount() const override { return 0; }
-    void Perform() override {
-        const Value* force = this->GetArgument(1);
-        this->SetBoolResult(Platform::RequestSystemPower(action, force != nullptr && force->ToBool()));
+    void Execute() override {
+        this->SetBoolResult(Platform::RequestSystemPower(action, OptionalFlag(*this, 1)));
     }
 };
 
@@ -98,7 +97,7 @@ public:
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::Numeric}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"[Minutes]"}; }
     int32_t GetRequiredParameterCount() const override { return 0; }
-    void Perform() override {
+    void Execute() override {
         const Value* minutes = GetArgument(1);
         const int64_t limit = MinutesToMilliseconds(minutes != nullptr ? minutes->ToInt64() : 60);
         SetBoolResult(limit >= 0 && static_cast<uint64_t>(limit) >= Platform::GetUptimeMilliseconds());

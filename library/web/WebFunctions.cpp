@@ -14,7 +14,7 @@ constexpr int kStatusOk = 200;
 } // namespace
 
 void GetPage::Execute() {
-    const std::string url = Helper::WideToUtf8(RequireArgument(*this, 1).GetText());
+    const std::string url = Helper::WideToUtf8(RequiredText(*this, 1));
     try {
         const PageAnswer answer = FetchPage(url, Network::NetworkTimeouts::FromEnvironment());
         // Any other answer (a redirect, a missing page, a server error) is a failed fetch.

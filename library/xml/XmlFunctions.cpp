@@ -5,6 +5,7 @@
 #include "helpers/File.h"
 #include "helpers/Folders.h"
 #include "helpers/TextConversion.h"
+#include "library/common/Arguments.h"
 #include "platform/LastError.h"
 
 #include <limits>
@@ -32,13 +33,13 @@ void WriteWholeFile(const std::u16string& path, const std::string& bytes, bool w
 
 } // namespace
 
-void CreateXmlDocument::Run() {
+void CreateXmlDocument::Execute() {
     SetResult(NewDocumentHandle(std::make_unique<XmlDocumentHandleObject>()));
 }
 
 // A text that names an existing file is loaded from that file; any other text (a missing file, a
 // folder) is parsed as XML, so a failure names the text that was parsed.
-void OpenXmlDocument::Run() {
+void OpenXmlDocument::Execute() {
     const std::u16string source = TextArgument(*this, 1, u"XmlStringOrXmlFile");
     auto document = std::make_unique<XmlDocumentHandleObject>();
     if (Helper::FileExists(source)) {
@@ -52,25 +53,25 @@ void OpenXmlDocument::Run() {
 
 // Releasing through the argument empties the handle cell that every copy of the document handle
 // shares; the document handle object takes every node handle made from it along.
-void DestroyXmlDocument::Run() {
+void DestroyXmlDocument::Execute() {
     Value& document = DocumentValueArgument(*this, 1);
     if (HandleArgument<XmlDocumentHandleObject>(&document) != nullptr) {
         document.ReleaseHandle();
     }
 }
 
-void GetRootNode::Run() {
+void GetRootNode::Execute() {
     XmlDocumentHandleObject& document = CheckedDocumentArgument(*this, 1);
     SetResult(document.NewNodeHandle(document.Document().GetRoot()));
 }
 
-void SelectSingleNode::Run() {
+void SelectSingleNode::Execute() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"XmlPath");
     SetResult(parent.Document().NewNodeHandle(parent.Node()->SelectSingleNode(path)));
 }
 
-void SelectNodes::Run() {
+void SelectNodes::Execute() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"XmlPath");
     std::unique_ptr<Value> nodes(Value::CreateArray({}, kNodeArrayType));
@@ -81,7 +82,7 @@ void SelectNodes::Run() {
 }
 
 // The name is not tested here: a name that is no XML name makes the document fail to serialise.
-void AddChildNode::Run() {
+void AddChildNode::Execute() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     std::u16string name = TextArgument(*this, 2, u"NodeName");
     Helper::Xml::XmlNode* child =
@@ -89,45 +90,45 @@ void AddChildNode::Run() {
     SetResult(parent.Document().NewNodeHandle(child));
 }
 
-void SetInnerText::Run() {
+void SetInnerText::Execute() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     node.Node()->SetInnerText(TextArgument(*this, 2, u"Text"));
 }
 
-void GetInnerText::Run() {
+void GetInnerText::Execute() {
     SetStringResult(NodeArgument(*this, 1).Node()->GetInnerText());
 }
 
-void SetAttribute::Run() {
+void SetAttribute::Execute() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     std::u16string name = TextArgument(*this, 2, u"AttributeName");
     std::u16string text = TextArgument(*this, 3, u"AttributeText");
     node.Node()->SetAttribute(std::move(name), std::move(text));
 }
 
-void GetAttribute::Run() {
+void GetAttribute::Execute() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     SetStringResult(node.Node()->GetAttribute(TextArgument(*this, 2, u"AttributeName")));
 }
 
-void ExtractXml::Run() {
+void ExtractXml::Execute() {
     SetStringResult(Utf8ToWide(LiveDocumentArgument(*this, 1).Document().ToText()));
 }
 
 // The document is serialised before the file is touched, so a document that cannot be written
 // leaves the file as it was.
-void SaveXml::Run() {
+void SaveXml::Execute() {
     XmlDocumentHandleObject& document = LiveDocumentArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"FilePath");
     WriteWholeFile(path, document.Document().ToText(), securityFlag);
     SetBoolResult(true);
 }
 
-void RemoveNode::Run() {
+void RemoveNode::Execute() {
     NodeArgument(*this, 1).Node()->RemoveFromParent();
 }
 
-void RemoveAttribute::Run() {
+void RemoveAttribute::Execute() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     node.Node()->RemoveAttribute(TextArgument(*this, 2, u"AttributeName"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "library/common/LibraryFunction.h"
 #include "library/xml/XmlArguments.h"
-#include "library/xml/XmlFunction.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +10,12 @@
 // nodes selected from them reach scripts as handle values (XmlHandleObjects.h).
 namespace Larkwheel::Library::Xml {
 
+template <typename Self>
+class XmlFunction : public LibraryFunction<Self> {
+public:
+    std::u16string GetNamespace() const override { return u"Xml"; }
+};
+
 // Xml.CreateXmlDocument(): a new document handle on a new empty document.
 class CreateXmlDocument : public XmlFunction<CreateXmlDocument> {
 public:
@@ -17,9 +23,7 @@ public:
     std::u16string GetReturnType() const override { return kDocumentHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
     std::vector<std::u16string> GetParameterNames() const override { return {}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.OpenXmlDocument(XmlStringOrXmlFile): a new document handle on the document loaded from the file that
@@ -30,9 +34,7 @@ public:
     std::u16string GetReturnType() const override { return kDocumentHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlStringOrXmlFile"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.DestroyXmlDocument(XmlDocument): frees the document handle, its document and every node handle made
@@ -43,9 +45,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.GetRootNode(XmlDocument): a node handle on the root pseudo-node (name ""), whose children are the
@@ -56,9 +56,7 @@ public:
     std::u16string GetReturnType() const override { return kNodeHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.SelectSingleNode(ParentXmlNode, XmlPath): a node handle on the first node the '/'-separated path
@@ -71,9 +69,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"XmlPath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.SelectNodes(ParentXmlNode, XmlPath): a node handle on every node the path reaches, in document order;
@@ -86,9 +82,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"XmlPath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.AddChildNode(ParentXmlNode, NodeName): appends a new element of that name as the last child; a node
@@ -101,9 +95,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"NodeName"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.SetInnerText(XmlNode, Text): replaces the node's text (a CDATA node stays one).
@@ -115,9 +107,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"Text"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.GetInnerText(XmlNode): the node's text.
@@ -127,9 +117,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kNodeHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.SetAttribute(XmlNode, AttributeName, AttributeText): sets the attribute, adding it when absent.
@@ -143,9 +131,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"XmlNode", u"AttributeName", u"AttributeText"};
     }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.GetAttribute(XmlNode, AttributeName): the attribute's value; "" when the node has none of that name.
@@ -157,9 +143,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"AttributeName"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.ExtractXml(XmlDocument): the serialised document.
@@ -169,9 +153,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.SaveXml(XmlDocument, FilePath): writes the serialised document (UTF-8, no byte-order mark) to the file,
@@ -184,9 +166,7 @@ public:
         return {kDocumentHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument", u"FilePath"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.RemoveNode(XmlNode): takes the node out of its parent's children; handles on it and below it keep
@@ -197,9 +177,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kNodeHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 // Xml.RemoveAttribute(XmlNode, AttributeName): removes the attribute of that name; nothing when there is
@@ -212,9 +190,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"AttributeName"}; }
-
-protected:
-    void Run() override;
+    void Execute() override;
 };
 
 } // namespace Larkwheel::Library::Xml

@@ -1,5 +1,7 @@
 #include "library/zip/ArchiveExtractor.h"
 
+#include "library/common/PathParts.h"
+
 #include <Poco/Delegate.h>
 #include <Poco/Exception.h>
 #include <Poco/NullStream.h>
@@ -20,23 +22,10 @@ namespace fs = std::filesystem;
 
 using Poco::Zip::ZipLocalFileHeader;
 
-// The '/'-separated parts of an entry name, empty ones dropped.
-std::vector<std::string> NameParts(const std::string& name) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = std::min(name.find('/', start), name.size());
-        if (end > start)
-            parts.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Whether the name stays below the folder it is extracted to. POCO reads a leading "~" as the home
 // folder and a first part ending in ':' as a device, so both count as absolute.
 bool IsContainedName(const std::string& name) {
-    const std::vector<std::string> parts = NameParts(name);
+    const std::vector<std::string> parts = PathParts(name);
     if (name.empty() || name.front() == '/' || parts.empty() || parts.front() == "~" ||
         parts.front().back() == ':')
         return false;
@@ -96,7 +85,7 @@ private:
         // A link already in the folder must not take the entry elsewhere: each existing link on
         // the way down has to resolve to a place inside the folder.
         fs::path way = destination_;
-        for (const std::string& part : NameParts(name)) {
+        for (const std::string& part : PathParts(name)) {
             way /= part;
             std::error_code error;
             const fs::file_status status = fs::symlink_status(way, error);

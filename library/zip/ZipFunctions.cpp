@@ -24,10 +24,6 @@ ArchiveWriter& WriterArgument(const FunctionTemplate& function) {
     return *RequireHandle<ZipHandleObject>(function, 1).Get();
 }
 
-std::u16string PathArgument(const FunctionTemplate& function, size_t position) {
-    return RequireArgument(function, position).GetText();
-}
-
 void RequireFile(const FunctionTemplate& function, const std::u16string& path) {
     if (!Helper::FileExists(path))
         ThrowFunctionError(function, u"Path '" + path + u"' is not a valid file.");
@@ -85,9 +81,9 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 
 } // namespace
 
-void CompressSingleFile::Perform() {
-    const std::u16string file = PathArgument(*this, 1);
-    const std::u16string archive = PathArgument(*this, 2);
+void CompressSingleFile::Execute() {
+    const std::u16string file = RequiredText(*this, 1);
+    const std::u16string archive = RequiredText(*this, 2);
     RequireFile(*this, file);
     RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
@@ -96,9 +92,9 @@ void CompressSingleFile::Perform() {
     SetBoolResult(true);
 }
 
-void CompressSingleFolder::Perform() {
-    const std::u16string folder = PathArgument(*this, 1);
-    const std::u16string archive = PathArgument(*this, 2);
+void CompressSingleFolder::Execute() {
+    const std::u16string folder = RequiredText(*this, 1);
+    const std::u16string archive = RequiredText(*this, 2);
     RequireFolder(*this, folder);
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
     AddFolder(*this, *writer, folder);
@@ -106,36 +102,36 @@ void CompressSingleFolder::Perform() {
     SetBoolResult(true);
 }
 
-void CreateZipArchive::Perform() {
-    std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, PathArgument(*this, 1));
+void CreateZipArchive::Execute() {
+    std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, RequiredText(*this, 1));
     SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
 }
 
-void FinalizeZipArchive::Perform() {
+void FinalizeZipArchive::Execute() {
     WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
     GetArgument(1)->ReleaseHandle();
     SetBoolResult(true);
 }
 
-void AddFileToZipArchive::Perform() {
+void AddFileToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
-    const std::u16string file = PathArgument(*this, 2);
+    const std::u16string file = RequiredText(*this, 2);
     RequireFile(*this, file);
     AddFile(*this, writer, file);
     SetBoolResult(true);
 }
 
-void AddFolderToZipArchive::Perform() {
+void AddFolderToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
-    const std::u16string folder = PathArgument(*this, 2);
+    const std::u16string folder = RequiredText(*this, 2);
     RequireFolder(*this, folder);
     AddFolder(*this, writer, folder);
     SetBoolResult(true);
 }
 
-void Decompress::Perform() {
-    const std::u16string archive = PathArgument(*this, 1);
-    const std::u16string destination = PathArgument(*this, 2);
+void Decompress::Execute() {
+    const std::u16string archive = RequiredText(*this, 1);
+    const std::u16string destination = RequiredText(*this, 2);
     RequireFile(*this, archive);
     if (!Helper::FolderExists(destination)) {
         if (!Helper::CreateFolder(destination, securityFlag))

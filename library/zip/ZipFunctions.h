@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace Larkwheel::Library::Zip {
 
 template <typename Self>
-class ZipFunction : public GuardedFunction<Self> {
+class ZipFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Zip"; }
     std::u16string GetReturnType() const override { return u"bool"; }
@@ -23,9 +23,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FilePathToCompress", u"ZipFilePath"};
     }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.CompressSingleFolder(FolderPathToCompress, ZipFilePath): a new archive with the folder tree
@@ -37,9 +35,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FolderPathToCompress", u"ZipFilePath"};
     }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.CreateZipArchive(ZipFilePath): creates the archive file and a handle to add to it.
@@ -49,9 +45,7 @@ public:
     std::u16string GetReturnType() const override { return u"handle:Zip:ZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipFilePath"}; }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.FinalizeZipArchive(ZipArchive): writes the archive's directory, closes it and frees the handle.
@@ -60,9 +54,7 @@ public:
     std::u16string GetName() const override { return u"FinalizeZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Zip:ZipArchive"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipArchive"}; }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.AddFileToZipArchive(ZipArchive, FilePathToAdd): one file under its file name.
@@ -75,9 +67,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FilePathToAdd"};
     }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.AddFolderToZipArchive(ZipArchive, FolderPathToAdd): a folder tree under the folder's name.
@@ -90,9 +80,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FolderPathToAdd"};
     }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 // Zip.Decompress(ZipFilePath, DestinationFolderPath): every entry into the folder, which is
@@ -104,9 +92,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipFilePath", u"DestinationFolderPath"};
     }
-
-protected:
-    void Perform() override;
+    void Execute() override;
 };
 
 } // namespace Larkwheel::Library::Zip

@@ -36,6 +36,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         std::string instance;
         if (arguments[i] == "--help" || arguments[i] == "-h") {
             line.showHelp = true;
+        } else if (arguments[i] == "--no-jobs") {
+            line.runJobs = false;
         } else if (TakeValue(arguments, i, "--data-dir", line.options.dataFolder, line.error)) {
         } else if (TakeValue(arguments, i, "--instance", instance, line.error)) {
             line.options.instance = Utf8ToWide(instance);
@@ -47,11 +49,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: larkwheel-scheduler [--data-dir DIR] [--instance NAME]\n"
-           "The Larkwheel scheduler service: keeps the job and log databases and serves them to Larkwheel.\n"
+    return "Usage: larkwheel-scheduler [--data-dir DIR] [--instance NAME] [--no-jobs]\n"
+           "The Larkwheel scheduler service: keeps the job and log databases, serves them to Larkwheel and "
+           "runs the scheduled jobs.\n"
            "  --data-dir DIR   data folder (default $XDG_DATA_HOME/Larkwheel, else "
            "~/.local/share/Larkwheel)\n"
-           "  --instance NAME  serve channels of that name beside the user's own service (tests)\n";
+           "  --instance NAME  serve channels of that name beside the user's own service (tests)\n"
+           "  --no-jobs        serve the databases but run no jobs\n";
 }
 
 } // namespace SchedulerService

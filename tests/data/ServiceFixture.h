@@ -13,7 +13,11 @@
 // connections to it made as the program makes them.
 class ServiceFixture : public testing::Test {
 protected:
-    void SetUp() override { service = std::make_unique<ServiceProcess>(folder.Path().string(), instance); }
+    // The service runs no jobs: the tests' rows stay as they put them.
+    void SetUp() override {
+        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance,
+                                                   std::vector<std::string>{"--no-jobs"});
+    }
 
     Scheduler::SharedMem::ChannelNames MainChannel() const {
         return Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));

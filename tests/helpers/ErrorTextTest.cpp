@@ -63,6 +63,7 @@ TEST(GetErrorText, EveryCodeTheLayerSetsHasATextEndingInALineBreak) {
                           kErrorTooManyPosts,
                           kErrorOperationAborted,
                           kErrorIoPending,
+                          kErrorNoAssociation,
                           kErrorNoSystemResources,
                           kErrorTimeout,
                           kErrorCantResolveFilename}) {
@@ -76,6 +77,8 @@ TEST(GetErrorText, GivesTheSystemTextsExactly) {
     EXPECT_EQ(GetErrorText(32),
               u"The process cannot access the file because it is being used by another process.\r\n");
     EXPECT_EQ(GetErrorText(183), u"Cannot create a file when that file already exists.\r\n");
+    EXPECT_EQ(GetErrorText(1155),
+              u"No application is associated with the specified file for this operation.\r\n");
     EXPECT_EQ(GetErrorText(4242), u""); // a code the system has no text for
 }
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 
 using namespace Larkwheel;
 
@@ -191,6 +190,26 @@ TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
     EXPECT_EQ(traces, 3u);
 }
 
+TEST_F(FunctionFramework, ExceptionsOfOtherKindsEndInTheErrorObjectAndTheLog) {
+    const std::pair<int, std::string> cases[] = {
+        {TestLibrary::kStandardException, "Test.Fail: not a script failure"},
+        {TestLibrary::kOutOfMemory, "Test.Fail: not enough memory to complete the call."},
+        {TestLibrary::kThrowInt, "Test.Fail: the call failed unexpectedly."},
+    };
+    const std::string stars(51, '*');
+    for (const auto& [channel, message] : cases) {
+        errors.Clear();
+        std::string before = ReadLog();
+        auto call = FailCall(channel);
+        EXPECT_NO_THROW(call->Invoke());
+        EXPECT_TRUE(errors.error) << channel;
+        EXPECT_EQ(Helper::WideToUtf8(errors.GetMessage()), message);
+        EXPECT_EQ(call->result, nullptr);
+        EXPECT_NE(ReadLog().substr(before.size()).find("): " + message + "\r\n" + stars), std::string::npos)
+            << message;
+    }
+}
+
 TEST_F(FunctionFramework, SuccessLeavesTheErrorObjectAlone) {
     Platform::SetLastError(Platform::kErrorAccessDenied); // stale code from before the call
     auto call = FailCall(TestLibrary::kSucceed);
@@ -211,12 +230,6 @@ TEST_F(FunctionFramework, AHeldErrorKeepsItsMessageAgainstWin32Channels) {
     EXPECT_TRUE(errors.error);
     FailCall(TestLibrary::kThrowHelperException)->Invoke();
     EXPECT_EQ(errors.GetMessage(), u"Test.Fail: channel one.");
-}
-
-TEST_F(FunctionFramework, OtherExceptionsPassThrough) {
-    auto call = FailCall(TestLibrary::kStandardException);
-    EXPECT_THROW(call->Invoke(), std::runtime_error);
-    EXPECT_FALSE(errors.error);
 }
 
 TEST_F(FunctionFramework, PropertyRegistryLooksUpAllThreeKeysCaseInsensitively) {

@@ -9,6 +9,7 @@
 #include <Poco/Exception.h>
 
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 using namespace Larkwheel;
@@ -75,6 +76,10 @@ public:
         case kHardwareFault:
             Faults::ReadNullPointer();
             return;
+        case kOutOfMemory:
+            throw std::bad_alloc();
+        case kThrowInt:
+            throw 42;
         default:
             SetBoolResult(true);
         }

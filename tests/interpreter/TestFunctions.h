@@ -35,6 +35,8 @@ enum Channel : int {
     kStandardException = 6,
     kSucceed = 7,
     kHardwareFault = 8,
+    kOutOfMemory = 9,
+    kThrowInt = 10,
 };
 
 } // namespace TestLibrary

@@ -1,9 +1,10 @@
 #include "BasicFamiliesSupport.h"
 
+#include "FunctionCalls.h"
 #include "ProbeFunctions.h"
+#include "ScriptVariables.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
-#include "interpreter/FunctionRegistry.h"
 #include "library/datetime/DateTimeFamily.h"
 #include "library/error/ErrorFamily.h"
 #include "library/handle/HandleFamily.h"
@@ -66,13 +67,11 @@ Arg Arg::DateTime(int64_t seconds) {
 std::unique_ptr<Value> CallTest::Call(const std::u16string& space, const std::u16string& name,
                                       const std::vector<Arg>& arguments) {
     EXPECT_TRUE(installed);
-    std::unique_ptr<FunctionTemplate> call(
-        FunctionRegistry::Instance().CreateInstance(space, name, false, &error));
+    std::vector<const Value*> values;
     for (const Arg& argument : arguments) {
-        call->arguments.emplace_back(Value::Clone(argument.value.get()));
+        values.push_back(argument.value.get());
     }
-    call->Invoke();
-    return std::unique_ptr<Value>(call->TakeResult());
+    return CallFunction(error, space, name, values);
 }
 
 std::string CallTest::CallText(const std::u16string& space, const std::u16string& name,
@@ -95,8 +94,7 @@ ScriptRun::ScriptRun(const std::u16string& script) {
 }
 
 std::string ScriptRun::Variable(const std::u16string& name) const {
-    const Value* value = parser.variables.Get(name, u"");
-    return value ? Utf8(value->type) + " " + Utf8(value->text) : "<unset>";
+    return Utf8(VariableText(parser, name));
 }
 
 std::vector<std::string> ScriptRun::Elements(const std::u16string& name) const {

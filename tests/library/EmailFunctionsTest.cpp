@@ -1,4 +1,5 @@
 #include "FunctionCalls.h"
+#include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "library/email/EmailFamily.h"
 #include "peers/LoopbackPeers.h"
@@ -113,11 +114,7 @@ TEST_F(EmailFunctionsTest, ArgumentsAreCheckedBeforeAnyTraffic) {
          u"Email.SendEmail: missing input argument 'handle:Email:SmtpClient'."},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Email", c.function, false, &calls_.error));
-        for (const Value* argument : c.arguments)
-            call->arguments.emplace_back(Value::Clone(argument));
-        call->Invoke();
+        calls_.Call(u"Email", c.function, c.arguments);
         EXPECT_EQ(std::u16string(c.error), calls_.TakeError());
     }
 }

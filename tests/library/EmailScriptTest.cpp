@@ -1,3 +1,4 @@
+#include "ScriptVariables.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/email/EmailFamily.h"
@@ -10,7 +11,6 @@
 namespace {
 
 using Larkwheel::LarkwheelParser;
-using Larkwheel::Value;
 using Larkwheel::Testing::SmtpPeer;
 using Larkwheel::Testing::SmtpSecurity;
 using Larkwheel::Testing::SpooledMessage;
@@ -20,11 +20,6 @@ const bool installed = (Larkwheel::Library::Email::InstallEmailFamily(), true);
 
 std::u16string PortText(uint16_t port) {
     return Larkwheel::Helper::Utf8ToWide(std::to_string(port));
-}
-
-std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
-    const Value* value = parser.variables.Get(variable, u"");
-    return value ? value->type + u" " + value->GetText() : u"<unset>";
 }
 
 class EmailScriptTest : public ::testing::Test {
@@ -51,8 +46,8 @@ TEST_F(EmailScriptTest, AScriptSendsAMessageOverStartTls) {
     EXPECT_EQ((std::set<std::u16string>{u"libcrypto.so.3", u"libssl.so.3"}), parser.GetDependencyDlls());
     parser.Run();
 
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$sent"));
-    EXPECT_EQ(u"bool false", TextOf(parser, u"$again")) << "the destroyed handle must not be used";
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$sent"));
+    EXPECT_EQ(u"bool false", VariableText(parser, u"$again")) << "the destroyed handle must not be used";
     EXPECT_EQ(u"Email.SendEmail: missing input argument 'handle:Email:SmtpClient'.",
               parser.error.GetMessage());
     const std::vector<SpooledMessage> received = peer.Messages(1);
@@ -71,8 +66,8 @@ TEST_F(EmailScriptTest, AFailedConnectionLeavesNoneAndTheScriptGoesOn) {
                  u"$after = 1\n");
     parser.Run();
 
-    EXPECT_EQ(u"none ", TextOf(parser, u"$client"));
-    EXPECT_EQ(u"numeric 1", TextOf(parser, u"$after"));
+    EXPECT_EQ(u"none ", VariableText(parser, u"$client"));
+    EXPECT_EQ(u"numeric 1", VariableText(parser, u"$after"));
     EXPECT_TRUE(parser.error.error);
     EXPECT_EQ(0u, parser.error.GetMessage().rfind(u"Login using LOGIN password failed: 535", 0))
         << Larkwheel::Helper::WideToUtf8(parser.error.GetMessage());

@@ -1,6 +1,7 @@
 #include "FunctionCalls.h"
 #include "helpers/FileAttributes.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/file/FileFamily.h"
 #include "library/folder/FolderFamily.h"
 #include "support/TempFolder.h"
@@ -30,25 +31,14 @@ protected:
     std::u16string Wide(const std::string& below) const { return Utf8ToWide(folder_ / below); }
 
     // A call with text arguments; its value.
-    std::unique_ptr<Value> File(const std::u16string& name, std::initializer_list<std::u16string> texts) {
+    std::unique_ptr<Value> File(const std::u16string& name, const std::vector<std::u16string>& texts) {
         std::vector<std::unique_ptr<Value>> values;
         std::vector<const Value*> arguments;
         for (const std::u16string& text : texts) {
             values.push_back(Text(text));
             arguments.push_back(values.back().get());
         }
-        return CallWith(name, arguments);
-    }
-
-    std::unique_ptr<Value> CallWith(const std::u16string& name, const std::vector<const Value*>& arguments) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"File", name, false, &calls_.error));
-        for (const Value* argument : arguments) {
-            call->arguments.emplace_back(Value::Clone(argument));
-        }
-        call->Invoke();
-        Value* result = call->TakeResult();
-        return std::unique_ptr<Value>(result ? result : Value::CreateNone());
+        return calls_.Call(u"File", name, arguments);
     }
 
     void ExpectValue(const std::unique_ptr<Value>& value, const std::u16string& type,
@@ -82,13 +72,7 @@ TEST_F(FileFunctionsTest, MissingArgumentsAreNamedByPositionBeforeAnythingIsTouc
         {u"ReadAnsi", {}}, {u"WriteAnsi", {path}}, {u"AppendUTF8", {path}}, {u"Copy", {path}},
         {u"Rename", {}},   {u"Move", {path}},      {u"GetFileSize", {}},    {u"Exists", {}}};
     for (const auto& [name, texts] : calls) {
-        std::vector<std::unique_ptr<Value>> values;
-        std::vector<const Value*> arguments;
-        for (const auto& text : texts) {
-            values.push_back(Text(text));
-            arguments.push_back(values.back().get());
-        }
-        ExpectValue(CallWith(name, arguments), u"none", u"");
+        ExpectValue(File(name, texts), u"none", u"");
         std::string position = std::to_string(texts.size() + 1);
         EXPECT_EQ(calls_.TakeError(), u"File." + name + u": missing input argument " +
                                           std::u16string(position.begin(), position.end()) + u".");

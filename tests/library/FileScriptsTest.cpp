@@ -1,3 +1,4 @@
+#include "ScriptVariables.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
@@ -31,10 +32,7 @@ protected:
         }
     }
 
-    std::string Variable(const std::u16string& name) const {
-        const Larkwheel::Value* value = parser_.variables.Get(name, u"");
-        return value ? WideToUtf8(value->type + u" " + value->text) : "(unset)";
-    }
+    std::string Variable(const std::u16string& name) const { return WideToUtf8(VariableText(parser_, name)); }
 
     std::string Error() const { return parser_.error.error ? WideToUtf8(parser_.error.GetMessage()) : ""; }
 

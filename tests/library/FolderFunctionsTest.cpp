@@ -1,5 +1,6 @@
 #include "FunctionCalls.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/file/FileFamily.h"
 #include "library/folder/FolderFamily.h"
 #include "support/TempFolder.h"
@@ -22,20 +23,15 @@ protected:
     std::u16string Wide(const std::string& below) const { return Utf8ToWide(folder_ / below); }
 
     // A call whose arguments are texts, except "true" and "false", which are bool values.
-    std::unique_ptr<Value> Folder(const std::u16string& name, std::initializer_list<std::u16string> texts) {
+    std::unique_ptr<Value> Folder(const std::u16string& name, const std::vector<std::u16string>& texts) {
         std::vector<std::unique_ptr<Value>> values;
+        std::vector<const Value*> arguments;
         for (const std::u16string& text : texts) {
             bool flag = text == u"true" || text == u"false";
             values.emplace_back(flag ? Value::CreateBool(text == u"true") : Value::CreateString(text));
+            arguments.push_back(values.back().get());
         }
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Folder", name, false, &calls_.error));
-        for (const auto& value : values) {
-            call->arguments.emplace_back(Value::Clone(value.get()));
-        }
-        call->Invoke();
-        Value* result = call->TakeResult();
-        return std::unique_ptr<Value>(result ? result : Value::CreateNone());
+        return calls_.Call(u"Folder", name, arguments);
     }
 
     std::vector<std::u16string> Texts(const std::unique_ptr<Value>& array) const {
@@ -134,19 +130,7 @@ TEST_F(FolderFunctionsTest, TreeCopiesCheckTheirArgumentsInOrder) {
         {u"Move", {Wide("file.txt"), Wide("moved")}, u"Folder.Move: argument 1 is not a folder."},
     };
     for (const Case& item : cases) {
-        std::unique_ptr<Value> result;
-        switch (item.arguments.size()) {
-        case 0:
-            result = Folder(item.function, {});
-            break;
-        case 1:
-            result = Folder(item.function, {item.arguments[0]});
-            break;
-        default:
-            result = Folder(item.function, {item.arguments[0], item.arguments[1]});
-            break;
-        }
-        EXPECT_EQ(result->type, u"none");
+        EXPECT_EQ(Folder(item.function, item.arguments)->type, u"none");
         EXPECT_EQ(Larkwheel::Helper::WideToUtf8(calls_.TakeError()),
                   Larkwheel::Helper::WideToUtf8(item.message));
     }

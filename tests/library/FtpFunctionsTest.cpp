@@ -1,14 +1,14 @@
 #include "FunctionCalls.h"
 #include "helpers/ErrorText.h"
+#include "interpreter/FunctionRegistry.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <Poco/Environment.h>
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -21,18 +21,6 @@ using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
 const bool installed = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::u16string Wide(const fs::path& path) {
     return path.u16string();
@@ -161,13 +149,8 @@ TEST_F(FtpFunctionsTest, ArgumentsAreCheckedBeforeAnyTraffic) {
          u"false"},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Ftp", c.function, false, &calls_.error));
-        for (const Value* argument : c.arguments)
-            call->arguments.emplace_back(Value::Clone(argument));
-        call->Invoke();
+        std::unique_ptr<Value> result = CallFunction(calls_.error, u"Ftp", c.function, c.arguments);
         EXPECT_EQ(std::u16string(c.error), calls_.TakeError());
-        std::unique_ptr<Value> result(call->TakeResult());
         EXPECT_EQ(std::u16string(c.result), result ? result->GetText() : u"none") << c.error;
     }
 }

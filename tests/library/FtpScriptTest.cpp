@@ -1,14 +1,15 @@
+#include "ScriptVariables.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <Poco/Environment.h>
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -29,18 +30,6 @@ std::u16string Quoted(const std::string& text) {
 std::u16string Connect(const FtpPeer& peer) {
     return u"$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", " +
            Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u", \"tester\", \"secret\")\n";
-}
-
-std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
-    const Value* value = parser.variables.Get(variable, u"");
-    return value ? value->type + u" " + value->GetText() : u"<unset>";
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class FtpScriptTest : public ::testing::Test {
@@ -70,14 +59,14 @@ TEST_F(FtpScriptTest, AScriptMirrorsAFolderUpAndDown) {
     parser.Run();
 
     EXPECT_FALSE(parser.error.error) << Larkwheel::Helper::WideToUtf8(parser.error.GetMessage());
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$made"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$up"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$made"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$up"));
     const Value* names = parser.variables.Get(u"$names", u"");
     ASSERT_NE(nullptr, names);
     ASSERT_EQ(1u, names->GetElements().size());
     EXPECT_EQ(u"ä.txt", names->GetElements()[0]->GetText());
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$folder"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$down"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$folder"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$down"));
     EXPECT_EQ("nested\r\n", ReadBytes(local_ / "back" / "in" / "deep" / "tree" / "sub" / "ä.txt"));
 }
 
@@ -92,8 +81,8 @@ TEST_F(FtpScriptTest, AHostileServerFailsTheDownloadAndTheScriptGoesOn) {
                  Quoted((local_ / "target").string()) + u")\n$after = 1\n");
     parser.Run();
 
-    EXPECT_EQ(u"bool false", TextOf(parser, u"$down"));
-    EXPECT_EQ(u"numeric 1", TextOf(parser, u"$after"));
+    EXPECT_EQ(u"bool false", VariableText(parser, u"$down"));
+    EXPECT_EQ(u"numeric 1", VariableText(parser, u"$after"));
     EXPECT_EQ(u"The server listed an entry outside the folder 'tree': ../x", parser.error.GetMessage());
     EXPECT_FALSE(fs::exists(local_ / "x"));
 }

@@ -3,16 +3,15 @@
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -25,18 +24,6 @@ using Larkwheel::Testing::kLoopbackHost;
 using Larkwheel::Testing::TemporaryFolder;
 
 const NetworkTimeouts kShortTimeouts{Poco::Timespan(2, 0), Poco::Timespan(2, 0)};
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::string RandomBytes(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);

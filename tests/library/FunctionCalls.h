@@ -1,28 +1,29 @@
 #pragma once
 
 #include "interpreter/ErrorObject.h"
-#include "interpreter/FunctionRegistry.h"
 #include "interpreter/Value.h"
 
-#include <initializer_list>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-// Calls built-in functions the way a script's call expression does: a fresh instance from the
-// registry, deep copies of the arguments, Invoke, and the result taken over. One error object
-// serves every call, as one parser's does for a run.
+// Calls <space>.<name> the way a script's call expression does: a fresh instance from the registry
+// bound to `error`, copies of the arguments (an argument entry left unset for a null pointer), the
+// invoke wrapper, and the result taken over. Answers the result, or null when the call set none (a
+// failed call, a function without result).
+std::unique_ptr<Larkwheel::Value> CallFunction(Larkwheel::ErrorObject& error, const std::u16string& space,
+                                               const std::u16string& name,
+                                               const std::vector<const Larkwheel::Value*>& arguments = {});
+
+// Calls through one error object, as one parser's serves every call of a run.
 class FunctionCalls {
 public:
-    // The call's value: its result, or "none" when it set none (a failed call).
+    // The call's value: its result, or "none" when it set none.
     std::unique_ptr<Larkwheel::Value> Call(const std::u16string& space, const std::u16string& name,
-                                           std::initializer_list<const Larkwheel::Value*> arguments) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            Larkwheel::FunctionRegistry::Instance().CreateInstance(space, name, false, &error));
-        for (const Larkwheel::Value* argument : arguments)
-            call->arguments.emplace_back(argument ? Larkwheel::Value::Clone(argument) : nullptr);
-        call->Invoke();
-        Larkwheel::Value* result = call->TakeResult();
-        return std::unique_ptr<Larkwheel::Value>(result ? result : Larkwheel::Value::CreateNone());
+                                           const std::vector<const Larkwheel::Value*>& arguments) {
+        std::unique_ptr<Larkwheel::Value> result = CallFunction(error, space, name, arguments);
+        return result ? std::move(result) : std::unique_ptr<Larkwheel::Value>(Larkwheel::Value::CreateNone());
     }
 
     // The error object's message, cleared afterwards (empty when no call failed).

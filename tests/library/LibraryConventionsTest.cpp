@@ -1,5 +1,5 @@
-// The library's conventions: handle arguments, argument messages, the guard around every call, and
-// the Handle and Error families.
+// The library's conventions: handle arguments, argument messages, every failure of a call ending in
+// the error object, and the Handle and Error families.
 #include "BasicFamiliesSupport.h"
 #include "ProbeFunctions.h"
 #include "helpers/Exception.h"

@@ -16,7 +16,7 @@ namespace Probe {
 namespace {
 
 template <typename Self>
-class ProbeFunction : public GuardedFunction<Self> {
+class ProbeFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Probe"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
@@ -27,14 +27,14 @@ class OpenGadget : public ProbeFunction<OpenGadget> {
 public:
     std::u16string GetName() const override { return u"OpenGadget"; }
     std::u16string GetReturnType() const override { return u"handle:Probe:Gadget"; }
-    void Perform() override { SetResult(Value::CreateHandle(u"Probe", u"Gadget", new GadgetHandle)); }
+    void Execute() override { SetResult(Value::CreateHandle(u"Probe", u"Gadget", new GadgetHandle)); }
 };
 
 class OpenWidget : public ProbeFunction<OpenWidget> {
 public:
     std::u16string GetName() const override { return u"OpenWidget"; }
     std::u16string GetReturnType() const override { return u"handle:Probe:Widget"; }
-    void Perform() override { SetResult(Value::CreateHandle(u"Probe", u"Widget", new WidgetHandle)); }
+    void Execute() override { SetResult(Value::CreateHandle(u"Probe", u"Widget", new WidgetHandle)); }
 };
 
 class DestroyGadget : public ProbeFunction<DestroyGadget> {
@@ -43,7 +43,7 @@ public:
     std::u16string GetReturnType() const override { return u"none"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Probe:Gadget"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Gadget"}; }
-    void Perform() override {
+    void Execute() override {
         RequireHandle<GadgetHandle>(*this, 1);
         GetArgument(1)->ReleaseHandle();
     }
@@ -55,7 +55,7 @@ public:
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"numeric"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Kind"}; }
-    void Perform() override {
+    void Execute() override {
         switch (RequireArgument(*this, 1).ToInt64()) {
         case 1:
             throw std::out_of_range("basic_string::substr: __pos (which is 9) > this->size() (which is 3)");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/common/Arguments.h"
-#include "library/common/GuardedFunction.h"
+#include "library/common/LibraryFunction.h"
 #include "library/common/NativeHandleObject.h"
 
 #include <memory>

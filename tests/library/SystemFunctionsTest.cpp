@@ -176,7 +176,7 @@ TEST_F(SystemFunctionsTest, DocumentsFoldersAndUrlsOpenWithTheDesktopOpener) {
     // Without an opener a document cannot be opened.
     ScopedVariable noOpener("PATH", (folder.Path() / "empty").string());
     EXPECT_EQ("false", CallText(u"System", u"Run", {Arg(document)}));
-    EXPECT_EQ("The request is not supported.\r\n", ErrorMessage());
+    EXPECT_EQ("No application is associated with the specified file for this operation.\r\n", ErrorMessage());
 }
 
 TEST_F(SystemFunctionsTest, ProgramNameIsLookedUpOnPath) {

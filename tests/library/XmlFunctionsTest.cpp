@@ -1,8 +1,8 @@
-#include "library/xml/XmlFamily.h"
-
+#include "FunctionCalls.h"
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
+#include "library/xml/XmlFamily.h"
 #include "platform/LastError.h"
 #include "support/TempFolder.h"
 
@@ -26,21 +26,9 @@ const std::u16string kNodeType = u"handle:Xml:XmlNode";
 
 using Arguments = std::vector<const Value*>;
 
-// Calls Xml.<name> the way a script's call does: a fresh instance bound to the run's error object,
-// given copies of the arguments (null for an argument entry that is not set), run through the
-// invoke wrapper. Answers the result, or null when the call yields none.
+// Xml.<name>: the result, or null when the call yields none.
 std::unique_ptr<Value> CallXml(ErrorObject& errors, const std::u16string& name, const Arguments& arguments) {
-    std::unique_ptr<FunctionTemplate> call(
-        FunctionRegistry::Instance().CreateInstance(u"Xml", name, false, &errors));
-    for (const Value* argument : arguments) {
-        call->arguments.emplace_back(argument != nullptr ? Value::Clone(argument) : nullptr);
-    }
-    call->Invoke();
-    return std::unique_ptr<Value>(call->TakeResult());
-}
-
-std::unique_ptr<Value> Text(const std::u16string& text) {
-    return std::unique_ptr<Value>(Value::CreateString(text));
+    return CallFunction(errors, u"Xml", name, arguments);
 }
 
 bool EndsWith(const std::u16string& text, const std::u16string& end) {

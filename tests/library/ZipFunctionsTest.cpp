@@ -2,6 +2,7 @@
 #include "helpers/TextConversion.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 
 #include <Poco/Environment.h>
@@ -11,7 +12,6 @@
 #include <Poco/StreamCopier.h>
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -20,24 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Larkwheel::FunctionRegistry;
 using Larkwheel::Value;
 using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
 const bool installed = (Larkwheel::Library::Zip::InstallZipFamily(), true);
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::unique_ptr<Value> PathValue(const fs::path& path) {
     return Text(path.u16string());
@@ -122,13 +109,7 @@ protected:
 
     std::unique_ptr<Value> CallValues(const std::u16string& name,
                                       const std::vector<const Value*>& arguments) {
-        std::unique_ptr<Larkwheel::FunctionTemplate> call(
-            FunctionRegistry::Instance().CreateInstance(u"Zip", name, false, &calls_.error));
-        for (const Value* argument : arguments)
-            call->arguments.emplace_back(Value::Clone(argument));
-        call->Invoke();
-        std::unique_ptr<Value> result(call->TakeResult());
-        return result ? std::move(result) : std::unique_ptr<Value>(Value::CreateNone());
+        return calls_.Call(u"Zip", name, arguments);
     }
 
     FunctionCalls calls_;

@@ -1,20 +1,20 @@
+#include "ScriptVariables.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/handle/HandleFamily.h"
 #include "library/web/WebFamily.h"
 #include "library/zip/ZipFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Larkwheel::LarkwheelParser;
-using Larkwheel::Value;
 using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Testing::TemporaryFolder;
 
@@ -25,18 +25,6 @@ const bool installed =
 
 std::u16string Quoted(const fs::path& path) {
     return u"\"" + path.u16string() + u"\"";
-}
-
-std::u16string TextOf(const LarkwheelParser& parser, const std::u16string& variable) {
-    const Value* value = parser.variables.Get(variable, u"");
-    return value ? value->type + u" " + value->GetText() : u"<unset>";
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // A script packs files through an archive handle, fetches a page into the archive's folder, and
@@ -65,16 +53,16 @@ TEST(ZipScriptTest, AScriptPacksAndUnpacksThroughAHandle) {
                  u")\n");
     parser.Run();
 
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$file"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$folder"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$valid"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$done"));
-    EXPECT_EQ(u"bool false", TextOf(parser, u"$validAfter"));
-    EXPECT_EQ(u"none ", TextOf(parser, u"$late"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$file"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$folder"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$valid"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$done"));
+    EXPECT_EQ(u"bool false", VariableText(parser, u"$validAfter"));
+    EXPECT_EQ(u"none ", VariableText(parser, u"$late"));
     EXPECT_EQ(u"Zip.AddFileToZipArchive: missing input argument 'handle:Zip:ZipArchive'.",
               parser.error.GetMessage());
-    EXPECT_EQ(u"string single", TextOf(parser, u"$page"));
-    EXPECT_EQ(u"bool true", TextOf(parser, u"$unpacked"));
+    EXPECT_EQ(u"string single", VariableText(parser, u"$page"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$unpacked"));
     EXPECT_EQ("single", ReadBytes(root / "back" / "single.txt"));
     EXPECT_EQ("nested\r\n", ReadBytes(root / "back" / "docs" / "sub" / "ä.txt"));
 }

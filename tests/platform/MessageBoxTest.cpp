@@ -27,6 +27,22 @@ private:
     std::optional<std::string> old_;
 };
 
+// A program may install its presenter during static initialisation, before or after the message
+// box code's own initialisation has run. The presenter installed here must still be there when
+// the tests start; the environment takes it out again, so that every test starts without one.
+bool earlyPresenterKept = false;
+
+class TakeOutEarlyPresenter : public testing::Environment {
+public:
+    void SetUp() override { earlyPresenterKept = static_cast<bool>(SetMessageBoxPresenter(nullptr)); }
+};
+
+const bool earlyPresenterInstalled = [] {
+    SetMessageBoxPresenter([](const MessageBoxRequest& request) { return request.DefaultAnswer(); });
+    testing::AddGlobalTestEnvironment(new TakeOutEarlyPresenter);
+    return true;
+}();
+
 struct StyleCase {
     uint32_t style;
     std::vector<MessageBoxAnswer> buttons;
@@ -120,6 +136,11 @@ TEST(MessageBoxPresenter, ReceivesTheRequestAndGivesTheAnswer) {
     EXPECT_EQ(seen->Caption(), u"Error");
     EXPECT_EQ(seen->Icon(), MessageBoxIcon::Warning);
     EXPECT_TRUE(SetMessageBoxPresenter(nullptr)); // gives back the one installed above
+}
+
+TEST(MessageBoxPresenter, InstalledDuringStaticInitialisationIsKept) {
+    EXPECT_TRUE(earlyPresenterInstalled);
+    EXPECT_TRUE(earlyPresenterKept);
 }
 
 TEST(MessageBoxWithoutDisplay, WritesOneLineToStandardErrorAndAnswersTheDefault) {

@@ -1,6 +1,7 @@
 #include "GuiSession.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
@@ -43,6 +44,12 @@ public:
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
             return false;
         }
+        // A failed wx assertion would open a dialog and wait for an answer: it fails the test.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& function,
+                              const wxString& condition, const wxString& message) {
+            ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << condition.utf8_str() << " in "
+                                                  << function.utf8_str() << ": " << message.utf8_str();
+        });
         loop_ = std::make_unique<wxGUIEventLoop>();
         wxEventLoopBase::SetActive(loop_.get());
         return true;

@@ -3,18 +3,13 @@
 #include "scheduler_ui/JobProperties.h"
 
 #include "FrontEndFixture.h"
+#include "TimeZone.h"
 #include "WidgetActions.h"
-#include "data/db/ExpandedScheduledItem.h"
-#include "data/db/JobInstance.h"
 #include "data/db/Queries.h"
-#include "data/db/ScheduledItem.h"
 #include "scheduler_ui/JobInstanceStatus.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
-
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -179,57 +174,23 @@ class JobInstanceStatusTest : public FrontEndTest {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
-        setenv("TZ", "UTC0", 1);
-        tzset();
         if (IsSkipped()) {
             return;
         }
-        std::u16string jobId = SaveJob(u"Job");
-        Scheduler::Db::ScheduledItem rule;
-        rule.SetField(u"JobID", jobId);
-        rule.SetOneOff(2100, 1, 1, 0, 0);
-        rule.Save(*mainDb);
-        ruleId = rule.GetScheduledItemID();
-        jobIdOfRule = jobId;
+        jobIdOfRule = SaveJob(u"Job");
+        ruleId = SaveRule(jobIdOfRule);
     }
-    void TearDown() override {
-        FrontEndTest::TearDown();
-        unsetenv("TZ");
-        tzset();
-    }
-
-    std::u16string SaveOccurrence(int64_t when, int32_t status, const std::u16string& runId = u"") {
-        Scheduler::Db::ExpandedScheduledItem occurrence;
-        occurrence.SetField(u"ScheduledItemID", ruleId);
-        occurrence.SetField(u"ExpandedKey", ruleId + u"/" + IntToWString(static_cast<int32_t>(when)));
-        occurrence.SetFieldInt64(u"OccurrenceDateTime", when);
-        occurrence.SetFieldInt(u"Status", status);
-        occurrence.SetField(u"JobInstanceID", runId);
-        occurrence.Save(*mainDb);
-        return occurrence.GetExpandedScheduledItemID();
-    }
-
-    std::u16string SaveRun(int32_t status, int64_t started, int64_t finished, const std::u16string& text) {
-        Scheduler::Db::JobInstance run;
-        run.SetField(u"JobID", jobIdOfRule);
-        run.SetFieldInt(u"JobInstanceStatus", status);
-        run.SetFieldInt64(u"StartedAt", started);
-        run.SetFieldInt64(u"FinishedAt", finished);
-        run.SetField(u"JobInstanceStatusDescription", text);
-        run.Save(*mainDb);
-        return run.GetJobInstanceID();
-    }
-
     static wxString Field(CJobInstanceStatus& sheet, CJobInstanceStatusPage::ControlId id) {
         return sheet.GetPage().GetField(id)->GetValue();
     }
 
+    TimeZone utc{"UTC0"};
     std::u16string ruleId;
     std::u16string jobIdOfRule;
 };
 
 TEST_F(JobInstanceStatusTest, OccurrenceWithoutARunShowsItsOwnStatus) {
-    std::u16string occurrence = SaveOccurrence(1362493800, 0);
+    std::u16string occurrence = SaveOccurrence(ruleId, 1362493800, 0);
     CJobInstanceStatus sheet(occurrence, u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kStatus), "Scheduled");
@@ -238,17 +199,17 @@ TEST_F(JobInstanceStatusTest, OccurrenceWithoutARunShowsItsOwnStatus) {
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kFinishedAt), "");
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kDetails), "");
 
-    CJobInstanceStatus cancelled(SaveOccurrence(1362493860, 7), u"", nullptr);
+    CJobInstanceStatus cancelled(SaveOccurrence(ruleId, 1362493860, 7), u"", nullptr);
     ASSERT_TRUE(cancelled.Initialize());
     EXPECT_EQ(Field(cancelled, CJobInstanceStatusPage::kStatus), "Cancelled");
-    CJobInstanceStatus unknown(SaveOccurrence(1362493920, 11), u"", nullptr);
+    CJobInstanceStatus unknown(SaveOccurrence(ruleId, 1362493920, 11), u"", nullptr);
     ASSERT_TRUE(unknown.Initialize());
     EXPECT_EQ(Field(unknown, CJobInstanceStatusPage::kStatus), "Unknown");
 }
 
 TEST_F(JobInstanceStatusTest, TheRunsStatusWinsWhenThereIsARun) {
-    std::u16string run = SaveRun(9, 1362493805, 0, u"abort asked\nby the user");
-    std::u16string occurrence = SaveOccurrence(1362493800, 6, run);
+    std::u16string run = SaveRun(jobIdOfRule, 9, 1362493805, 0, u"abort asked\nby the user");
+    std::u16string occurrence = SaveOccurrence(ruleId, 1362493800, 6, run);
     CJobInstanceStatus sheet(occurrence, run, nullptr);
     ASSERT_TRUE(sheet.Initialize());
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kStatus), "Abort initiated");

@@ -2,8 +2,11 @@
 
 #include "data/ChannelProtocol.h"
 #include "data/SharedMemSqliteConnection.h"
+#include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
+#include "data/db/JobInstance.h"
+#include "data/db/ScheduledItem.h"
 #include "helpers/TextConversion.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
@@ -17,7 +20,9 @@
 class SchedulerServiceTest : public testing::Test {
 protected:
     void SetUp() override {
-        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance);
+        // The service runs no jobs: the tests' rows and log stay as they put them.
+        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance,
+                                                   std::vector<std::string>{"--no-jobs"});
         mainDb = NewMainConnection();
         logDb = NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance()));
     }
@@ -56,6 +61,41 @@ protected:
         job.SetIsActive(active);
         job.Save(*mainDb);
         return job.GetJobID();
+    }
+
+    // Stores a one-off rule of the job (its own occurrences are the test's) and answers its id.
+    std::u16string SaveRule(const std::u16string& jobId) {
+        Scheduler::Db::ScheduledItem rule;
+        rule.SetField(u"JobID", jobId);
+        rule.SetOneOff(2100, 1, 1, 0, 0);
+        rule.Save(*mainDb);
+        return rule.GetScheduledItemID();
+    }
+
+    // Stores an occurrence of the rule and answers its id.
+    std::u16string SaveOccurrence(const std::u16string& ruleId, int64_t when, int32_t status,
+                                  const std::u16string& runId = u"") {
+        Scheduler::Db::ExpandedScheduledItem occurrence;
+        occurrence.SetField(u"ScheduledItemID", ruleId);
+        occurrence.SetField(u"ExpandedKey", ruleId + u"/" + Utf8ToWide(std::to_string(when)));
+        occurrence.SetFieldInt64(u"OccurrenceDateTime", when);
+        occurrence.SetFieldInt(u"Status", status);
+        occurrence.SetField(u"JobInstanceID", runId);
+        occurrence.Save(*mainDb);
+        return occurrence.GetExpandedScheduledItemID();
+    }
+
+    // Stores a run of the job and answers its id.
+    std::u16string SaveRun(const std::u16string& jobId, int32_t status, int64_t started, int64_t finished,
+                           const std::u16string& text) {
+        Scheduler::Db::JobInstance run;
+        run.SetField(u"JobID", jobId);
+        run.SetFieldInt(u"JobInstanceStatus", status);
+        run.SetFieldInt64(u"StartedAt", started);
+        run.SetFieldInt64(u"FinishedAt", finished);
+        run.SetField(u"JobInstanceStatusDescription", text);
+        run.Save(*mainDb);
+        return run.GetJobInstanceID();
     }
 
     TempFolder folder;

@@ -1,9 +1,8 @@
 // The texts of status codes and of stored times.
+#include "TimeZone.h"
 #include "scheduler_ui/JobInstanceStatusText.h"
 #include "scheduler_ui/TimeText.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,30 +20,6 @@ TEST(JobInstanceStatusTextTest, EveryCodeHasItsTextAndOthersAreUnknown) {
         EXPECT_EQ(JobInstanceStatusText(code), u"Unknown") << code;
     }
 }
-
-// Sets the process's time zone for one test.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        if (old != nullptr) {
-            old_ = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (old_.empty()) {
-            unsetenv("TZ");
-        } else {
-            setenv("TZ", old_.c_str(), 1);
-        }
-        tzset();
-    }
-
-private:
-    std::string old_;
-};
 
 TEST(TimeTextTest, LocalTimeWithTwelveHourClock) {
     TimeZone utc("UTC0");

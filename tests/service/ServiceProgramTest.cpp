@@ -43,6 +43,8 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_EQ(ParseCommandLine({"--data-dir=/c"}).options.dataFolder, "/c");
     EXPECT_TRUE(ParseCommandLine({"--help"}).showHelp);
     EXPECT_TRUE(ParseCommandLine({}).options.dataFolder.empty());
+    EXPECT_TRUE(ParseCommandLine({}).runJobs);
+    EXPECT_FALSE(ParseCommandLine({"--no-jobs"}).runJobs);
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {

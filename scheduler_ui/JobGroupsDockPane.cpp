@@ -1,0 +1,142 @@
+#include "scheduler_ui/JobGroupsDockPane.h"
+
+#include "data/SchedulerException.h"
+#include "platform/SharedEvent.h"
+#include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/ContextMenus.h"
+#include "scheduler_ui/Icons.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+bool CJobGroupsDockPane::Create(wxWindow* parent, wxWindowID id) {
+    if (!wxPanel::Create(parent, id)) {
+        return false;
+    }
+    tree_ = new CJobGroupsTreeCtrl;
+    if (auto updater = UiDataContext::Instance().GetUpdater()) {
+        tree_->AddWaitHandle(updater->GetUpdatedEvent());
+    }
+    if (!tree_->Create(this, kTree, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE) ||
+        !tree_->StartRefreshThread()) {
+        return false;
+    }
+    tree_->InitTree();
+    tree_->AssignImageList(NewImageList({Icon::JobGroup, Icon::Job}));
+
+    toolBar_ = new wxToolBar(this, kToolBar, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+    toolBar_->AddTool(CommandIds::kJobGroupsToolbarProperties, "Properties",
+                      wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, wxSize(16, 16)),
+                      "Properties");
+    toolBar_->Realize();
+    // Nothing serves the toolbar's one command, so its button stays disabled.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); },
+        CommandIds::kJobGroupsToolbarProperties);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(toolBar_, 0, wxEXPAND);
+    sizer->Add(tree_, 1, wxEXPAND | wxALL, 1);
+    SetSizer(sizer);
+
+    Bind(wxEVT_CONTEXT_MENU, &CJobGroupsDockPane::OnContextMenu, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
+    for (int command : {CommandIds::kNewJobGroup, CommandIds::kNewJob, CommandIds::kProperties,
+                        CommandIds::kEditJobSyntax, CommandIds::kDelete}) {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { RunJobCommand(event.GetId()); }, command);
+    }
+    return true;
+}
+
+bool CJobGroupsDockPane::IsJobCommand(int commandId) {
+    return commandId == CommandIds::kNewJobGroup || commandId == CommandIds::kNewJob ||
+           commandId == CommandIds::kProperties || commandId == CommandIds::kEditJobSyntax ||
+           commandId == CommandIds::kDelete;
+}
+
+std::u16string CJobGroupsDockPane::GetSelectedJobGroupIdIfShown() const {
+    return IsShownOnScreen() ? tree_->GetSelectedJobGroupId() : u"";
+}
+
+void CJobGroupsDockPane::RunJobCommand(int commandId) {
+    bool shown = IsShownOnScreen();
+    std::u16string groupId = shown ? tree_->GetSelectedJobGroupId() : u"";
+    std::u16string jobId = shown ? tree_->GetSelectedJobId() : u"";
+    try {
+        RunCommand(commandId, groupId, jobId);
+    } catch (const Scheduler::Exception& error) {
+        ShowWindowMessage(error.message, Platform::MB_ICONERROR);
+    }
+}
+
+void CJobGroupsDockPane::RunCommand(int commandId, const std::u16string& groupId,
+                                    const std::u16string& jobId) {
+    UiDataContext& context = UiDataContext::Instance();
+    switch (commandId) {
+    case CommandIds::kNewJobGroup:
+        context.NewJobGroup(groupId);
+        break;
+    case CommandIds::kNewJob:
+        context.NewJob(groupId, u"");
+        break;
+    case CommandIds::kProperties:
+        if (!jobId.empty()) {
+            context.ShowJobProperties(jobId);
+        } else if (!groupId.empty()) {
+            context.EditJobGroup(groupId);
+        }
+        break;
+    case CommandIds::kEditJobSyntax:
+        if (!jobId.empty() && context.GetApplication() != nullptr) {
+            context.GetApplication()->OpenJobSyntax(jobId);
+        }
+        break;
+    case CommandIds::kDelete:
+        if (!jobId.empty()) {
+            context.DeleteJob(jobId);
+        } else if (!groupId.empty()) {
+            context.DeleteJobGroup(groupId);
+        }
+        break;
+    }
+}
+
+void CJobGroupsDockPane::UpdateJobCommand(wxUpdateUIEvent& event) {
+    int command = event.GetId();
+    if (command == CommandIds::kNewJob || command == CommandIds::kNewJobGroup) {
+        event.Enable(true);
+        return;
+    }
+    bool enable = false;
+    // A running load holds the tree's lock: the items are disabled for that update rather than
+    // making the UI thread wait.
+    if (IsShownOnScreen() && tree_->GetLock().TryLock()) {
+        bool jobSelected = !tree_->GetSelectedJobId().empty();
+        bool groupSelected = !tree_->GetSelectedJobGroupId().empty();
+        tree_->GetLock().Unlock();
+        enable = command == CommandIds::kEditJobSyntax ? jobSelected : jobSelected || groupSelected;
+    }
+    event.Enable(enable);
+}
+
+void CJobGroupsDockPane::OnContextMenu(wxContextMenuEvent& event) {
+    if (event.GetEventObject() != tree_) {
+        event.Skip();
+        return;
+    }
+    wxPoint position = event.GetPosition();
+    if (position != wxDefaultPosition) {
+        int flags = 0;
+        wxTreeItemId item = tree_->HitTest(tree_->ScreenToClient(position), flags);
+        if (item.IsOk()) {
+            tree_->SelectItem(item);
+        }
+    }
+    tree_->SetFocus();
+    std::unique_ptr<wxMenu> menu = CreateContextMenu(MenuIds::kJobGroups);
+    PopupMenu(menu.get(), position == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(position));
+}

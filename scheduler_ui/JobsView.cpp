@@ -1,0 +1,165 @@
+#include "scheduler_ui/JobsView.h"
+
+#include "data/SchedulerException.h"
+#include "data/db/DataObjectVersion.h"
+#include "platform/SharedEvent.h"
+#include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/CommandTarget.h"
+#include "scheduler_ui/Icons.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/UiDataContext.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+const int kCommands[] = {CommandIds::kNewJob, CommandIds::kNewJobGroup,   CommandIds::kProperties,
+                         CommandIds::kDelete, CommandIds::kEditJobSyntax, CommandIds::kSave};
+
+bool IsViewCommand(int commandId) {
+    return std::find(std::begin(kCommands), std::end(kCommands), commandId) != std::end(kCommands);
+}
+
+} // namespace
+
+bool CJobsView::Create(wxWindow* parent, wxWindowID id) {
+    if (!wxPanel::Create(parent, id)) {
+        return false;
+    }
+    list_ = new CJobsViewList;
+    if (auto updater = UiDataContext::Instance().GetUpdater()) {
+        list_->AddWaitHandle(updater->GetUpdatedEvent());
+    }
+    if (!list_->Create(this, kList)) {
+        return false;
+    }
+    list_->AssignImageList(NewImageList({Icon::JobGroup, Icon::Job}), wxIMAGE_LIST_SMALL);
+    list_->SetContextMenu(MenuIds::kJobs, this);
+    list_->AddWaitHandle(
+        Scheduler::Db::DataObjectVersion::GetChangeEvent(Scheduler::Db::Job().GetTableName())->Handle());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(list_, 1, wxEXPAND);
+    SetSizer(sizer);
+    for (int command : kCommands) {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
+    }
+    return true;
+}
+
+bool CJobsView::HandleCommand(int commandId) {
+    if (!IsViewCommand(commandId) || !HasFocusWithin(this)) {
+        return false;
+    }
+    RunCommand(commandId);
+    return true;
+}
+
+bool CJobsView::UpdateCommand(wxUpdateUIEvent& event) {
+    if (!IsViewCommand(event.GetId()) || !HasFocusWithin(this)) {
+        return false;
+    }
+    EnableCommand(event);
+    return true;
+}
+
+void CJobsView::RunCommand(int commandId) {
+    try {
+        switch (commandId) {
+        case CommandIds::kNewJob:
+            NewJob();
+            break;
+        case CommandIds::kNewJobGroup:
+            NewJobGroup();
+            break;
+        case CommandIds::kProperties:
+            ShowProperties();
+            break;
+        case CommandIds::kDelete:
+            DeleteSelection();
+            break;
+        case CommandIds::kEditJobSyntax:
+            EditJobSyntax();
+            break;
+        }
+    } catch (const Scheduler::Exception& error) {
+        ShowWindowMessage(error.message, Platform::MB_ICONERROR);
+    }
+}
+
+void CJobsView::EnableCommand(wxUpdateUIEvent& event) {
+    switch (event.GetId()) {
+    case CommandIds::kNewJob:
+    case CommandIds::kNewJobGroup:
+        event.Enable(true);
+        return;
+    case CommandIds::kSave:
+        event.Enable(false);
+        return;
+    }
+    // A running load holds the list's lock: menu updates show the commands disabled rather than
+    // wait for it.
+    if (!list_->GetLock().TryLock()) {
+        event.Enable(false);
+        return;
+    }
+    long first = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    bool enable = false;
+    switch (event.GetId()) {
+    case CommandIds::kProperties:
+        enable = list_->GetSelectedItemCount() == 1 && first > 0;
+        break;
+    case CommandIds::kDelete:
+        enable = first > 0;
+        break;
+    case CommandIds::kEditJobSyntax: {
+        std::vector<std::u16string> jobs, groups;
+        list_->CollectSelection(jobs, groups);
+        enable = jobs.size() == 1;
+        break;
+    }
+    }
+    list_->GetLock().Unlock();
+    event.Enable(enable);
+}
+
+void CJobsView::NewJob() {
+    UiDataContext::Instance().NewJob(list_->GetCurrentGroupId(), u"");
+}
+
+void CJobsView::NewJobGroup() {
+    UiDataContext::Instance().NewJobGroup(list_->GetCurrentGroupId());
+}
+
+void CJobsView::ShowProperties() {
+    std::vector<std::u16string> jobs, groups;
+    list_->CollectSelection(jobs, groups);
+    if (groups.size() == 1) {
+        UiDataContext::Instance().EditJobGroup(groups.front());
+    } else if (jobs.size() == 1) {
+        UiDataContext::Instance().ShowJobProperties(jobs.front());
+    }
+}
+
+void CJobsView::DeleteSelection() {
+    std::vector<std::u16string> jobs, groups;
+    list_->CollectSelection(jobs, groups);
+    if (jobs.empty() && groups.empty()) {
+        return;
+    }
+    if (ShowPlainMessage(u"Are you sure you want to delete the selected Job(s) and/or Job Group(s)?",
+                         Platform::MB_YESNO | Platform::MB_ICONWARNING) == Platform::IDYES) {
+        UiDataContext::Instance().DeleteJobsAndGroups(jobs, groups);
+    }
+}
+
+void CJobsView::EditJobSyntax() {
+    std::vector<std::u16string> jobs, groups;
+    list_->CollectSelection(jobs, groups);
+    SchedulerApplication* application = UiDataContext::Instance().GetApplication();
+    if (jobs.size() == 1 && application != nullptr) {
+        application->OpenJobSyntax(jobs.front());
+    }
+}

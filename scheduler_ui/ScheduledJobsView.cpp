@@ -1,0 +1,181 @@
+#include "scheduler_ui/ScheduledJobsView.h"
+
+#include "data/SchedulerException.h"
+#include "data/db/DataObjectVersion.h"
+#include "data/db/ExpandedScheduledItem.h"
+#include "data/db/JobInstance.h"
+#include "platform/SharedEvent.h"
+#include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/Icons.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/OneTransaction.h"
+#include "scheduler_ui/UiDataContext.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+// Status codes of occurrences and runs.
+constexpr int32_t kScheduled = 0;
+constexpr int32_t kQueued = 4;
+constexpr int32_t kStarting = 5;
+constexpr int32_t kExecuting = 6;
+constexpr int32_t kCancelled = 7;
+constexpr int32_t kAbortInitiated = 9;
+
+// The ids of the filter toolbar that the view answers without filtering anything.
+const int kFilterCommands[] = {CommandIds::kFilterFrom, CommandIds::kFilterTo, CommandIds::kFilter1,
+                               CommandIds::kFilter2, CommandIds::kExecuteFilter};
+const int kOwnCommands[] = {CommandIds::kScheduledJobProperties, CommandIds::kJobStatus,
+                            CommandIds::kCancelOccurrence};
+
+bool IsOneOf(int commandId, const int* begin, const int* end) {
+    return std::find(begin, end, commandId) != end;
+}
+
+bool CanBeCancelled(int32_t status) {
+    return status == kScheduled || status == kQueued || status == kStarting || status == kExecuting;
+}
+
+} // namespace
+
+bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
+    if (!wxPanel::Create(parent, id)) {
+        return false;
+    }
+    list_ = new CScheduledJobsViewList;
+    if (!list_->Create(this, kList)) {
+        return false;
+    }
+    list_->AssignImageList(NewStatusImageList(), wxIMAGE_LIST_SMALL);
+    list_->SetContextMenu(MenuIds::kScheduledJobs, this);
+    for (const char16_t* table : {u"Jobs", u"ExpandedScheduledItems", u"JobInstances"}) {
+        list_->AddWaitHandle(Scheduler::Db::DataObjectVersion::GetChangeEvent(table)->Handle());
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(list_, 1, wxEXPAND);
+    SetSizer(sizer);
+    for (int command : kOwnCommands) {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
+    }
+    return true;
+}
+
+bool CScheduledJobsView::IsViewCommand(int commandId) {
+    return IsOneOf(commandId, std::begin(kOwnCommands), std::end(kOwnCommands)) ||
+           IsOneOf(commandId, std::begin(kFilterCommands), std::end(kFilterCommands)) ||
+           commandId == CommandIds::kFilterFromLabel || commandId == CommandIds::kFilterToLabel ||
+           commandId == CommandIds::kSave;
+}
+
+void CScheduledJobsView::RunCommand(int commandId) {
+    try {
+        switch (commandId) {
+        case CommandIds::kScheduledJobProperties:
+            ShowJobProperties();
+            break;
+        case CommandIds::kJobStatus:
+            ShowJobStatus();
+            break;
+        case CommandIds::kCancelOccurrence:
+            CancelSelectedOccurrences();
+            break;
+        }
+    } catch (const Scheduler::Exception& error) {
+        ShowWindowMessage(error.message, Platform::MB_ICONERROR);
+    }
+}
+
+void CScheduledJobsView::EnableCommand(wxUpdateUIEvent& event) {
+    int command = event.GetId();
+    if (command == CommandIds::kSave) {
+        event.Enable(false);
+        return;
+    }
+    if (command == CommandIds::kFilterFromLabel || command == CommandIds::kFilterToLabel) {
+        event.Enable(true);
+        event.SetText(command == CommandIds::kFilterFromLabel ? "From:" : "To:");
+        return;
+    }
+    if (IsOneOf(command, std::begin(kFilterCommands), std::end(kFilterCommands))) {
+        event.Enable(true);
+        return;
+    }
+    // A running load holds the list's lock: the commands show disabled rather than wait.
+    if (!list_->GetLock().TryLock()) {
+        event.Enable(false);
+        return;
+    }
+    int selected = list_->GetSelectedItemCount();
+    bool enable =
+        command == CommandIds::kCancelOccurrence ? selected >= 1 && SelectionCanBeCancelled() : selected == 1;
+    list_->GetLock().Unlock();
+    event.Enable(enable);
+}
+
+bool CScheduledJobsView::SelectionCanBeCancelled() const {
+    for (int row : list_->SelectedRows()) {
+        auto copy = list_->CopyRow(row);
+        if (!copy || !CanBeCancelled(copy->GetFieldInt(u"Status"))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CScheduledJobsView::ShowJobProperties() {
+    std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    if (auto copy = list_->CopyRow(rows.front())) {
+        UiDataContext::Instance().ShowJobProperties(copy->GetJobID());
+    }
+}
+
+void CScheduledJobsView::ShowJobStatus() {
+    std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    if (auto copy = list_->CopyRow(rows.front())) {
+        UiDataContext::Instance().ShowJobInstanceStatus(copy->GetJobInstanceID(),
+                                                        copy->GetExpandedScheduledItemID());
+    }
+}
+
+// Every selected occurrence that has not run is cancelled, every running one is asked to abort,
+// all in one transaction: every row changes, or none does. A row the list no longer holds is
+// skipped.
+void CScheduledJobsView::CancelSelectedOccurrences() {
+    std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty() ||
+        ShowWindowMessage(u"Are you sure you want to cancel/abort the selected job occurrence(s)?",
+                          Platform::MB_YESNO | Platform::MB_DEFBUTTON2 | Platform::MB_ICONWARNING) !=
+            Platform::IDYES) {
+        return;
+    }
+    DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
+    RunInOneTransaction(database, [&] {
+        for (int row : rows) {
+            auto copy = list_->CopyRow(row);
+            if (!copy) {
+                continue;
+            }
+            int32_t status = copy->GetFieldInt(u"Status");
+            if (status == kScheduled || status == kQueued) {
+                Scheduler::Db::ExpandedScheduledItem occurrence(copy->GetExpandedScheduledItemID(), database);
+                occurrence.SetFieldInt(u"Status", kCancelled);
+                occurrence.Save(database);
+            } else if (status == kStarting || status == kExecuting) {
+                Scheduler::Db::ExpandedScheduledItem occurrence(copy->GetExpandedScheduledItemID(), database);
+                Scheduler::Db::JobInstance run(occurrence.GetJobInstanceID(), database);
+                run.SetFieldInt(u"JobInstanceStatus", kAbortInitiated);
+                run.Save(database);
+            }
+        }
+    });
+}

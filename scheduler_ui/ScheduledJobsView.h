@@ -1,0 +1,36 @@
+#pragma once
+
+#include "scheduler_ui/ScheduledJobsViewList.h"
+
+#include <wx/panel.h>
+
+class wxUpdateUIEvent;
+
+// The window of the Scheduled Jobs view: the occurrences of the date window with their status,
+// woken by the change events of "Jobs", "ExpandedScheduledItems" and "JobInstances", with its
+// context menu and commands (Job Properties, Job Status, cancel or abort occurrences). The
+// program's document window hosts it and routes the frame's commands to it.
+class CScheduledJobsView : public wxPanel {
+public:
+    enum ControlId { kList = 2 };
+
+    CScheduledJobsView() = default;
+    // Creates the view and its list and starts the list's refresh thread; false when a step fails.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    // Whether the command is one the view answers.
+    static bool IsViewCommand(int commandId);
+    void RunCommand(int commandId);
+    void EnableCommand(wxUpdateUIEvent& event);
+
+    CScheduledJobsViewList* GetList() const { return list_; }
+
+private:
+    void ShowJobProperties();
+    void ShowJobStatus();
+    void CancelSelectedOccurrences();
+    // Whether every selected row is scheduled, queued, starting or executing.
+    bool SelectionCanBeCancelled() const;
+
+    CScheduledJobsViewList* list_ = nullptr;
+};

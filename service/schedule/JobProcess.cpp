@@ -1,0 +1,99 @@
+#include "service/schedule/JobProcess.h"
+
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
+#include "platform/OwnerOnlyFile.h"
+#include "platform/WholeFileWrite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace SchedulerService {
+
+namespace {
+
+std::string LastErrorText() {
+    std::string text = Larkwheel::Helper::WideToUtf8(Larkwheel::Helper::GetLastErrorText());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A signal ends a process with 128 plus its number.
+std::u16string HowItEnded(int exitCode) {
+    if (exitCode > 128) {
+        return u"signal " + Larkwheel::Helper::IntToWString(exitCode - 128);
+    }
+    return u"exit code " + Larkwheel::Helper::IntToWString(exitCode);
+}
+
+} // namespace
+
+JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
+                       const std::u16string& script)
+    : scriptFile_(runsFolder + "/" + runId + ".larkwheel"),
+      resultFile_(runsFolder + "/" + runId + ".result") {
+    std::string bytes = Larkwheel::Helper::WideToUtf8(script);
+    if (!Platform::CreateOwnerOnlyFile(scriptFile_) ||
+        !Platform::WriteWholeFile(scriptFile_, bytes.data(), bytes.size())) {
+        throw std::runtime_error("The job's script cannot be written to " + scriptFile_ + ": " +
+                                 LastErrorText());
+    }
+    id_ = Platform::StartProcessGroup(jobProgram, {scriptFile_, resultFile_}, "");
+    if (id_ < 0) {
+        std::string reason = LastErrorText();
+        std::error_code ignored;
+        std::filesystem::remove(scriptFile_, ignored);
+        throw std::runtime_error("The job program " + jobProgram + " cannot be started: " + reason);
+    }
+}
+
+JobProcess::~JobProcess() {
+    if (!ended_) {
+        Kill();
+        Platform::WaitForProcess(id_);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(scriptFile_, ignored);
+    std::filesystem::remove(resultFile_, ignored);
+}
+
+std::optional<JobOutcome> JobProcess::TakeOutcome() {
+    if (ended_) {
+        return std::nullopt;
+    }
+    std::optional<int> exitCode = Platform::TryWaitForProcess(id_);
+    if (!exitCode) {
+        return std::nullopt;
+    }
+    ended_ = true;
+    return ReadOutcome(*exitCode);
+}
+
+JobOutcome JobProcess::ReadOutcome(int exitCode) const {
+    if (exitCode == 0) {
+        if (std::optional<JobOutcome> outcome = ParseJobOutcome(ReadFile(resultFile_))) {
+            return *outcome;
+        }
+    }
+    return {JobOutcome::Kind::Failed,
+            u"The job program ended without reporting how the script ended (" + HowItEnded(exitCode) + u")."};
+}
+
+void JobProcess::Terminate() {
+    Platform::SignalProcessGroup(id_, Platform::StopSignal::Terminate);
+}
+
+void JobProcess::Kill() {
+    Platform::SignalProcessGroup(id_, Platform::StopSignal::Kill);
+}
+
+} // namespace SchedulerService

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "service/schedule/Clock.h"
+#include "service/schedule/JobProcess.h"
+#include "service/schedule/RunRecords.h"
+#include "service/schedule/ServiceLog.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace SchedulerService {
+
+// The runs of jobs in progress: starts each in the job program, follows it while it runs, acts on
+// abort requests, and records how it ended. One run per job at a time; the caller asks IsBusy.
+class JobRunner {
+public:
+    // How long a run that was asked to end (SIGTERM) gets before it is killed (SIGKILL).
+    static constexpr std::chrono::seconds kAbortGrace{5};
+
+    struct Paths {
+        std::string jobProgram;
+        std::string runsFolder;
+    };
+
+    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths);
+    // Runs still in progress are killed without a record; call AbortAll first.
+    ~JobRunner();
+    JobRunner(const JobRunner&) = delete;
+    JobRunner& operator=(const JobRunner&) = delete;
+
+    bool IsBusy(const std::string& jobId) const;
+    bool HasRuns() const { return runs_.empty() == false; }
+    bool Owns(const std::string& runId) const { return runs_.count(runId) > 0; }
+
+    // Starts the occurrence's run (Starting, then Executing once the job program runs). False when
+    // the occurrence was cancelled or removed meanwhile, so that nothing started.
+    bool Start(const DueOccurrence& occurrence);
+
+    // Records the runs that ended, starts ending the runs the front end asked to abort (status 9),
+    // and kills those that did not end within the grace period.
+    void Supervise();
+
+    // Ends every run (SIGTERM, SIGKILL after the grace period) and records it as aborted with the
+    // reason; for the end of the service.
+    void AbortAll(const std::string& reason);
+
+    // When the next run that was asked to end is due to be killed, if any.
+    std::optional<std::chrono::steady_clock::time_point> NextKillTime() const;
+
+private:
+    struct Run {
+        std::string occurrenceId;
+        std::string jobId;
+        std::string jobName;
+        std::unique_ptr<JobProcess> process;
+        std::optional<std::chrono::steady_clock::time_point> abortRequested;
+        bool killed = false;
+        // How it ended, kept until it is recorded, so that a record that failed is tried again.
+        std::optional<JobOutcome> outcome;
+    };
+
+    // Asks the run to end, records the request on its occurrence, and kills it after the grace.
+    void HandleAbortRequest(const std::string& runId, Run& run);
+    // Records how the ended run went: its outcome, or Aborted when it was asked to end.
+    void RecordEnd(const std::string& runId, Run& run);
+    void RecordAborted(const std::string& runId, Run& run, const std::string& reason);
+    void RecordStartFailure(const std::string& runId, const DueOccurrence& occurrence,
+                            const std::string& reason);
+
+    RunRecords& records_;
+    ServiceLog& log_;
+    const Clock& clock_;
+    Paths paths_;
+    std::map<std::string, Run> runs_; // by run id
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,246 @@
+#include "service/schedule/JobScheduler.h"
+
+#include "platform/OwnerOnlyFile.h"
+#include "platform/SharedEvent.h"
+#include "platform/WaitForObjects.h"
+#include "service/schedule/ChangeEvents.h"
+#include "service/schedule/HistoryRetention.h"
+#include "service/schedule/RunStatus.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace SchedulerService {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The longest the scheduler sleeps without a reason to look (it wakes for due times and changes).
+constexpr milliseconds kLongestWait{30000};
+// How often it looks at its job programs while jobs run.
+constexpr milliseconds kRunPoll{50};
+constexpr milliseconds kWaitAfterFailure{1000};
+
+// The tables whose changes by clients make the scheduler look again.
+const std::vector<std::string> kWatchedTables{"Jobs", "ScheduledItems", "ExpandedScheduledItems",
+                                              "JobInstances", "Settings"};
+// Those among them that the occurrences are planned from.
+const std::vector<std::string> kPlanningTables{"Jobs", "ScheduledItems", "ExpandedScheduledItems",
+                                               "Settings"};
+
+void UseWriteAheadLog(SqliteConnection& connection) {
+    try {
+        connection.Execute("PRAGMA journal_mode=WAL");
+    } catch (const SqliteError& failure) {
+        // The rollback journal works as well, with more waiting.
+        std::cerr << "larkwheel-scheduler: write-ahead logging is not available: " << failure.what()
+                  << std::endl;
+    }
+}
+
+// The folder of the runs' files, emptied of what runs of an earlier service left behind.
+void PrepareRunsFolder(const std::string& folder) {
+    if (!Platform::CreateOwnerOnlyFolder(folder)) {
+        throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "'.");
+    }
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+bool AnyOf(const std::set<std::string>& changed, const std::vector<std::string>& tables) {
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const std::string& table) { return changed.count(table); });
+}
+
+std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
+    std::vector<std::string> ids;
+    for (const DueOccurrence& occurrence : occurrences) {
+        ids.push_back(occurrence.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
+    : clock_(clock), mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase),
+      log_(logDatabase_, clock), records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
+      runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}),
+      wake_(Platform::SharedEvent::Create("", false)) {
+    if (!wake_) {
+        throw std::runtime_error("Cannot create the scheduler's wake-up event.");
+    }
+    UseWriteAheadLog(mainDatabase_);
+    UseWriteAheadLog(logDatabase_);
+    PrepareRunsFolder(options.runsFolder);
+}
+
+JobScheduler::~JobScheduler() {
+    Stop();
+}
+
+void JobScheduler::Start() {
+    thread_ = std::thread([this] { Loop(); });
+}
+
+void JobScheduler::Stop() {
+    stop_ = true;
+    wake_->Set();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void JobScheduler::Wake() {
+    wake_->Set();
+}
+
+void JobScheduler::Loop() {
+    std::vector<Platform::WaitableObject*> wakers = ChangeEventsOf(kWatchedTables);
+    wakers.push_back(wake_.get());
+    log_.Info("The scheduler started.");
+    while (!stop_) {
+        // A wake-up that comes during the pass is kept for the wait after it.
+        wake_->Reset();
+        milliseconds wait = kWaitAfterFailure;
+        try {
+            wait = Pass();
+            lastFailure_.clear();
+        } catch (const std::exception& failure) {
+            ReportFailure(failure);
+        }
+        Platform::WaitForAnyObject(wakers, static_cast<uint32_t>(wait.count()));
+    }
+    runner_.AbortAll("The scheduler service stopped.");
+    log_.Info("The scheduler stopped.");
+}
+
+milliseconds JobScheduler::Pass() {
+    const std::int64_t now = clock_.Now();
+    const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
+    runner_.Supervise();
+    if (firstPass_ || changed.count("JobInstances")) {
+        SettleForeignRuns(now);
+    }
+    const bool dispatched = DispatchDue(now);
+    if (firstPass_ || dispatched || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
+        planner_.Plan(now);
+        nextPlan_ = now + kPlanEverySeconds;
+    }
+    if (now >= nextPurge_) {
+        Purge(now);
+        nextPurge_ = now + kPurgeEverySeconds;
+    }
+    firstPass_ = false;
+    return TimeToNextLook(now);
+}
+
+void JobScheduler::SettleForeignRuns(std::int64_t now) {
+    for (const OpenRun& run : records_.ReadOpenRuns()) {
+        if (runner_.Owns(run.id)) {
+            continue;
+        }
+        const bool abortAsked = run.status == RunStatus::kAbortInitiated;
+        const std::string description = "The run was cut short: the scheduler service stopped while it ran.";
+        records_.Finish(run.id, run.occurrenceId, abortAsked ? RunStatus::kAborted : RunStatus::kFailed,
+                        description, now);
+        log_.Warning(LogJobText(run.jobName) + ": " + description);
+    }
+}
+
+bool JobScheduler::DispatchDue(std::int64_t now) {
+    std::vector<DueOccurrence> late;    // past the grace: missed
+    std::vector<DueOccurrence> waiting; // their job runs: queued
+    std::vector<DueOccurrence> crowded; // their job runs and another occurrence waits already: missed
+    std::set<std::string> jobsWithWaiting;
+    bool started = false;
+    for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
+        if (!occurrence.active) {
+            continue; // the planner removes it
+        }
+        // A queued occurrence waits for its job as long as that runs, but not through downtime.
+        const bool mayBeMissed = occurrence.status == RunStatus::kScheduled || firstPass_;
+        if (mayBeMissed && occurrence.time < now - kMissedAfterSeconds) {
+            late.push_back(occurrence);
+            continue;
+        }
+        if (runner_.IsBusy(occurrence.jobId)) {
+            if (!jobsWithWaiting.insert(occurrence.jobId).second) {
+                if (occurrence.status == RunStatus::kScheduled) {
+                    crowded.push_back(occurrence);
+                }
+            } else if (occurrence.status == RunStatus::kScheduled) {
+                waiting.push_back(occurrence);
+            }
+            continue;
+        }
+        started |= runner_.Start(occurrence);
+    }
+    records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
+    for (const DueOccurrence& occurrence : waiting) {
+        log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
+                  LogTimeText(occurrence.time) + " waits until that run ends.");
+    }
+    MissOccurrences(late, "the scheduler was not running at the time, or was held up");
+    MissOccurrences(crowded, "the job was still running and another of its occurrences was already waiting");
+    return started || !waiting.empty() || !late.empty() || !crowded.empty();
+}
+
+void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why) {
+    records_.MoveOccurrences(IdsOf(missed), RunStatus::kMissed);
+    // One warning per job, however many of its occurrences were missed.
+    std::map<std::string, std::vector<const DueOccurrence*>> byJob;
+    for (const DueOccurrence& occurrence : missed) {
+        byJob[occurrence.jobId].push_back(&occurrence);
+    }
+    for (const auto& [jobId, occurrences] : byJob) {
+        const DueOccurrence& first = *occurrences.front();
+        std::string what = occurrences.size() == 1
+                               ? "its occurrence due at " + LogTimeText(first.time)
+                               : std::to_string(occurrences.size()) + " occurrences due from " +
+                                     LogTimeText(first.time) + " to " + LogTimeText(occurrences.back()->time);
+        log_.Warning(LogJobText(first.jobName) + " missed " + what + ": " + why + ".");
+    }
+}
+
+void JobScheduler::Purge(std::int64_t now) {
+    PurgedHistory purged = PurgeHistory(mainDatabase_, logDatabase_, versions_, now);
+    if (purged.occurrences > 0 || purged.runs > 0 || purged.logEntries > 0) {
+        log_.Info("Removed old history: occurrences " + std::to_string(purged.occurrences) + ", runs " +
+                  std::to_string(purged.runs) + ", log entries " + std::to_string(purged.logEntries) + ".");
+    }
+}
+
+milliseconds JobScheduler::TimeToNextLook(std::int64_t now) {
+    milliseconds wait = kLongestWait;
+    if (runner_.HasRuns()) {
+        wait = std::min(wait, kRunPoll);
+    }
+    if (std::optional<std::int64_t> next = records_.NextPendingTime(now)) {
+        wait = std::min(wait, clock_.RealTimeUntil(*next));
+    }
+    wait = std::min({wait, clock_.RealTimeUntil(nextPlan_), clock_.RealTimeUntil(nextPurge_)});
+    if (auto killTime = runner_.NextKillTime()) {
+        auto untilKill = std::chrono::ceil<milliseconds>(*killTime - std::chrono::steady_clock::now());
+        wait = std::clamp(untilKill, milliseconds(0), wait);
+    }
+    return wait;
+}
+
+void JobScheduler::ReportFailure(const std::exception& failure) {
+    std::cerr << "larkwheel-scheduler: the scheduler's pass failed: " << failure.what() << std::endl;
+    // The log gets each failure once, not once a second while it lasts.
+    if (lastFailure_ != failure.what()) {
+        lastFailure_ = failure.what();
+        log_.Error(std::string("The scheduler could not do its work and tries again: ") + failure.what());
+    }
+}
+
+} // namespace SchedulerService

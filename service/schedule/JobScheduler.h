@@ -1,0 +1,96 @@
+#pragma once
+
+#include "service/core/SqliteConnection.h"
+#include "service/schedule/Clock.h"
+#include "service/schedule/JobRunner.h"
+#include "service/schedule/OccurrencePlanner.h"
+#include "service/schedule/RunRecords.h"
+#include "service/schedule/ServiceLog.h"
+#include "service/schedule/TableVersions.h"
+#include "service/schedule/TimeZone.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace Platform {
+class SharedEvent;
+}
+
+namespace SchedulerService {
+
+struct SchedulerOptions {
+    std::string mainDatabase;
+    std::string logDatabase;
+    std::string runsFolder; // made owner-only; the scripts and outcomes of runs in progress
+    std::string jobProgram; // larkwheel-job
+};
+
+// The job-running part of the service, on a thread of its own with its own connections to both
+// databases, beside the channel threads: it keeps each active rule's coming occurrences, starts the
+// jobs of due occurrences, follows their runs, and writes its log. See README.md for what it does
+// with missed runs, daylight-saving time, history and a job's last status.
+//
+// It looks again when a client changes a table it depends on (the tables' change events), when an
+// occurrence comes due, every minute by its clock, and every few hundredths of a second while jobs
+// run.
+class JobScheduler {
+public:
+    // How late a pending occurrence may be started; later it is missed.
+    static constexpr std::int64_t kMissedAfterSeconds = 60;
+    // How often the rules are planned again without a change (a new time zone, say).
+    static constexpr std::int64_t kPlanEverySeconds = 60;
+    // How often old history is removed.
+    static constexpr std::int64_t kPurgeEverySeconds = 24 * 3600;
+
+    // Opens its connections (switching both databases to write-ahead logging, so that the
+    // scheduler's writes and the clients' reads do not wait for each other) and prepares the runs
+    // folder. Throws SqliteError or std::runtime_error.
+    JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone);
+    // Stops the scheduler if it still runs.
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    void Start();
+    // Ends the scheduler's thread. Jobs still running are stopped and recorded as aborted.
+    void Stop();
+    // Makes the scheduler look again at once, for instance after its clock was moved.
+    void Wake();
+
+private:
+    void Loop();
+    // One look at everything; answers how long to wait before the next look, at most.
+    std::chrono::milliseconds Pass();
+    // Settles the runs that the database shows in progress but no job program of this scheduler
+    // runs: left over from a service that ended while they ran.
+    void SettleForeignRuns(std::int64_t now);
+    // Starts, queues or misses the due occurrences; answers whether any of them changed.
+    bool DispatchDue(std::int64_t now);
+    void MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why);
+    void Purge(std::int64_t now);
+    std::chrono::milliseconds TimeToNextLook(std::int64_t now);
+    void ReportFailure(const std::exception& failure);
+
+    const Clock& clock_;
+    SqliteConnection mainDatabase_;
+    SqliteConnection logDatabase_;
+    TableVersions versions_;
+    ServiceLog log_;
+    RunRecords records_;
+    OccurrencePlanner planner_;
+    JobRunner runner_;
+    std::unique_ptr<Platform::SharedEvent> wake_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    bool firstPass_ = true;
+    std::int64_t nextPlan_ = 0;
+    std::int64_t nextPurge_ = 0;
+    std::string lastFailure_;
+};
+
+} // namespace SchedulerService

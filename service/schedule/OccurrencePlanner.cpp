@@ -1,0 +1,172 @@
+#include "service/schedule/OccurrencePlanner.h"
+
+#include "service/schedule/RowId.h"
+#include "service/schedule/RuleExpansion.h"
+#include "service/schedule/RunStatus.h"
+#include "service/schedule/SchedulerSettings.h"
+#include "service/schedule/SqlStatement.h"
+#include "service/schedule/WriteTransaction.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace SchedulerService {
+
+namespace {
+
+struct StoredRule {
+    std::string id;
+    bool active = false; // the rule and its job
+    ScheduleRule rule;
+};
+
+// The occurrences of one rule that the planner may touch or must respect.
+struct RuleOccurrences {
+    std::vector<std::string> waiting;            // pending or queued, at any time
+    std::map<std::int64_t, std::string> pending; // pending after now: time -> id
+    std::set<std::int64_t> taken;                // after now, no longer pending
+};
+
+RuleUnit ReadUnit(const SqlStatement& row, int firstColumn) {
+    return {row.Int(firstColumn), row.Int(firstColumn + 1), row.Int(firstColumn + 2)};
+}
+
+std::vector<StoredRule> ReadRules(SqliteConnection& db) {
+    SqlStatement query(db,
+                       "SELECT s.ScheduledItemID,s.IsActive,j.IsActive,"
+                       "s.YearStart,s.YearEnd,s.YearRecurrenceStep,s.MonthStart,s.MonthEnd,"
+                       "s.MonthRecurrenceStep,s.DayStart,s.DayEnd,s.DayRecurrenceStep,s.HourStart,s.HourEnd,"
+                       "s.HourRecurrenceStep,s.MinuteStart,s.MinuteEnd,s.MinuteRecurrenceStep,s.Monday,"
+                       "s.Tuesday,s.Wednesday,s.Thursday,s.Friday,s.Saturday,s.Sunday "
+                       "FROM ScheduledItems s JOIN Jobs j ON j.JobID=s.JobID");
+    std::vector<StoredRule> rules;
+    while (query.Step()) {
+        StoredRule stored;
+        stored.id = query.Text(0);
+        stored.active = query.Flag(1) && query.Flag(2);
+        stored.rule.year = ReadUnit(query, 3);
+        stored.rule.month = ReadUnit(query, 6);
+        stored.rule.day = ReadUnit(query, 9);
+        stored.rule.hour = ReadUnit(query, 12);
+        stored.rule.minute = ReadUnit(query, 15);
+        for (int day = 0; day < 7; ++day) {
+            stored.rule.weekdays[day] = query.Flag(18 + day);
+        }
+        rules.push_back(stored);
+    }
+    return rules;
+}
+
+std::map<std::string, RuleOccurrences> ReadOccurrences(SqliteConnection& db, std::int64_t now) {
+    SqlStatement query(db, "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status "
+                           "FROM ExpandedScheduledItems WHERE Status IN (0,4) OR OccurrenceDateTime>?");
+    query.Bind(1, now);
+    std::map<std::string, RuleOccurrences> byRule;
+    while (query.Step()) {
+        RuleOccurrences& occurrences = byRule[query.Text(1)];
+        std::int64_t time = query.Int64(2);
+        int status = query.Int(3);
+        bool waiting = status == RunStatus::kScheduled || status == RunStatus::kQueued;
+        if (waiting) {
+            occurrences.waiting.push_back(query.Text(0));
+        }
+        if (time > now) {
+            if (status == RunStatus::kScheduled) {
+                occurrences.pending.emplace(time, query.Text(0));
+            } else {
+                occurrences.taken.insert(time);
+            }
+        }
+    }
+    return byRule;
+}
+
+// The rule's next `count` times after `now` that no other row holds.
+std::vector<std::int64_t> WantedTimes(const ScheduleRule& rule, const RuleOccurrences& occurrences,
+                                      std::int64_t now, size_t count, const TimeZone& zone) {
+    std::vector<std::int64_t> wanted;
+    for (std::int64_t time : NextOccurrences(rule, now, count + occurrences.taken.size(), zone)) {
+        if (wanted.size() < count && occurrences.taken.count(time) == 0) {
+            wanted.push_back(time);
+        }
+    }
+    return wanted;
+}
+
+// Applies the planned inserts and deletions; answers whether any row changed.
+class OccurrenceWriter {
+public:
+    explicit OccurrenceWriter(SqliteConnection& db)
+        : insert_(db, "INSERT OR IGNORE INTO ExpandedScheduledItems(ExpandedScheduledItemID,JobInstanceID,"
+                      "ExpandedKey,ScheduledItemID,OccurrenceDateTime,InvokedDateTime,Status) "
+                      "VALUES (?,NULL,?,?,?,0,0)"),
+          remove_(db,
+                  "DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID=? AND Status IN (0,4)") {}
+
+    void Insert(const std::string& ruleId, std::int64_t time) {
+        insert_.Rewind();
+        changed_ |= insert_.Bind(1, NewRowId())
+                        .Bind(2, ruleId + "|" + std::to_string(time))
+                        .Bind(3, ruleId)
+                        .Bind(4, time)
+                        .Run() > 0;
+    }
+    void Remove(const std::string& id) {
+        remove_.Rewind();
+        changed_ |= remove_.Bind(1, id).Run() > 0;
+    }
+    bool Changed() const { return changed_; }
+
+private:
+    SqlStatement insert_;
+    SqlStatement remove_;
+    bool changed_ = false;
+};
+
+} // namespace
+
+OccurrencePlanner::OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone,
+                                     TableVersions& versions)
+    : db_(mainDatabase), zone_(zone), versions_(versions) {}
+
+bool OccurrencePlanner::Plan(std::int64_t now) {
+    WriteTransaction transaction(db_, &versions_);
+    if (!PlanRules(now)) {
+        return false;
+    }
+    transaction.Changed("ExpandedScheduledItems");
+    transaction.Commit();
+    return true;
+}
+
+bool OccurrencePlanner::PlanRules(std::int64_t now) {
+    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
+    std::map<std::string, RuleOccurrences> byRule = ReadOccurrences(db_, now);
+    OccurrenceWriter writer(db_);
+    for (const StoredRule& stored : ReadRules(db_)) {
+        const RuleOccurrences& occurrences = byRule[stored.id];
+        if (!stored.active) {
+            for (const std::string& id : occurrences.waiting) {
+                writer.Remove(id);
+            }
+            continue;
+        }
+        std::vector<std::int64_t> wanted = WantedTimes(stored.rule, occurrences, now, forecast, zone_);
+        for (std::int64_t time : wanted) {
+            if (occurrences.pending.count(time) == 0) {
+                writer.Insert(stored.id, time);
+            }
+        }
+        std::set<std::int64_t> wantedSet(wanted.begin(), wanted.end());
+        for (const auto& [time, id] : occurrences.pending) {
+            if (wantedSet.count(time) == 0) {
+                writer.Remove(id);
+            }
+        }
+    }
+    return writer.Changed();
+}
+
+} // namespace SchedulerService

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "service/core/SqliteConnection.h"
+#include "service/schedule/TableVersions.h"
+#include "service/schedule/TimeZone.h"
+
+#include <cstdint>
+
+namespace SchedulerService {
+
+// Keeps the occurrences (ExpandedScheduledItems) in step with the rules:
+//
+// - every active rule of an active job has its next `ForecastCount` occurrences after `now` as
+//   pending rows (Status 0), each with a new id and the key "<rule id>|<UTC seconds>". A time whose
+//   key already belongs to a row that is no longer pending (cancelled, for one) is never made
+//   again; the rule's next time takes its place. Pending rows after `now` that the rule no longer
+//   gives (the rule, the forecast or the time zone changed) go.
+// - the pending and queued occurrences of inactive rules and jobs go.
+//
+// Occurrences due by `now` are left to the dispatcher.
+class OccurrencePlanner {
+public:
+    OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone, TableVersions& versions);
+
+    // One transaction; answers whether it changed anything.
+    bool Plan(std::int64_t now);
+
+private:
+    // The writes of Plan inside its transaction; answers whether any row changed.
+    bool PlanRules(std::int64_t now);
+
+    SqliteConnection& db_;
+    const TimeZone& zone_;
+    TableVersions& versions_;
+};
+
+} // namespace SchedulerService

@@ -1,0 +1,165 @@
+#include "service/schedule/RunRecords.h"
+
+#include "data/db/ScriptBase64.h"
+#include "helpers/TextConversion.h"
+#include "service/schedule/RowId.h"
+#include "service/schedule/RunStatus.h"
+#include "service/schedule/SqlStatement.h"
+#include "service/schedule/WriteTransaction.h"
+
+namespace SchedulerService {
+
+RunRecords::RunRecords(SqliteConnection& mainDatabase, TableVersions& versions)
+    : db_(mainDatabase), versions_(versions) {}
+
+std::vector<DueOccurrence> RunRecords::ReadDue(std::int64_t now) {
+    SqlStatement query(db_,
+                       "SELECT e.ExpandedScheduledItemID,e.ScheduledItemID,e.OccurrenceDateTime,e.Status,"
+                       "s.JobID,j.JobName,s.IsActive,j.IsActive FROM ExpandedScheduledItems e "
+                       "JOIN ScheduledItems s ON s.ScheduledItemID=e.ScheduledItemID "
+                       "JOIN Jobs j ON j.JobID=s.JobID "
+                       "WHERE e.Status IN (0,4) AND e.OccurrenceDateTime<=? "
+                       "ORDER BY e.OccurrenceDateTime,e.Status DESC,e.ExpandedKey");
+    query.Bind(1, now);
+    std::vector<DueOccurrence> due;
+    while (query.Step()) {
+        due.push_back({query.Text(0), query.Text(1), query.Text(4), query.Text(5), query.Int64(2),
+                       query.Int(3), query.Flag(6) && query.Flag(7)});
+    }
+    return due;
+}
+
+std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
+    SqlStatement query(db_, "SELECT MIN(OccurrenceDateTime) FROM ExpandedScheduledItems "
+                            "WHERE Status=0 AND OccurrenceDateTime>?");
+    if (query.Bind(1, now).Step() && !query.IsNull(0)) {
+        return query.Int64(0);
+    }
+    return std::nullopt;
+}
+
+std::vector<OpenRun> RunRecords::ReadOpenRuns() {
+    SqlStatement query(db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus "
+                            "FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
+                            "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
+                            "WHERE r.JobInstanceStatus IN (5,6,9)");
+    std::vector<OpenRun> runs;
+    while (query.Step()) {
+        runs.push_back({query.Text(0), query.Text(1), query.Text(2), query.Int(3)});
+    }
+    return runs;
+}
+
+std::optional<int> RunRecords::RunStatusOf(const std::string& runId) {
+    SqlStatement query(db_, "SELECT JobInstanceStatus FROM JobInstances WHERE JobInstanceID=?");
+    if (query.Bind(1, runId).Step()) {
+        return query.Int(0);
+    }
+    return std::nullopt;
+}
+
+std::u16string RunRecords::JobScript(const std::string& jobId) {
+    SqlStatement query(db_, "SELECT JobLarkwheelSource FROM Jobs WHERE JobID=?");
+    if (!query.Bind(1, jobId).Step()) {
+        return u"";
+    }
+    return Scheduler::Db::DecodeScript(Larkwheel::Helper::Utf8ToWide(query.Text(0)));
+}
+
+std::optional<std::string> RunRecords::Claim(const DueOccurrence& occurrence, std::int64_t now) {
+    std::string runId = NewRowId();
+    WriteTransaction transaction(db_, &versions_);
+    // The run comes first: the occurrence's link to it must find it.
+    SqlStatement(db_, "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,JobInstanceStatus,"
+                      "JobInstanceStatusDescription) VALUES (?,?,?,0,5,'')")
+        .Bind(1, runId)
+        .Bind(2, occurrence.jobId)
+        .Bind(3, now)
+        .Run();
+    int claimed =
+        SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=5,JobInstanceID=?,InvokedDateTime=? "
+                          "WHERE ExpandedScheduledItemID=? AND Status IN (0,4)")
+            .Bind(1, runId)
+            .Bind(2, now)
+            .Bind(3, occurrence.id)
+            .Run();
+    if (claimed == 0) {
+        return std::nullopt; // rolled back with the run
+    }
+    SqlStatement(db_, "UPDATE ScheduledItems SET LastOccurredDateTime=? WHERE ScheduledItemID=?")
+        .Bind(1, occurrence.time)
+        .Bind(2, occurrence.ruleId)
+        .Run();
+    transaction.Changed("JobInstances");
+    transaction.Changed("ScheduledItems");
+    transaction.Commit();
+    return runId;
+}
+
+void RunRecords::MarkExecuting(const std::string& runId, const std::string& occurrenceId,
+                               const std::string& description) {
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement(db_, "UPDATE JobInstances SET JobInstanceStatus=6,JobInstanceStatusDescription=? "
+                      "WHERE JobInstanceID=?")
+        .Bind(1, description)
+        .Bind(2, runId)
+        .Run();
+    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=?")
+        .Bind(1, occurrenceId)
+        .Run();
+    transaction.Changed("JobInstances");
+    transaction.Commit();
+}
+
+void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId) {
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement(db_,
+                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=?")
+        .Bind(1, runId)
+        .Bind(2, occurrenceId)
+        .Run();
+    transaction.Changed("ExpandedScheduledItems");
+    transaction.Commit();
+}
+
+void RunRecords::Finish(const std::string& runId, const std::string& occurrenceId, int status,
+                        const std::string& description, std::int64_t now) {
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement(db_,
+                 "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,FinishedAt=? "
+                 "WHERE JobInstanceID=?")
+        .Bind(1, status)
+        .Bind(2, description)
+        .Bind(3, now)
+        .Bind(4, runId)
+        .Run();
+    if (!occurrenceId.empty()) {
+        // The link only when the run is still there: a deleted job took its runs along.
+        SqlStatement(db_,
+                     "UPDATE ExpandedScheduledItems SET Status=?,JobInstanceID=(SELECT JobInstanceID FROM "
+                     "JobInstances WHERE JobInstanceID=?) WHERE ExpandedScheduledItemID=?")
+            .Bind(1, status)
+            .Bind(2, runId)
+            .Bind(3, occurrenceId)
+            .Run();
+    }
+    transaction.Changed("JobInstances");
+    transaction.Commit();
+}
+
+void RunRecords::MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status) {
+    if (occurrenceIds.empty()) {
+        return;
+    }
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement move(db_, "UPDATE ExpandedScheduledItems SET Status=? WHERE ExpandedScheduledItemID=? "
+                           "AND Status IN (0,4)");
+    for (const std::string& id : occurrenceIds) {
+        move.Rewind();
+        move.Bind(1, status).Bind(2, id).Run();
+    }
+    transaction.Changed("ExpandedScheduledItems");
+    transaction.Commit();
+}
+
+} // namespace SchedulerService

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "service/core/SqliteConnection.h"
+#include "service/schedule/TableVersions.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SchedulerService {
+
+// An occurrence whose time has come and that has not started yet: pending (0) or queued (4).
+struct DueOccurrence {
+    std::string id;
+    std::string ruleId;
+    std::string jobId;
+    std::string jobName;
+    std::int64_t time = 0;
+    int status = 0;
+    bool active = false; // its rule and its job are both active
+};
+
+// A run that the database shows as starting, executing or being aborted.
+struct OpenRun {
+    std::string id;
+    std::string occurrenceId; // "" when no occurrence links to it
+    std::string jobName;
+    int status = 0;
+};
+
+// The scheduler's reads and writes of occurrences and runs. Each write is one transaction that
+// raises the counters of the tables it changed and pulses their events; an occurrence's status is
+// kept in step with its run's.
+class RunRecords {
+public:
+    RunRecords(SqliteConnection& mainDatabase, TableVersions& versions);
+
+    // Pending and queued occurrences due at `now` or before, earliest first (the queued first among
+    // those of one time).
+    std::vector<DueOccurrence> ReadDue(std::int64_t now);
+    // The time of the first pending occurrence after `now`, if any.
+    std::optional<std::int64_t> NextPendingTime(std::int64_t now);
+    // The runs with status 5, 6 or 9.
+    std::vector<OpenRun> ReadOpenRuns();
+    // The run's status; none when the run is gone (its job was deleted).
+    std::optional<int> RunStatusOf(const std::string& runId);
+    // The job's script, decoded from its stored form.
+    std::u16string JobScript(const std::string& jobId);
+
+    // Starts the occurrence's run: creates the run (5, Starting) and moves the occurrence from
+    // pending or queued to 5 with the run linked, only while it is still pending or queued, all in
+    // one transaction; the rule's LastOccurredDateTime becomes the occurrence's time. Answers the
+    // new run's id; none when the occurrence was cancelled or removed meanwhile.
+    std::optional<std::string> Claim(const DueOccurrence& occurrence, std::int64_t now);
+    // Run and occurrence to 6 (Executing).
+    void MarkExecuting(const std::string& runId, const std::string& occurrenceId,
+                       const std::string& description);
+    // The occurrence follows its run to 9 (Abort initiated).
+    void MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId);
+    // Run and occurrence to their final status; the occurrence is linked to the run again, should a
+    // client's save have dropped the link in the meantime.
+    void Finish(const std::string& runId, const std::string& occurrenceId, int status,
+                const std::string& description, std::int64_t now);
+    // Pending occurrences to 4 (Queued) or 8 (Missed); only those still pending or queued change.
+    void MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status);
+
+private:
+    SqliteConnection& db_;
+    TableVersions& versions_;
+};
+
+} // namespace SchedulerService

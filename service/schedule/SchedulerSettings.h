@@ -1,0 +1,18 @@
+#pragma once
+
+#include "service/core/SqliteConnection.h"
+
+namespace SchedulerService {
+
+// The rows of Settings that steer the scheduler, read each time they are needed, so that a change
+// on the Options page counts from the scheduler's next look.
+
+// How many coming occurrences each active rule keeps: NumberOfEventsToForecast (10 without the
+// row), held within 1 to 50, the range the Options page accepts.
+int ForecastCount(SqliteConnection& mainDatabase);
+
+// How many days occurrences and runs are kept: NumberOfPastDays (1 without the row), but never
+// fewer than 30.
+int HistoryDays(SqliteConnection& mainDatabase);
+
+} // namespace SchedulerService

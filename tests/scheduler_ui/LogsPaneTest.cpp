@@ -1,0 +1,138 @@
+// The Logs pane against a real scheduler service.
+#include "scheduler_ui/LogsPane.h"
+
+#include "FrontEndFixture.h"
+#include "ListActions.h"
+#include "MessageRecorder.h"
+#include "data/db/SimpleLog.h"
+#include "scheduler_ui/LocalDay.h"
+#include "scheduler_ui/SimpleLogListAll.h"
+#include "scheduler_ui/SimpleLogListFilter.h"
+#include "scheduler_ui/WindowMessages.h"
+
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/weakref.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<wxString>;
+
+class LogsPaneTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        if (!IsSkipped()) {
+            UiDataContext::Instance().StartUpdaterThread(mainFrame.Handle());
+        }
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->Destroy();
+            GuiSession::PumpUntil([this] { return !frame; });
+        }
+        FrontEndTest::TearDown();
+    }
+
+    void OpenPane() {
+        frame = new wxFrame(nullptr, wxID_ANY, "frame");
+        pane = new COutputWnd;
+        ASSERT_TRUE(pane->Create(frame));
+        frame->Show();
+    }
+
+    void Write(const std::u16string& type, const std::u16string& text, int64_t when = SecondsNow()) {
+        Scheduler::Db::SimpleLog entry;
+        entry.SetField(u"SimpleLogType", type);
+        entry.SetField(u"SimpleLogGroup", u"Tests");
+        entry.SetField(u"SimpleLogEntry", text);
+        entry.SetFieldInt64(u"SimpleLogDateTime", when);
+        entry.Save(*logDb);
+    }
+
+    static Texts Entries(wxListCtrl& list) { return ColumnTexts(list, CBaseSimpleLogList::kText); }
+    static int ImageOf(wxListCtrl& list, int row) {
+        wxListItem item;
+        item.SetId(row);
+        item.SetColumn(0);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list.GetItem(item);
+        return item.GetImage();
+    }
+    bool AllShow(const Texts& all, const Texts& errors, const Texts& warnings) {
+        return GuiSession::PumpUntil(
+            [&] {
+                return Entries(*pane->GetAllList()) == all && Entries(*pane->GetErrorList()) == errors &&
+                       Entries(*pane->GetWarningList()) == warnings;
+            },
+            15000ms);
+    }
+
+    MessageRecorder mainFrame{WindowMessages::kLoadingData};
+    wxWeakRef<wxFrame> frame;
+    COutputWnd* pane = nullptr;
+};
+
+TEST_F(LogsPaneTest, EntriesOfEarlierDaysAreNotShown) {
+    Write(u"Error", u"yesterday's", LocalDayOf(SecondsNow()).midnight - 1);
+    OpenPane();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() >= 2; }));
+    GuiSession::Pump(200ms);
+    EXPECT_EQ(pane->GetAllList()->GetItemCount(), 0);
+    EXPECT_EQ(pane->GetErrorList()->GetItemCount(), 0);
+    EXPECT_EQ(pane->GetTabs()->GetPageText(0), "All");
+    EXPECT_EQ(pane->GetTabs()->GetPageText(1), "Errors");
+    EXPECT_EQ(pane->GetTabs()->GetPageText(2), "Warnings");
+}
+
+TEST_F(LogsPaneTest, EachEntryIsListedOnceInTheTabOfItsExactType) {
+    Write(u"Info", u"one");
+    Write(u"Error", u"two");
+    Write(u"Warning", u"three");
+    Write(u"error", u"four");
+    Write(u"Debug", u"five");
+    OpenPane();
+    ASSERT_TRUE(AllShow({"five", "four", "three", "two", "one"}, {"two"}, {"three"}))
+        << Entries(*pane->GetAllList()).size() << " " << Entries(*pane->GetErrorList()).size();
+    wxListCtrl& all = *pane->GetAllList();
+    EXPECT_EQ(ImageOf(all, 0), -1) << "Debug";
+    EXPECT_EQ(ImageOf(all, 1), -1) << "error in lower case";
+    EXPECT_EQ(ImageOf(all, 2), CSimpleLogListAll::kWarningImage);
+    EXPECT_EQ(ImageOf(all, 3), CSimpleLogListAll::kErrorImage);
+    EXPECT_EQ(ImageOf(all, 4), CSimpleLogListAll::kInfoImage);
+    EXPECT_EQ(ImageOf(*pane->GetErrorList(), 0), 0);
+
+    Write(u"Error", u"six");
+    pane->RequestRefresh();
+    EXPECT_TRUE(AllShow({"six", "five", "four", "three", "two", "one"}, {"two", "six"}, {"three"}));
+}
+
+TEST_F(LogsPaneTest, TheTimeColumnSortsByIdOldestFirstOnTheFirstClick) {
+    Write(u"Info", u"first");
+    Write(u"Info", u"second");
+    OpenPane();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] {
+        return Entries(*pane->GetAllList()) == Texts{"second", "first"};
+    }));
+    ClickColumn(*pane->GetAllList(), CBaseSimpleLogList::kTime);
+    EXPECT_EQ(Entries(*pane->GetAllList()), (Texts{"first", "second"}));
+    ClickColumn(*pane->GetAllList(), CBaseSimpleLogList::kText);
+    EXPECT_EQ(Entries(*pane->GetAllList()), (Texts{"second", "first"})) << "each click toggles the direction";
+}
+
+TEST_F(LogsPaneTest, AServiceThatDoesNotAnswerLeavesTheTabsAsTheyWere) {
+    Write(u"Warning", u"kept");
+    OpenPane();
+    ASSERT_TRUE(AllShow({"kept"}, {}, {"kept"}));
+    service->Stop();
+    size_t messages = mainFrame.Received().size();
+    pane->RequestRefresh();
+    GuiSession::Pump(1500ms);
+    EXPECT_EQ(Entries(*pane->GetAllList()), Texts{"kept"});
+    EXPECT_EQ(Entries(*pane->GetWarningList()), Texts{"kept"});
+    EXPECT_EQ(mainFrame.Received().size() % 2, 0u) << "every start of a load has its end";
+    EXPECT_GE(mainFrame.Received().size(), messages);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The Scheduled Jobs view against a real scheduler service.
+#include "scheduler_ui/ScheduledJobsView.h"
+
+#include "FrontEndFixture.h"
+#include "ListActions.h"
+#include "MessageRecorder.h"
+#include "TimeZone.h"
+#include "data/db/Setting.h"
+#include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/LocalDay.h"
+#include "scheduler_ui/TimeText.h"
+#include "scheduler_ui/WindowMessages.h"
+#include "scheduler_ui/WxText.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<wxString>;
+constexpr int64_t kDay = 86400;
+
+class ScheduledJobsViewTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // The list reports its loads to the main frame's window, which the updater's start names.
+        UiDataContext::Instance().StartUpdaterThread(mainFrame.Handle());
+        midnight = LocalDayOf(SecondsNow()).midnight;
+    }
+
+    void TearDown() override {
+        if (frame) {
+            frame->Destroy();
+            GuiSession::PumpUntil([this] { return !frame; });
+        }
+        FrontEndTest::TearDown();
+    }
+
+    void OpenView() {
+        frame = new wxFrame(nullptr, wxID_ANY, "frame");
+        view = new CScheduledJobsView;
+        ASSERT_TRUE(view->Create(frame));
+        frame->Show();
+    }
+
+    // An occurrence of a job of its own name; answers the occurrence's id.
+    std::u16string Occurrence(const std::u16string& name, int64_t when, int32_t status = 0,
+                              const std::u16string& runText = u"", int32_t runStatus = -1) {
+        std::u16string job = SaveJob(name);
+        std::u16string run = runStatus < 0 ? u"" : SaveRun(job, runStatus, when + 5, when + 65, runText);
+        return SaveOccurrence(SaveRule(job), when, status, run);
+    }
+
+    void SaveSetting(const std::u16string& name, const std::u16string& value) {
+        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(name, *mainDb);
+        setting.SetField(u"SettingValue", value);
+        setting.Save(*mainDb);
+    }
+
+    wxListCtrl& List() { return *view->GetList(); }
+    Texts Names() { return ColumnTexts(List(), CScheduledJobsViewList::kJobName); }
+    bool ShowsNames(const Texts& names) {
+        return GuiSession::PumpUntil([&] { return Names() == names; });
+    }
+    int ImageOf(int row) {
+        wxListItem item;
+        item.SetId(row);
+        item.SetColumn(0);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        List().GetItem(item);
+        return item.GetImage();
+    }
+    bool Enabled(int command) {
+        wxUpdateUIEvent event(command);
+        view->EnableCommand(event);
+        return event.GetEnabled();
+    }
+
+    TimeZone utc{"UTC0"};
+    MessageRecorder mainFrame{WindowMessages::kLoadingData};
+    int64_t midnight = 0;
+    wxWeakRef<wxFrame> frame;
+    CScheduledJobsView* view = nullptr;
+};
+
+TEST_F(ScheduledJobsViewTest, TheWindowRunsFromYesterdayToAYearAheadNewestFirst) {
+    Occurrence(u"Two days ago", midnight - 2 * kDay + 3600);
+    Occurrence(u"Yesterday", midnight - kDay);
+    Occurrence(u"Today", midnight + 3600);
+    Occurrence(u"In a year", midnight + 365 * kDay + kDay - 1);
+    Occurrence(u"Too far", midnight + 366 * kDay);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"In a year", "Today", "Yesterday"})) << Names().size();
+    EXPECT_EQ(view->GetList()->GetWindowStart(), midnight - kDay);
+    EXPECT_EQ(view->GetList()->GetWindowEnd(), midnight + kDay - 1 + 365 * kDay);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() >= 2; }));
+    EXPECT_EQ(mainFrame.Received()[0], 1);
+    EXPECT_EQ(mainFrame.Received()[1], 0);
+}
+
+TEST_F(ScheduledJobsViewTest, SettingsOfZeroDaysKeepTheWindowToToday) {
+    SaveSetting(u"NumberOfPastDays", u"0");
+    SaveSetting(u"NumberOfFutureDays", u"0");
+    Occurrence(u"Yesterday", midnight - 1);
+    Occurrence(u"Today", midnight);
+    Occurrence(u"Tomorrow", midnight + kDay);
+    OpenView();
+    EXPECT_TRUE(ShowsNames({"Today"})) << Names().size();
+}
+
+TEST_F(ScheduledJobsViewTest, CellsShowStatusTimesAndNoRunTimesBeforeARun) {
+    Occurrence(u"Waiting", midnight + 3600);
+    Occurrence(u"Done", midnight + 7200, 1, u"all well", 1);
+    Occurrence(u"Strange", midnight + 10800, 11);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Strange", "Done", "Waiting"}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatus),
+              (Texts{"Unknown", "Succeeded", "Scheduled"}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatusDescription), (Texts{"", "all well", ""}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kScheduledFor)[2],
+              ToWx(FormatTimeText(midnight + 3600)));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStartedAt),
+              (Texts{"", ToWx(FormatTimeText(midnight + 7205)), ""}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kFinishedAt)[1],
+              ToWx(FormatTimeText(midnight + 7265)));
+    EXPECT_EQ(ImageOf(0), -1) << "no icon outside the known codes";
+    EXPECT_EQ(ImageOf(1), 1);
+    EXPECT_EQ(ImageOf(2), 0);
+}
+
+TEST_F(ScheduledJobsViewTest, ColumnClicksSortByTheirColumnTogglingTheDirection) {
+    Occurrence(u"A", midnight + 100, 1, u"zebra", 1);
+    Occurrence(u"B", midnight + 200, 3, u"apple", 3);
+    Occurrence(u"C", midnight + 300);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"C", "B", "A"}));
+    ClickColumn(List(), CScheduledJobsViewList::kStatusDescription);
+    EXPECT_EQ(Names(), (Texts{"C", "B", "A"})) << "ascending: empty, apple, zebra";
+    ClickColumn(List(), CScheduledJobsViewList::kStatus);
+    EXPECT_EQ(Names(), (Texts{"B", "A", "C"})) << "descending by status code";
+    ClickColumn(List(), CScheduledJobsViewList::kJobName);
+    EXPECT_EQ(Names(), (Texts{"A", "B", "C"}));
+}
+
+TEST_F(ScheduledJobsViewTest, CancelCancelsWaitingOccurrencesAndAbortsRunningOnesTogether) {
+    std::u16string waiting = Occurrence(u"Waiting", midnight + 100);
+    std::u16string running = Occurrence(u"Running", midnight + 200, 6, u"busy", 6);
+    Occurrence(u"Done", midnight + 300, 1, u"ok", 1);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Done", "Running", "Waiting"}));
+    SelectRows(List(), {0, 1});
+    EXPECT_FALSE(Enabled(CommandIds::kCancelOccurrence)) << "a finished run is among them";
+    SelectRows(List(), {1, 2});
+    EXPECT_TRUE(Enabled(CommandIds::kCancelOccurrence));
+    EXPECT_FALSE(Enabled(CommandIds::kJobStatus)) << "two rows";
+
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, u"Are you sure you want to cancel/abort the selected job occurrence(s)?");
+    EXPECT_EQ(boxes.boxes[0].caption, u"Larkwheel");
+    EXPECT_EQ(boxes.boxes[0].defaultAnswer, Platform::IDNO);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 0);
+
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 7);
+    Scheduler::Db::ExpandedScheduledItem runningOccurrence(running, *mainDb);
+    EXPECT_EQ(Scheduler::Db::JobInstance(runningOccurrence.GetJobInstanceID(), *mainDb)
+                  .GetFieldInt(u"JobInstanceStatus"),
+              9);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] {
+        return ColumnTexts(List(), CScheduledJobsViewList::kStatus) ==
+               Texts{"Succeeded", "Abort initiated", "Cancelled"};
+    })) << "the change events reload the list";
+}
+
+TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
+    std::u16string occurrence = Occurrence(u"Only", midnight + 100);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Only"}));
+    SelectRows(List(), {0});
+    EXPECT_TRUE(Enabled(CommandIds::kJobStatus));
+    DialogDriver dialogs;
+    dialogs.Expect([&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Job Instance Status");
+        return wxID_OK;
+    });
+    view->RunCommand(CommandIds::kJobStatus);
+    EXPECT_TRUE(dialogs.AllHandled());
+}
+
+TEST_F(ScheduledJobsViewTest, RefreshRequestReloadsWithoutAChange) {
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == 2; }));
+    view->GetList()->RequestRefresh();
+    EXPECT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == 4; }));
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Runs of real jobs in the job program, followed through their status codes by the scheduler, with
+// the front end's commands sent through the data layer as the program sends them.
+#include "SchedulerFixture.h"
+#include "TestClocks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const FixedOffsetZone kUtc(0);
+const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
+const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
+
+const char* const kSpinningScript = "While (true) {\r\n $x = 1\r\n}\r\n";
+
+// Whether a process runs with the argument on its command line.
+bool ProcessWithArgumentRuns(const std::string& argument) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        std::string commandLine{std::istreambuf_iterator<char>(file), {}};
+        if (commandLine.find(argument) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasLogEntry(const std::vector<StoredLogEntry>& log, const std::string& type, const std::string& text) {
+    return std::any_of(log.begin(), log.end(), [&](const StoredLogEntry& entry) {
+        return entry.type == type && entry.entry.find(text) != std::string::npos;
+    });
+}
+
+class JobRunStatus : public SchedulerFixture {
+protected:
+    // The job's one occurrence, once the scheduler shows it with the status.
+    StoredOccurrence AwaitOnlyOccurrence(const std::string& jobId, int status,
+                                         std::chrono::milliseconds timeout = 30s) {
+        StoredOccurrence found;
+        bool reached = Eventually(
+            [&] {
+                std::vector<StoredOccurrence> all = Occurrences(jobId);
+                if (all.size() == 1 && all[0].status == status) {
+                    found = all[0];
+                    return true;
+                }
+                return false;
+            },
+            timeout);
+        EXPECT_TRUE(reached) << "status " << status << " never reached";
+        return found;
+    }
+
+    // Starts the scheduler before the job's one occurrence, then lets the occurrence come due.
+    StoredOccurrence RunUntilExecuting(const std::string& jobId, const std::shared_ptr<ManualClock>& clock,
+                                       const std::string& jobProgram = JobProgram()) {
+        StartScheduler(clock, kUtc, jobProgram);
+        AwaitOnlyOccurrence(jobId, 0);
+        clock->Set(kDue);
+        scheduler->Wake();
+        return AwaitOnlyOccurrence(jobId, 6);
+    }
+};
+
+TEST_F(JobRunStatus, EachWayARunEndsIsRecordedOnTheRunAndItsOccurrence) {
+    struct Case {
+        const char* job;
+        const char* script;
+        int status;
+        const char* description;
+        const char* logType;
+        const char* logText;
+    };
+    const Case cases[] = {
+        {"Adds", "$a = 1 + 2\r\n", 1, "The script ran to its end.", "Info", "Job 'Adds' succeeded."},
+        {"Fails", "$r = String.GetAt(\"abcdef\", 7, 1)\r\n", 3,
+         "String.GetAt: size of the Input string is less than the get Position.", "Error",
+         "Job 'Fails' failed: String.GetAt: size of the Input string"},
+        {"Recovers", "$r = String.GetAt(\"abcdef\", 7, 1)\r\nError.ClearError()\r\n", 2,
+         "The script ran to its end, but 1 built-in function call failed: String.GetAt: size of the Input "
+         "string is less than the get Position.",
+         "Warning", "Job 'Recovers' succeeded with failed function calls."},
+        {"Broken", "If ($a == 1) {\r\n", 3, "Syntax error: Missing '}'.", "Error", "Job 'Broken' failed"},
+    };
+    std::vector<std::string> jobs;
+    for (const Case& test : cases) {
+        jobs.push_back(AddJob(test.job, test.script, {OneOffAt(kDue)}));
+    }
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    ASSERT_TRUE(Eventually([&] {
+        return std::all_of(jobs.begin(), jobs.end(), [&](const std::string& job) {
+            std::vector<StoredOccurrence> all = Occurrences(job);
+            return all.size() == 1 && all[0].status == 0 && all[0].time == kDue;
+        });
+    }));
+    const std::int64_t runsVersion = Version("JobInstances");
+    const std::int64_t occurrencesVersion = Version("ExpandedScheduledItems");
+
+    clock->Set(kDue + 5);
+    scheduler->Wake();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(cases[i].job);
+        StoredOccurrence occurrence = AwaitOnlyOccurrence(jobs[i], cases[i].status);
+        EXPECT_EQ(occurrence.runStatus, cases[i].status);
+        EXPECT_EQ(occurrence.description, cases[i].description);
+        EXPECT_EQ(occurrence.invoked, kDue + 5);
+        EXPECT_EQ(occurrence.started, kDue + 5);
+        EXPECT_EQ(occurrence.finished, kDue + 5);
+        EXPECT_EQ(CountRuns(jobs[i]), 1);
+    }
+    EXPECT_GT(Version("JobInstances"), runsVersion);
+    EXPECT_GT(Version("ExpandedScheduledItems"), occurrencesVersion);
+    std::vector<StoredLogEntry> log = SchedulerLog();
+    for (const Case& test : cases) {
+        EXPECT_TRUE(HasLogEntry(log, "Info", "Job '" + std::string(test.job) + "' started (due at "))
+            << test.job;
+        EXPECT_TRUE(HasLogEntry(log, test.logType, test.logText)) << test.job;
+    }
+}
+
+TEST_F(JobRunStatus, AnAbortEndsTheRunAndWhatItStartedWithinSeconds) {
+    // The script waits for a program of its own, which the abort must end as well.
+    const std::string sleepSeconds = "4000." + std::to_string(std::random_device{}() % 1000000);
+    const std::string job =
+        AddJob("Sleeps", "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n", {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StoredOccurrence running = RunUntilExecuting(job, clock);
+    EXPECT_EQ(running.runStatus, 6);
+    EXPECT_EQ(running.description.rfind("Running as process ", 0), 0u) << running.description;
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+
+    const auto asked = std::chrono::steady_clock::now();
+    AbortRun(running.runId);
+    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s) << "SIGTERM alone should end the job";
+    EXPECT_EQ(aborted.runStatus, 10);
+    EXPECT_EQ(aborted.runId, running.runId);
+    EXPECT_EQ(aborted.description, "Aborted on request.");
+    EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
+        << "the program the script started outlived the abort";
+    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Warning", "Job 'Sleeps' was aborted. Aborted on request."));
+}
+
+TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
+    const std::string job = AddJob("Nowhere", "$a = 1\r\n", {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc, folder / "no-such-program");
+    AwaitOnlyOccurrence(job, 0);
+    clock->Set(kDue);
+    scheduler->Wake();
+    StoredOccurrence failed = AwaitOnlyOccurrence(job, 3);
+    EXPECT_EQ(failed.runStatus, 3);
+    EXPECT_EQ(failed.description.rfind("The job could not be started. The job program " +
+                                           folder / "no-such-program" +
+                                           " cannot be started: The system cannot find the file specified.",
+                                       0),
+              0u)
+        << failed.description;
+    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Error", "Job 'Nowhere' could not be started."));
+}
+
+TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
+    // A job program that ignores SIGTERM, as a script's own child might.
+    std::string stubborn =
+        folder.Write("stubborn-job", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 1; done\n");
+    std::filesystem::permissions(stubborn, std::filesystem::perms::owner_all);
+    const std::string job = AddJob("Stubborn", "$a = 1\r\n", {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StoredOccurrence running = RunUntilExecuting(job, clock, stubborn);
+
+    const auto asked = std::chrono::steady_clock::now();
+    AbortRun(running.runId);
+    AwaitOnlyOccurrence(job, 9, 3s); // the occurrence follows its run while it is being stopped
+    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10, 15s);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, SchedulerService::JobRunner::kAbortGrace);
+    EXPECT_EQ(aborted.description,
+              "Aborted on request; the job did not end within 5 seconds and was killed.");
+}
+
+TEST_F(JobRunStatus, StoppingTheServiceAbortsTheRunningJobs) {
+    const std::string job = AddJob("Spins", kSpinningScript, {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    RunUntilExecuting(job, clock);
+    StopScheduler();
+    std::vector<StoredOccurrence> all = Occurrences(job);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].status, 10);
+    EXPECT_EQ(all[0].runStatus, 10);
+    EXPECT_EQ(all[0].description, "The scheduler service stopped.");
+}
+
+TEST_F(JobRunStatus, ACancelledOccurrenceNeverRunsAndIsNotMadeAgain) {
+    SetSetting("NumberOfEventsToForecast", "3");
+    const std::string job =
+        AddJob("Hourly", "$a = 1\r\n", {[](Scheduler::Db::ScheduledItem& rule) { rule.SetHourlyAt(0); }});
+    auto clock = std::make_shared<ManualClock>(UtcSeconds(2030, 6, 5, 9, 30));
+    StartScheduler(clock, kUtc);
+    auto times = [&] {
+        std::vector<std::pair<std::int64_t, int>> shown;
+        for (const StoredOccurrence& occurrence : Occurrences(job)) {
+            shown.emplace_back(occurrence.time, occurrence.status);
+        }
+        return shown;
+    };
+    const std::int64_t ten = UtcSeconds(2030, 6, 5, 10, 0);
+    ASSERT_TRUE(Eventually([&] {
+        return times() ==
+               std::vector<std::pair<std::int64_t, int>>{{ten, 0}, {ten + 3600, 0}, {ten + 7200, 0}};
+    }));
+
+    CancelOccurrence(Occurrences(job)[0].id);
+    // The scheduler hears of the cancel by itself and keeps three pending, past the cancelled one.
+    ASSERT_TRUE(Eventually([&] {
+        return times() == std::vector<std::pair<std::int64_t, int>>{
+                              {ten, 7}, {ten + 3600, 0}, {ten + 7200, 0}, {ten + 10800, 0}};
+    }));
+
+    clock->Set(ten + 3600 + 5);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return Occurrences(job)[1].status == 1; }));
+    std::vector<StoredOccurrence> all = Occurrences(job);
+    EXPECT_EQ(all[0].status, 7);
+    EXPECT_EQ(all[0].runId, "");
+    EXPECT_EQ(CountRuns(job), 1);
+}
+
+TEST_F(JobRunStatus, OccurrencesDueWhileTheServiceWasDownAreMissedNotRun) {
+    const std::string job = AddJob("EveryMinute", "$a = 1\r\n",
+                                   {[](Scheduler::Db::ScheduledItem& rule) { rule.SetEveryNMinutes(1); }});
+    const std::int64_t start = UtcSeconds(2030, 6, 5, 10, 0) + 30;
+    auto clock = std::make_shared<ManualClock>(start);
+    StartScheduler(clock, kUtc);
+    ASSERT_TRUE(Eventually([&] { return Occurrences(job).size() == 10; }));
+    StopScheduler();
+
+    clock->Set(start + 3600);
+    StartScheduler(clock, kUtc);
+    ASSERT_TRUE(Eventually([&] { return Occurrences(job).size() == 20; }));
+    std::vector<StoredOccurrence> all = Occurrences(job);
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].status, i < 10 ? 8 : 0) << i;
+        EXPECT_EQ(all[i].time, i < 10 ? start + 30 + 60 * i : start + 3600 + 30 + 60 * (i - 10)) << i;
+    }
+    EXPECT_EQ(CountRuns(job), 0);
+    std::vector<StoredLogEntry> log = SchedulerLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const StoredLogEntry& entry) {
+                                return entry.type == "Warning" &&
+                                       entry.entry.find(
+                                           "Job 'EveryMinute' missed 10 occurrences due from ") == 0;
+                            }),
+              1);
+}
+
+TEST_F(JobRunStatus, AnOccurrenceDueWhileItsJobRunsWaitsThenRuns) {
+    std::string gate = folder.Write("gate", "wait");
+    const std::string script = "While (File.ReadUTF8(\"" + gate + "\") == \"wait\") {\r\n $x = 1\r\n}\r\n";
+    const std::string job =
+        AddJob("Gated", script, {OneOffAt(kDue), OneOffAt(kDue + 60), OneOffAt(kDue + 120)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    ASSERT_TRUE(Eventually([&] { return Occurrences(job).size() == 3; }));
+    auto statuses = [&] {
+        std::vector<int> shown;
+        for (const StoredOccurrence& occurrence : Occurrences(job)) {
+            shown.push_back(occurrence.status);
+        }
+        return shown;
+    };
+
+    clock->Set(kDue);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return statuses() == std::vector<int>{6, 0, 0}; }));
+    clock->Set(kDue + 60);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return statuses() == std::vector<int>{6, 4, 0}; }));
+    // One occurrence waits per job; a third one due meanwhile is missed.
+    clock->Set(kDue + 120);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return statuses() == std::vector<int>{6, 4, 8}; }));
+
+    std::ofstream(gate, std::ios::trunc) << "go";
+    ASSERT_TRUE(Eventually([&] { return statuses() == std::vector<int>{1, 1, 8}; }));
+    std::vector<StoredOccurrence> all = Occurrences(job);
+    EXPECT_EQ(all[1].invoked, kDue + 120);
+    EXPECT_EQ(all[1].runStatus, 1);
+    EXPECT_EQ(CountRuns(job), 2);
+    std::vector<StoredLogEntry> log = SchedulerLog();
+    EXPECT_TRUE(HasLogEntry(log, "Info", "Job 'Gated' is still running; its occurrence due at "));
+    EXPECT_TRUE(HasLogEntry(log, "Warning", "Job 'Gated' missed its occurrence due at "));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "service/schedule/Clock.h"
+#include "service/schedule/TimeZone.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+// A clock the test sets by hand. The scheduler waits for it only until it is woken.
+class ManualClock final : public SchedulerService::Clock {
+public:
+    explicit ManualClock(std::int64_t now) : now_(now) {}
+
+    std::int64_t Now() const override { return now_; }
+    std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override {
+        return instant <= now_ ? std::chrono::milliseconds(0) : std::chrono::hours(1);
+    }
+
+    void Set(std::int64_t now) { now_ = now; }
+
+private:
+    std::atomic<std::int64_t> now_;
+};
+
+// A clock that runs `factor` times faster than real time, and that the test can move forward over
+// stretches in which nothing happens, or stop.
+class AcceleratedClock final : public SchedulerService::Clock {
+public:
+    AcceleratedClock(std::int64_t start, double factor)
+        : base_(static_cast<double>(start)), factor_(factor) {}
+
+    std::int64_t Now() const override { return static_cast<std::int64_t>(std::floor(Exact())); }
+    std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override {
+        double realSeconds = (static_cast<double>(instant) - Exact()) / factor_;
+        return std::chrono::milliseconds(realSeconds <= 0 ? 0
+                                                          : static_cast<long>(std::ceil(realSeconds * 1000)));
+    }
+
+    // Moves the clock to `instant` when it is later; the clock runs on from there.
+    void JumpTo(std::int64_t instant) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        double now = ExactLocked();
+        if (instant > now) {
+            base_ = static_cast<double>(instant);
+            realStart_ = std::chrono::steady_clock::now();
+        }
+    }
+    // Stops the clock where it is.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        base_ = ExactLocked();
+        stopped_ = true;
+    }
+
+private:
+    double Exact() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ExactLocked();
+    }
+    double ExactLocked() const {
+        if (stopped_) {
+            return base_;
+        }
+        std::chrono::duration<double> real = std::chrono::steady_clock::now() - realStart_;
+        return base_ + real.count() * factor_;
+    }
+
+    mutable std::mutex mutex_;
+    double base_;
+    double factor_;
+    std::chrono::steady_clock::time_point realStart_ = std::chrono::steady_clock::now();
+    bool stopped_ = false;
+};
+
+// A zone whose clock is always the same distance from UTC: no daylight-saving time.
+class FixedOffsetZone final : public SchedulerService::TimeZone {
+public:
+    explicit FixedOffsetZone(std::int64_t secondsEast) : offset_(secondsEast) {}
+    std::optional<std::int64_t> UtcOffsetAt(std::int64_t) const override { return offset_; }
+
+private:
+    std::int64_t offset_;
+};
