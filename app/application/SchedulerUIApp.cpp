@@ -17,6 +17,7 @@
 #include "app/resources/ResourceIds.h"
 #include "app/settings/ProgramFolders.h"
 #include "app/settings/RegistrySettings.h"
+#include "app/structure/StructureViews.h"
 #include "data/SchedulerException.h"
 #include "helpers/PathText.h"
 #include "helpers/QuorvaneException.h"
@@ -179,9 +180,13 @@ void CSchedulerUIApp::RegisterTemplates() {
         templates_[kJobsTemplate] = windows->CreateJobsTemplate(*docManager_);
     }
     // The script templates carry no file filter: scripts open through the program's own dialogs.
-    templates_[kEditViewTemplate] = new wxDocTemplate(
-        docManager_.get(), "Larkwheel", "", "", "", "Larkwheel.Document", "Larkwheel",
-        CLASSINFO(CLarkwheelSyntaxDoc), CLASSINFO(CLarkwheelSyntaxEditView), wxTEMPLATE_INVISIBLE);
+    auto scriptTemplate = [this](wxClassInfo* view) {
+        return new wxDocTemplate(docManager_.get(), "Larkwheel", "", "", "", "Larkwheel.Document",
+                                 "Larkwheel", CLASSINFO(CLarkwheelSyntaxDoc), view, wxTEMPLATE_INVISIBLE);
+    };
+    templates_[kTabViewTemplate] = scriptTemplate(CLASSINFO(CJobTabView));
+    templates_[kEditViewTemplate] = scriptTemplate(CLASSINFO(CLarkwheelSyntaxEditView));
+    templates_[kHierarchyViewTemplate] = scriptTemplate(CLASSINFO(CLarkwheelHierarchyView));
 }
 
 int CSchedulerUIApp::OnExit() {
@@ -213,14 +218,14 @@ void CSchedulerUIApp::ExitInstance() {
 }
 
 CLarkwheelSyntaxDoc*
-CSchedulerUIApp::OpenScriptDocument(const std::function<void(CLarkwheelSyntaxDoc&)>& fill) {
-    wxDocTemplate* scriptTemplate = GetScriptTemplate();
-    if (scriptTemplate == nullptr || mainFrame_ == nullptr) {
+CSchedulerUIApp::OpenScriptDocument(wxDocTemplate* viewTemplate,
+                                    const std::function<void(CLarkwheelSyntaxDoc&)>& fill) {
+    if (viewTemplate == nullptr || mainFrame_ == nullptr) {
         return nullptr;
     }
     auto* document = new CLarkwheelSyntaxDoc;
-    document->SetDocumentTemplate(scriptTemplate);
-    document->SetDocumentName(scriptTemplate->GetDocumentName());
+    document->SetDocumentTemplate(viewTemplate);
+    document->SetDocumentName(viewTemplate->GetDocumentName());
     docManager_->AddDocument(document);
     document->SetCommandProcessor(document->OnCreateCommandProcessor());
     if (!document->OnNewDocument()) {
@@ -229,28 +234,32 @@ CSchedulerUIApp::OpenScriptDocument(const std::function<void(CLarkwheelSyntaxDoc
         return nullptr;
     }
     fill(*document);
-    auto* view = dynamic_cast<CLarkwheelSyntaxEditView*>(scriptTemplate->CreateView(document));
+    wxView* view = viewTemplate->CreateView(document);
     if (view == nullptr) {
         docManager_->RemoveDocument(document);
         delete document;
         return nullptr;
     }
-    view->OnInitialUpdate();
+    if (auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(view)) {
+        editView->OnInitialUpdate();
+    }
     ShowNewWindow(view);
     return document;
 }
 
-void CSchedulerUIApp::ShowNewWindow(CLarkwheelSyntaxEditView* view) {
+void CSchedulerUIApp::ShowNewWindow(wxView* view) {
     view->GetFrame()->Show();
-    view->GetJobFrame()->Activate();
+    static_cast<wxAuiMDIChildFrame*>(view->GetFrame())->Activate();
     // The tab was selected while its window was being made, before the window could hear of it.
     view->Activate(true);
-    view->GetEditCtrl()->SetFocus();
+    if (auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(view)) {
+        editView->GetEditCtrl()->SetFocus();
+    }
 }
 
 CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptFile(const std::u16string& path, int recentIndex) {
-    CLarkwheelSyntaxDoc* document =
-        OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetFilePath(path); });
+    CLarkwheelSyntaxDoc* document = OpenScriptDocument(
+        GetScriptTemplate(), [&](CLarkwheelSyntaxDoc& opened) { opened.SetFilePath(path); });
     if (document == nullptr) {
         return nullptr;
     }
@@ -270,16 +279,19 @@ void CSchedulerUIApp::OpenRecentFile(size_t index) {
     }
 }
 
-CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptText(const std::u16string& text) {
-    return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetInitialText(text); });
+CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptText(const std::u16string& text,
+                                                     wxDocTemplate* viewTemplate) {
+    return OpenScriptDocument(viewTemplate ? viewTemplate : GetScriptTemplate(),
+                              [&](CLarkwheelSyntaxDoc& opened) { opened.SetInitialText(text); });
 }
 
 CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenJobScript(const std::u16string& jobId) {
-    return OpenScriptDocument([&](CLarkwheelSyntaxDoc& opened) { opened.SetJob(jobId); });
+    return OpenScriptDocument(GetScriptTemplate(),
+                              [&](CLarkwheelSyntaxDoc& opened) { opened.SetJob(jobId); });
 }
 
 CLarkwheelSyntaxDoc* CSchedulerUIApp::NewScript() {
-    return OpenScriptDocument([](CLarkwheelSyntaxDoc&) {});
+    return OpenScriptDocument(GetScriptTemplate(), [](CLarkwheelSyntaxDoc&) {});
 }
 
 void CSchedulerUIApp::AddToRecentFiles(const std::u16string& path) {

@@ -39,8 +39,9 @@ public:
     CLarkwheelSyntaxDoc* OpenScriptFile(const std::u16string& path, int recentIndex);
     // The recent-file entry at the 0-based index; nothing for an index outside the list.
     void OpenRecentFile(size_t index);
-    // A new untitled script window whose text starts as `text`.
-    CLarkwheelSyntaxDoc* OpenScriptText(const std::u16string& text);
+    // A new untitled script window whose text starts as `text`; in the view of `viewTemplate` when
+    // given (the structure views, which no command opens), else in the editor.
+    CLarkwheelSyntaxDoc* OpenScriptText(const std::u16string& text, wxDocTemplate* viewTemplate = nullptr);
     // A script window in job mode for the job.
     CLarkwheelSyntaxDoc* OpenJobScript(const std::u16string& jobId);
     void OpenJobSyntax(const std::u16string& jobId) override { OpenJobScript(jobId); }
@@ -68,11 +69,13 @@ public:
 
     wxDocManager* GetDocManager() const { return docManager_.get(); }
     wxDocTemplate* GetScriptTemplate() const { return templates_[kEditViewTemplate]; }
+    wxDocTemplate* GetTabViewTemplate() const { return templates_[kTabViewTemplate]; }
+    wxDocTemplate* GetHierarchyViewTemplate() const { return templates_[kHierarchyViewTemplate]; }
     CMainFrame* GetMainFrame() const { return mainFrame_; }
     wxPrintData& GetPrintData();
 
     // Shows a script window just made and makes it the active one.
-    void ShowNewWindow(CLarkwheelSyntaxEditView* view);
+    void ShowNewWindow(wxView* view);
 
     void ShowAbout();
     void ShowSamplesBrowser();
@@ -96,8 +99,10 @@ private:
     void FinishStartup();
     void ShowSplash();
     void RegisterTemplates();
-    // The common way a script document opens; `fill` sets its fields before its window exists.
-    CLarkwheelSyntaxDoc* OpenScriptDocument(const std::function<void(CLarkwheelSyntaxDoc&)>& fill);
+    // The common way a script document opens in a view of the template; `fill` sets its fields
+    // before its window exists.
+    CLarkwheelSyntaxDoc* OpenScriptDocument(wxDocTemplate* viewTemplate,
+                                            const std::function<void(CLarkwheelSyntaxDoc&)>& fill);
     wxView* FirstViewOf(Template which) const;
     void OpenSchedulerView(Template which);
     void CloseSchedulerView(Template which);
