@@ -1,5 +1,8 @@
 #pragma once
 
+#include "scheduler_ui/CommandIds.h"
+
+#include <wx/event.h>
 #include <wx/window.h>
 
 // Whether the window with the keyboard focus is the window or one of its descendants: the views
@@ -12,4 +15,18 @@ inline bool HasFocusWithin(const wxWindow* window) {
         }
     }
     return false;
+}
+
+// The command of a key that the Edit menu shows on Delete and Properties ("&Delete\tDel",
+// "&Properties...\tAlt+Enter"), 0 for other keys. The scheduler's lists and trees act on these
+// keys themselves; they are no frame accelerators, so the script editor keeps its own Del.
+inline int EditMenuKeyCommand(const wxKeyEvent& key) {
+    if (key.GetKeyCode() == WXK_DELETE && key.GetModifiers() == wxMOD_NONE) {
+        return CommandIds::kDelete;
+    }
+    if ((key.GetKeyCode() == WXK_RETURN || key.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+        key.GetModifiers() == wxMOD_ALT) {
+        return CommandIds::kProperties;
+    }
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "data/SchedulerException.h"
 #include "platform/SharedEvent.h"
 #include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/CommandTarget.h"
 #include "scheduler_ui/ContextMenus.h"
 #include "scheduler_ui/Icons.h"
 #include "scheduler_ui/MessageBoxes.h"
@@ -17,8 +18,9 @@ bool CJobGroupsDockPane::Create(wxWindow* parent, wxWindowID id) {
         return false;
     }
     tree_ = new CJobGroupsTreeCtrl;
-    if (auto updater = UiDataContext::Instance().GetUpdater()) {
-        tree_->AddWaitHandle(updater->GetUpdatedEvent());
+    updater_ = UiDataContext::Instance().GetUpdater();
+    if (updater_) {
+        tree_->AddWaitHandle(updater_->GetUpdatedEvent());
     }
     if (!tree_->Create(this, kTree, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE) ||
         !tree_->StartRefreshThread()) {
@@ -44,12 +46,32 @@ bool CJobGroupsDockPane::Create(wxWindow* parent, wxWindowID id) {
 
     Bind(wxEVT_CONTEXT_MENU, &CJobGroupsDockPane::OnContextMenu, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
+    // The context menu's items: run and enabled by the same rules as the frame's.
     for (int command : {CommandIds::kNewJobGroup, CommandIds::kNewJob, CommandIds::kProperties,
                         CommandIds::kEditJobSyntax, CommandIds::kDelete}) {
         Bind(
             wxEVT_MENU, [this](wxCommandEvent& event) { RunJobCommand(event.GetId()); }, command);
+        Bind(wxEVT_UPDATE_UI, &CJobGroupsDockPane::UpdateJobCommand, this, command);
     }
+    tree_->Bind(wxEVT_KEY_DOWN, &CJobGroupsDockPane::OnTreeKey, this);
     return true;
+}
+
+CJobGroupsDockPane::~CJobGroupsDockPane() {
+    DestroyChildren(); // the tree's thread ends before the updater's event can go
+}
+
+void CJobGroupsDockPane::OnTreeKey(wxKeyEvent& event) {
+    const int command = EditMenuKeyCommand(event);
+    if (command == 0) {
+        event.Skip();
+        return;
+    }
+    wxUpdateUIEvent enabled(command);
+    UpdateJobCommand(enabled);
+    if (enabled.GetEnabled()) {
+        RunJobCommand(command);
+    }
 }
 
 bool CJobGroupsDockPane::IsJobCommand(int commandId) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "scheduler_ui/JobAndGroups.h"
 #include "scheduler_ui/JobGroupsTreeCtrl.h"
 
 #include <wx/panel.h>
+
+#include <memory>
 
 class wxToolBar;
 class wxUpdateUIEvent;
@@ -17,6 +20,8 @@ public:
     enum ControlId { kTree = 4, kToolBar = 169 };
 
     CJobGroupsDockPane() = default;
+    // The tree goes first: its thread waits on the updater's event, which the pane keeps alive.
+    ~CJobGroupsDockPane() override;
     // Creates the pane as a child of the frame: the tree woken by the updater's event (the
     // updater exists by then), its refresh thread, the toolbar. False when a step fails.
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -37,7 +42,11 @@ public:
 private:
     void RunCommand(int commandId, const std::u16string& groupId, const std::u16string& jobId);
     void OnContextMenu(wxContextMenuEvent& event);
+    // Del and Alt+Enter in the tree.
+    void OnTreeKey(wxKeyEvent& event);
 
+    // Held while the tree's thread may wait on its event.
+    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater_;
     CJobGroupsTreeCtrl* tree_ = nullptr;
     wxToolBar* toolBar_ = nullptr;
 };

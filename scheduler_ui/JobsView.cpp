@@ -29,8 +29,9 @@ bool CJobsView::Create(wxWindow* parent, wxWindowID id) {
         return false;
     }
     list_ = new CJobsViewList;
-    if (auto updater = UiDataContext::Instance().GetUpdater()) {
-        list_->AddWaitHandle(updater->GetUpdatedEvent());
+    updater_ = UiDataContext::Instance().GetUpdater();
+    if (updater_) {
+        list_->AddWaitHandle(updater_->GetUpdatedEvent());
     }
     if (!list_->Create(this, kList)) {
         return false;
@@ -42,11 +43,18 @@ bool CJobsView::Create(wxWindow* parent, wxWindowID id) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
     SetSizer(sizer);
+    // The context menu's items: run and enabled by the view's own rules.
     for (int command : kCommands) {
         Bind(
             wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
+        Bind(wxEVT_UPDATE_UI, &CJobsView::EnableCommand, this, command);
     }
+    list_->Bind(wxEVT_KEY_DOWN, &CJobsView::OnListKey, this);
     return true;
+}
+
+CJobsView::~CJobsView() {
+    DestroyChildren(); // the list's thread ends before the updater's event can go
 }
 
 bool CJobsView::HandleCommand(int commandId) {
@@ -123,6 +131,19 @@ void CJobsView::EnableCommand(wxUpdateUIEvent& event) {
     }
     list_->GetLock().Unlock();
     event.Enable(enable);
+}
+
+void CJobsView::OnListKey(wxKeyEvent& event) {
+    const int command = EditMenuKeyCommand(event);
+    if (command == 0) {
+        event.Skip();
+        return;
+    }
+    wxUpdateUIEvent enabled(command);
+    EnableCommand(enabled);
+    if (enabled.GetEnabled()) {
+        RunCommand(command);
+    }
 }
 
 void CJobsView::NewJob() {

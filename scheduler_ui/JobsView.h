@@ -1,8 +1,11 @@
 #pragma once
 
+#include "scheduler_ui/JobAndGroups.h"
 #include "scheduler_ui/JobsViewList.h"
 
 #include <wx/panel.h>
+
+#include <memory>
 
 class wxUpdateUIEvent;
 
@@ -14,6 +17,8 @@ public:
     enum ControlId { kList = 2 };
 
     CJobsView() = default;
+    // The list goes first: its thread waits on the updater's event, which the view keeps alive.
+    ~CJobsView() override;
     // Creates the view and its list and starts the list's refresh thread; false when a step fails.
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
 
@@ -25,14 +30,21 @@ public:
     void RunCommand(int commandId);
     void EnableCommand(wxUpdateUIEvent& event);
 
+    // Makes the list reload at once (the Refresh command).
+    void RequestRefresh() { list_->RequestRefresh(); }
+
     CJobsViewList* GetList() const { return list_; }
 
 private:
+    // Del and Alt+Enter in the list.
+    void OnListKey(wxKeyEvent& event);
     void NewJob();
     void NewJobGroup();
     void ShowProperties();
     void DeleteSelection();
     void EditJobSyntax();
 
+    // Held while the list's thread may wait on its event.
+    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater_;
     CJobsViewList* list_ = nullptr;
 };

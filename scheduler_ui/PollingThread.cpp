@@ -4,6 +4,8 @@
 #include "platform/WaitForObjects.h"
 #include "scheduler_ui/LocalDay.h"
 
+#include <atomic>
+#include <chrono>
 #include <system_error>
 
 PollingThread::PollingThread(Threading::CriticalSection& lock, Timing timing)
@@ -24,8 +26,14 @@ bool PollingThread::Start(Work work) {
     }
     work_ = std::move(work);
     stopSignal_->Reset();
+    ended_ = std::make_shared<Ended>();
     try {
-        thread_ = std::thread(&PollingThread::Run, this);
+        thread_ = std::thread([this, ended = ended_] {
+            Run();
+            std::lock_guard<std::mutex> hold(ended->mutex);
+            ended->ended = true;
+            ended->changed.notify_all();
+        });
     } catch (const std::system_error&) {
         Threading::ScopedLock hold(&lock_);
         running_ = false;
@@ -34,16 +42,38 @@ bool PollingThread::Start(Work work) {
     return true;
 }
 
-void PollingThread::Stop() {
+namespace {
+
+std::atomic<int> abandonedThreads{0};
+
+} // namespace
+
+int PollingThread::AbandonedThreads() {
+    return abandonedThreads.load();
+}
+
+bool PollingThread::Stop() {
     if (!HasThread()) {
-        return;
+        return true;
     }
     {
         Threading::ScopedLock hold(&lock_);
         running_ = false;
     }
     stopSignal_->Set();
+    bool ended;
+    {
+        std::unique_lock<std::mutex> hold(ended_->mutex);
+        ended = ended_->changed.wait_for(hold, std::chrono::milliseconds(kStopLimitMs),
+                                         [&] { return ended_->ended; });
+    }
+    if (!ended) {
+        thread_.detach();
+        ++abandonedThreads;
+        return false;
+    }
     thread_.join();
+    return true;
 }
 
 void PollingThread::AddWaitHandle(Platform::WaitableObject* handle) {

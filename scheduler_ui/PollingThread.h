@@ -2,9 +2,11 @@
 
 #include "helpers/Threading.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,11 +47,18 @@ public:
     // Starts the loop on a new thread unless one runs; false when no thread could be made.
     bool Start(Work work);
     bool HasThread() const { return thread_.joinable(); }
-    // Clears the running flag and waits until the thread has ended; nothing without a thread. The
-    // thread is woken at once, but a pass that is running is finished first: a thread cannot be
-    // ended from outside without leaving its locks and its database exchange in an unknown state,
-    // and every exchange of a pass ends within the channel's own time limits.
-    void Stop();
+    // Clears the running flag and waits until the thread has ended, at most kStopLimitMs;
+    // nothing without a thread. The thread is woken at once, but a pass that is running is
+    // finished first: a thread cannot be ended from outside without leaving its locks and its
+    // database exchange in an unknown state, and every exchange of a pass ends within the
+    // channel's own time limits. A thread that has not ended by then is given up (left to end on
+    // its own, counted in AbandonedThreads) so that the UI thread never hangs on it; false then.
+    bool Stop();
+
+    static constexpr uint32_t kStopLimitMs = 10000;
+    // How many threads of the process were given up by Stop. What they use may still be in use,
+    // so the program's exit must not free it (it ends the process at once instead).
+    static int AbandonedThreads();
 
     // Adds an object whose signal makes the next round run a pass. The thread takes the list
     // afresh for each wait, so adding never disturbs a wait in progress.
@@ -71,5 +80,13 @@ private:
     int64_t lastPass_ = 0;                            // seconds since 1970, under lock_
     std::vector<Platform::WaitableObject*> waitList_; // under lock_, not owned
     std::unique_ptr<Platform::SharedEvent> stopSignal_;
+    // Set by the thread as its last step; shared, so that a thread given up never touches a
+    // PollingThread that is gone to report its end.
+    struct Ended {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+    };
+    std::shared_ptr<Ended> ended_;
     std::thread thread_;
 };

@@ -57,9 +57,11 @@ bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
     SetSizer(sizer);
+    // The context menu's items: run and enabled by the view's own rules.
     for (int command : kOwnCommands) {
         Bind(
             wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); }, command);
+        Bind(wxEVT_UPDATE_UI, &CScheduledJobsView::EnableCommand, this, command);
     }
     return true;
 }
@@ -69,6 +71,22 @@ bool CScheduledJobsView::IsViewCommand(int commandId) {
            IsOneOf(commandId, std::begin(kFilterCommands), std::end(kFilterCommands)) ||
            commandId == CommandIds::kFilterFromLabel || commandId == CommandIds::kFilterToLabel ||
            commandId == CommandIds::kSave;
+}
+
+bool CScheduledJobsView::HandleCommand(int commandId) {
+    if (!IsViewCommand(commandId)) {
+        return false;
+    }
+    RunCommand(commandId);
+    return true;
+}
+
+bool CScheduledJobsView::UpdateCommand(wxUpdateUIEvent& event) {
+    if (!IsViewCommand(event.GetId())) {
+        return false;
+    }
+    EnableCommand(event);
+    return true;
 }
 
 void CScheduledJobsView::RunCommand(int commandId) {

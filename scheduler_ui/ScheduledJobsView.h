@@ -20,8 +20,14 @@ public:
 
     // Whether the command is one the view answers.
     static bool IsViewCommand(int commandId);
+    // The frame's menu and toolbar while the view is the active window: the view takes its own
+    // commands (and their updates) and answers false for the others.
+    bool HandleCommand(int commandId);
+    bool UpdateCommand(wxUpdateUIEvent& event);
     void RunCommand(int commandId);
     void EnableCommand(wxUpdateUIEvent& event);
+    // Makes the list reload at once (the Refresh command, the Options sheet).
+    void RequestRefresh() { list_->RequestRefresh(); }
 
     CScheduledJobsViewList* GetList() const { return list_; }
 

@@ -1,6 +1,5 @@
 #include "app/application/SchedulerUIApp.h"
 
-#include "app/application/SchedulerWindows.h"
 #include "app/common/ScriptLibrary.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
@@ -11,6 +10,7 @@
 #include "app/editor/SyntaxEditView.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/SchedulerViews.h"
 #include "app/frame/UiMessageBoxes.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
@@ -19,6 +19,7 @@
 #include "app/settings/RegistrySettings.h"
 #include "app/structure/StructureViews.h"
 #include "data/SchedulerException.h"
+#include "helpers/Exception.h"
 #include "helpers/PathText.h"
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
@@ -26,11 +27,14 @@
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
 #include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/PollingThread.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/printdlg.h>
@@ -38,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 
 // clang-format off
@@ -86,6 +91,10 @@ bool CSchedulerUIApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 bool CSchedulerUIApp::OnInit() {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
         wxImage::AddHandler(new wxPNGHandler);
+    }
+    // The help book is a zip archive, which wx reads through its archive file system.
+    if (!wxFileSystem::HasHandlerForPath("LarkwheelHelp.htb#zip:index.htm")) {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
     }
     ShowSplash();
     bool started = false;
@@ -175,10 +184,8 @@ void CSchedulerUIApp::FinishStartup() {
 }
 
 void CSchedulerUIApp::RegisterTemplates() {
-    if (SchedulerWindows* windows = GetSchedulerWindows()) {
-        templates_[kScheduledJobsTemplate] = windows->CreateScheduledJobsTemplate(*docManager_);
-        templates_[kJobsTemplate] = windows->CreateJobsTemplate(*docManager_);
-    }
+    templates_[kScheduledJobsTemplate] = NewScheduledJobsTemplate(*docManager_);
+    templates_[kJobsTemplate] = NewJobsTemplate(*docManager_);
     // The script templates carry no file filter: scripts open through the program's own dialogs.
     auto scriptTemplate = [this](wxClassInfo* view) {
         return new wxDocTemplate(docManager_.get(), "Larkwheel", "", "", "", "Larkwheel.Document",
@@ -201,9 +208,10 @@ void CSchedulerUIApp::ExitInstance() {
     exited_ = true;
     recentFiles_.Save();
     UninstallUiMessageBoxes();
-    if (ScriptRunner::RunningWorkers() > 0) {
-        // A script cannot be stopped, and the registries it runs on must not be freed under it:
-        // the process ends here, with its scripts, as a process whose main window closed does.
+    if (ScriptRunner::RunningWorkers() > 0 || PollingThread::AbandonedThreads() > 0) {
+        // A script cannot be stopped, and the registries it runs on must not be freed under it;
+        // nor may the connections that a refresh thread given up at its stop still uses: the
+        // process ends here, with those threads, as a process whose main window closed does.
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
     }
@@ -315,8 +323,12 @@ wxView* CSchedulerUIApp::FirstViewOf(Template which) const {
 }
 
 void CSchedulerUIApp::OpenSchedulerView(Template which) {
-    if (templates_[which] != nullptr) {
-        templates_[which]->CreateDocument(wxEmptyString, wxDOC_NEW);
+    if (templates_[which] == nullptr || mainFrame_ == nullptr) {
+        return;
+    }
+    wxDocument* document = templates_[which]->CreateDocument(wxEmptyString, wxDOC_NEW);
+    if (document != nullptr && document->GetFirstView() != nullptr) {
+        ShowNewWindow(document->GetFirstView());
     }
 }
 
@@ -343,12 +355,14 @@ void CSchedulerUIApp::CloseJobsView() {
     CloseSchedulerView(kJobsTemplate);
 }
 
-wxView* CSchedulerUIApp::GetScheduledJobsView() const {
-    return FirstViewOf(kScheduledJobsTemplate);
+CScheduledJobsView* CSchedulerUIApp::GetScheduledJobsView() const {
+    auto* view = static_cast<CScheduledJobsDocView*>(FirstViewOf(kScheduledJobsTemplate));
+    return view != nullptr ? view->GetWindow() : nullptr;
 }
 
-wxView* CSchedulerUIApp::GetJobsView() const {
-    return FirstViewOf(kJobsTemplate);
+CJobsView* CSchedulerUIApp::GetJobsView() const {
+    auto* view = static_cast<CJobsDocView*>(FirstViewOf(kJobsTemplate));
+    return view != nullptr ? view->GetWindow() : nullptr;
 }
 
 void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
@@ -365,6 +379,39 @@ void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
         help_->DisplayContents();
     } else {
         help_->Display(ToWx(page));
+    }
+}
+
+bool CSchedulerUIApp::OnExceptionInMainLoop() {
+    std::u16string message;
+    try {
+        throw; // the exception being handled
+    } catch (const std::bad_alloc&) {
+        ShowPlainMessage(u"Larkwheel ran out of memory and ends now.", Platform::MB_ICONERROR);
+        return false; // the main loop ends, and the program with it, in its usual order
+    } catch (const Scheduler::Exception& failure) {
+        message = failure.message;
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        message = failure.message;
+    } catch (const Quorvane::Exception& failure) {
+        message = failure.message;
+    } catch (const std::exception& failure) {
+        message = Utf8ToWide(failure.what());
+    } catch (...) {
+        message = u"Unexpected error!";
+    }
+    ShowWindowMessage(message, Platform::MB_ICONERROR);
+    return true;
+}
+
+void CSchedulerUIApp::OnUnhandledException() {
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        ShowPlainMessage(u"Larkwheel ends after an unexpected error: " + Utf8ToWide(failure.what()),
+                         Platform::MB_ICONERROR);
+    } catch (...) {
+        ShowPlainMessage(u"Larkwheel ends after an unexpected error.", Platform::MB_ICONERROR);
     }
 }
 

@@ -13,6 +13,8 @@
 class CLarkwheelSyntaxDoc;
 class CLarkwheelSyntaxEditView;
 class CMainFrame;
+class CJobsView;
+class CScheduledJobsView;
 class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
@@ -31,6 +33,10 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // An exception that reaches a command handler or the main loop is shown in an error box and
+    // the program goes on; after std::bad_alloc it reports and ends the main loop.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
@@ -48,15 +54,15 @@ public:
     // An empty untitled script window (File > New > Larkwheel File).
     CLarkwheelSyntaxDoc* NewScript();
 
-    // The two scheduler views of the front end (nothing without its windows).
-    bool HasScheduledJobsView() const { return templates_[kScheduledJobsTemplate] != nullptr; }
-    bool HasJobsView() const { return templates_[kJobsTemplate] != nullptr; }
+    // The two scheduler views (document windows of templates 1 and 2). Close destroys the window
+    // without its close handling, so it does not record the view as closed.
     void OpenScheduledJobsView();
     void OpenJobsView();
     void CloseScheduledJobsView();
     void CloseJobsView();
-    wxView* GetScheduledJobsView() const;
-    wxView* GetJobsView() const;
+    // The open view's window, or null.
+    CScheduledJobsView* GetScheduledJobsView() const;
+    CJobsView* GetJobsView() const;
 
     RecentFileList& RecentFiles() { return recentFiles_; }
     // Adds the path to the recent-file list and shows the list in the File menu.

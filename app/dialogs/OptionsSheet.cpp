@@ -1,7 +1,6 @@
 #include "app/dialogs/OptionsSheet.h"
 
 #include "app/application/SchedulerUIApp.h"
-#include "app/application/SchedulerWindows.h"
 #include "app/settings/ProgramFolders.h"
 #include "data/SchedulerException.h"
 #include "data/WideNumbers.h"
@@ -12,6 +11,7 @@
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PageLayout.h"
+#include "scheduler_ui/ScheduledJobsView.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
@@ -163,7 +163,7 @@ bool COptionsPage1::ApplyPage() {
         setting.SetField(u"SettingValue", DataManager::Int64ToText(values[i]));
         setting.Save(database);
     }
-    if (auto* view = dynamic_cast<RefreshableView*>(CSchedulerUIApp::Get().GetScheduledJobsView())) {
+    if (CScheduledJobsView* view = CSchedulerUIApp::Get().GetScheduledJobsView()) {
         view->RequestRefresh(); // the new date window shows at once
     }
     return true;

@@ -1,10 +1,10 @@
 #include "app/frame/MainFrame.h"
 
 #include "app/application/SchedulerUIApp.h"
-#include "app/application/SchedulerWindows.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/frame/FileDialogs.h"
 #include "app/frame/FrameMessages.h"
+#include "app/frame/SchedulerViews.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
 #include "app/resources/ResourceIds.h"
@@ -12,6 +12,8 @@
 #include "data/SchedulerException.h"
 #include "helpers/QuorvaneException.h"
 #include "platform/UserSettings.h"
+#include "scheduler_ui/JobGroupsDockPane.h"
+#include "scheduler_ui/LogsPane.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
@@ -45,7 +47,7 @@ struct ToolbarButton {
 constexpr ToolbarButton kToolbarButtons[] = {
     {kNewLarkwheelFile, "New Larkwheel File"},
     {kNewJob, "New Job"},
-    {kNewGroup, "New Group"},
+    {kNewJobGroup, "New Group"},
     {0, nullptr},
     {kOpen, "Open"},
     {kSave, "Save"},
@@ -89,7 +91,7 @@ constexpr int kDisabledUnlessServed[] = {kSave,
                                          kRedoMenu,
                                          kSelectAllMenu,
                                          kNewWindow,
-                                         kEditJob,
+                                         kScheduledJobProperties,
                                          kCancelOccurrence,
                                          kCustomizeToolbar};
 
@@ -131,17 +133,17 @@ std::vector<int> SplitNumbers(const std::string& text) {
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_TIMER(kLoadingTimer, CMainFrame::OnTimer)
     EVT_MENU(kNewLarkwheelFile, CMainFrame::OnNewLarkwheelFile)
-    EVT_MENU(kNewJob, CMainFrame::OnNewJob)
-    EVT_MENU(kNewGroup, CMainFrame::OnNewGroup)
+    EVT_MENU(kNewJob, CMainFrame::OnJobGroupsCommand)
+    EVT_MENU(kNewJobGroup, CMainFrame::OnJobGroupsCommand)
     EVT_MENU(kOpen, CMainFrame::OnOpen)
     EVT_MENU(kBrowseSamples, CMainFrame::OnBrowseSamples)
     EVT_MENU(kOptions, CMainFrame::OnOptions)
     EVT_MENU_RANGE(kRecentFileFirst, kRecentFileLast, CMainFrame::OnRecentFile)
     EVT_MENU(kRefresh, CMainFrame::OnRefresh)
     EVT_MENU(kExit, CMainFrame::OnExit)
-    EVT_MENU(kDelete, CMainFrame::OnDelete)
-    EVT_MENU(kProperties, CMainFrame::OnProperties)
-    EVT_MENU(kEditJobSyntax, CMainFrame::OnEditJobSyntax)
+    EVT_MENU(kDelete, CMainFrame::OnJobGroupsCommand)
+    EVT_MENU(kProperties, CMainFrame::OnJobGroupsCommand)
+    EVT_MENU(kEditJobSyntax, CMainFrame::OnJobGroupsCommand)
     EVT_MENU(kViewScheduledJobs, CMainFrame::OnToggleView)
     EVT_MENU(kViewJobs, CMainFrame::OnToggleView)
     EVT_MENU(kViewStatusBar, CMainFrame::OnToggleStatusBar)
@@ -154,9 +156,9 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_MENU(kWindows, CMainFrame::OnWindows)
     EVT_MENU(kNextPane, CMainFrame::OnNextPane)
     EVT_MENU(kPreviousPane, CMainFrame::OnNextPane)
-    EVT_UPDATE_UI(kDelete, CMainFrame::OnUpdateSelection)
-    EVT_UPDATE_UI(kProperties, CMainFrame::OnUpdateSelection)
-    EVT_UPDATE_UI(kEditJobSyntax, CMainFrame::OnUpdateSelection)
+    EVT_UPDATE_UI(kDelete, CMainFrame::OnUpdateJobGroupsCommand)
+    EVT_UPDATE_UI(kProperties, CMainFrame::OnUpdateJobGroupsCommand)
+    EVT_UPDATE_UI(kEditJobSyntax, CMainFrame::OnUpdateJobGroupsCommand)
     EVT_UPDATE_UI(kRefresh, CMainFrame::OnUpdateRefresh)
     EVT_UPDATE_UI(kViewScheduledJobs, CMainFrame::OnUpdateView)
     EVT_UPDATE_UI(kViewJobs, CMainFrame::OnUpdateView)
@@ -206,14 +208,9 @@ bool CMainFrame::Create(wxDocManager* manager) {
     panes_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
     CreateToolbar();
     CreateStatusBarPanes();
-    if (SchedulerWindows* windows = GetSchedulerWindows()) {
-        try {
-            windows->CreatePanes(*this);
-        } catch (const Scheduler::Exception& failure) {
-            ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
-            Destroy();
-            return false;
-        }
+    if (!CreateSchedulerPanes()) {
+        Destroy();
+        return false;
     }
     panes_.Update();
 
@@ -246,6 +243,39 @@ void CMainFrame::CreateToolbar() {
                                 .ToolbarPane()
                                 .Top()
                                 .Gripper());
+}
+
+bool CMainFrame::CreateSchedulerPanes() {
+    jobGroups_ = new CJobGroupsDockPane;
+    logs_ = new COutputWnd;
+    if (!jobGroups_->Create(this, kJobGroupsPane) || !logs_->Create(this, kLogsPane)) {
+        return false;
+    }
+    panes_.AddPane(jobGroups_, wxAuiPaneInfo()
+                                   .Name("JobGroups")
+                                   .Caption("Job Groups")
+                                   .Icon(LoadResourceBitmap(u"ICON", kJobGroupsPaneIcon))
+                                   .Left()
+                                   .BestSize(200, 200)
+                                   .MinSize(100, 100)
+                                   .Gripper()
+                                   .CloseButton()
+                                   .Floatable());
+    panes_.AddPane(logs_, wxAuiPaneInfo()
+                              .Name("Logs")
+                              .Caption("Logs")
+                              .Icon(LoadResourceBitmap(u"ICON", kLogsPaneIcon))
+                              .Bottom()
+                              .BestSize(100, 100)
+                              .MinSize(100, 80)
+                              .CloseButton()
+                              .Floatable());
+    return true;
+}
+
+bool CMainFrame::IsPaneShown(const char* name) {
+    wxAuiPaneInfo& pane = panes_.GetPane(name);
+    return pane.IsOk() && pane.IsShown();
 }
 
 void CMainFrame::CreateStatusBarPanes() {
@@ -339,11 +369,22 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     SaveWorkspace();
+    closing_ = true;
     event.Skip(); // the documents close next, each asking about its changes
 }
 
 bool CMainFrame::Destroy() {
     timer_.Stop();
+    // What waits on the updater's event ends first: the panes' threads (the views' windows are
+    // closed with their documents by now).
+    for (wxWindow* pane : {static_cast<wxWindow*>(jobGroups_), static_cast<wxWindow*>(logs_)}) {
+        if (pane != nullptr) {
+            panes_.DetachPane(pane);
+            pane->Destroy();
+        }
+    }
+    jobGroups_ = nullptr;
+    logs_ = nullptr;
     UiDataContext::Instance().DestroyUpdater(); // no more loading messages from here on
     live_.reset();                              // posts to this window are dropped from now on
     return wxDocParentFrameAny::Destroy();
@@ -380,36 +421,28 @@ bool CMainFrame::RestoreWorkspace() {
     return true;
 }
 
-void CMainFrame::RunJobCommand(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const Scheduler::Exception& failure) {
-        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
-    }
-}
-
-JobGroupsSelection* CMainFrame::VisibleJobGroups() {
-    wxAuiPaneInfo& pane = panes_.GetPane("JobGroups");
-    return pane.IsOk() && pane.IsShown() ? dynamic_cast<JobGroupsSelection*>(pane.window) : nullptr;
-}
-
 void CMainFrame::OnNewLarkwheelFile(wxCommandEvent&) {
     CSchedulerUIApp::Get().NewScript();
 }
 
 std::u16string CMainFrame::SelectedJobGroupId() {
-    JobGroupsSelection* groups = VisibleJobGroups();
-    return groups ? groups->GetSelectedJobGroupId() : std::u16string();
+    return jobGroups_ != nullptr ? jobGroups_->GetSelectedJobGroupIdIfShown() : std::u16string();
 }
 
-void CMainFrame::OnNewJob(wxCommandEvent&) {
-    std::u16string group = SelectedJobGroupId();
-    RunJobCommand([&] { UiDataContext::Instance().NewJob(group, u""); });
+// New Job, New Group, Delete, Properties and Edit Job Syntax that no view took: on the pane's
+// selection while the pane is shown (New Job and New Group at the top level otherwise).
+void CMainFrame::OnJobGroupsCommand(wxCommandEvent& event) {
+    if (jobGroups_ != nullptr) {
+        jobGroups_->RunJobCommand(event.GetId());
+    }
 }
 
-void CMainFrame::OnNewGroup(wxCommandEvent&) {
-    std::u16string parent = SelectedJobGroupId();
-    RunJobCommand([&] { UiDataContext::Instance().NewJobGroup(parent); });
+void CMainFrame::OnUpdateJobGroupsCommand(wxUpdateUIEvent& event) {
+    if (jobGroups_ != nullptr) {
+        jobGroups_->UpdateJobCommand(event);
+    } else {
+        event.Enable(false);
+    }
 }
 
 void CMainFrame::OnOpen(wxCommandEvent&) {
@@ -435,72 +468,25 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event) {
 
 void CMainFrame::OnRefresh(wxCommandEvent&) {
     CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    for (wxView* view : {app.GetScheduledJobsView(), app.GetJobsView()}) {
-        if (auto* refreshable = dynamic_cast<RefreshableView*>(view)) {
-            refreshable->RequestRefresh();
-        }
+    if (CScheduledJobsView* view = app.GetScheduledJobsView()) {
+        view->RequestRefresh();
     }
-    if (JobGroupsSelection* groups = VisibleJobGroups()) {
-        groups->RequestRefresh();
+    if (CJobsView* view = app.GetJobsView()) {
+        view->RequestRefresh();
+    }
+    if (jobGroups_ != nullptr && IsPaneShown("JobGroups")) {
+        jobGroups_->GetTree()->RequestRefresh();
     }
 }
 
 void CMainFrame::OnUpdateRefresh(wxUpdateUIEvent& event) {
     CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    const bool logsShown = panes_.GetPane("Logs").IsOk() && panes_.GetPane("Logs").IsShown();
     event.Enable(app.GetScheduledJobsView() != nullptr || app.GetJobsView() != nullptr ||
-                 VisibleJobGroups() != nullptr || logsShown);
+                 IsPaneShown("JobGroups") || IsPaneShown("Logs"));
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {
     Close();
-}
-
-void CMainFrame::OnDelete(wxCommandEvent&) {
-    JobGroupsSelection* groups = VisibleJobGroups();
-    if (groups == nullptr) {
-        return;
-    }
-    std::u16string job = groups->GetSelectedJobId();
-    std::u16string group = groups->GetSelectedJobGroupId();
-    if (!job.empty()) {
-        RunJobCommand([&] { UiDataContext::Instance().DeleteJob(job); });
-    } else if (!group.empty()) {
-        RunJobCommand([&] { UiDataContext::Instance().DeleteJobGroup(group); });
-    }
-}
-
-void CMainFrame::OnProperties(wxCommandEvent&) {
-    JobGroupsSelection* groups = VisibleJobGroups();
-    if (groups == nullptr) {
-        return;
-    }
-    std::u16string job = groups->GetSelectedJobId();
-    std::u16string group = groups->GetSelectedJobGroupId();
-    if (!job.empty()) {
-        RunJobCommand([&] { UiDataContext::Instance().ShowJobProperties(job); });
-    } else if (!group.empty()) {
-        RunJobCommand([&] { UiDataContext::Instance().EditJobGroup(group); });
-    }
-}
-
-void CMainFrame::OnEditJobSyntax(wxCommandEvent&) {
-    JobGroupsSelection* groups = VisibleJobGroups();
-    std::u16string job = groups ? groups->GetSelectedJobId() : std::u16string();
-    if (!job.empty()) {
-        CSchedulerUIApp::Get().OpenJobSyntax(job);
-    }
-}
-
-void CMainFrame::OnUpdateSelection(wxUpdateUIEvent& event) {
-    JobGroupsSelection* groups = VisibleJobGroups();
-    if (groups == nullptr || groups->Busy()) {
-        event.Enable(false);
-        return;
-    }
-    const bool job = !groups->GetSelectedJobId().empty();
-    const bool group = !groups->GetSelectedJobGroupId().empty();
-    event.Enable(event.GetId() == kEditJobSyntax ? job : job || group);
 }
 
 void CMainFrame::OnToggleView(wxCommandEvent& event) {
@@ -520,9 +506,10 @@ void CMainFrame::OnToggleView(wxCommandEvent& event) {
 
 void CMainFrame::OnUpdateView(wxUpdateUIEvent& event) {
     CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    const bool scheduled = event.GetId() == kViewScheduledJobs;
-    event.Enable(scheduled ? app.HasScheduledJobsView() : app.HasJobsView());
-    event.Check((scheduled ? app.GetScheduledJobsView() : app.GetJobsView()) != nullptr);
+    const bool open = event.GetId() == kViewScheduledJobs ? app.GetScheduledJobsView() != nullptr
+                                                          : app.GetJobsView() != nullptr;
+    event.Enable(true);
+    event.Check(open);
 }
 
 void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {
@@ -548,9 +535,8 @@ void CMainFrame::OnTogglePane(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnUpdatePane(wxUpdateUIEvent& event) {
-    wxAuiPaneInfo& pane = panes_.GetPane(PaneNameOf(event.GetId()));
-    event.Enable(pane.IsOk());
-    event.Check(pane.IsOk() && pane.IsShown());
+    event.Enable(panes_.GetPane(PaneNameOf(event.GetId())).IsOk());
+    event.Check(IsPaneShown(PaneNameOf(event.GetId())));
 }
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) {

@@ -9,15 +9,17 @@
 
 #include <memory>
 
-class JobGroupsSelection;
+class CJobGroupsDockPane;
+class COutputWnd;
 class wxGauge;
 
 // Larkwheel's main window: the menu bar, the "Standard" toolbar, the status bar that shows what is
-// being loaded in the background, the document windows as tabs, and the dockable panes ("Job
-// Groups" and "Logs", which the front end's windows add). It starts the job and group updater when
+// being loaded in the background, the document windows as tabs (scripts and the two scheduler
+// views), and the dockable panes "Job Groups" and "Logs". It starts the job and group updater when
 // it is created and stops it before it goes, turns the background threads' messages into
 // status-bar texts, shows the error of a script run, and handles the global commands. Commands of
-// the active script window reach its view first.
+// the active document window reach its view first; the commands on jobs and groups that no view
+// takes act on the "Job Groups" pane's selection.
 class CMainFrame : public wxDocParentFrameAny<wxAuiMDIParentFrame> {
 public:
     static constexpr int kMinimumWidth = 640;
@@ -36,9 +38,14 @@ public:
     bool IsProgressShown() const;
 
     wxAuiManager& GetPaneManager() { return panes_; }
+    CJobGroupsDockPane* GetJobGroupsPane() const { return jobGroups_; }
+    COutputWnd* GetLogsPane() const { return logs_; }
     // The group selected in the "Job Groups" pane while it is shown; "" otherwise (where new jobs
     // and groups go).
     std::u16string SelectedJobGroupId();
+    // Whether the window is closing (the program's exit): the views' windows then close without
+    // recording that the user closed them.
+    bool IsClosing() const { return closing_; }
     // What other threads post this window's messages to.
     WindowHandle GetWindowHandle() const { return live_ ? live_->Handle() : 0; }
 
@@ -48,17 +55,18 @@ public:
     // placement was saved.
     bool RestoreWorkspace();
 
-    // Stops the updater before the window goes.
+    // Ends the panes, whose threads wait on the updater's event, then stops the updater, before
+    // the window goes.
     bool Destroy() override;
 
 private:
     void CreateToolbar();
     void CreateStatusBarPanes();
+    // The "Job Groups" pane on the left and the "Logs" pane at the bottom; false when one
+    // cannot be made.
+    bool CreateSchedulerPanes();
     void PlaceProgress();
-    // The "Job Groups" pane while it is shown; null otherwise.
-    JobGroupsSelection* VisibleJobGroups();
-    // Runs a job command, showing a data-layer failure.
-    void RunJobCommand(const std::function<void()>& command);
+    bool IsPaneShown(const char* name);
 
     void OnWindowMessage(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -66,17 +74,13 @@ private:
     void OnStatusBarSize(wxSizeEvent& event);
 
     void OnNewLarkwheelFile(wxCommandEvent& event);
-    void OnNewJob(wxCommandEvent& event);
-    void OnNewGroup(wxCommandEvent& event);
+    void OnJobGroupsCommand(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnBrowseSamples(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
-    void OnDelete(wxCommandEvent& event);
-    void OnProperties(wxCommandEvent& event);
-    void OnEditJobSyntax(wxCommandEvent& event);
     void OnToggleView(wxCommandEvent& event);
     void OnToggleStatusBar(wxCommandEvent& event);
     void OnTogglePane(wxCommandEvent& event);
@@ -85,7 +89,7 @@ private:
     void OnWindows(wxCommandEvent& event);
     void OnNextPane(wxCommandEvent& event);
 
-    void OnUpdateSelection(wxUpdateUIEvent& event);
+    void OnUpdateJobGroupsCommand(wxUpdateUIEvent& event);
     void OnUpdateRefresh(wxUpdateUIEvent& event);
     void OnUpdateView(wxUpdateUIEvent& event);
     void OnUpdateStatusBar(wxUpdateUIEvent& event);
@@ -97,6 +101,9 @@ private:
     wxGauge* progress_ = nullptr;
     LoadingQueue loading_;
     std::unique_ptr<LiveWindow> live_;
+    CJobGroupsDockPane* jobGroups_ = nullptr;
+    COutputWnd* logs_ = nullptr;
+    bool closing_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

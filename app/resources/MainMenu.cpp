@@ -33,7 +33,7 @@ wxMenu* FileMenu() {
     auto* newMenu = new wxMenu;
     Add(newMenu, kNewLarkwheelFile, "Larkwheel File\tCtrl+M", "Create a new Larkwheel script");
     Add(newMenu, kNewJob, "&Job...\tCtrl+J", "Create a new job");
-    Add(newMenu, kNewGroup, "&Group...\tCtrl+G", "Create a new job group");
+    Add(newMenu, kNewJobGroup, "&Group...\tCtrl+G", "Create a new job group");
 
     auto* menu = new wxMenu;
     menu->AppendSubMenu(newMenu, "&New");
@@ -175,7 +175,7 @@ wxMenuBar* CreateMainMenuBar() {
 
 wxAcceleratorTable CreateMainAccelerators() {
     const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'J', kNewJob},        {wxACCEL_CTRL, 'G', kNewGroup},
+        {wxACCEL_CTRL, 'J', kNewJob},        {wxACCEL_CTRL, 'G', kNewJobGroup},
         {wxACCEL_CTRL, 'S', kSave},          {wxACCEL_CTRL, 'P', kPrint},
         {wxACCEL_CTRL, 'Z', kUndo},          {wxACCEL_ALT, WXK_BACK, kUndo},
         {wxACCEL_CTRL, 'X', kCut},           {wxACCEL_SHIFT, WXK_DELETE, kCut},

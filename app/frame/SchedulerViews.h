@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/frame/ChildFrame.h"
+#include "scheduler_ui/JobsView.h"
+#include "scheduler_ui/ScheduledJobsView.h"
+
+#include <wx/docview.h>
+
+// The Scheduled Jobs and the Jobs windows as documents of the program (document templates 1 and
+// 2): a document without data, a child frame whose caption bar names the view and which records in
+// the per-user settings whether the user closed it, and a view that hosts the front end's window
+// (CScheduledJobsView or CJobsView) and passes it the commands of the frame's menu and toolbar
+// that it takes.
+
+// The frame of a scheduler view. Its creation records the view as open; the user's close records
+// it as closed, so that it stays closed at the next start. The program's own closing (its exit,
+// View > "Jobs") records nothing.
+class CSchedulerViewFrame : public CChildFrame {
+public:
+    using RecordOff = void (*)(bool off);
+    CSchedulerViewFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent,
+                        const wxString& caption, RecordOff recordOff);
+
+private:
+    void OnClose(wxCloseEvent& event);
+
+    RecordOff recordOff_;
+};
+
+template <class Window>
+class CSchedulerView : public wxView {
+public:
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    Window* GetWindow() const { return window_; }
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    Window* window_ = nullptr;
+};
+
+extern template class CSchedulerView<CScheduledJobsView>;
+extern template class CSchedulerView<CJobsView>;
+using CScheduledJobsDocView = CSchedulerView<CScheduledJobsView>;
+using CJobsDocView = CSchedulerView<CJobsView>;
+
+// Templates 1 and 2, registered with the manager, which owns them.
+wxDocTemplate* NewScheduledJobsTemplate(wxDocManager& manager);
+wxDocTemplate* NewJobsTemplate(wxDocManager& manager);
