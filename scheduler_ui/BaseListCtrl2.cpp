@@ -15,16 +15,11 @@ void BaseListCtrl2::SetContextMenu(int menuId, wxWindow* owner) {
 void BaseListCtrl2::ItemDoubleClicked(int) {}
 
 void BaseListCtrl2::OnContextMenu(wxContextMenuEvent& event) {
-    std::unique_ptr<wxMenu> menu = CreateContextMenu(contextMenuId_);
-    if (!menu || contextMenuOwner_ == nullptr) {
-        event.Skip();
-        return;
-    }
     // The owner pops the menu up, so that its commands go to the owner.
-    wxPoint position = event.GetPosition();
-    contextMenuOwner_->PopupMenu(menu.get(), position == wxDefaultPosition
-                                                 ? wxDefaultPosition
-                                                 : contextMenuOwner_->ScreenToClient(position));
+    if (contextMenuOwner_ == nullptr ||
+        !ShowContextMenu(*contextMenuOwner_, contextMenuId_, event.GetPosition())) {
+        event.Skip();
+    }
 }
 
 void BaseListCtrl2::OnItemActivated(wxListEvent& event) {

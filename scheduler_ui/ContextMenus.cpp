@@ -2,6 +2,8 @@
 
 #include "scheduler_ui/CommandIds.h"
 
+#include <wx/window.h>
+
 namespace {
 
 std::unique_ptr<wxMenu> JobGroupsMenu() {
@@ -48,4 +50,15 @@ std::unique_ptr<wxMenu> CreateContextMenu(int menuId) {
     default:
         return nullptr;
     }
+}
+
+bool ShowContextMenu(wxWindow& owner, int menuId, const wxPoint& screenPosition) {
+    std::unique_ptr<wxMenu> menu = CreateContextMenu(menuId);
+    if (!menu) {
+        return false;
+    }
+    menu->UpdateUI(owner.GetEventHandler());
+    owner.PopupMenu(menu.get(), screenPosition == wxDefaultPosition ? wxDefaultPosition
+                                                                    : owner.ScreenToClient(screenPosition));
+    return true;
 }

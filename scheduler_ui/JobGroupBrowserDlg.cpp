@@ -14,9 +14,10 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
-CJobGroupBrowserDlg::CJobGroupBrowserDlg(const std::u16string& selectedId, wxWindow* parent)
+CJobGroupBrowserDlg::CJobGroupBrowserDlg(const std::u16string& selectedId, wxWindow* parent,
+                                         const std::u16string& hiddenSubtreeId)
     : ModalDialog(parent, "Job Group Browser", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      selectedId_(selectedId) {
+      selectedId_(selectedId), hiddenSubtreeId_(hiddenSubtreeId) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, "Select a Job Group:"), 0, wxALL, 8);
     tree_ = new wxTreeCtrl(this, kTree, wxDefaultPosition, wxSize(460, 260),
@@ -57,11 +58,12 @@ void CJobGroupBrowserDlg::FillTree() {
 }
 
 // Depth first from the root, so a group whose chain of parents never reaches the top level (a
-// missing parent, or a loop) gets no item.
+// missing parent, or a loop) gets no item, nor does the hidden group or anything below it.
 void CJobGroupBrowserDlg::AddChildren(const wxTreeItemId& parent, const std::u16string& parentId,
                                       const GroupRows& rows) {
     for (const auto& row : rows) {
-        if (row->GetParentJobGroupID() != parentId) {
+        if (row->GetParentJobGroupID() != parentId ||
+            (!hiddenSubtreeId_.empty() && row->GetJobGroupID() == hiddenSubtreeId_)) {
             continue;
         }
         wxTreeItemId item = tree_->AppendItem(parent, ToWx(row->GetJobGroupName()), 0, 0,

@@ -100,7 +100,7 @@ bool CJobGroupDlg::IsInSubtreeOf(const std::u16string& candidateParent) const {
 
 void CJobGroupDlg::PressBrowse() {
     try {
-        CJobGroupBrowserDlg browser(parentId_, this);
+        CJobGroupBrowserDlg browser(parentId_, this, groupId_);
         if (browser.DoModal() != wxID_OK) {
             return;
         }

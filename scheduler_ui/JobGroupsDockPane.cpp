@@ -159,6 +159,5 @@ void CJobGroupsDockPane::OnContextMenu(wxContextMenuEvent& event) {
         }
     }
     tree_->SetFocus();
-    std::unique_ptr<wxMenu> menu = CreateContextMenu(MenuIds::kJobGroups);
-    PopupMenu(menu.get(), position == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(position));
+    ShowContextMenu(*this, MenuIds::kJobGroups, position);
 }

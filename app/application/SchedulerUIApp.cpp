@@ -333,9 +333,10 @@ void CSchedulerUIApp::OpenSchedulerView(Template which) {
 }
 
 void CSchedulerUIApp::CloseSchedulerView(Template which) {
-    // The window goes without its close handling, so it does not record the view as closed.
-    if (wxView* view = FirstViewOf(which); view != nullptr && view->GetFrame() != nullptr) {
-        view->GetFrame()->Destroy();
+    // The document goes with its view and window; the window is destroyed without its close
+    // handling, so it does not record the view as closed.
+    if (wxView* view = FirstViewOf(which); view != nullptr) {
+        docManager_->CloseDocument(view->GetDocument(), true);
     }
 }
 

@@ -72,6 +72,8 @@ public:
     const std::u16string& HelpFilePath() const { return helpFilePath_; }
     // Opens a page of the help book ("If.htm"), or its default page for "".
     void ShowHelpTopic(const std::u16string& page);
+    // The help book's viewer once a topic was shown; null before.
+    wxHtmlHelpController* GetHelpController() const { return help_.get(); }
 
     wxDocManager* GetDocManager() const { return docManager_.get(); }
     wxDocTemplate* GetScriptTemplate() const { return templates_[kEditViewTemplate]; }

@@ -1,11 +1,13 @@
 #include "app/editor/SyntaxEditCtrl.h"
 
+#include "app/common/HelpTopics.h"
 #include "app/editor/Outline.h"
 #include "app/editor/SyntaxColouring.h"
 #include "app/editor/TextOffsets.h"
 #include "interpreter/Entity.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/Token.h"
+#include "interpreter/tokens/FunctionToken.h"
 #include "scheduler_ui/WxText.h"
 
 #include <wx/toplevel.h>
@@ -139,7 +141,7 @@ Larkwheel::Entity* CLarkwheelSyntaxEditCtrl::EntityAt(int32_t offset) {
     return found == parser_.entities.end() ? nullptr : found->second.get();
 }
 
-std::u16string CLarkwheelSyntaxEditCtrl::GetHelpKeyword() {
+const Larkwheel::Token* CLarkwheelSyntaxEditCtrl::TokenAtCaret() {
     auto& entities = parser_.entities;
     auto at = entities.upper_bound(static_cast<int32_t>(GetCaretOffset()));
     while (at != entities.begin()) {
@@ -148,10 +150,28 @@ std::u16string CLarkwheelSyntaxEditCtrl::GetHelpKeyword() {
             break; // the parser's own wrapping, before the script
         }
         if (at->second->token != nullptr) {
-            return at->second->token->GetHelpKeyword();
+            return at->second->token;
         }
     }
-    return u"Replace";
+    return nullptr;
+}
+
+std::u16string CLarkwheelSyntaxEditCtrl::GetHelpKeyword() {
+    const Larkwheel::Token* token = TokenAtCaret();
+    return token != nullptr ? token->GetHelpKeyword() : u"Replace";
+}
+
+std::u16string CLarkwheelSyntaxEditCtrl::GetHelpTopic() {
+    const Larkwheel::Token* token = TokenAtCaret();
+    if (token == nullptr) {
+        return HelpTopics::kNoTokenPage;
+    }
+    const std::u16string keyword = token->GetHelpKeyword();
+    if (keyword.empty()) {
+        return u"";
+    }
+    return dynamic_cast<const Larkwheel::Function*>(token) != nullptr ? HelpTopics::FunctionPage(keyword)
+                                                                      : HelpTopics::KeywordPage(keyword);
 }
 
 bool CLarkwheelSyntaxEditCtrl::CanShowMemberList(size_t offset) {

@@ -52,6 +52,9 @@ public:
 
     // The help keyword of the nearest token at or before the caret; "Replace" when there is none.
     std::u16string GetHelpKeyword();
+    // The help book's page for that token (HelpTopics): a function's page, a keyword's page, ""
+    // (the book itself) for a token without a keyword, the no-token page when there is none.
+    std::u16string GetHelpTopic();
 
     // The member list that would open for the character before `offset`: whether one may, and its
     // entries (names with their image), in the order the parser lists them.
@@ -76,6 +79,9 @@ public:
     Larkwheel::LarkwheelParser& LookupParser() { return parser_; }
 
 private:
+    // The nearest token at or before the caret that starts an entity; null when there is none.
+    const Larkwheel::Token* TokenAtCaret();
+
     void OnModified(wxStyledTextEvent& event);
     void OnStyleNeeded(wxStyledTextEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);

@@ -321,8 +321,7 @@ void CLarkwheelSyntaxEditView::MakeExe() {
 }
 
 void CLarkwheelSyntaxEditView::ShowHelp() {
-    std::u16string keyword = ctrl_->GetHelpKeyword();
-    CSchedulerUIApp::Get().ShowHelpTopic(keyword.empty() ? std::u16string() : keyword + u".htm");
+    CSchedulerUIApp::Get().ShowHelpTopic(ctrl_->GetHelpTopic());
 }
 
 #if wxUSE_PRINTING_ARCHITECTURE

@@ -1,14 +1,18 @@
-// Build tool: writes one help page per built-in function into a help book's folder, named after
-// the function's help key (the topic the editor's F1 opens), and completes the book's contents
-// and index, whose templates mark with <!-- FUNCTIONS --> where the functions go.
+// Build tool: writes one help page per built-in function into the "functions" folder of a help
+// book's folder, named after the function's help key (the topic the editor's F1 opens), and
+// completes the book's contents and index, whose templates mark with <!-- FUNCTIONS --> where the
+// functions go. A page that would replace a page already there (an authored one, or another
+// function's of the same key) ends the tool with a failure, and so the build.
 //
 //     larkwheel-help-pages <help folder>
 
+#include "app/common/HelpTopics.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
 #include "library/InstallFamilies.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -73,7 +77,7 @@ std::string FunctionPage(const FunctionTemplate& function) {
          << (function.GetReturnType().empty() ? "none" : Html(function.GetReturnType()))
          << "</p>\n<p>When the function fails, the script goes on: the failure is in the script's error, "
             "which "
-            "the <a href=\"Errors.htm\">Error functions</a> read and clear.</p>\n";
+            "the <a href=\"../Errors.htm\">Error functions</a> read and clear.</p>\n";
     std::vector<std::u16string> libraries = function.GetDependencyDlls();
     if (!libraries.empty()) {
         page << "<p>A program made with \"Make an EXE\" from a script that calls this function needs these "
@@ -85,6 +89,18 @@ std::string FunctionPage(const FunctionTemplate& function) {
     }
     page << "</body></html>\n";
     return page.str();
+}
+
+// Writes a page that is not there yet; false (and a message) when one is.
+bool WriteNewPage(const std::string& folder, const std::string& file, const std::string& page) {
+    const std::string path = folder + file;
+    if (std::filesystem::exists(path)) {
+        std::cerr << "larkwheel-help-pages: the written page " << file
+                  << " would replace a page of the book\n";
+        return false;
+    }
+    std::ofstream(path) << page;
+    return true;
 }
 
 bool Complete(const std::string& path, const std::string& functions) {
@@ -113,6 +129,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
+    const std::string functionFolder = std::string(HelpTopics::kFunctionFolder) + "/";
+    std::filesystem::create_directories(folder + functionFolder);
     Larkwheel::Library::InstallAllFamilies();
     Larkwheel::FunctionRegistry& registry = Larkwheel::FunctionRegistry::Instance();
 
@@ -124,22 +142,29 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string family = Html(functions.begin()->second->GetNamespace());
-        contents += Topic(family + " functions", family + ".htm") + "<UL>\n";
+        const std::string familyFile = functionFolder + family + ".htm";
+        contents += Topic(family + " functions", familyFile) + "<UL>\n";
         std::string familyPage = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                                  "charset=utf-8\"><title>" +
                                  family + " functions</title></head><body>\n<h2>" + family +
                                  " functions</h2>\n<ul>\n";
         for (const auto& [name, function] : functions) {
-            const std::string file = Html(function->GetKey()) + ".htm";
+            const std::string file =
+                Larkwheel::Helper::WideToUtf8(HelpTopics::FunctionPage(function->GetKey()));
             const std::string title = family + "." + Html(function->GetName());
-            std::ofstream(folder + file) << FunctionPage(*function);
+            if (!WriteNewPage(folder, file, FunctionPage(*function))) {
+                return 1;
+            }
             contents += Topic(title, file);
-            familyPage += "<li><a href=\"" + file + "\">" + title + "</a></li>\n";
+            familyPage +=
+                "<li><a href=\"" + file.substr(functionFolder.size()) + "\">" + title + "</a></li>\n";
             index[title] = file;
             index[Html(function->GetName()) + " (" + family + ")"] = file;
         }
         contents += "</UL>\n";
-        std::ofstream(folder + family + ".htm") << familyPage << "</ul>\n</body></html>\n";
+        if (!WriteNewPage(folder, familyFile, familyPage + "</ul>\n</body></html>\n")) {
+            return 1;
+        }
     }
     contents += "</UL>\n";
 

@@ -1,3 +1,4 @@
+#include "app/common/HelpTopics.h"
 #include "app/common/ScriptLibrary.h"
 #include "helpers/Exception.h"
 #include "helpers/File.h"
@@ -53,7 +54,7 @@ TEST(ShippedFiles, TheHelpBookHasATopicForEveryFunctionAndKeyword) {
     Larkwheel::FunctionRegistry& registry = Larkwheel::FunctionRegistry::Instance();
     for (const std::u16string& space : registry.ListNamespaces()) {
         for (const auto& [name, function] : registry.GetNamespaceFunctions(space)) {
-            std::string page = Larkwheel::Helper::WideToUtf8(function->GetKey()) + ".htm";
+            std::string page = Larkwheel::Helper::WideToUtf8(HelpTopics::FunctionPage(function->GetKey()));
             EXPECT_TRUE(pages.count(page)) << page;
         }
     }

@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
+
 namespace {
 
 class JobGroupDialogsTest : public FrontEndTest {
@@ -99,16 +101,35 @@ TEST_F(JobGroupDialogsTest, EditingShowsTheStoredGroupAndMovesItWithTheBrowser) 
     EXPECT_EQ(StoredGroups().size(), 3u) << "an edit updates, it adds nothing";
 }
 
-TEST_F(JobGroupDialogsTest, AGroupCannotBeMovedBelowItself) {
+TEST_F(JobGroupDialogsTest, TheBrowserDoesNotOfferTheEditedGroupNorTheGroupsBelowIt) {
     std::u16string reports = SaveGroup(u"Reports");
-    SaveGroup(u"Daily", reports);
-    CJobGroupDlg dialog(reports, u"", nullptr);
+    std::u16string daily = SaveGroup(u"Daily", reports);
+    SaveGroup(u"Morning", daily);
+    SaveGroup(u"Archive");
+    SaveGroup(u"Old", SaveGroup(u"Year"));
+    CJobGroupDlg dialog(daily, u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
-    ChooseInBrowser("Daily");
+    std::vector<wxString> offered;
+    dialogs.Expect([&offered](wxDialog& shown) {
+        wxTreeCtrl& tree = *dynamic_cast<CJobGroupBrowserDlg&>(shown).GetTree();
+        std::vector<wxTreeItemId> pending = {tree.GetRootItem()};
+        while (!pending.empty()) {
+            wxTreeItemId item = pending.back();
+            pending.pop_back();
+            offered.push_back(tree.GetItemText(item));
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+                 child = tree.GetNextChild(item, cookie)) {
+                pending.push_back(child);
+            }
+        }
+        return wxID_CANCEL;
+    });
     dialog.PressBrowse();
-    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/");
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Information);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<wxString>{"Archive", "Job Groups", "Old", "Reports", "Year"}));
+    EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/Reports");
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(JobGroupDialogsTest, AGroupThatIsGoneFailsToLoadAndToSave) {
