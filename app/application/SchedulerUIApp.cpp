@@ -39,6 +39,7 @@
 #include <wx/image.h>
 #include <wx/printdlg.h>
 #include <wx/splash.h>
+#include <wx/sysopt.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,10 +93,13 @@ bool CSchedulerUIApp::OnInit() {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
         wxImage::AddHandler(new wxPNGHandler);
     }
-    // The help book is a zip archive, which wx reads through its archive file system.
+    // The help book is a zip archive, which wx reads through its archive file system. Its pages
+    // are HTML by their extension: the desktop's MIME database, which a bare system may lack (the
+    // pages would show as plain text), is not asked.
     if (!wxFileSystem::HasHandlerForPath("LarkwheelHelp.htb#zip:index.htm")) {
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
     }
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     ShowSplash();
     bool started = false;
     try {

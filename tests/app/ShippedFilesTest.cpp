@@ -1,5 +1,6 @@
 #include "app/common/HelpTopics.h"
 #include "app/common/ScriptLibrary.h"
+#include "app/fixtures/ProgramRun.h"
 #include "helpers/Exception.h"
 #include "helpers/File.h"
 #include "helpers/TextConversion.h"
@@ -10,6 +11,7 @@
 #include <wx/zipstrm.h>
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -56,6 +58,38 @@ TEST(ShippedFiles, TheHelpBookHasATopicForEveryFunctionAndKeyword) {
         for (const auto& [name, function] : registry.GetNamespaceFunctions(space)) {
             std::string page = Larkwheel::Helper::WideToUtf8(HelpTopics::FunctionPage(function->GetKey()));
             EXPECT_TRUE(pages.count(page)) << page;
+        }
+    }
+}
+
+TEST(ShippedFiles, TheHelpBookKeepsItsAuthoredPages) {
+    wxFFileInputStream file(LARKWHEEL_BINARY_DIR "/bin/LarkwheelHelp.htb");
+    ASSERT_TRUE(file.IsOk());
+    wxZipInputStream zip(file);
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
+        if (entry->GetName(wxPATH_UNIX) == "Replace.htm") {
+            std::string page(entry->GetSize(), '\0');
+            zip.Read(page.data(), page.size());
+            EXPECT_NE(page.find("<title>Help in the editor</title>"), std::string::npos) << page;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no Replace.htm";
+}
+
+TEST(ShippedFiles, WritingTheFunctionPagesFailsWhereTheyWouldReplaceAPage) {
+    for (bool collides : {false, true}) {
+        TempFolder folder;
+        const std::string book = folder.Path().string();
+        std::filesystem::copy(LARKWHEEL_TEST_DATA_DIR "/../../resources/help", book);
+        if (collides) {
+            std::filesystem::create_directories(book + "/functions");
+            std::ofstream(book + "/functions/Exists1.htm") << "authored";
+        }
+        ProgramRun run = ProgramRun::Of(LARKWHEEL_BINARY_DIR "/app/larkwheel-help-pages", {book});
+        EXPECT_EQ(run.exitCode, collides ? 1 : 0);
+        if (collides) {
+            EXPECT_EQ(TempFolder::Read(book + "/functions/Exists1.htm"), "authored");
         }
     }
 }

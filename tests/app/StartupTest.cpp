@@ -11,6 +11,7 @@
 #include "platform/UserSettings.h"
 #include "platform/WaitForObjects.h"
 
+#include <wx/aui/aui.h>
 #include <wx/menu.h>
 
 namespace {
@@ -25,10 +26,21 @@ TEST_F(Startup, AnEmptyCommandLineShowsTheFrameAndNoScript) {
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_EQ(Frame()->GetTitle(), "Larkwheel");
     EXPECT_TRUE(ScriptDocuments().empty());
-    EXPECT_TRUE(IsEnabled(Ids::kNewLarkwheelFile));
-    for (int command : {Ids::kSave, Ids::kRunJob, Ids::kMakeExe, Ids::kEditJobSyntax, Ids::kDelete,
-                        Ids::kRedoMenu, Ids::kSelectAllMenu}) {
-        EXPECT_FALSE(IsEnabled(command)) << command; // nothing serves them without a script or a pane
+    // The scheduler's two views as tabs, and its two panes.
+    wxAuiNotebook* tabs = Frame()->GetClientWindow();
+    ASSERT_EQ(tabs->GetPageCount(), 2u);
+    EXPECT_EQ(tabs->GetPageText(0), "Scheduled Jobs");
+    EXPECT_EQ(tabs->GetPageText(1), "Jobs");
+    EXPECT_TRUE(IsChecked(Ids::kViewJobGroups));
+    EXPECT_TRUE(IsChecked(Ids::kViewLogs));
+    for (int command : {Ids::kNewLarkwheelFile, Ids::kNewJob, Ids::kNewJobGroup, Ids::kRefresh}) {
+        EXPECT_TRUE(IsEnabled(command)) << command;
+    }
+    for (int command : {Ids::kSave, Ids::kRunJob, Ids::kMakeExe, Ids::kRedoMenu, Ids::kSelectAllMenu}) {
+        EXPECT_FALSE(IsEnabled(command)) << command; // nothing serves them without a script
+    }
+    for (int command : {Ids::kDelete, Ids::kProperties, Ids::kEditJobSyntax}) {
+        EXPECT_FALSE(IsEnabled(command)) << command; // nothing is selected in the "Job Groups" pane
     }
 
     Frame()->SetSize(300, 200);

@@ -1,0 +1,77 @@
+// The help book as the program opens it: F1 in the editor and Help > Contents && Index, through
+// the program's help viewer.
+#include "app/application/SchedulerUIApp.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/resources/ResourceIds.h"
+#include "helpers/TextConversion.h"
+
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+
+namespace {
+
+class Help : public AppFixture {
+protected:
+    // The page the help viewer shows, after the book's name ("functions/Exists1.htm").
+    std::string OpenedPage() {
+        wxHtmlHelpController* help = App().GetHelpController();
+        if (help == nullptr || help->GetHelpWindow() == nullptr) {
+            return "(no viewer)";
+        }
+        std::string page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage().ToStdString();
+        size_t inBook = page.find("#zip:");
+        return inBook == std::string::npos ? page : page.substr(inBook + 5);
+    }
+    // The text the viewer shows.
+    std::string ShownText() {
+        std::string text =
+            App().GetHelpController()->GetHelpWindow()->GetHtmlWindow()->ToText().ToStdString();
+        return text.substr(std::min(text.size(), text.find_first_not_of(" \r\n")));
+    }
+};
+
+TEST_F(Help, F1OpensTheTopicOfTheTokenAtTheCaret) {
+    ASSERT_TRUE(StartApp());
+    const std::u16string script = u" $e = File.Exists(\"a\")\r\nIf ($e) {\r\n}\r\n"
+                                  u"$m = Email.CreateEmailMessage()\r\n$s = $m:Subject\r\n";
+    CLarkwheelSyntaxEditView* view = NewScript(script);
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        std::u16string at; // the caret goes one character into the first occurrence
+        std::string page;
+        std::string heading; // the page's heading, first in its text
+    } cases[] = {
+        {u"Exists", "functions/Exists1.htm", "File.Exists"},
+        {u"If", "If.htm", "If"},
+        {u"Replace", "functions/Replace.htm", "String.Replace"},
+        // A property has no topic of its own: the book opens at its start page.
+        {u"Subject", "index.htm", "Welcome to Larkwheel"},
+        // Before the first token: the authored page on F1 itself, which no function's page replaces.
+        {u"", "Replace.htm", "Help in the editor"},
+    };
+    for (const Case& c : cases) {
+        std::u16string text = script;
+        if (c.at == u"Replace") {
+            text = u"$r = String.Replace(\"a\", \"a\", \"b\")\r\n";
+        }
+        view->GetEditCtrl()->SetScriptText(text);
+        view->GetEditCtrl()->UpdateOutlineAndColours();
+        view->GetEditCtrl()->SetCaretOffset(c.at.empty() ? 0 : text.find(c.at) + 1);
+        Command(Ids::kHelp); // F1
+        EXPECT_EQ(OpenedPage(), c.page) << Larkwheel::Helper::WideToUtf8(c.at);
+        EXPECT_EQ(ShownText().rfind(c.heading, 0), 0u) << c.page << ": " << ShownText();
+    }
+    EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+}
+
+TEST_F(Help, ContentsAndIndexOpensTheBookAtItsStartPage) {
+    ASSERT_TRUE(StartApp());
+    Command(Ids::kHelpContents);
+    EXPECT_EQ(OpenedPage(), "index.htm");
+    EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+}
+
+} // namespace
