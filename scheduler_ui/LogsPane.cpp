@@ -8,6 +8,12 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+namespace {
+
+const wxSize kInitialSize(400, 160);
+
+} // namespace
+
 COutputWnd::COutputWnd()
     : shared_(std::make_unique<SharedLogRows>(UiDataContext::Instance().NewLogConnection())) {}
 
@@ -16,10 +22,12 @@ COutputWnd::~COutputWnd() {
 }
 
 bool COutputWnd::Create(wxWindow* parent, wxWindowID id) {
-    if (!wxPanel::Create(parent, id)) {
+    // Made at a size that holds the tabs, which go on top: in a pane of a few rows GTK lays tabs at
+    // the bottom out below the pane's edge.
+    if (!wxPanel::Create(parent, id, wxDefaultPosition, kInitialSize)) {
         return false;
     }
-    tabs_ = new wxNotebook(this, kTabs, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    tabs_ = new wxNotebook(this, kTabs, wxDefaultPosition, kInitialSize, wxNB_TOP);
     all_ = new CSimpleLogListAll(*shared_);
     errors_ = new CSimpleLogListFilter(*shared_, u"Error");
     warnings_ = new CSimpleLogListFilter(*shared_, u"Warning");

@@ -36,6 +36,9 @@ constexpr int kLoadingTimer = 1;
 constexpr int kLoadingTextPane = 1;
 constexpr int kProgressPane = 2;
 constexpr int kTickMilliseconds = 200;
+// The "Logs" pane's height at a first start: a few rows of its list above the tabs "All",
+// "Errors" and "Warnings" (GTK's tabs and headers take more room than the Windows program's 100).
+constexpr int kLogsPaneHeight = 160;
 constexpr std::string_view kWorkspaceKey = "Software\\Larkwheel\\Larkwheel\\Workspace";
 
 // The toolbar's buttons in order, with their tooltips; a 0 command is a separator. Images come
@@ -254,7 +257,6 @@ bool CMainFrame::CreateSchedulerPanes() {
     panes_.AddPane(jobGroups_, wxAuiPaneInfo()
                                    .Name("JobGroups")
                                    .Caption("Job Groups")
-                                   .Icon(LoadResourceBitmap(u"ICON", kJobGroupsPaneIcon))
                                    .Left()
                                    .BestSize(200, 200)
                                    .MinSize(100, 100)
@@ -264,13 +266,18 @@ bool CMainFrame::CreateSchedulerPanes() {
     panes_.AddPane(logs_, wxAuiPaneInfo()
                               .Name("Logs")
                               .Caption("Logs")
-                              .Icon(LoadResourceBitmap(u"ICON", kLogsPaneIcon))
                               .Bottom()
-                              .BestSize(100, 100)
-                              .MinSize(100, 80)
+                              .BestSize(100, kLogsPaneHeight)
+                              .MinSize(100, kLogsPaneHeight)
                               .CloseButton()
                               .Floatable());
+    SetPaneIcons();
     return true;
+}
+
+void CMainFrame::SetPaneIcons() {
+    panes_.GetPane("JobGroups").Icon(LoadResourceBitmap(u"ICON", kJobGroupsPaneIcon));
+    panes_.GetPane("Logs").Icon(LoadResourceBitmap(u"ICON", kLogsPaneIcon));
 }
 
 bool CMainFrame::IsPaneShown(const char* name) {
@@ -404,7 +411,9 @@ bool CMainFrame::RestoreWorkspace() {
     Platform::UserSettings store;
     std::optional<Platform::SettingValue> perspective = store.Read(kWorkspaceKey, "Perspective");
     if (perspective && perspective->type == Platform::SettingValue::Type::Text) {
-        panes_.LoadPerspective(wxString::FromUTF8(perspective->text), true);
+        panes_.LoadPerspective(wxString::FromUTF8(perspective->text), false);
+        SetPaneIcons(); // a saved layout carries no icons
+        panes_.Update();
     }
     std::optional<Platform::SettingValue> placement = store.Read(kWorkspaceKey, "WindowPlacement");
     std::vector<int> numbers = placement && placement->type == Platform::SettingValue::Type::Text

@@ -65,6 +65,7 @@ private:
     // The "Job Groups" pane on the left and the "Logs" pane at the bottom; false when one
     // cannot be made.
     bool CreateSchedulerPanes();
+    void SetPaneIcons();
     void PlaceProgress();
     bool IsPaneShown(const char* name);
 
