@@ -5,7 +5,11 @@
 #include "service/core/Service.h"
 #include "service/core/SqliteConnection.h"
 #include "service/schedule/JobScheduler.h"
+#include "service/schedule/OffsetClock.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -23,9 +27,21 @@ SchedulerService::SchedulerOptions SchedulerOptionsFor(const SchedulerService::D
             (programFolder / "larkwheel-job").string()};
 }
 
+// For tests only: LARKWHEEL_TEST_CLOCK_OFFSET, whole seconds (may be negative), moves the
+// scheduler's clock; 0 when unset or not a number.
+std::int64_t TestClockOffset() {
+    const char* text = std::getenv("LARKWHEEL_TEST_CLOCK_OFFSET");
+    std::int64_t seconds = 0;
+    if (text == nullptr || std::from_chars(text, text + std::strlen(text), seconds).ec != std::errc()) {
+        return 0;
+    }
+    return seconds;
+}
+
 int Run(const SchedulerService::CommandLine& line) {
     SchedulerService::Service service(line.options);
-    const SchedulerService::SystemClock clock;
+    const SchedulerService::SystemClock systemClock;
+    const SchedulerService::OffsetClock clock(systemClock, TestClockOffset());
     const SchedulerService::SystemTimeZone zone;
     std::unique_ptr<SchedulerService::JobScheduler> scheduler;
     if (line.runJobs) {
