@@ -3,6 +3,8 @@
 // menus, and the program's exit while they load.
 #include "app/application/SchedulerUIApp.h"
 #include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
@@ -12,19 +14,31 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/JobGroupDlg.h"
 #include "scheduler_ui/JobGroupsDockPane.h"
+#include "scheduler_ui/JobPage.h"
+#include "scheduler_ui/JobProperties.h"
+#include "scheduler_ui/JobScheduleOneOffPage.h"
+#include "scheduler_ui/JobSchedulePage.h"
+#include "scheduler_ui/JobSchedulePage1.h"
+#include "scheduler_ui/JobSchedulingSheet.h"
 #include "scheduler_ui/JobsView.h"
 #include "scheduler_ui/LogsPane.h"
 #include "scheduler_ui/OneTransaction.h"
 #include "scheduler_ui/ScheduledJobsView.h"
 #include "scheduler_ui/SimpleLogListAll.h"
 #include "scheduler_ui/UiDataContext.h"
+#include "support/DialogDriver.h"
 
 #include <wx/aui/aui.h>
+#include <wx/datectrl.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/treectrl.h>
 
+#include <ctime>
 #include <gtk/gtk.h>
 #include <map>
 
@@ -43,21 +57,6 @@ void RecordAssertion(const wxString& file, int line, const wxString&, const wxSt
     Assertions().push_back(file.ToStdString() + ":" + std::to_string(line) + " " + condition.ToStdString() +
                            " " + message.ToStdString());
 }
-
-// Cancels every modal dialog the program opens and notes its title.
-class DialogCanceller : public wxModalDialogHook {
-public:
-    DialogCanceller() { Register(); }
-    ~DialogCanceller() override { Unregister(); }
-    std::vector<wxString> titles;
-
-private:
-    int Enter(wxDialog* dialog) override {
-        titles.push_back(dialog->GetTitle());
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 wxTreeItemId FindItem(const wxTreeCtrl& tree, const wxTreeItemId& from, const wxString& text) {
     if (tree.GetItemText(from) == text) {
@@ -198,9 +197,9 @@ TEST_F(SchedulerWindows, TheFramesCommandsActOnTheJobSelectedInThePane) {
         EXPECT_TRUE(IsEnabled(command)) << command;
     }
 
-    DialogCanceller dialogs;
+    DialogDriver dialogs; // cancels the sheet
     Command(Ids::kProperties);
-    EXPECT_EQ(dialogs.titles, std::vector<wxString>{"Job Properties"});
+    EXPECT_EQ(dialogs.unexpected, std::vector<wxString>{"Job Properties"});
 
     Command(Ids::kEditJobSyntax);
     std::vector<CLarkwheelSyntaxDoc*> scripts = ScriptDocuments();
@@ -333,5 +332,185 @@ TEST_P(ExitWhileLoading, EndsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Repeated, ExitWhileLoading, testing::Range(0, 5));
+
+// A user's day with the scheduler, on the real program and its own service, whose clock runs a
+// little ahead so that a rule for a minute soon falls due within seconds: what the user sees in
+// the trees, lists and the log at each step.
+class UsersDay : public SchedulerWindows {
+protected:
+    void SetUp() override {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        due = (now / 60 + 2) * 60; // a whole minute, at least a minute ahead of the computer's clock
+        // The service's clock shows `due` half a minute after the service starts.
+        setenv("LARKWHEEL_TEST_CLOCK_OFFSET", std::to_string(due - now - 30).c_str(), 1);
+        SchedulerWindows::SetUp();
+        unsetenv("LARKWHEEL_TEST_CLOCK_OFFSET");
+    }
+
+    // The rows of a list as the user reads them.
+    static std::vector<std::vector<std::string>> RowsOf(wxListCtrl& list) {
+        std::vector<std::vector<std::string>> rows;
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            std::vector<std::string> cells;
+            for (int column = 0; column < list.GetColumnCount(); ++column) {
+                cells.push_back(list.GetItemText(row, column).ToStdString());
+            }
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    // The statuses of the job's occurrences in the Scheduled Jobs view, latest first.
+    std::vector<std::string> StatusesOf(const std::string& job) {
+        std::vector<std::string> statuses;
+        for (const auto& row : RowsOf(*App().GetScheduledJobsView()->GetList())) {
+            if (row.at(0) == job) {
+                statuses.push_back(row.at(2));
+            }
+        }
+        return statuses;
+    }
+
+    // Selects the only row of the list whose cells satisfy the test.
+    static void SelectRow(wxListCtrl& list,
+                          const std::function<bool(const std::vector<std::string>&)>& test) {
+        std::vector<std::vector<std::string>> rows = RowsOf(list);
+        for (long row = 0; row < static_cast<long>(rows.size()); ++row) {
+            list.SetItemState(row, test(rows[row]) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        }
+    }
+
+    void Activate(wxWindow* viewWindow) {
+        static_cast<wxAuiMDIChildFrame*>(viewWindow->GetParent())->Activate();
+        ProcessEvents();
+    }
+
+    // A new job in the group selected in the pane, through the properties sheet with a one-off
+    // rule made in the wizard; its script typed in the editor that opens after the save.
+    void NewJob(const wxString& name, const std::vector<int64_t>& times, const std::u16string& script) {
+        dialogs.Expect([&](wxDialog& dialog) {
+            auto& sheet = dynamic_cast<CJobProperties&>(dialog);
+            sheet.GetJobPage().GetNameEdit()->SetValue(name);
+            sheet.SetActivePage(1);
+            for (size_t i = 0; i < times.size(); ++i) {
+                sheet.GetSchedulePage().PressAdd(); // the wizard below
+            }
+            sheet.PressOk();
+            return sheet.GetEndResult();
+        });
+        for (int64_t time : times) {
+            dialogs.Expect([time](wxDialog& dialog) {
+                auto& wizard = dynamic_cast<CJobSchedulingSheet&>(dialog);
+                ClickRadio(wizard.GetFirstPage().GetChoice().Button(CJobSchedulePage1::kOneOffKind));
+                wizard.PressNext();
+                CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
+                wxDateTime when(static_cast<time_t>(time));
+                page.GetDatePicker()->SetValue(when.GetDateOnly());
+                page.GetTimePicker()->SetTime(when.GetHour(), when.GetMinute(), 0);
+                wizard.PressFinish();
+                return wizard.GetEndResult();
+            });
+        }
+        Command(Ids::kNewJob);
+        CLarkwheelSyntaxEditView* editor = ActiveEditView();
+        ASSERT_NE(editor, nullptr) << "the editor opens after the save";
+        editor->GetEditCtrl()->SetScriptText(script);
+        Command(Ids::kSave);
+    }
+
+    static void ClickRadio(wxRadioButton* button) {
+        button->SetValue(true);
+        wxCommandEvent event(wxEVT_RADIOBUTTON, button->GetId());
+        event.SetEventObject(button);
+        event.SetInt(1);
+        button->ProcessWindowEvent(event);
+    }
+
+    int64_t due = 0;
+    DialogDriver dialogs;
+};
+
+TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
+    ASSERT_TRUE(StartApp());
+
+    // A new group, from the File menu.
+    dialogs.Expect([](wxDialog& dialog) {
+        auto& groupDialog = dynamic_cast<CJobGroupDlg&>(dialog);
+        groupDialog.GetNameEdit()->SetValue("Reports");
+        groupDialog.PressOk();
+        return groupDialog.GetEndResult();
+    });
+    Command(Ids::kNewJobGroup);
+    ASSERT_TRUE(SelectInPane("Reports"));
+
+    // Two jobs in it: one that runs at the minute (and again an hour later), one that runs forever.
+    NewJob("Nightly", {due, due + 3600}, u"$a = 1\r\n");
+    ASSERT_TRUE(SelectInPane("Reports"));
+    NewJob("Forever", {due}, u"$i = 0\r\nWhile ($i >= 0) {\r\n$i = $i + 1\r\n}\r\n");
+    EXPECT_TRUE(dialogs.AllHandled());
+    EXPECT_TRUE(dialogs.unexpected.empty());
+    EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+
+    // The occurrences show, not yet run; then the minute comes.
+    CScheduledJobsView* scheduled = App().GetScheduledJobsView();
+    ASSERT_NE(scheduled, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Scheduled"} &&
+               StatusesOf("Forever") == std::vector<std::string>{"Scheduled"};
+    })) << StatusesOf("Nightly").size();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Succeeded"};
+        },
+        std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitUntil([&] { return StatusesOf("Forever") == std::vector<std::string>{"Executing"}; }));
+    // The run's log rows in the Logs pane.
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& row : RowsOf(*Frame()->GetLogsPane()->GetAllList())) {
+            if (row.at(2).find("Nightly") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }));
+
+    // The endless run is aborted from the Scheduled Jobs view.
+    Activate(scheduled);
+    SelectRow(*scheduled->GetList(), [](const auto& row) { return row.at(0) == "Forever"; });
+    answers.push_back(Platform::IDYES);
+    Command(Ids::kCancelOccurrence);
+    EXPECT_TRUE(WaitUntil([&] { return StatusesOf("Forever") == std::vector<std::string>{"Aborted"}; },
+                          std::chrono::seconds(60)))
+        << StatusesOf("Forever").front();
+
+    // The pending occurrence an hour later is cancelled.
+    SelectRow(*scheduled->GetList(),
+              [](const auto& row) { return row.at(0) == "Nightly" && row.at(2) == "Scheduled"; });
+    answers.push_back(Platform::IDYES);
+    Command(Ids::kCancelOccurrence);
+    EXPECT_TRUE(WaitUntil([&] {
+        return StatusesOf("Nightly") == std::vector<std::string>{"Cancelled", "Succeeded"};
+    }));
+
+    // The job is deleted from the Jobs view.
+    CJobsView* jobs = App().GetJobsView();
+    ASSERT_NE(jobs, nullptr);
+    Activate(jobs);
+    ASSERT_TRUE(WaitUntil([&] { return RowsOf(*jobs->GetList()).size() == 2; })); // "..", Reports
+    wxListEvent doubleClick(wxEVT_LIST_ITEM_ACTIVATED, jobs->GetList()->GetId()); // on "Reports"
+    doubleClick.m_itemIndex = 1;
+    doubleClick.SetEventObject(jobs->GetList());
+    jobs->GetList()->GetEventHandler()->ProcessEvent(doubleClick);
+    ASSERT_TRUE(WaitUntil([&] { return RowsOf(*jobs->GetList()).size() == 3; })); // "..", the two jobs
+    SelectRow(*jobs->GetList(), [](const auto& row) { return row.at(0) == "Nightly"; });
+    jobs->GetList()->SetFocus();
+    answers.push_back(Platform::IDYES);
+    Command(Ids::kDelete);
+    EXPECT_TRUE(WaitUntil([&] {
+        auto rows = RowsOf(*jobs->GetList());
+        return rows.size() == 2 && rows[1].at(0) == "Forever";
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return !FindItem(Tree(), Tree().GetRootItem(), "Nightly").IsOk(); }));
+}
 
 } // namespace
