@@ -1,5 +1,6 @@
 #include "interpreter/Expression.h"
 
+#include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
@@ -28,10 +29,14 @@ bool IsOperatorClass(const std::u16string& name) {
            name == DividerExpression;
 }
 
-bool IsConstructClass(const std::u16string& name) {
+bool IsBlockKeywordClass(const std::u16string& name) {
     using namespace ClassNames;
     return name == IfExpression || name == ElseIfExpression || name == ElseExpression ||
-           name == WhileExpression || name == ForEachExpression || name == FunctionCall;
+           name == WhileExpression || name == ForEachExpression;
+}
+
+bool IsConstructClass(const std::u16string& name) {
+    return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
 }
 
 // The line start of `before` as SetNextStatement and SetBody find it.
@@ -443,12 +448,27 @@ void ExecuteBlock(Expression* lineStart) {
     }
 }
 
+namespace {
+
+// A keyword construct is reduced only as the first item of its line: written after another item,
+// it stays behind the results of the items before it and would never run.
+void RefuseBlockKeywordsLeftInLine(const Line& line) {
+    for (Expression* item : line) {
+        if (IsBlockKeywordClass(item->GetClassName())) {
+            throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
+        }
+    }
+}
+
+} // namespace
+
 void CheckBlock(Expression* lineStart) {
     Line line = CollectLine(lineStart);
     if (line.empty()) {
         return;
     }
     CheckLine(lineStart, line);
+    RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
         lineStart->checkResult = first;
     }

@@ -24,6 +24,7 @@ void Parser::Reset() {
     expressions.clear();
     clearing = false;
     root = nullptr;
+    nestingDepth = 0;
     resultOwner_ = nullptr;
     treeRan_ = false;
 }

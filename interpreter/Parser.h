@@ -54,6 +54,8 @@ public:
     ErrorObject error;
     bool clearing = false;
     bool explicitSecurity = false;
+    // Blocks and groups the tree builder is inside of right now.
+    int32_t nestingDepth = 0;
 
 private:
     friend class Expression;
