@@ -196,10 +196,36 @@ void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
 void Expression::ResetOwnState() {
     branchTaken = false;
     runResult = nullptr;
+    // The results of the line's last run are kept for the results of its next run: a loop makes
+    // the same results on every pass, and reusing them spares an allocation per step.
     for (Expression* result : runResults_) {
-        delete result;
+        if (result->parser != nullptr) {
+            result->ClearResultState();
+            result->parser->spareRunResults_.push_back(result);
+        } else {
+            delete result;
+        }
     }
     runResults_.clear();
+}
+
+void Expression::ClearResultState() {
+    next = argumentContainer = nextStatement = body = previous = owner = nullptr;
+    runResult = checkResult = comments = nullptr;
+    mark.reset();
+    value.reset();
+    text.clear();
+    originClassName.clear();
+    branchTaken = false;
+}
+
+Expression* Expression::TakeSpareRunResult(Parser* owningParser) {
+    if (owningParser == nullptr || owningParser->spareRunResults_.empty()) {
+        return nullptr;
+    }
+    Expression* spare = owningParser->spareRunResults_.back();
+    owningParser->spareRunResults_.pop_back();
+    return spare;
 }
 
 Expression* FindLineStart(Expression* item) {

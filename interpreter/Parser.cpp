@@ -22,6 +22,7 @@ void Parser::Reset() {
         delete expression;
     }
     expressions.clear();
+    spareRunResults_.clear();
     clearing = false;
     root = nullptr;
     nestingDepth = 0;

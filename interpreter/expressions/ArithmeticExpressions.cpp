@@ -4,6 +4,7 @@
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/VariableExpression.h"
 
 namespace Larkwheel {
 
@@ -73,7 +74,8 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         return nullptr;
     }
     // Only when nothing but the variable holds the old value may it change.
-    Value* old = parser->variables.GetUnshared(line[2]->text);
+    Value* old =
+        parser->variables.GetUnshared(line[2]->text, static_cast<VariableExpression*>(line[2])->slot);
     Expression* right = line[4];
     const Value* appended = ValueOf(right);
     if (old == nullptr || appended == old ||

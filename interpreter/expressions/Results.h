@@ -26,6 +26,9 @@ public:
     AccumulatedExpression(Parser* parser, Value* value)
         : AccumulatedExpression(parser, std::u16string(), value) {}
     static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+    // The same with a value shared with others.
+    static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName,
+                                         std::shared_ptr<Value> value);
 
     std::u16string GetDataType() override { return GetValue()->type; }
     const std::u16string& GetClassName() const override { return ClassNames::AccumulatedExpression; }
