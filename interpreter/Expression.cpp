@@ -169,8 +169,17 @@ void Expression::SetBody(Expression* before, Expression* item) {
 }
 
 void Expression::Reset() {
+    // The nodes a reset reaches never change once the tree is built, so the first reset of a node
+    // lists them and later resets (a loop resets its block before every pass) go down that list.
+    if (resetReach_) {
+        for (Expression* node : *resetReach_) {
+            node->ResetOwnState();
+        }
+        return;
+    }
     // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
     // long chains of statements reset in a flat loop.
+    auto reach = std::make_unique<std::vector<Expression*>>();
     uint32_t epoch = ++resetCounter;
     thread_local std::vector<Expression*> pending;
     pending.assign(1, this);
@@ -183,7 +192,9 @@ void Expression::Reset() {
         node->resetEpoch_ = epoch;
         node->ResetOwnState();
         node->CollectResetTargets(pending);
+        reach->push_back(node);
     }
+    resetReach_ = std::move(reach);
 }
 
 void Expression::CollectResetTargets(std::vector<Expression*>& pending) {

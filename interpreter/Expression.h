@@ -112,6 +112,8 @@ private:
     Expression* listNext_ = nullptr;
     bool listed_ = false;
     uint32_t resetEpoch_ = 0;
+    // The nodes a reset of this node reaches, listed by its first reset.
+    std::unique_ptr<std::vector<Expression*>> resetReach_;
     // Results made while the line begun by this node ran; freed when the line is reset.
     std::vector<Expression*> runResults_;
 };
