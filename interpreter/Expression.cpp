@@ -405,6 +405,7 @@ private:
     void Count(int32_t priority) {
         if (IsCommon(priority)) {
             ++commonCounts_[static_cast<size_t>(priority)];
+            highestCommon_ = std::max(highestCommon_, priority);
         } else {
             ++otherCounts_[priority];
         }
@@ -419,14 +420,17 @@ private:
             otherCounts_.erase(count);
         }
     }
-    int32_t Highest() const {
+    int32_t Highest() {
         if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
             return otherCounts_.rbegin()->first;
         }
-        for (int32_t priority = kCommonPriorities - 1; priority >= 0; --priority) {
-            if (commonCounts_[static_cast<size_t>(priority)] != 0) {
-                return priority;
-            }
+        // No common priority rises while a line is reduced except through Count, so the highest
+        // one only needs to be looked for downwards from where it was.
+        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
+            --highestCommon_;
+        }
+        if (highestCommon_ >= 0) {
+            return highestCommon_;
         }
         return otherCounts_.rbegin()->first;
     }
@@ -434,7 +438,8 @@ private:
     Line& line_;
     bool checking_;
     boost::container::small_vector<int32_t, 16> priorities_;
-    std::array<size_t, kCommonPriorities> commonCounts_{};
+    std::array<uint32_t, kCommonPriorities> commonCounts_{};
+    int32_t highestCommon_ = -1;
     std::map<int32_t, size_t> otherCounts_;
     int32_t searchedPriority_ = -1;
     size_t searchFrom_ = 0;

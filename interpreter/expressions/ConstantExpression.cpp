@@ -49,6 +49,7 @@ Value* ConstantExpression::BuildValue() {
 Expression* ConstantExpression::Evaluate(Line&) {
     if (!runValue_) {
         runValue_.reset(BuildValue());
+        runValue_->RememberIntegerReading();
     }
     Consume(this);
     return AccumulatedExpression::Create(parser, u"", runValue_);
