@@ -63,7 +63,7 @@ Expression* ComparisonExpression::Evaluate(Line& line) {
     Expression* right = RightOperand(line, this);
     bool result = Compare(*ValueOf(left), *ValueOf(right));
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {

@@ -67,7 +67,7 @@ Expression* AndExpression::Evaluate(Line& line) {
         }
         first = end + 1;
     }
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 Expression* OrExpression::Check(Line& line) {
@@ -89,7 +89,7 @@ Expression* OrExpression::Evaluate(Line& line) {
         result = a.ToBool() || b.ToBool();
     }
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 } // namespace Larkwheel

@@ -65,6 +65,12 @@ Value* AccumulatedExpression::GetValue() {
     return inner ? inner->GetValue() : Expression::GetValue();
 }
 
+const std::shared_ptr<Value>& SharedBoolValue(bool value) {
+    static const std::shared_ptr<Value> trueValue(Value::CreateBool(true));
+    static const std::shared_ptr<Value> falseValue(Value::CreateBool(false));
+    return value ? trueValue : falseValue;
+}
+
 Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value) {
     if (checking) {
         return EvaluatedExpression::Create(parser, originClassName, value);

@@ -38,6 +38,10 @@ private:
     AccumulatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
 };
 
+// The run results' values "true" and "false", one of each for the process: shared values are never
+// changed in place, so every comparison of every run can hand out the same two.
+const std::shared_ptr<Value>& SharedBoolValue(bool value);
+
 // Makes the result of a check step (checking true) or of a run step.
 Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value);
 
