@@ -9,7 +9,10 @@
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
 start-up costs are left out; the parse workload times the parse (Larkwheel's includes its check
-pass) and runs nothing.
+pass) and runs nothing. Every other workload leaves its answer in `result` and the driver stops
+with an error when a language's answer is not the expected one. The call workload runs twice,
+with and without the helper log's entry per built-in call, to show what the entry costs. Lua has
+no XML reader, so the XML walk is compared with python3 only.
 """
 
 import os
