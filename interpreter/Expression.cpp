@@ -1,5 +1,6 @@
 #include "interpreter/Expression.h"
 
+#include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
@@ -28,10 +29,14 @@ bool IsOperatorClass(const std::u16string& name) {
            name == DividerExpression;
 }
 
-bool IsConstructClass(const std::u16string& name) {
+bool IsBlockKeywordClass(const std::u16string& name) {
     using namespace ClassNames;
     return name == IfExpression || name == ElseIfExpression || name == ElseExpression ||
-           name == WhileExpression || name == ForEachExpression || name == FunctionCall;
+           name == WhileExpression || name == ForEachExpression;
+}
+
+bool IsConstructClass(const std::u16string& name) {
+    return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
 }
 
 // The line start of `before` as SetNextStatement and SetBody find it.
@@ -164,8 +169,17 @@ void Expression::SetBody(Expression* before, Expression* item) {
 }
 
 void Expression::Reset() {
+    // The nodes a reset reaches never change once the tree is built, so the first reset of a node
+    // lists them and later resets (a loop resets its block before every pass) go down that list.
+    if (resetReach_) {
+        for (Expression* node : *resetReach_) {
+            node->ResetOwnState();
+        }
+        return;
+    }
     // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
     // long chains of statements reset in a flat loop.
+    auto reach = std::make_unique<std::vector<Expression*>>();
     uint32_t epoch = ++resetCounter;
     thread_local std::vector<Expression*> pending;
     pending.assign(1, this);
@@ -178,7 +192,9 @@ void Expression::Reset() {
         node->resetEpoch_ = epoch;
         node->ResetOwnState();
         node->CollectResetTargets(pending);
+        reach->push_back(node);
     }
+    resetReach_ = std::move(reach);
 }
 
 void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
@@ -191,10 +207,36 @@ void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
 void Expression::ResetOwnState() {
     branchTaken = false;
     runResult = nullptr;
+    // The results of the line's last run are kept for the results of its next run: a loop makes
+    // the same results on every pass, and reusing them spares an allocation per step.
     for (Expression* result : runResults_) {
-        delete result;
+        if (result->parser != nullptr) {
+            result->ClearResultState();
+            result->parser->spareRunResults_.push_back(result);
+        } else {
+            delete result;
+        }
     }
     runResults_.clear();
+}
+
+void Expression::ClearResultState() {
+    next = argumentContainer = nextStatement = body = previous = owner = nullptr;
+    runResult = checkResult = comments = nullptr;
+    mark.reset();
+    value.reset();
+    text.clear();
+    originClassName.clear();
+    branchTaken = false;
+}
+
+Expression* Expression::TakeSpareRunResult(Parser* owningParser) {
+    if (owningParser == nullptr || owningParser->spareRunResults_.empty()) {
+        return nullptr;
+    }
+    Expression* spare = owningParser->spareRunResults_.back();
+    owningParser->spareRunResults_.pop_back();
+    return spare;
 }
 
 Expression* FindLineStart(Expression* item) {
@@ -363,6 +405,7 @@ private:
     void Count(int32_t priority) {
         if (IsCommon(priority)) {
             ++commonCounts_[static_cast<size_t>(priority)];
+            highestCommon_ = std::max(highestCommon_, priority);
         } else {
             ++otherCounts_[priority];
         }
@@ -377,14 +420,17 @@ private:
             otherCounts_.erase(count);
         }
     }
-    int32_t Highest() const {
+    int32_t Highest() {
         if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
             return otherCounts_.rbegin()->first;
         }
-        for (int32_t priority = kCommonPriorities - 1; priority >= 0; --priority) {
-            if (commonCounts_[static_cast<size_t>(priority)] != 0) {
-                return priority;
-            }
+        // No common priority rises while a line is reduced except through Count, so the highest
+        // one only needs to be looked for downwards from where it was.
+        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
+            --highestCommon_;
+        }
+        if (highestCommon_ >= 0) {
+            return highestCommon_;
         }
         return otherCounts_.rbegin()->first;
     }
@@ -392,7 +438,8 @@ private:
     Line& line_;
     bool checking_;
     boost::container::small_vector<int32_t, 16> priorities_;
-    std::array<size_t, kCommonPriorities> commonCounts_{};
+    std::array<uint32_t, kCommonPriorities> commonCounts_{};
+    int32_t highestCommon_ = -1;
     std::map<int32_t, size_t> otherCounts_;
     int32_t searchedPriority_ = -1;
     size_t searchFrom_ = 0;
@@ -443,12 +490,27 @@ void ExecuteBlock(Expression* lineStart) {
     }
 }
 
+namespace {
+
+// A keyword construct is reduced only as the first item of its line: written after another item,
+// it stays behind the results of the items before it and would never run.
+void RefuseBlockKeywordsLeftInLine(const Line& line) {
+    for (Expression* item : line) {
+        if (IsBlockKeywordClass(item->GetClassName())) {
+            throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
+        }
+    }
+}
+
+} // namespace
+
 void CheckBlock(Expression* lineStart) {
     Line line = CollectLine(lineStart);
     if (line.empty()) {
         return;
     }
     CheckLine(lineStart, line);
+    RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
         lineStart->checkResult = first;
     }

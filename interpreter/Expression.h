@@ -57,7 +57,11 @@ public:
 
     std::u16string GetText() const { return text; }
     std::u16string GetOriginClassName() const { return originClassName; }
-    bool IsClass(const std::u16string& className) const { return GetClassName() == className; }
+    bool IsClass(const std::u16string& className) const {
+        // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
+        const std::u16string& own = GetClassName();
+        return &own == &className || own == className;
+    }
 
     // The line start of `before` gets `item` as its next statement.
     static void SetNextStatement(Expression* before, Expression* item);
@@ -88,6 +92,9 @@ public:
 protected:
     // Registers a node without a token (a result) in `owningParser`'s expression list.
     void AttachTo(Parser* owningParser);
+    // A run result of `owningParser` freed by a reset of its line, cleared for use as a new result,
+    // or null when there is none. It is still in the parser's expression list.
+    static Expression* TakeSpareRunResult(Parser* owningParser);
     // Set `consumed` on the mark of `item` (nothing when it has none).
     static void Consume(Expression* item);
     // Adds the nodes that a reset of this node goes on to.
@@ -97,12 +104,16 @@ private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
     void ResetOwnState();
+    // Clears every link, value and text of a run result that is kept for reuse.
+    void ClearResultState();
 
     // Links of the parser's expression list.
     Expression* listPrevious_ = nullptr;
     Expression* listNext_ = nullptr;
     bool listed_ = false;
     uint32_t resetEpoch_ = 0;
+    // The nodes a reset of this node reaches, listed by its first reset.
+    std::unique_ptr<std::vector<Expression*>> resetReach_;
     // Results made while the line begun by this node ran; freed when the line is reset.
     std::vector<Expression*> runResults_;
 };

@@ -217,15 +217,16 @@ double ReadDouble(std::u16string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+bool ReadsAsInteger(std::u16string_view text) {
+    if (text.find(u'.') != std::u16string_view::npos) {
+        return false;
+    }
+    double value = 0;
+    return !ExponentNumber(text, value) || std::isinf(value) || value == std::trunc(value);
+}
+
 bool TakeIntegerPath(std::u16string_view left, std::u16string_view right) {
-    auto readsAsInteger = [](std::u16string_view text) {
-        if (text.find(u'.') != std::u16string_view::npos) {
-            return false;
-        }
-        double value = 0;
-        return !ExponentNumber(text, value) || std::isinf(value) || value == std::trunc(value);
-    };
-    return readsAsInteger(left) && readsAsInteger(right);
+    return ReadsAsInteger(left) && ReadsAsInteger(right);
 }
 
 std::u16string FormatDouble(double value) {

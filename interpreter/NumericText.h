@@ -20,6 +20,10 @@ int32_t ReadInt32(std::u16string_view text);
 // exponent, "inf" and "nan", hexadecimal after "0x"); 0 when there is no number.
 double ReadDouble(std::u16string_view text);
 
+// Whether one operand text allows the 64-bit integer path: it holds no '.' and denotes no fraction
+// through a negative exponent.
+bool ReadsAsInteger(std::u16string_view text);
+
 // Whether two operand texts take the 64-bit integer path of the operators: neither holds a '.'
 // and neither denotes a fraction through a negative exponent ("1e-005").
 bool TakeIntegerPath(std::u16string_view left, std::u16string_view right);

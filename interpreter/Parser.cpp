@@ -22,8 +22,10 @@ void Parser::Reset() {
         delete expression;
     }
     expressions.clear();
+    spareRunResults_.clear();
     clearing = false;
     root = nullptr;
+    nestingDepth = 0;
     resultOwner_ = nullptr;
     treeRan_ = false;
 }

@@ -54,6 +54,8 @@ public:
     ErrorObject error;
     bool clearing = false;
     bool explicitSecurity = false;
+    // Blocks and groups the tree builder is inside of right now.
+    int32_t nestingDepth = 0;
 
 private:
     friend class Expression;
@@ -65,6 +67,8 @@ private:
 
     // The line start whose run is making results right now (see ExecuteBlock).
     Expression* resultOwner_ = nullptr;
+    // Run results freed by the reset of their line, for reuse; still in the expression list.
+    std::vector<Expression*> spareRunResults_;
     bool treeRan_ = false;
 };
 

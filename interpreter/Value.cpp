@@ -31,7 +31,9 @@ Value* Value::CreateNumericFromDouble(double value) {
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
-    return new Value(TypeNames::Numeric, NumericText::FormatInt64(value));
+    Value* number = new Value(TypeNames::Numeric, NumericText::FormatInt64(value));
+    number->integerReading = value; // plain decimal digits read back as the same number
+    return number;
 }
 
 Value* Value::CreateBool(bool value) {
@@ -78,6 +80,7 @@ Value* Value::Clone(const Value* source) {
     copy->handleNamespace = source->handleNamespace;
     copy->handleType = source->handleType;
     copy->handle = source->handle;
+    copy->integerReading = source->integerReading;
     copy->elements.reserve(source->elements.size());
     for (const auto& element : source->elements) {
         copy->elements.emplace_back(Clone(element.get()));
@@ -86,6 +89,12 @@ Value* Value::Clone(const Value* source) {
         copy->properties.emplace(key, Clone(property.get()));
     }
     return copy;
+}
+
+void Value::RememberIntegerReading() {
+    if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(text)) {
+        integerReading = NumericText::ReadInt64(text);
+    }
 }
 
 int64_t Value::ToInt64() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,14 @@ public:
     std::u16string objectClass;
     std::u16string handleNamespace;
     std::u16string handleType;
+    // For a number whose text takes the operators' 64-bit integer path: what that path reads from
+    // the text, kept when the number is made so that the next operator need not read the text
+    // again. Set by CreateNumericFromInt64 and RememberIntegerReading, copied by Clone; code that
+    // changes the text of a number clears it.
+    std::optional<int64_t> integerReading;
+
+    // Sets integerReading from the text when the value is a number on the integer path.
+    void RememberIntegerReading();
 };
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.

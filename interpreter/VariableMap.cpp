@@ -1,6 +1,49 @@
 #include "interpreter/VariableMap.h"
 
+#include <atomic>
+
 namespace Larkwheel {
+
+uint64_t VariableMap::NextGeneration() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+void VariableMap::Clear() {
+    values_.clear();
+    generation_ = NextGeneration();
+}
+
+std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, VariableSlot& slot) {
+    if (slot.map == this && slot.generation == generation_) {
+        return slot.stored;
+    }
+    auto found = values_.find(name);
+    if (found == values_.end()) {
+        return nullptr;
+    }
+    // Map entries stay where they are until the map is cleared.
+    slot = VariableSlot{this, generation_, &found->second};
+    return slot.stored;
+}
+
+Value* VariableMap::Get(const std::u16string& name, VariableSlot& slot) {
+    std::shared_ptr<Value>* stored = Locate(name, slot);
+    return stored ? stored->get() : nullptr;
+}
+
+void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot) {
+    if (std::shared_ptr<Value>* stored = Locate(name, slot)) {
+        *stored = std::move(value);
+    } else {
+        values_.emplace(name, std::move(value));
+    }
+}
+
+Value* VariableMap::GetUnshared(const std::u16string& name, VariableSlot& slot) {
+    std::shared_ptr<Value>* stored = Locate(name, slot);
+    return stored && stored->use_count() == 1 ? stored->get() : nullptr;
+}
 
 void VariableMap::Set(Value* value, const std::u16string& name, const std::u16string& propertyName) {
     Set(std::shared_ptr<Value>(value), name, propertyName);

@@ -2,11 +2,20 @@
 
 #include "interpreter/Value.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace Larkwheel {
+
+// Where one variable of a map is kept, found once by name and reused while the map has not been
+// cleared since; a script's variable node keeps one so that it looks its name up only once.
+struct VariableSlot {
+    const void* map = nullptr;
+    uint64_t generation = 0;
+    std::shared_ptr<Value>* stored = nullptr;
+};
 
 // A parser's variables by their case-sensitive name, leading "$" included, each an owned value.
 class VariableMap {
@@ -24,11 +33,25 @@ public:
     std::shared_ptr<Value> GetShared(const std::u16string& name) const;
     // The stored value when nothing but the map holds it, else null.
     Value* GetUnshared(const std::u16string& name) const;
-    void Clear() { values_.clear(); }
+    void Clear();
     bool Empty() const { return values_.empty(); }
 
+    // The same as Get and Set without a property name, through a slot that remembers where the
+    // name was found.
+    Value* Get(const std::u16string& name, VariableSlot& slot);
+    void Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot);
+    // The same as GetUnshared, through a slot.
+    Value* GetUnshared(const std::u16string& name, VariableSlot& slot);
+
 private:
+    // The stored value of `name` found through `slot`, filling the slot; null when missing.
+    std::shared_ptr<Value>* Locate(const std::u16string& name, VariableSlot& slot);
+
     std::map<std::u16string, std::shared_ptr<Value>> values_;
+    // Changes whenever the map is cleared (the stored places are gone then); unique per process, so
+    // that a slot filled by another map never matches.
+    uint64_t generation_ = NextGeneration();
+    static uint64_t NextGeneration();
 };
 
 } // namespace Larkwheel

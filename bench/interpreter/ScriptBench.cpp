@@ -1,14 +1,22 @@
 // Runs one Larkwheel script file and prints how long its parse (with the check pass) and its run
-// took and the process's peak memory: "parse_ns=<n> run_ns=<n> peak_kib=<n>". The benchmark driver (run.py)
-// compares the figures with the same work done by python3 and lua5.4.
+// took and the process's peak memory: "parse_ns=<n> run_ns=<n> peak_kib=<n>", then the text of the
+// script's $result, when it sets one, as "result=<text>" so that the driver can check that the work
+// was done. The benchmark driver (run.py) compares the figures with the same work done by python3
+// and lua5.4.
 //
-// The script may call Bench.MakeList(Count As numeric) -> array:string, which returns the strings
-// "item0" ... "item<Count-1>", so that loops over large arrays need no library family.
+//   interpreter_script_bench <script> [--parse-only] [--no-trace]
+//
+// Every built-in function family is there. The helper log goes to <script>.log; --no-trace turns
+// its per-call entries off, so that a call's share of the log can be told apart. The script may
+// also call Bench.MakeList(Count As numeric) -> array:string, which returns the strings "item0" ...
+// "item<Count-1>".
 
 #include "helpers/Exception.h"
+#include "helpers/Log.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/LarkwheelParser.h"
+#include "library/InstallFamilies.h"
 
 #include <chrono>
 #include <fstream>
@@ -63,23 +71,35 @@ int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: interpreter_script_bench <script.larkwheel>\n";
+    if (argc < 2) {
+        std::cerr << "usage: interpreter_script_bench <script> [--parse-only] [--no-trace]\n";
         return 2;
+    }
+    bool parseOnly = false;
+    bool trace = true;
+    for (int i = 2; i < argc; ++i) {
+        std::string option = argv[i];
+        parseOnly = parseOnly || option == "--parse-only";
+        trace = trace && option != "--no-trace";
     }
     std::ifstream file(argv[1], std::ios::binary);
     std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::u16string script = Helper::Utf8ToWide(utf8);
 
+    Helper::Log::Instance().SetLogFile(Helper::Utf8ToWide(std::string(argv[1]) + ".log"), trace ? 0 : 1);
+    Library::InstallAllFamilies();
     FunctionTemplateInstance<MakeList>();
     LarkwheelParser parser;
     try {
         auto start = std::chrono::steady_clock::now();
         parser.Parse(script);
         int64_t parseNs = NanosecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        parser.Run();
-        int64_t runNs = NanosecondsSince(start);
+        int64_t runNs = 0;
+        if (!parseOnly) {
+            start = std::chrono::steady_clock::now();
+            parser.Run();
+            runNs = NanosecondsSince(start);
+        }
         std::cout << "parse_ns=" << parseNs << " run_ns=" << runNs << " peak_kib=" << PeakKiB() << "\n";
     } catch (const Helper::Exception& failure) {
         std::cerr << Helper::WideToUtf8(failure.message) << "\n";
@@ -88,6 +108,9 @@ int main(int argc, char** argv) {
     if (parser.error.error) {
         std::cerr << Helper::WideToUtf8(parser.error.GetMessage()) << "\n";
         return 1;
+    }
+    if (const Value* result = parser.variables.Get(u"$result", u"")) {
+        std::cout << "result=" << Helper::WideToUtf8(result->text) << "\n";
     }
     return 0;
 }

@@ -9,7 +9,10 @@
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
 start-up costs are left out; the parse workload times the parse (Larkwheel's includes its check
-pass) and runs nothing.
+pass) and runs nothing. Every other workload leaves its answer in `result` and the driver stops
+with an error when a language's answer is not the expected one. The call workload runs twice,
+with and without the helper log's entry per built-in call, to show what the entry costs. Lua has
+no XML reader, so the XML walk is compared with python3 only.
 """
 
 import os
@@ -19,31 +22,71 @@ import sys
 import tempfile
 
 
+# Every workload leaves its answer in `result` ($result in Larkwheel); the driver checks it against
+# the expected value, so that no language can skip the work.
 def counting_loop(n):
     return {
-        "larkwheel": f"$i = 0\r\n$sum = 0\r\nWhile ($i < {n}) {{\r\n  $i = $i + 1\r\n  $sum = $sum + $i * 2\r\n}}\r\n",
-        "python": f"i = 0\nsum_ = 0\nwhile i < {n}:\n    i = i + 1\n    sum_ = sum_ + i * 2\n",
-        "lua": f"local i = 0\nlocal sum = 0\nwhile i < {n} do\n  i = i + 1\n  sum = sum + i * 2\nend\n",
-    }
+        "larkwheel": f"$i = 0\r\n$result = 0\r\nWhile ($i < {n}) {{\r\n  $i = $i + 1\r\n"
+        "  $result = $result + $i * 2\r\n}\r\n",
+        "python": f"i = 0\nresult = 0\nwhile i < {n}:\n    i = i + 1\n    result = result + i * 2\n",
+        "lua": f"local i = 0\nlocal result = 0\nwhile i < {n} do\n  i = i + 1\n  result = result + i * 2\nend\n",
+    }, str(n * (n + 1))
 
 
 def string_building(n):
     return {
-        "larkwheel": f"$s = \"\"\r\n$i = 0\r\nWhile ($i < {n}) {{\r\n  $s = $s + \"x\"\r\n  $i = $i + 1\r\n}}\r\n",
-        "python": f"s = ''\ni = 0\nwhile i < {n}:\n    s = s + 'x'\n    i = i + 1\n",
-        "lua": f"local s = ''\nlocal i = 0\nwhile i < {n} do\n  s = s .. 'x'\n  i = i + 1\nend\n",
-    }
+        "larkwheel": f"$s = \"\"\r\n$i = 0\r\nWhile ($i < {n}) {{\r\n  $s = $s + \"x\"\r\n  $i = $i + 1\r\n}}\r\n"
+        "$result = String.Length($s)\r\n",
+        "python": f"s = ''\ni = 0\nwhile i < {n}:\n    s = s + 'x'\n    i = i + 1\nresult = len(s)\n",
+        "lua": f"local s = ''\nlocal i = 0\nwhile i < {n} do\n  s = s .. 'x'\n  i = i + 1\nend\nlocal result = #s\n",
+    }, str(n)
 
 
 def foreach_strings(n):
     return {
-        "larkwheel": f"$list = Bench.MakeList({n})\r\n$hits = 0\r\nForEach ($s In $list) {{\r\n"
-        "  If ($s == \"item500\") { $hits = $hits + 1 }\r\n}\r\n",
-        "python": f"lst = ['item' + str(k) for k in range({n})]\nhits = 0\n"
-        "for s in lst:\n    if s == 'item500':\n        hits = hits + 1\n",
-        "lua": f"local lst = {{}}\nfor k = 0, {n} - 1 do lst[#lst + 1] = 'item' .. k end\nlocal hits = 0\n"
-        "for _, s in ipairs(lst) do\n  if s == 'item500' then hits = hits + 1 end\nend\n",
-    }
+        "larkwheel": f"$list = Bench.MakeList({n})\r\n$result = 0\r\nForEach ($s In $list) {{\r\n"
+        "  If ($s == \"item500\") { $result = $result + 1 }\r\n}\r\n",
+        "python": f"lst = ['item' + str(k) for k in range({n})]\nresult = 0\n"
+        "for s in lst:\n    if s == 'item500':\n        result = result + 1\n",
+        "lua": f"local lst = {{}}\nfor k = 0, {n} - 1 do lst[#lst + 1] = 'item' .. k end\nlocal result = 0\n"
+        "for _, s in ipairs(lst) do\n  if s == 'item500' then result = result + 1 end\nend\n",
+    }, "1"
+
+
+def function_calls(n):
+    # Two built-in calls per pass; each call of a Larkwheel built-in also writes a helper log entry.
+    return {
+        "larkwheel": f"$i = 0\r\n$result = 0\r\nWhile ($i < {n}) {{\r\n"
+        "  $result = $result + String.Length(\"abcdef\")\r\n"
+        "  If (String.Contains(\"abcdef\", \"cd\")) { $result = $result + 1 }\r\n"
+        "  $i = $i + 1\r\n}\r\n",
+        "python": f"i = 0\nresult = 0\nwhile i < {n}:\n    result = result + len('abcdef')\n"
+        "    if 'cd' in 'abcdef':\n        result = result + 1\n    i = i + 1\n",
+        "lua": f"local i = 0\nlocal result = 0\nwhile i < {n} do\n  result = result + string.len('abcdef')\n"
+        "  if string.find('abcdef', 'cd', 1, true) then result = result + 1 end\n  i = i + 1\nend\n",
+    }, str(7 * n)
+
+
+def xml_walk(n, path):
+    # The document is read from a file by each language; lua has no XML reader of its own.
+    return {
+        "larkwheel": f"$doc = Xml.OpenXmlDocument(\"{path}\")\r\n$root = Xml.GetRootNode($doc)\r\n"
+        "$result = 0\r\nForEach ($node In Xml.SelectNodes($root, \"r/n\")) {\r\n"
+        "  $result = $result + String.Length(Xml.GetAttribute($node, \"v\"))\r\n}\r\n"
+        "Xml.DestroyXmlDocument($doc)\r\n",
+        "python": f"import xml.etree.ElementTree as ET\nroot = ET.parse({path!r}).getroot()\nresult = 0\n"
+        "for node in root.findall('n'):\n    result = result + len(node.get('v'))\n",
+        "lua": None,
+    }, str(sum(len(f"v{k}") for k in range(n)))
+
+
+def and_line(n):
+    # One statement of n terms joined by "and"; the time is per term.
+    return {
+        "larkwheel": "$t = true\r\n$result = (" + " and ".join(["$t"] * n) + ")\r\n",
+        "python": "t = True\nresult = (" + " and ".join(["t"] * n) + ")\nresult = str(result).lower()\n",
+        "lua": "local t = true\nlocal result = (" + " and ".join(["t"] * n) + ")\nresult = tostring(result)\n",
+    }, "true"
 
 
 def parse_lines(n):
@@ -68,7 +111,7 @@ def parse_lines(n):
             py.append(f"t = ({k} + b) / 2  # comment")
             lua.append(f"t = ({k} + b) / 2 -- comment")
     # All three texts are parsed only; the variables are set first so that Larkwheel's check passes.
-    return {"larkwheel": "\r\n".join(lark), "python": "\n".join(py), "lua": "\n".join(lua)}
+    return {"larkwheel": "\r\n".join(lark), "python": "\n".join(py), "lua": "\n".join(lua)}, None
 
 
 # Every program prints its own peak resident memory (VmHWM, KiB) when its work is done.
@@ -78,61 +121,82 @@ LUA_PEAK = ("for line in io.lines('/proc/self/status') do\n"
             "  local kib = line:match('^VmHWM:%s*(%d+)')\n  if kib then print('peak_kib=' .. kib) end\nend\n")
 
 
-# Each peer program times its work between two marks and prints the nanoseconds.
+# Each peer program times its work between two marks and prints the nanoseconds and its result.
 def python_timed(body, parse_only):
     if parse_only:
         return ("import time\nsrc = " + repr(body) + "\nt = time.perf_counter_ns()\n"
                 "compile(src, 'bench', 'exec')\nprint('run_ns=%d' % (time.perf_counter_ns() - t))\n" + PYTHON_PEAK)
     return ("import time\ndef work():\n" + "".join("    " + line + "\n" for line in body.splitlines()) +
-            "t = time.perf_counter_ns()\nwork()\nprint('run_ns=%d' % (time.perf_counter_ns() - t))\n" + PYTHON_PEAK)
+            "    return result\nt = time.perf_counter_ns()\nresult = work()\n"
+            "print('run_ns=%d' % (time.perf_counter_ns() - t))\nprint('result=%s' % result)\n" + PYTHON_PEAK)
 
 
 def lua_timed(body, parse_only):
     if parse_only:
         return ("local src = [==[" + body + "]==]\nlocal t = os.clock()\nassert(load(src))\n"
                 "print(string.format('run_ns=%.0f', (os.clock() - t) * 1e9))\n" + LUA_PEAK)
-    return ("local function work()\n" + body + "\nend\nlocal t = os.clock()\nwork()\n"
-            "print(string.format('run_ns=%.0f', (os.clock() - t) * 1e9))\n" + LUA_PEAK)
+    return ("local function work()\n" + body + "\nreturn result\nend\nlocal t = os.clock()\nlocal result = work()\n"
+            "print(string.format('run_ns=%.0f', (os.clock() - t) * 1e9))\n"
+            "print('result=' .. string.format(math.type(result) == 'float' and '%.0f' or '%s', result))\n"
+            + LUA_PEAK)
 
 
-def run(command):
+def run(command, expected):
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
         raise RuntimeError(f"{command[0]} failed: {done.stderr.strip()}")
     figures = dict((key, int(value)) for key, value in re.findall(r"(\w+)=(\d+)", done.stdout))
-    return figures, figures["peak_kib"]
+    result = re.search(r"^result=(.*)$", done.stdout, re.M)
+    if expected is not None and (result is None or result.group(1) != expected):
+        got = result.group(1) if result else "nothing"
+        raise RuntimeError(f"{command[0]} gave {got} where {expected} was expected")
+    return figures
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     bench = sys.argv[1]
-    workloads = [
-        ("While loop with arithmetic", 10**6, counting_loop(10**6), False),
-        ("While loop with arithmetic", 10**7, counting_loop(10**7), False),
-        ("String building by +", 10**5, string_building(10**5), False),
-        ("ForEach over strings with ==", 10**5, foreach_strings(10**5), False),
-        ("Parse a script (per line)", 10**4, parse_lines(10**4), True),
-    ]
-    print(f"{'workload':34} {'n':>9} {'larkwheel':>13} {'python3':>13} {'lua5.4':>13} "
-          f"{'x py':>6} {'x lua':>6}   peak KiB (lw / py / lua)")
     with tempfile.TemporaryDirectory() as folder:
-        for name, n, sources, parse_only in workloads:
+        xml_path = os.path.join(folder, "walk.xml")
+        with open(xml_path, "w", encoding="utf-8") as out:
+            out.write("<r>" + "".join(f"<n v=\"v{k}\"/>" for k in range(10**4)) + "</r>")
+        # (name, n, (sources, expected result), parse only, extra options of the Larkwheel run)
+        workloads = [
+            ("While loop with arithmetic", 10**6, counting_loop(10**6), False, []),
+            ("While loop with arithmetic", 10**7, counting_loop(10**7), False, []),
+            ("String building by +", 10**5, string_building(10**5), False, []),
+            ("ForEach over strings with ==", 10**5, foreach_strings(10**5), False, []),
+            ("Calls (String.Length, .Contains)", 10**5, function_calls(10**5), False, []),
+            ("  the same, no log entries", 10**5, function_calls(10**5), False, ["--no-trace"]),
+            ("XML walk (ForEach over nodes)", 10**4, xml_walk(10**4, xml_path), False, []),
+            ("Line of 5000 terms joined by and", 5000, and_line(5000), False, []),
+            ("Parse a script (per line)", 10**4, parse_lines(10**4), True, []),
+        ]
+        print(f"{'workload':34} {'n':>9} {'larkwheel':>13} {'python3':>13} {'lua5.4':>13} "
+              f"{'x py':>6} {'x lua':>6}   peak KiB (lw / py / lua)")
+        for name, n, (sources, expected), parse_only, options in workloads:
             paths = {}
             for language, text in (("larkwheel", sources["larkwheel"]),
                                    ("python", python_timed(sources["python"], parse_only)),
-                                   ("lua", lua_timed(sources["lua"], parse_only))):
+                                   ("lua", sources["lua"] and lua_timed(sources["lua"], parse_only))):
+                if text is None:
+                    continue
                 paths[language] = os.path.join(folder, language + ".src")
                 with open(paths[language], "w", encoding="utf-8") as out:
                     out.write(text)
-            lark, lark_kib = run([bench, paths["larkwheel"]])
-            py, py_kib = run([sys.executable, paths["python"]])
-            lua, lua_kib = run(["lua5.4", paths["lua"]])
+            lark = run([bench, paths["larkwheel"]] + (["--parse-only"] if parse_only else []) + options,
+                       expected)
+            py = run([sys.executable, paths["python"]], expected)
+            lua = run(["lua5.4", paths["lua"]], expected) if "lua" in paths else None
             lark_ns = (lark["parse_ns"] if parse_only else lark["run_ns"]) / n
             py_ns = py["run_ns"] / n
-            lua_ns = lua["run_ns"] / n
-            print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_ns:>10.1f} ns "
-                  f"{lark_ns / py_ns:>6.2f} {lark_ns / lua_ns:>6.2f}   {lark_kib} / {py_kib} / {lua_kib}")
+            lua_ns = lua["run_ns"] / n if lua else None
+            lua_text = f"{lua_ns:>10.1f} ns" if lua else f"{'-':>13}"
+            lua_ratio = f"{lark_ns / lua_ns:>6.2f}" if lua else f"{'-':>6}"
+            print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_text} "
+                  f"{lark_ns / py_ns:>6.2f} {lua_ratio}   {lark['peak_kib']} / {py['peak_kib']} / "
+                  f"{lua['peak_kib'] if lua else '-'}", flush=True)
 
 
 if __name__ == "__main__":

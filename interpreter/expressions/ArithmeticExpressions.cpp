@@ -4,6 +4,7 @@
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/VariableExpression.h"
 
 namespace Larkwheel {
 
@@ -22,6 +23,9 @@ int64_t WrapMultiply(int64_t a, int64_t b) {
 
 template <typename IntegerOp, typename DoubleOp>
 Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
+    if (left.integerReading && right.integerReading) {
+        return Value::CreateNumericFromInt64(integerOp(*left.integerReading, *right.integerReading));
+    }
     if (NumericText::TakeIntegerPath(left.text, right.text)) {
         return Value::CreateNumericFromInt64(
             integerOp(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text)));
@@ -73,7 +77,8 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         return nullptr;
     }
     // Only when nothing but the variable holds the old value may it change.
-    Value* old = parser->variables.GetUnshared(line[2]->text);
+    Value* old =
+        parser->variables.GetUnshared(line[2]->text, static_cast<VariableExpression*>(line[2])->slot);
     Expression* right = line[4];
     const Value* appended = ValueOf(right);
     if (old == nullptr || appended == old ||
@@ -81,6 +86,7 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         return nullptr;
     }
     std::u16string text = std::move(old->text);
+    old->integerReading.reset(); // the old value is left without its text
     text += appended->text;
     ConsumeOperands(line[2], right);
     return AccumulatedExpression::Create(parser, u"", Value::CreateString(std::move(text)));
@@ -104,7 +110,13 @@ Value* MultiplicationExpression::Compute(const Value& left, const Value& right) 
 Value* DivisionExpression::Compute(const Value& left, const Value& right) const {
     double dividend = 0;
     double divisor = 0;
-    if (NumericText::TakeIntegerPath(left.text, right.text)) {
+    if (left.integerReading && right.integerReading) {
+        if (*right.integerReading == 0) {
+            throw Helper::Exception(u"Divide by zero.");
+        }
+        dividend = static_cast<double>(*left.integerReading);
+        divisor = static_cast<double>(*right.integerReading);
+    } else if (NumericText::TakeIntegerPath(left.text, right.text)) {
         int64_t integerDivisor = NumericText::ReadInt64(right.text);
         if (integerDivisor == 0) {
             throw Helper::Exception(u"Divide by zero.");

@@ -5,6 +5,7 @@
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/expressions/PropertyExpression.h"
 #include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/VariableExpression.h"
 
 namespace Larkwheel {
 
@@ -77,7 +78,10 @@ Expression* AssignmentExpression::Assign(Line& line, bool checking) {
     }
     // The variable and the assignment's result share one copy of the right operand's value.
     std::shared_ptr<Value> assigned = AssignedValue(right);
-    if (target.variable != nullptr) {
+    if (target.variable != nullptr && target.propertyName.empty()) {
+        parser->variables.Set(assigned, target.variable->text,
+                              static_cast<VariableExpression*>(target.variable)->slot);
+    } else if (target.variable != nullptr) {
         parser->variables.Set(assigned, target.variable->text, target.propertyName);
     }
     ConsumeOperands(left, right);

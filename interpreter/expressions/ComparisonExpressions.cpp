@@ -30,7 +30,12 @@ int CompareNoCase(const std::u16string& a, const std::u16string& b) {
     return ThreeWay(a.size(), b.size());
 }
 
-int CompareNumbers(const std::u16string& a, const std::u16string& b) {
+int CompareNumbers(const Value& left, const Value& right) {
+    if (left.integerReading && right.integerReading) {
+        return ThreeWay(*left.integerReading, *right.integerReading);
+    }
+    const std::u16string& a = left.text;
+    const std::u16string& b = right.text;
     if (NumericText::TakeIntegerPath(a, b)) {
         return ThreeWay(NumericText::ReadInt64(a), NumericText::ReadInt64(b));
     }
@@ -58,7 +63,7 @@ Expression* ComparisonExpression::Evaluate(Line& line) {
     Expression* right = RightOperand(line, this);
     bool result = Compare(*ValueOf(left), *ValueOf(right));
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {
@@ -66,7 +71,7 @@ std::optional<int> ComparisonExpression::Order(const Value& left, const Value& r
         return ThreeWay(left.ToBool(), right.ToBool());
     }
     if (left.type == TypeNames::Numeric) {
-        return CompareNumbers(left.text, right.text);
+        return CompareNumbers(left, right);
     }
     if (left.type == TypeNames::DateTime) {
         return ThreeWay(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text));

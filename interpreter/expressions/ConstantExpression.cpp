@@ -47,9 +47,12 @@ Value* ConstantExpression::BuildValue() {
 }
 
 Expression* ConstantExpression::Evaluate(Line&) {
-    Value* built = BuildValue();
+    if (!runValue_) {
+        runValue_.reset(BuildValue());
+        runValue_->RememberIntegerReading();
+    }
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", built);
+    return AccumulatedExpression::Create(parser, u"", runValue_);
 }
 
 Expression* ConstantExpression::Check(Line&) {

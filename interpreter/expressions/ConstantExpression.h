@@ -5,8 +5,9 @@
 
 namespace Larkwheel {
 
-// A string in double quotes, a number, true or false, or a named numeric constant. Builds a
-// fresh value each time its line is checked or run.
+// A string in double quotes, a number, true or false, or a named numeric constant. The check pass
+// builds a fresh value; the runs share one value built at the first run (values that others share
+// are never changed in place).
 class ConstantExpression : public Expression {
 public:
     ConstantExpression(Token* token, Expression* predecessor);
@@ -20,6 +21,8 @@ public:
 
 private:
     Value* BuildValue();
+
+    std::shared_ptr<Value> runValue_;
 };
 
 } // namespace Larkwheel

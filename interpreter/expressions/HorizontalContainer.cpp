@@ -15,6 +15,7 @@ HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) 
     if (token->next == nullptr) {
         throw Helper::Exception(kFailedBody);
     }
+    TreeBuilding::NestingLevel level(parser);
     building = true;
     Token* continuation = token->next->CreateExpression(this);
     Expression* first = TreeBuilding::FirstNonComment(token->next);

@@ -35,24 +35,39 @@ Expression* AndExpression::Check(Line& line) {
 }
 
 Expression* AndExpression::Evaluate(Line& line) {
+    // The leftmost "and" of a line stands for every "and" after it: each would reduce the part on its
+    // left and then hand the rest of the line to the next one. Reducing the parts one after another
+    // gives the same steps and messages without reducing the rest of the line again for each "and".
     const size_t self = static_cast<size_t>(mark->index);
-    Expression* leftResult =
-        ReducePart(this, line, 0, self, u"Failed to collect left side of the And expression.");
-    bool result = false;
-    Expression* rightItem = nullptr;
-    if (IsTrueBool(leftResult)) {
-        rightItem = ReducePart(this, line, self + 1, line.size(),
-                               u"Failed to collect right side of the And expression.");
-        result = IsTrueBool(rightItem);
-    } else {
-        // The right part is never evaluated; it is used up as it stands.
-        for (size_t i = self + 1; i < line.size(); ++i) {
-            Consume(line[i]);
+    boost::container::small_vector<size_t, 8> joins;
+    for (size_t i = self; i < line.size(); ++i) {
+        if (line[i]->IsClass(ClassNames::AndExpression)) {
+            joins.push_back(i);
         }
-        rightItem = self + 1 < line.size() ? line[self + 1] : nullptr;
     }
-    ConsumeOperands(leftResult, rightItem);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    bool result = true;
+    size_t first = 0;
+    for (size_t part = 0; part <= joins.size(); ++part) {
+        const bool last = part == joins.size();
+        const size_t end = last ? line.size() : joins[part];
+        if (result) {
+            Expression* reduced = ReducePart(this, line, first, end,
+                                             last ? u"Failed to collect right side of the And expression."
+                                                  : u"Failed to collect left side of the And expression.");
+            result = IsTrueBool(reduced);
+            Consume(reduced);
+        } else {
+            // Once a part is false the parts after it are never evaluated; they are used up as they stand.
+            for (size_t i = first; i < end; ++i) {
+                Consume(line[i]);
+            }
+        }
+        if (!last) {
+            Consume(line[end]);
+        }
+        first = end + 1;
+    }
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 Expression* OrExpression::Check(Line& line) {
@@ -74,7 +89,7 @@ Expression* OrExpression::Evaluate(Line& line) {
         result = a.ToBool() || b.ToBool();
     }
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateBool(result));
+    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
 }
 
 } // namespace Larkwheel

@@ -43,12 +43,32 @@ AccumulatedExpression::AccumulatedExpression(Parser* parser, const std::u16strin
 
 AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, const std::u16string& originClassName,
                                                      Value* value) {
+    // Only run results are ever kept for reuse, so a spare is an AccumulatedExpression.
+    if (Expression* spare = TakeSpareRunResult(parser)) {
+        auto* result = static_cast<AccumulatedExpression*>(spare);
+        InitializeResult(result, originClassName, value);
+        AdoptRunResult(parser, result);
+        return result;
+    }
     return new AccumulatedExpression(parser, originClassName, value);
+}
+
+AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, const std::u16string& originClassName,
+                                                     std::shared_ptr<Value> value) {
+    AccumulatedExpression* result = Create(parser, originClassName, nullptr);
+    result->value = std::move(value);
+    return result;
 }
 
 Value* AccumulatedExpression::GetValue() {
     Expression* inner = GroupInnerResult(this);
     return inner ? inner->GetValue() : Expression::GetValue();
+}
+
+const std::shared_ptr<Value>& SharedBoolValue(bool value) {
+    static const std::shared_ptr<Value> trueValue(Value::CreateBool(true));
+    static const std::shared_ptr<Value> falseValue(Value::CreateBool(false));
+    return value ? trueValue : falseValue;
 }
 
 Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value) {

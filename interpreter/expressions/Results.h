@@ -26,6 +26,9 @@ public:
     AccumulatedExpression(Parser* parser, Value* value)
         : AccumulatedExpression(parser, std::u16string(), value) {}
     static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+    // The same with a value shared with others.
+    static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName,
+                                         std::shared_ptr<Value> value);
 
     std::u16string GetDataType() override { return GetValue()->type; }
     const std::u16string& GetClassName() const override { return ClassNames::AccumulatedExpression; }
@@ -34,6 +37,10 @@ public:
 private:
     AccumulatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
 };
+
+// The run results' values "true" and "false", one of each for the process: shared values are never
+// changed in place, so every comparison of every run can hand out the same two.
+const std::shared_ptr<Value>& SharedBoolValue(bool value);
 
 // Makes the result of a check step (checking true) or of a run step.
 Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value);

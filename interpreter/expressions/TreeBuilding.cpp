@@ -1,6 +1,7 @@
 #include "interpreter/expressions/TreeBuilding.h"
 
 #include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/Entity.h"
 
 namespace Larkwheel::TreeBuilding {
@@ -53,6 +54,19 @@ Token* TakeInUntil(Token* continuation, Expression* predecessor, const std::u16s
         }
     }
     return continuation;
+}
+
+NestingLevel::NestingLevel(Parser* parser) : parser_(parser) {
+    // The script's own block is the first level entered and does not count.
+    if (++parser_->nestingDepth > kMaxNestingDepth + 1) {
+        --parser_->nestingDepth;
+        throw Helper::Exception(u"Syntax error: blocks and parentheses are nested more than " +
+                                Helper::Utf8ToWide(std::to_string(kMaxNestingDepth)) + u" levels deep.");
+    }
+}
+
+NestingLevel::~NestingLevel() {
+    --parser_->nestingDepth;
 }
 
 } // namespace Larkwheel::TreeBuilding

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "interpreter/Expression.h"
+#include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 
+#include <cstdint>
 #include <string>
 
 // Steps shared by the nodes that take in the tokens after their own while the tree is built.
@@ -24,5 +26,25 @@ Token* SkipCommentTokens(Token* first);
 // line before it is appended there. Returns the closing token.
 Token* TakeInUntil(Token* continuation, Expression* predecessor, const std::u16string& closing,
                    const std::u16string& missingClosing, std::vector<Expression*>* statements);
+
+// How deep blocks and groups in parentheses may nest, counted together and without the block that
+// holds the whole script. Building, checking, running and outlining a tree go down one level of
+// calls per level of nesting. A sanitizer build needs about 8 KiB of stack per level of blocks, and
+// the smallest stack that parses is the script-run worker's (a plain thread: 2 MiB at least), so
+// the limit leaves that stack more than half free; no hand-written script comes near it.
+constexpr int32_t kMaxNestingDepth = 100;
+
+// Counts one level of nesting while a block or group takes in its tokens; throws when the text
+// nests deeper than kMaxNestingDepth.
+class NestingLevel {
+public:
+    explicit NestingLevel(Parser* parser);
+    ~NestingLevel();
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    Parser* parser_;
+};
 
 } // namespace Larkwheel::TreeBuilding

@@ -34,12 +34,12 @@ VariableExpression::VariableExpression(const std::u16string& name, Expression* c
 }
 
 Value* VariableExpression::GetValue() {
-    Value* current = parser->variables.Get(text, u"");
+    Value* current = parser->variables.Get(text, slot);
     return current ? current : Expression::GetValue();
 }
 
 Expression* VariableExpression::Read(bool checking) {
-    Value* current = parser->variables.Get(text, u"");
+    Value* current = parser->variables.Get(text, slot);
     Value* copy = current ? Value::Clone(current) : Value::CreateNone();
     Consume(this);
     Expression* result = MakeResult(checking, parser, ClassNames::VariableExpression, copy);

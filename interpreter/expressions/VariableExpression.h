@@ -2,6 +2,7 @@
 
 #include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
+#include "interpreter/VariableMap.h"
 
 namespace Larkwheel {
 
@@ -23,6 +24,8 @@ public:
     Value* GetValue() override;
 
     PropertyExpression* property = nullptr;
+    // Where the parser's map keeps this variable, found at the first use.
+    VariableSlot slot;
 
 private:
     Expression* Read(bool checking);

@@ -14,6 +14,7 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
     if (token->next == nullptr) {
         throw Helper::Exception(kFailedBody);
     }
+    TreeBuilding::NestingLevel level(parser);
     building = true;
     Token* continuation = token->next->CreateExpression(this);
     if (continuation == nullptr) {

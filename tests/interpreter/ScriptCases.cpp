@@ -82,7 +82,10 @@ void LoadFile(const std::filesystem::path& path, std::vector<Case>& cases) {
 } // namespace
 
 std::vector<Case> LoadAll() {
-    std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "scripts";
+    // Found from the test data folder: a cached build may record this file's own path relative to
+    // a build folder other than the one the tests run in.
+    std::filesystem::path folder =
+        std::filesystem::path(LARKWHEEL_TEST_DATA_DIR).parent_path() / "interpreter" / "scripts";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".cases") {

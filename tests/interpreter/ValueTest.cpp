@@ -146,3 +146,40 @@ TEST(Value, DeletingValuesLeavesTheHandleObjectAlive) {
 }
 
 } // namespace
+
+namespace {
+
+// The integer reading a number keeps must be what the integer path reads from its text, and only
+// numbers whose text takes that path may carry one.
+TEST(Value, TheKeptIntegerReadingIsWhatTheTextReads) {
+    const struct {
+        std::u16string text;
+        std::optional<int64_t> reading;
+    } cases[] = {{u"007", 7},
+                 {u"-12", -12},
+                 {u"1e+006", 1000000},
+                 {u"99999999999999999999", INT64_MAX},
+                 {u"2.5", std::nullopt},
+                 {u"12.", std::nullopt},
+                 {u"1e-005", std::nullopt},
+                 {u"abc", 0}};
+    for (const auto& c : cases) {
+        Value number(TypeNames::Numeric, c.text);
+        number.RememberIntegerReading();
+        EXPECT_EQ(number.integerReading, c.reading) << std::string(c.text.begin(), c.text.end());
+        std::unique_ptr<Value> copy(Value::Clone(&number));
+        EXPECT_EQ(copy->integerReading, c.reading);
+    }
+    Value text(TypeNames::String, u"5");
+    text.RememberIntegerReading();
+    EXPECT_FALSE(text.integerReading); // texts never take the number paths through a kept reading
+
+    for (int64_t n : {int64_t{0}, int64_t{-9223372036854775807 - 1}, int64_t{9223372036854775807}}) {
+        std::unique_ptr<Value> made(Value::CreateNumericFromInt64(n));
+        Value reread(TypeNames::Numeric, made->text);
+        reread.RememberIntegerReading();
+        EXPECT_EQ(made->integerReading, reread.integerReading);
+    }
+}
+
+} // namespace
