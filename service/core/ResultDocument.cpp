@@ -1,10 +1,12 @@
 #include "service/core/ResultDocument.h"
 
-#include "service/core/XmlText.h"
+#include "data/XmlValueText.h"
 
 #include <sqlite3.h>
 
 namespace SchedulerService {
+
+using namespace DataManager::XmlValue;
 
 namespace {
 

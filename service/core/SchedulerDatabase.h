@@ -6,6 +6,7 @@
 #include "service/core/Schema.h"
 #include "service/core/SqliteConnection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
 
     // Makes the statement running on another thread fail at once with SQLITE_INTERRUPT.
     void Interrupt();
+    // Makes a running statement fail with SQLITE_INTERRUPT as soon as `giveUp` answers true; it is
+    // asked often while statements run, on their thread, and must be cheap.
+    void InterruptWhen(std::function<bool()> giveUp);
 
     DatabaseKind Kind() const { return kind_; }
     const std::string& Path() const { return path_; }
@@ -37,6 +41,7 @@ private:
     SqliteConnection connection_;
     Authorizer authorizer_;
     RequestExecutor executor_;
+    std::function<bool()> giveUp_;
 };
 
 } // namespace SchedulerService
