@@ -23,6 +23,9 @@ public:
     ExecutionResult Execute(const std::vector<std::string>& statements) {
         return executor_.Execute(statements);
     }
+    std::optional<Failure> Execute(const std::vector<std::string>& statements, RowSink& sink) {
+        return executor_.Execute(statements, sink);
+    }
 
     // Makes the statement running on another thread fail at once with SQLITE_INTERRUPT.
     void Interrupt();
