@@ -73,8 +73,8 @@ bool BusinessObject::Exists(Database& database) {
     if (rows.size() != 1 || rows[0].size() != 1) {
         return false;
     }
-    auto tableId = rows[0].find(u"TableId");
-    return tableId != rows[0].end() && !tableId->second.empty();
+    const std::u16string* tableId = rows[0].Find(u"TableId");
+    return tableId && !tableId->empty();
 }
 
 void BusinessObject::AfterLoad(Database&) {}

@@ -15,7 +15,10 @@
 // takes the opener or a request chunk it writes kAccepted, and when the client takes a response
 // chunk it writes kNext. Each side acts on a signal only when the field shows the other side's
 // answer to its own last word, so a late or repeated signal (from an exchange that timed out, or
-// from a peer that died in the middle of one) is harmless.
+// from a peer that died in the middle of one) is harmless. The service writes each answer only in
+// place of the word it answers (compare-and-swap): when a client gave up or died in the middle of
+// an exchange and the next client has already written its opener, the late answer is dropped and
+// the opener stays.
 namespace Scheduler::SharedMem {
 
 constexpr uint32_t kMappingSize = 1048576;
@@ -37,6 +40,11 @@ public:
 
     int32_t Length() const { return __atomic_load_n(LengthWord(), __ATOMIC_ACQUIRE); }
     void SetLength(int32_t length) { __atomic_store_n(LengthWord(), length, __ATOMIC_RELEASE); }
+    // Writes `length` only while the field still holds `expected`; false when it held another word.
+    bool ReplaceLength(int32_t expected, int32_t length) {
+        return __atomic_compare_exchange_n(LengthWord(), &expected, length, false, __ATOMIC_ACQ_REL,
+                                           __ATOMIC_ACQUIRE);
+    }
 
     char* Payload() { return bytes_ + 4; }
     const char* Payload() const { return bytes_ + 4; }

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <map>
+#include "data/ResultRow.h"
+
 #include <string>
-#include <vector>
 
 namespace DataManager {
 
 class Transaction;
-
-// One row of a result: column name to value text, ordered by name.
-using ResultRow = std::map<std::u16string, std::u16string>;
-// The rows of a result in the order the service sent them.
-using ResultSet = std::vector<ResultRow>;
 
 // A database as the data layer sees it: statements in, rows out.
 class Database {

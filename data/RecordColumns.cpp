@@ -6,8 +6,8 @@
 namespace DataManager::Record {
 
 std::u16string Text(const ResultRow& row, const std::u16string& column) {
-    auto found = row.find(column);
-    return found == row.end() ? std::u16string() : found->second;
+    const std::u16string* value = row.Find(column);
+    return value ? *value : std::u16string();
 }
 
 std::u16string FlagText(const ResultRow& row, const std::u16string& column) {

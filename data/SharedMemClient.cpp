@@ -74,23 +74,27 @@ Client::~Client() {
 }
 
 void Client::Transact(const std::vector<char>& request, std::vector<char>& response) {
+    Transact(request.data(), request.size(), response);
+}
+
+void Client::Transact(const char* request, size_t size, std::vector<char>& response) {
     HeldSemaphore held(clientSemaphore_);
     response.clear();
     Say(kOpener);
     // A client that gave up on an earlier opener left it in the mailbox; the service treats every
     // opener as the start of a new exchange, so this one brings the channel back in step.
     AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
-    SendRequest(request);
+    SendRequest(request, size);
     ReceiveResponse(response);
 }
 
-void Client::SendRequest(const std::vector<char>& request) {
+void Client::SendRequest(const char* request, size_t size) {
     size_t sent = 0;
-    while (sent != request.size()) {
-        size_t size = std::min(request.size() - sent, static_cast<size_t>(kMaxChunk));
-        std::memcpy(block_.Payload(), request.data() + sent, size);
-        sent += size;
-        Say(static_cast<int32_t>(size));
+    while (sent != size) {
+        size_t chunk = std::min(size - sent, static_cast<size_t>(kMaxChunk));
+        std::memcpy(block_.Payload(), request + sent, chunk);
+        sent += chunk;
+        Say(static_cast<int32_t>(chunk));
         AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
     }
 }

@@ -39,6 +39,8 @@ public:
     // or when it answers outside the protocol. The channel is ready for the next exchange after
     // every failure.
     void Transact(const std::vector<char>& request, std::vector<char>& response);
+    // The same for a request held elsewhere.
+    void Transact(const char* request, size_t size, std::vector<char>& response);
 
 private:
     // How to tell the service's answer to a word of the client from the client's word itself.
@@ -46,7 +48,7 @@ private:
 
     void Say(int32_t length);
     int32_t AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent);
-    void SendRequest(const std::vector<char>& request);
+    void SendRequest(const char* request, size_t size);
     void ReceiveResponse(std::vector<char>& response);
     bool ServiceIsRunning();
 

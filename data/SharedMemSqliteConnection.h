@@ -1,12 +1,15 @@
 #pragma once
 
 #include "data/AbstractSqliteDatabase.h"
+#include "data/ResultDocumentReader.h"
 #include "data/SharedMemClient.h"
 #include "helpers/XmlNode.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DataManager {
 
@@ -24,8 +27,8 @@ public:
     ~SharedMemSqliteConnection() override;
     // Queues the statement in a started transaction (or "BEGIN TRANSACTION" in one not yet started)
     // and answers no rows; otherwise sends it and answers the service's rows. A failure document
-    // throws Scheduler::Exception with the service's code and message; channel failures and
-    // responses that are not well-formed pass through unchanged.
+    // throws Scheduler::Exception with the service's code and message, and so does (-1) an answer
+    // that is not a well-formed result document; channel failures pass through unchanged.
     ResultSet Execute(const std::u16string& statement) override;
 
     // The request document for the statement (without the NUL that ends it on the channel): a
@@ -33,12 +36,19 @@ public:
     std::string BuildRequest(const std::u16string& statement) const;
 
 private:
-    ResultSet ReadResult(const std::vector<char>& response) const;
+    // Writes the request, with its NUL, into `out`.
+    void WriteRequest(const std::u16string& statement, std::string& out) const;
 
     std::unique_ptr<Scheduler::SharedMem::Client> client_;
     // Keeps Xerces initialised while the connection lives: otherwise every exchange would start it
     // for the request and stop it after the result, which costs more than the exchange itself.
     Larkwheel::Helper::XmlCore::XercesUse<Xml::XmlLayer> xercesInUse_;
+    // The buffers and the reader, kept from one exchange to the next; the threads that share the
+    // connection take turns with them.
+    std::mutex exchangeLock_;
+    std::string request_;
+    std::vector<char> response_;
+    ResultDocumentReader reader_;
 };
 
 // True when the statement begins, exactly and case-sensitively, with "INSERT INTO", "UPDATE" or

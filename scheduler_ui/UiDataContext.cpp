@@ -49,6 +49,7 @@ UiDataContext::~UiDataContext() {
 void UiDataContext::InitDatabaseConnections(SchedulerApplication* application, wxWindow* mainFrame,
                                             std::u16string_view channelInstance) {
     channelInstance_ = channelInstance;
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(channelInstance);
     mainDb_ = NewMainConnection();
     logDb_ = NewLogConnection();
     application_ = application;

@@ -18,6 +18,12 @@ const char16_t* const kEventPrefix = u"Global\\Tellmarsh.Larkwheel.DbObjectEvent
 // one table at once get the same event.
 Threading::CriticalSection registryLock;
 
+// The service instance whose events this process uses (guarded by registryLock).
+std::u16string& EventInstance() {
+    static std::u16string instance;
+    return instance;
+}
+
 void RequireName(const std::u16string& tableName) {
     if (tableName.empty()) {
         throw Exception(Exception::kInvalidRow, u"DataObjectName is required for the DataObjectVersion.");
@@ -81,9 +87,17 @@ DataObjectVersion& DataObjectVersion::EventRegistry() {
     return registry;
 }
 
+void DataObjectVersion::SetChangeEventInstance(std::u16string_view instance) {
+    Threading::ScopedLock lock(&registryLock);
+    EventInstance() = instance;
+}
+
 Threading::Event* DataObjectVersion::GetChangeEvent(const std::u16string& tableName) {
     Threading::ScopedLock lock(&registryLock);
-    const std::u16string name = kEventPrefix + tableName;
+    // The instance goes last, as on the channel names, so that the user's own service keeps the
+    // plain names and a test's service never shares them.
+    const std::u16string& instance = EventInstance();
+    const std::u16string name = kEventPrefix + tableName + (instance.empty() ? u"" : u"." + instance);
     auto& events = EventRegistry().events_;
     auto found = events.find(name);
     if (found != events.end()) {

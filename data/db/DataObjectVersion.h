@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Scheduler::Db {
 
@@ -37,10 +38,16 @@ public:
     bool Exists(DataManager::Database& database) override;
     std::u16string GetPrimaryKeyValue() const override { return GetField(u"DataObjectName"); }
 
-    // The change event of a table ("Global\Tellmarsh.Larkwheel.DbObjectEvents." + table name),
-    // made on first use and reset then; every later call answers the same event. Shared by name
-    // with every process of the user; valid until the process ends.
+    // The change event of a table ("Global\Tellmarsh.Larkwheel.DbObjectEvents." + table name, then
+    // "." + the service instance when one is set), made on first use and reset then; every later
+    // call answers the same event. Shared by name with every process of the user; valid until the
+    // process ends.
     static Threading::Event* GetChangeEvent(const std::u16string& tableName);
+    // Names the change events of this process after the scheduler service instance it works with
+    // (the --instance of the service, the channel instance of the program; empty for the user's own
+    // service), so that the writes of one instance never wake the readers of another. Set at
+    // start-up, before the first event is asked for.
+    static void SetChangeEventInstance(std::u16string_view instance);
     // Raises the table's counter by one in a single statement and pulses its change event (set,
     // then reset at once), which wakes every thread waiting on it at that moment. A table without
     // a counter changes nothing and is no error.

@@ -86,15 +86,21 @@ void ChannelServer::TakeSignal() {
     if (length == kOpener) {
         state_ = State::Receiving;
         request_.clear();
-        Answer(kAccepted);
+        Answer(kOpener, kAccepted);
         return;
     }
     if (state_ == State::Receiving) {
         TakeRequestChunk(length);
     } else if (state_ == State::Responding && length == kNext) {
-        SendNextChunk();
+        SendNextChunk(kNext);
     }
     // Anything else is this side's own last word, or a signal of an exchange that is over.
+}
+
+bool ChannelServer::ClientGaveUp() const {
+    // Only the holder of the client semaphore writes; an opener during an answer means the client
+    // that asked has let the semaphore go and another one has begun.
+    return state_ == State::Answering && block_.Length() == kOpener;
 }
 
 void ChannelServer::TakeRequestChunk(int32_t length) {
@@ -102,34 +108,40 @@ void ChannelServer::TakeRequestChunk(int32_t length) {
         Respond();
     } else if (length > 0 && length <= kMaxChunk) {
         request_.append(block_.Payload(), static_cast<size_t>(length));
-        Answer(kAccepted);
+        Answer(length, kAccepted);
     }
 }
 
 void ChannelServer::Respond() {
+    state_ = State::Answering;
     response_ = handler_(request_);
     request_.clear();
     request_.shrink_to_fit();
     responseSent_ = 0;
     state_ = State::Responding;
-    SendNextChunk();
+    SendNextChunk(kEnd);
 }
 
-void ChannelServer::SendNextChunk() {
+void ChannelServer::SendNextChunk(int32_t heard) {
     size_t size = std::min(response_.size() - responseSent_, static_cast<size_t>(kMaxChunk));
     std::memcpy(block_.Payload(), response_.data() + responseSent_, size);
     responseSent_ += size;
-    if (size == 0) {
+    bool last = size == 0;
+    if (!Answer(heard, static_cast<int32_t>(size)) || last) {
+        // Over, or nobody waits for it any more: the next client's opener is taken on the next round.
         state_ = State::Idle;
         response_.clear();
         response_.shrink_to_fit();
     }
-    Answer(static_cast<int32_t>(size));
 }
 
-void ChannelServer::Answer(int32_t length) {
-    block_.SetLength(length);
+bool ChannelServer::Answer(int32_t heard, int32_t length) {
+    // In place of the word answered only: an opener written since then is never overwritten.
+    if (!block_.ReplaceLength(heard, length)) {
+        return false;
+    }
     serverEvent_->Set();
+    return true;
 }
 
 } // namespace SchedulerService

@@ -36,14 +36,21 @@ public:
     // answered first.
     void Serve(const std::atomic<bool>& stop);
 
+    // True while the handler runs for a client that has given up or died: another client has
+    // written its opener since. Any thread may ask; the answer under way can then be cut short.
+    bool ClientGaveUp() const;
+
 private:
-    enum class State { Idle, Receiving, Responding };
+    enum class State { Idle, Receiving, Answering, Responding };
 
     void TakeSignal();
     void TakeRequestChunk(int32_t length);
     void Respond();
-    void SendNextChunk();
-    void Answer(int32_t length);
+    // Sends the next response chunk (0 once all is sent) in answer to the client's word `heard`.
+    void SendNextChunk(int32_t heard);
+    // Writes `length` in place of the client's word `heard` and signals; false, with nothing
+    // signalled, when the client's word is no longer there.
+    bool Answer(int32_t heard, int32_t length);
 
     Handler handler_;
     std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
@@ -51,7 +58,7 @@ private:
     std::unique_ptr<Platform::SharedEvent> serverEvent_;
     std::unique_ptr<Platform::SharedEvent> clientEvent_;
     Scheduler::SharedMem::Block block_{nullptr};
-    State state_ = State::Idle;
+    std::atomic<State> state_{State::Idle};
     std::string request_;
     std::string response_;
     size_t responseSent_ = 0;

@@ -1,7 +1,7 @@
 #include "service/core/DataFolder.h"
 
+#include "data/XmlValueText.h"
 #include "platform/OwnerOnlyFile.h"
-#include "service/core/XmlText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 namespace SchedulerService {
+
+using namespace DataManager::XmlValue;
 
 namespace fs = std::filesystem;
 

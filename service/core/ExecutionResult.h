@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SchedulerService {
@@ -22,6 +23,17 @@ struct Failure {
 struct ExecutionResult {
     std::vector<RowSet> rowSets;
     std::optional<Failure> failure;
+};
+
+// Takes the rows of a request's statements as they are stepped, so that they need not be held
+// anywhere else first. Values are SQLite's text forms as UTF-8, valid only during the call.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // A statement that returns rows begins, with these column names.
+    virtual void BeginRows(const std::vector<std::string_view>& columns) = 0;
+    // One row: a value per column, nullopt for SQL NULL.
+    virtual void AddRow(const std::vector<std::optional<std::string_view>>& values) = 0;
 };
 
 } // namespace SchedulerService

@@ -11,7 +11,9 @@ namespace SchedulerService {
 
 std::string AnswerRequest(SchedulerDatabase& database, std::string_view request) {
     try {
-        return WriteResultDocument(database.Execute(ReadRequestDocument(request)));
+        ResultDocumentWriter writer;
+        std::optional<Failure> failure = database.Execute(ReadRequestDocument(request), writer);
+        return writer.Finish(failure);
     } catch (const RequestDocumentError& error) {
         return WriteFailureDocument(Failure{SQLITE_ERROR, error.what()});
     } catch (const SqliteError& error) {

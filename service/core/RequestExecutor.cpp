@@ -54,44 +54,81 @@ bool IsRowStatement(const char* text, const char* end) {
 RequestExecutor::RequestExecutor(SqliteConnection& connection, Authorizer& authorizer, size_t maxResultBytes)
     : connection_(connection), authorizer_(authorizer), maxResultBytes_(maxResultBytes) {}
 
+namespace {
+
+// Keeps the rows as row sets (for callers that want the whole result as a value).
+class RowSetSink : public RowSink {
+public:
+    explicit RowSetSink(std::vector<RowSet>& rowSets) : rowSets_(rowSets) {}
+
+    void BeginRows(const std::vector<std::string_view>& columns) override {
+        RowSet& rows = rowSets_.emplace_back();
+        rows.columns.assign(columns.begin(), columns.end());
+    }
+
+    void AddRow(const std::vector<std::optional<std::string_view>>& values) override {
+        auto& row = rowSets_.back().rows.emplace_back();
+        row.reserve(values.size());
+        for (const auto& value : values) {
+            row.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+        }
+    }
+
+private:
+    std::vector<RowSet>& rowSets_;
+};
+
+} // namespace
+
 ExecutionResult RequestExecutor::Execute(const std::vector<std::string>& statements) {
+    ExecutionResult result;
+    RowSetSink sink(result.rowSets);
+    result.failure = Execute(statements, sink);
+    if (result.failure) {
+        result.rowSets.clear();
+    }
+    return result;
+}
+
+std::optional<Failure> RequestExecutor::Execute(const std::vector<std::string>& statements, RowSink& sink) {
     resultBytes_ = 0;
     if (IsFramed(statements)) {
-        return ExecuteFramed(statements);
+        return ExecuteFramed(statements, sink);
     }
-    ExecutionResult result;
+    std::optional<Failure> failure;
     for (const std::string& sql : statements) {
-        if (!RunStatement(sql, result)) {
+        if (!RunStatement(sql, sink, failure)) {
             break;
         }
     }
-    return result;
+    return failure;
 }
 
-ExecutionResult RequestExecutor::ExecuteFramed(const std::vector<std::string>& statements) {
-    ExecutionResult result;
+std::optional<Failure> RequestExecutor::ExecuteFramed(const std::vector<std::string>& statements,
+                                                      RowSink& sink) {
+    std::optional<Failure> failure;
     // IMMEDIATE takes the write lock at once, so a batch never fails half-way for want of it.
-    if (!RunFraming("BEGIN IMMEDIATE", result)) {
-        return result;
+    if (!RunFraming("BEGIN IMMEDIATE", failure)) {
+        return failure;
     }
     for (size_t i = 1; i + 1 < statements.size(); ++i) {
-        if (!RunStatement(statements[i], result)) {
+        if (!RunStatement(statements[i], sink, failure)) {
             RollBackIfOpen();
-            return result;
+            return failure;
         }
     }
-    if (!RunFraming("COMMIT", result)) {
+    if (!RunFraming("COMMIT", failure)) {
         RollBackIfOpen();
     }
-    return result;
+    return failure;
 }
 
-bool RequestExecutor::RunFraming(const char* sql, ExecutionResult& result) {
+bool RequestExecutor::RunFraming(const char* sql, std::optional<Failure>& failure) {
     authorizer_.AllowTransactionControl(true);
     int rc = sqlite3_exec(connection_.Handle(), sql, nullptr, nullptr, nullptr);
     authorizer_.AllowTransactionControl(false);
     if (rc != SQLITE_OK) {
-        FailWithConnectionError(result);
+        FailWithConnectionError(failure);
         return false;
     }
     return true;
@@ -103,18 +140,18 @@ void RequestExecutor::RollBackIfOpen() {
     authorizer_.AllowTransactionControl(false);
 }
 
-bool RequestExecutor::RunStatement(const std::string& sql, ExecutionResult& result) {
-    StatementHandle statement = Prepare(sql, result);
-    if (result.failure) {
+bool RequestExecutor::RunStatement(const std::string& sql, RowSink& sink, std::optional<Failure>& failure) {
+    StatementHandle statement = Prepare(sql, failure);
+    if (failure) {
         return false;
     }
     if (!statement) {
         return true; // an empty statement or a lone comment does nothing
     }
-    return CollectRows(statement.get(), result);
+    return CollectRows(statement.get(), sink, failure);
 }
 
-StatementHandle RequestExecutor::Prepare(const std::string& sql, ExecutionResult& result) {
+StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<Failure>& failure) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(connection_.Handle(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
@@ -122,68 +159,64 @@ StatementHandle RequestExecutor::Prepare(const std::string& sql, ExecutionResult
     std::string refusal = authorizer_.TakeRefusal();
     if (rc != SQLITE_OK) {
         if (!refusal.empty()) {
-            Fail(result, SQLITE_AUTH, "Statement refused: " + refusal + ".");
+            failure = Failure{SQLITE_AUTH, "Statement refused: " + refusal + "."};
         } else {
-            FailWithConnectionError(result);
+            FailWithConnectionError(failure);
         }
         return nullptr;
     }
     const char* end = sql.data() + sql.size();
     if (SkipBlanksAndComments(tail, end) != end) {
-        Fail(result, SQLITE_AUTH,
-             "Statement refused: a statement element holds more than one SQL statement.");
+        failure =
+            Failure{SQLITE_AUTH, "Statement refused: a statement element holds more than one SQL statement."};
         return nullptr;
     }
     if (statement && !IsRowStatement(sql.data(), end)) {
-        Fail(result, SQLITE_AUTH, "Statement refused: only SELECT, INSERT, UPDATE and DELETE are allowed.");
+        failure =
+            Failure{SQLITE_AUTH, "Statement refused: only SELECT, INSERT, UPDATE and DELETE are allowed."};
         return nullptr;
     }
     return statement;
 }
 
-bool RequestExecutor::CollectRows(sqlite3_stmt* statement, ExecutionResult& result) {
+bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::optional<Failure>& failure) {
     int columnCount = sqlite3_column_count(statement);
-    RowSet rows;
-    for (int i = 0; i < columnCount; ++i) {
-        rows.columns.emplace_back(sqlite3_column_name(statement, i));
+    if (columnCount > 0) {
+        std::vector<std::string_view> columns;
+        for (int i = 0; i < columnCount; ++i) {
+            columns.emplace_back(sqlite3_column_name(statement, i));
+        }
+        sink.BeginRows(columns);
     }
+    std::vector<std::optional<std::string_view>> values(static_cast<size_t>(columnCount));
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::vector<std::optional<std::string>>& row = rows.rows.emplace_back();
-        row.reserve(columnCount);
         for (int i = 0; i < columnCount; ++i) {
             if (sqlite3_column_type(statement, i) == SQLITE_NULL) {
-                row.emplace_back();
+                values[i].reset();
                 continue;
             }
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
             size_t size = static_cast<size_t>(sqlite3_column_bytes(statement, i));
-            row.emplace_back(std::string(text ? text : "", size));
+            values[i] = std::string_view(text ? text : "", size);
             resultBytes_ += size;
         }
         if (resultBytes_ > maxResultBytes_) {
-            Fail(result, SQLITE_TOOBIG, "The result is too large to be sent.");
+            failure = Failure{SQLITE_TOOBIG, "The result is too large to be sent."};
             return false;
         }
+        sink.AddRow(values);
     }
     if (rc != SQLITE_DONE) {
-        FailWithConnectionError(result);
+        FailWithConnectionError(failure);
         return false;
-    }
-    if (columnCount > 0) {
-        result.rowSets.push_back(std::move(rows));
     }
     return true;
 }
 
-void RequestExecutor::Fail(ExecutionResult& result, int code, std::string message) {
-    result.rowSets.clear();
-    result.failure = Failure{code, std::move(message)};
-}
-
-void RequestExecutor::FailWithConnectionError(ExecutionResult& result) {
+void RequestExecutor::FailWithConnectionError(std::optional<Failure>& failure) {
     SqliteError error = connection_.LastError();
-    Fail(result, error.code, error.what());
+    failure = Failure{error.code, error.what()};
 }
 
 } // namespace SchedulerService

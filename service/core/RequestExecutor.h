@@ -26,16 +26,18 @@ public:
                     size_t maxResultBytes = kDefaultMaxResultBytes);
 
     ExecutionResult Execute(const std::vector<std::string>& statements);
+    // The same, handing the rows to `sink` as they come; the failure that stopped the request, if
+    // any, after which whatever the sink took is void.
+    std::optional<Failure> Execute(const std::vector<std::string>& statements, RowSink& sink);
 
 private:
-    ExecutionResult ExecuteFramed(const std::vector<std::string>& statements);
-    // Runs one client statement; a failure goes into the result and the answer is false.
-    bool RunStatement(const std::string& sql, ExecutionResult& result);
-    StatementHandle Prepare(const std::string& sql, ExecutionResult& result);
-    bool CollectRows(sqlite3_stmt* statement, ExecutionResult& result);
-    bool RunFraming(const char* sql, ExecutionResult& result);
-    void Fail(ExecutionResult& result, int code, std::string message);
-    void FailWithConnectionError(ExecutionResult& result);
+    std::optional<Failure> ExecuteFramed(const std::vector<std::string>& statements, RowSink& sink);
+    // Runs one client statement; a failure goes into `failure` and the answer is false.
+    bool RunStatement(const std::string& sql, RowSink& sink, std::optional<Failure>& failure);
+    StatementHandle Prepare(const std::string& sql, std::optional<Failure>& failure);
+    bool CollectRows(sqlite3_stmt* statement, RowSink& sink, std::optional<Failure>& failure);
+    bool RunFraming(const char* sql, std::optional<Failure>& failure);
+    void FailWithConnectionError(std::optional<Failure>& failure);
     void RollBackIfOpen();
 
     SqliteConnection& connection_;

@@ -1,85 +1,113 @@
 #include "service/core/ResultDocument.h"
 
-#include "service/core/XmlText.h"
+#include "data/XmlValueText.h"
 
 #include <sqlite3.h>
 
 namespace SchedulerService {
 
+using namespace DataManager::XmlValue;
+
 namespace {
 
-std::string WithDeclaration(const std::string& body, bool xml11) {
-    std::string document = xml11 ? "<?xml version=\"1.1\" encoding=\"UTF-8\"?>\n"
-                                 : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    document += body;
-    return document;
-}
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// Where the version's last digit stands in the declaration: a document that needs XML 1.1 has it
+// changed in place, so the document is never copied to put a declaration in front.
+constexpr size_t kMinorVersionAt = std::string_view("<?xml version=\"1.").size();
+constexpr std::string_view kSuccess = "<result status=\"success\">";
 
-void AppendRecord(std::string& body, const RowSet& rowSet, const std::vector<std::optional<std::string>>& row,
-                  bool& xml11) {
-    body += "<record>";
-    for (size_t i = 0; i < rowSet.columns.size(); ++i) {
-        const std::string& name = rowSet.columns[i];
-        body += '<';
-        body += name;
-        if (!row[i]) {
-            body += "/>";
-            continue;
-        }
-        body += '>';
-        AppendValue(body, *row[i], xml11);
-        body += "</";
-        body += name;
-        body += '>';
-    }
-    body += "</record>";
-}
-
-const std::string* FindUnfitColumnName(const ExecutionResult& result) {
-    for (const RowSet& rowSet : result.rowSets) {
-        for (const std::string& name : rowSet.columns) {
-            if (!IsElementName(name)) {
-                return &name;
-            }
-        }
-    }
-    return nullptr;
+void MarkXml11(std::string& document) {
+    document[kMinorVersionAt] = '1';
 }
 
 } // namespace
 
-std::string WriteResultDocument(const ExecutionResult& result) {
-    if (result.failure) {
-        return WriteFailureDocument(*result.failure);
+ResultDocumentWriter::ResultDocumentWriter() {
+    document_.assign(kDeclaration);
+    document_ += kSuccess;
+}
+
+void ResultDocumentWriter::BeginRows(const std::vector<std::string_view>& columns) {
+    columns_.assign(columns.begin(), columns.end());
+    for (const std::string& name : columns_) {
+        if (!IsElementName(name) && !unfitColumn_) {
+            unfitColumn_ = name;
+        }
     }
-    if (const std::string* name = FindUnfitColumnName(result)) {
-        return WriteFailureDocument(Failure{SQLITE_ERROR, "The column name '" + *name +
+    if (!anyRows_) {
+        document_ += "<records>";
+        anyRows_ = true;
+    }
+}
+
+void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_view>>& values) {
+    if (unfitColumn_) {
+        return; // the answer is a failure anyway
+    }
+    document_ += "<record>";
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const std::string& name = columns_[i];
+        document_ += '<';
+        document_ += name;
+        if (!values[i]) {
+            document_ += "/>";
+            continue;
+        }
+        document_ += '>';
+        AppendValue(document_, *values[i], xml11_);
+        document_ += "</";
+        document_ += name;
+        document_ += '>';
+    }
+    document_ += "</record>";
+}
+
+std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {
+    if (failure) {
+        return WriteFailureDocument(*failure);
+    }
+    if (unfitColumn_) {
+        return WriteFailureDocument(Failure{SQLITE_ERROR, "The column name '" + *unfitColumn_ +
                                                               "' cannot be sent; give the column a name of "
                                                               "letters, digits and '_' with AS."});
     }
-    bool xml11 = false;
-    std::string body = "<result status=\"success\">";
-    if (!result.rowSets.empty()) {
-        body += "<records>";
-        for (const RowSet& rowSet : result.rowSets) {
-            for (const auto& row : rowSet.rows) {
-                AppendRecord(body, rowSet, row, xml11);
-            }
-        }
-        body += "</records>";
+    if (anyRows_) {
+        document_ += "</records>";
     }
-    body += "</result>";
-    return WithDeclaration(body, xml11);
+    document_ += "</result>";
+    if (xml11_) {
+        MarkXml11(document_);
+    }
+    return std::move(document_);
+}
+
+std::string WriteResultDocument(const ExecutionResult& result) {
+    ResultDocumentWriter writer;
+    std::vector<std::string_view> columns;
+    std::vector<std::optional<std::string_view>> values;
+    for (const RowSet& rowSet : result.rowSets) {
+        columns.assign(rowSet.columns.begin(), rowSet.columns.end());
+        writer.BeginRows(columns);
+        for (const auto& row : rowSet.rows) {
+            values.assign(row.begin(), row.end());
+            writer.AddRow(values);
+        }
+    }
+    return writer.Finish(result.failure);
 }
 
 std::string WriteFailureDocument(const Failure& failure) {
     bool xml11 = false;
-    std::string body = "<result status=\"failure\"><Error><ErrorCode>";
-    body += std::to_string(failure.code);
-    body += "</ErrorCode><ErrorMessage>";
-    AppendValue(body, failure.message, xml11);
-    body += "</ErrorMessage></Error></result>";
-    return WithDeclaration(body, xml11);
+    std::string document(kDeclaration);
+    document += "<result status=\"failure\"><Error><ErrorCode>";
+    document += std::to_string(failure.code);
+    document += "</ErrorCode><ErrorMessage>";
+    AppendValue(document, failure.message, xml11);
+    document += "</ErrorMessage></Error></result>";
+    if (xml11) {
+        MarkXml11(document);
+    }
+    return document;
 }
 
 } // namespace SchedulerService

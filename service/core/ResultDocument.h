@@ -2,7 +2,10 @@
 
 #include "service/core/ExecutionResult.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace SchedulerService {
 
@@ -14,6 +17,29 @@ namespace SchedulerService {
 // records of every statement that returned rows follow one another. A column whose name cannot be
 // an element name turns the answer into a failure that asks for an alias. The declaration says
 // XML 1.1 only when a value holds a control character that XML 1.0 cannot carry.
+//
+// The writer takes the rows as the statements give them and writes each straight into the
+// document, which goes out only once the whole request has run: a statement that fails late still
+// turns the answer into a failure document.
+class ResultDocumentWriter : public RowSink {
+public:
+    ResultDocumentWriter();
+
+    void BeginRows(const std::vector<std::string_view>& columns) override;
+    void AddRow(const std::vector<std::optional<std::string_view>>& values) override;
+
+    // The finished document: the records taken, or the failure document when the request failed
+    // (or a column name cannot be sent). The writer is spent afterwards.
+    std::string Finish(const std::optional<Failure>& failure);
+
+private:
+    std::string document_;
+    std::vector<std::string> columns_; // of the statement whose rows are coming
+    bool anyRows_ = false;
+    bool xml11_ = false;
+    std::optional<std::string> unfitColumn_;
+};
+
 std::string WriteResultDocument(const ExecutionResult& result);
 
 std::string WriteFailureDocument(const Failure& failure);

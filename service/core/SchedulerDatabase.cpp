@@ -15,6 +15,15 @@ void SchedulerDatabase::Interrupt() {
     sqlite3_interrupt(connection_.Handle());
 }
 
+void SchedulerDatabase::InterruptWhen(std::function<bool()> giveUp) {
+    giveUp_ = std::move(giveUp);
+    // Asked every few thousand virtual machine steps: far below a millisecond apart.
+    constexpr int kStepsBetweenChecks = 4000;
+    sqlite3_progress_handler(
+        connection_.Handle(), kStepsBetweenChecks,
+        [](void* self) { return static_cast<SchedulerDatabase*>(self)->giveUp_() ? 1 : 0; }, this);
+}
+
 void SchedulerDatabase::CreateSchema() {
     // One transaction: a database is either complete or untouched. Counters that already exist
     // keep their values.

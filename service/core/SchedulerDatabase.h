@@ -6,6 +6,7 @@
 #include "service/core/Schema.h"
 #include "service/core/SqliteConnection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,15 @@ public:
     ExecutionResult Execute(const std::vector<std::string>& statements) {
         return executor_.Execute(statements);
     }
+    std::optional<Failure> Execute(const std::vector<std::string>& statements, RowSink& sink) {
+        return executor_.Execute(statements, sink);
+    }
 
     // Makes the statement running on another thread fail at once with SQLITE_INTERRUPT.
     void Interrupt();
+    // Makes a running statement fail with SQLITE_INTERRUPT as soon as `giveUp` answers true; it is
+    // asked often while statements run, on their thread, and must be cheap.
+    void InterruptWhen(std::function<bool()> giveUp);
 
     DatabaseKind Kind() const { return kind_; }
     const std::string& Path() const { return path_; }
@@ -37,6 +44,7 @@ private:
     SqliteConnection connection_;
     Authorizer authorizer_;
     RequestExecutor executor_;
+    std::function<bool()> giveUp_;
 };
 
 } // namespace SchedulerService

@@ -1,5 +1,6 @@
 #include "service/core/Service.h"
 
+#include "data/db/DataObjectVersion.h"
 #include "service/core/RequestAnswer.h"
 
 #include <iostream>
@@ -9,6 +10,7 @@ namespace SchedulerService {
 namespace {
 
 DataFolder Prepared(const ServiceOptions& options) {
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);
     DataFolder data =
         PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder);
     WriteSettingsFile(data);
@@ -23,7 +25,11 @@ Service::Service(const ServiceOptions& options)
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
                   [this](std::string_view request) { return AnswerRequest(logDatabase_, request); }),
       data_(Prepared(options)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
-      logDatabase_(data_.logDatabase, DatabaseKind::Log) {}
+      logDatabase_(data_.logDatabase, DatabaseKind::Log) {
+    // A request whose client has gone is not worth finishing: the next client waits for it.
+    mainDatabase_.InterruptWhen([this] { return mainChannel_.ClientGaveUp(); });
+    logDatabase_.InterruptWhen([this] { return logChannel_.ClientGaveUp(); });
+}
 
 Service::~Service() {
     Stop();

@@ -6,6 +6,7 @@
 #include "platform/WaitForObjects.h"
 #include "support/UniqueObjectName.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -22,6 +23,17 @@ using namespace DataManager;
 using Scheduler::Db::DataObjectVersion;
 
 namespace {
+
+// Names this process's change events after a service instance while it lives.
+class ChangeEventInstance {
+public:
+    explicit ChangeEventInstance(const std::string& instance) {
+        DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
+    }
+    ~ChangeEventInstance() { DataObjectVersion::SetChangeEventInstance(u""); }
+    ChangeEventInstance(const ChangeEventInstance&) = delete;
+    ChangeEventInstance& operator=(const ChangeEventInstance&) = delete;
+};
 
 class ChangeRegistration : public ServiceFixture {
 protected:
@@ -196,6 +208,7 @@ private:
 };
 
 TEST_F(ChangeRegistration, AWaiterInAnotherProcessWakesAndSeesTheRaisedCounter) {
+    ChangeEventInstance events(instance);
     const std::u16string readyName = Utf8ToWide(UniqueObjectName("PeerReady"));
     Threading::Event ready(readyName);
     ready.SetState(false);
@@ -219,3 +232,38 @@ TEST_F(ChangeRegistration, AWaiterInAnotherProcessWakesAndSeesTheRaisedCounter) 
 }
 
 } // namespace
+
+TEST_F(ChangeRegistration, TwoInstancesNeverWakeEachOther) {
+    // Another instance's readers, waiting on the event of the same table.
+    const std::string otherInstance = ServiceProcess::UniqueInstance();
+    Threading::Event* otherEvent = nullptr;
+    {
+        ChangeEventInstance events(otherInstance);
+        otherEvent = DataObjectVersion::GetChangeEvent(u"Settings");
+    }
+    ChangeEventInstance events(instance);
+    Threading::Event* ownEvent = DataObjectVersion::GetChangeEvent(u"Settings");
+    ASSERT_NE(ownEvent->Name(), otherEvent->Name());
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ownWoke{false};
+    std::atomic<bool> otherWoke{false};
+    auto waitOn = [&](Threading::Event* event, std::atomic<bool>& woke) {
+        while (!stop && !woke) {
+            woke = Platform::WaitForObject(*event->Handle(), 50) == Platform::kWaitObject0;
+        }
+    };
+    std::thread ownWaiter(waitOn, ownEvent, std::ref(ownWoke));
+    std::thread otherWaiter(waitOn, otherEvent, std::ref(otherWoke));
+    // A pulse wakes only those inside their wait at that instant: commit until this instance's
+    // waiter has seen one; the other instance's waiter waited through all of them.
+    for (int attempt = 0; attempt < 200 && !ownWoke; ++attempt) {
+        DataObjectVersion::IncrementVersion(u"Settings", *other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    ownWaiter.join();
+    otherWaiter.join();
+    EXPECT_TRUE(ownWoke.load());
+    EXPECT_FALSE(otherWoke.load());
+}

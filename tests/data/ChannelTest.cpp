@@ -3,11 +3,15 @@
 #include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "helpers/TextConversion.h"
+#include "helpers/ThreadingEvent.h"
+#include "helpers/ThreadingSemaphore.h"
+#include "platform/SharedMemory.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +43,56 @@ std::string EchoedValue(const std::vector<char>& response) {
     return start == std::string::npos || end == std::string::npos
                ? "<no value in " + text.substr(0, 200) + ">"
                : text.substr(start + 12, end - start - 12);
+}
+
+// Where a client stops speaking in the middle of an exchange.
+enum class GiveUpPoint { AfterOpener, AfterFirstRequestChunk, AfterEndOfRequest, AfterFirstResponseChunk };
+
+// Speaks the client's side of the protocol up to `point` and then lets the semaphore go without a
+// further word, as a client does that gives up at its step limit or dies in the middle of an
+// exchange.
+void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request, GiveUpPoint point) {
+    Threading::Semaphore semaphore(names.semaphore);
+    Threading::Event serverEvent(names.serverEvent);
+    Threading::Event clientEvent(names.clientEvent);
+    auto mapping = Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize);
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
+    auto say = [&](int32_t word) {
+        block.SetLength(word);
+        clientEvent.SetState(true);
+    };
+    auto awaitWordOtherThan = [&](int32_t word) {
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        while (block.Length() == word && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(block.Length(), word);
+    };
+    semaphore.Lock();
+    say(kOpener);
+    awaitWordOtherThan(kOpener);
+    if (point != GiveUpPoint::AfterOpener) {
+        size_t first = std::min(request.size(), size_t(kMaxChunk));
+        std::memcpy(block.Payload(), request.data(), first);
+        say(static_cast<int32_t>(first));
+        awaitWordOtherThan(static_cast<int32_t>(first));
+        if (point != GiveUpPoint::AfterFirstRequestChunk) {
+            say(kEnd);
+            if (point == GiveUpPoint::AfterFirstResponseChunk) {
+                awaitWordOtherThan(kEnd);
+            } else {
+                // The service resets the client event as it takes the end of the request, and
+                // from then on runs the request.
+                Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+                while (clientEvent.Handle()->IsSet() && Clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ASSERT_FALSE(clientEvent.Handle()->IsSet());
+            }
+        }
+    }
+    semaphore.Unlock();
 }
 
 class ChannelTest : public testing::Test {
@@ -200,5 +254,35 @@ TEST_F(ChannelTest, AResponseLengthOutsideTheProtocolIsRejected) {
                                          Utf8ToWide(std::to_string(answer)) + u").");
         }
         EXPECT_TRUE(response.empty());
+    }
+}
+
+TEST_F(ChannelTest, AClientThatGaveUpAtAnyStepDoesNotFailTheNext) {
+    auto service = StartService();
+    auto client = NewClient();
+    ChannelNames names = MainDatabaseChannel(Utf8ToWide(instance));
+    // Runs for minutes unless the service drops it.
+    const std::string endless =
+        "<request><statement><![CDATA[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c WHERE x < 100000000000) SELECT max(x) AS m FROM c]]></statement></request>";
+    const std::vector<char> twoChunks = EchoRequest(std::string(kMaxChunk, 'r'), kMaxChunk + 200);
+    const std::vector<char> twoChunkAnswer = EchoRequest(std::string(kMaxChunk + 10, 'a'), kMaxChunk + 200);
+    struct Case {
+        GiveUpPoint point;
+        std::vector<char> request;
+    };
+    const Case cases[] = {{GiveUpPoint::AfterOpener, twoChunks},
+                          {GiveUpPoint::AfterFirstRequestChunk, twoChunks},
+                          {GiveUpPoint::AfterEndOfRequest, Bytes(endless + '\0')},
+                          {GiveUpPoint::AfterFirstResponseChunk, twoChunkAnswer}};
+    for (const Case& step : cases) {
+        SCOPED_TRACE(static_cast<int>(step.point));
+        GiveUpExchange(names, step.request, step.point);
+        std::vector<char> response;
+        // The opener is taken within its five seconds although the dropped request would run on.
+        client->Transact(EchoRequest("next", 100), response);
+        EXPECT_EQ(EchoedValue(response), "next");
+        client->Transact(EchoRequest("after", 100), response);
+        EXPECT_EQ(EchoedValue(response), "after");
     }
 }

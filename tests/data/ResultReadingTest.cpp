@@ -72,7 +72,24 @@ TEST_F(ResultReading, AnswersOutsideTheProtocolAreClearFailures) {
     EXPECT_EQ(ReadFailure("<other/>").message, u"ScheduledJobs service answered without a result document.");
     EXPECT_EQ(ReadFailure("<result status=\"failure\"/>").message,
               u"ScheduledJobs service reported a failure without its code and message.");
-    EXPECT_THROW(Read("<result>"), Quorvane::Exception);
+}
+
+TEST_F(ResultReading, AMalformedAnswerIsASchedulerFailureSayingSo) {
+    const std::u16string notWellFormed =
+        u"ScheduledJobs service answered with a document that is not well-formed XML (line ";
+    for (const char* answer :
+         {"<result>", "<result><records><record><A>1</B></record></records></result>",
+          "<?xml version=\"1.0\"?><result><records><record><A>\x01</A></record></records></result>",
+          "<result><records><record><A>\xC3</A></record></records></result>", "not xml at all",
+          "<result><records><record><A>&nosuch;</A></record></records></result>",
+          "<result status=\"failure\"><Error><ErrorCode>1</ErrorCode><ErrorMessage>x</Error></result>"}) {
+        Scheduler::Exception error = ReadFailure(answer);
+        EXPECT_EQ(error.code, -1) << answer;
+        EXPECT_EQ(error.message.substr(0, notWellFormed.size()), notWellFormed)
+            << answer << " gave " << WideToUtf8(error.message);
+    }
+    EXPECT_EQ(ReadFailure("<!DOCTYPE result [<!ENTITY e \"x\">]><result/>").message,
+              u"ScheduledJobs service answered with a document type declaration.");
 }
 
 TEST_F(ResultReading, AnEmptyResponseIsAnEmptyResult) {

@@ -77,6 +77,23 @@ TEST_F(SchedulerRows, JobRoundTripsWithItsScriptAndFlag) {
     EXPECT_NE(SaveQueued(again)[0].find(u",JobGroupID=NULL,IsActive=0 WHERE"), std::u16string::npos);
 }
 
+TEST_F(SchedulerRows, AJobNamedWithControlCharactersSavesAndReadsBack) {
+    // Text a user can paste: control characters, carriage returns, a "]]>" and a C1 control.
+    const std::u16string name = u"Daily\u0001 run\u001B]]>\r\n\u0085\u2028" + kAwkward;
+    const std::u16string description = u"line\r\nnext\u0007\u000B\u000C\t<&>";
+    Job job;
+    job.SetField(u"JobName", name);
+    job.SetField(u"JobDescription", description);
+    job.Save(db);
+    Job loaded(job.GetJobID(), *other);
+    EXPECT_EQ(loaded.GetField(u"JobName"), name);
+    EXPECT_EQ(loaded.GetField(u"JobDescription"), description);
+
+    loaded.SetField(u"JobDescription", description + u"\u0002");
+    loaded.Save(*other);
+    EXPECT_EQ(Job(job.GetJobID(), db).GetField(u"JobDescription"), description + u"\u0002");
+}
+
 TEST_F(SchedulerRows, ScheduleRuleRoundTripsEveryNumberAndFlag) {
     const std::u16string jobId = StoredJob(u"job");
     ScheduledItem rule;

@@ -26,6 +26,7 @@ constexpr int kUsage = 64;
 int WaitForRise(const std::string& instance, const std::u16string& table, const std::u16string& readyName,
                 const std::string& resultFile, uint32_t timeoutMs) {
     using Scheduler::Db::DataObjectVersion;
+    DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
     auto names = Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
     DataManager::SharedMemSqliteConnection db(std::make_unique<Scheduler::SharedMem::Client>(
         names.semaphore, names.mapping, names.serverEvent, names.clientEvent));

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Writing text into the XML documents the service sends (results, Settings.xml).
-namespace SchedulerService {
+// Writing text into the XML documents of the channel (requests, results) and the service's own
+// (Settings.xml).
+namespace DataManager::XmlValue {
 
 // Appends a value as the content of an element so that a parser gives back exactly the value, in
 // one of two forms a reader takes whole: CDATA (split into adjacent sections where the value holds
@@ -14,6 +15,9 @@ namespace SchedulerService {
 // carriage return was written: only XML 1.1 carries those. What no XML can carry (NUL, U+FFFE,
 // U+FFFF, bytes that are not UTF-8) becomes U+FFFD.
 void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11);
+// The same for UTF-16 text, converted to UTF-8 as it is written; an unpaired surrogate becomes
+// U+FFFD.
+void AppendValue(std::string& out, std::u16string_view utf16, bool& needsXml11);
 
 // Appends text with &, <, > and double quotes escaped, for documents declared XML 1.0: control
 // characters and what no XML can carry become U+FFFD.
@@ -23,4 +27,4 @@ void AppendEscaped(std::string& out, std::string_view utf8);
 // not starting with a digit, '-' or '.').
 bool IsElementName(std::string_view name);
 
-} // namespace SchedulerService
+} // namespace DataManager::XmlValue

@@ -1,8 +1,8 @@
-#include "service/core/XmlText.h"
+#include "data/XmlValueText.h"
 
 #include <cstdint>
 
-namespace SchedulerService {
+namespace DataManager::XmlValue {
 
 namespace {
 
@@ -74,17 +74,51 @@ bool NeedsReference(char32_t cp) {
     return (cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028;
 }
 
+// Code points of UTF-8 text; what is not UTF-8 reads as U+FFFD.
+class Utf8Source {
+public:
+    explicit Utf8Source(std::string_view text) : text_(text) {}
+    bool Done() const { return pos_ >= text_.size(); }
+    char32_t Next() { return NextCodePoint(text_, pos_); }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+// Code points of UTF-16 text; an unpaired surrogate reads as U+FFFD.
+class Utf16Source {
+public:
+    explicit Utf16Source(std::u16string_view text) : text_(text) {}
+    bool Done() const { return pos_ >= text_.size(); }
+    char32_t Next() {
+        char16_t unit = text_[pos_++];
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            return unit;
+        }
+        if (unit <= 0xDBFF && pos_ < text_.size() && text_[pos_] >= 0xDC00 && text_[pos_] <= 0xDFFF) {
+            return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text_[pos_++]) - 0xDC00);
+        }
+        return kReplacement;
+    }
+
+private:
+    std::u16string_view text_;
+    size_t pos_ = 0;
+};
+
 // The value as one run of CDATA sections, split where it holds "]]>": "]]" ends a section and ">"
 // starts the next; a reader joins adjacent sections.
-void AppendCdata(std::string& out, std::string_view utf8) {
+template <typename Source>
+void AppendCdata(std::string& out, Source source) {
     out += "<![CDATA[";
-    for (size_t pos = 0; pos < utf8.size();) {
-        if (utf8.compare(pos, 3, "]]>") == 0) {
-            out += "]]]]><![CDATA[>";
-            pos += 3;
-            continue;
+    size_t sectionStart = out.size();
+    while (!source.Done()) {
+        char32_t cp = source.Next();
+        if (cp == '>' && out.size() >= sectionStart + 2 && out.compare(out.size() - 2, 2, "]]") == 0) {
+            out += "]]><![CDATA[";
+            sectionStart = out.size();
         }
-        char32_t cp = NextCodePoint(utf8, pos);
         AppendUtf8(out, NoXmlCarries(cp) ? kReplacement : cp);
     }
     out += "]]>";
@@ -93,10 +127,10 @@ void AppendCdata(std::string& out, std::string_view utf8) {
 // The value as text with markup characters escaped and references for what a parser would
 // otherwise lose or refuse. Control characters below U+0020 need XML 1.1; where that is not
 // allowed they become U+FFFD.
-void AppendEscapedText(std::string& out, std::string_view utf8, bool& needsXml11,
-                       bool controlsAllowed = true) {
-    for (size_t pos = 0; pos < utf8.size();) {
-        char32_t cp = NextCodePoint(utf8, pos);
+template <typename Source>
+void AppendEscapedText(std::string& out, Source source, bool& needsXml11, bool controlsAllowed = true) {
+    while (!source.Done()) {
+        char32_t cp = source.Next();
         bool control = cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r';
         if (NoXmlCarries(cp) || (control && !controlsAllowed)) {
             cp = kReplacement;
@@ -125,26 +159,35 @@ void AppendEscapedText(std::string& out, std::string_view utf8, bool& needsXml11
     }
 }
 
+// Readers take an element's text from one CDATA run or from one text node, so a value is written
+// wholly in one form: CDATA when it can be, escaped text with references otherwise.
+template <typename Source>
+void AppendValueFrom(std::string& out, Source source, bool& needsXml11) {
+    bool needsReferences = false;
+    for (Source scan = source; !scan.Done() && !needsReferences;) {
+        needsReferences = NeedsReference(scan.Next());
+    }
+    if (needsReferences) {
+        AppendEscapedText(out, source, needsXml11);
+    } else {
+        AppendCdata(out, source);
+    }
+}
+
 } // namespace
 
 void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11) {
-    // Readers take an element's text from one CDATA run or from one text node, so a value is
-    // written wholly in one form: CDATA when it can be, escaped text with references otherwise.
-    bool needsReferences = false;
-    for (size_t pos = 0; pos < utf8.size() && !needsReferences;) {
-        needsReferences = NeedsReference(NextCodePoint(utf8, pos));
-    }
-    if (needsReferences) {
-        AppendEscapedText(out, utf8, needsXml11);
-    } else {
-        AppendCdata(out, utf8);
-    }
+    AppendValueFrom(out, Utf8Source(utf8), needsXml11);
+}
+
+void AppendValue(std::string& out, std::u16string_view utf16, bool& needsXml11) {
+    AppendValueFrom(out, Utf16Source(utf16), needsXml11);
 }
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
     // Settings and the like are declared XML 1.0: control characters cannot be carried there.
     bool needsXml11 = false;
-    AppendEscapedText(out, utf8, needsXml11, /*controlsAllowed=*/false);
+    AppendEscapedText(out, Utf8Source(utf8), needsXml11, /*controlsAllowed=*/false);
 }
 
 bool IsElementName(std::string_view name) {
@@ -163,4 +206,4 @@ bool IsElementName(std::string_view name) {
     return true;
 }
 
-} // namespace SchedulerService
+} // namespace DataManager::XmlValue

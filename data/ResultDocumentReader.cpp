@@ -1,0 +1,310 @@
+#include "data/ResultDocumentReader.h"
+
+#include "data/CanonicalXml.h"
+#include "data/SchedulerException.h"
+#include "helpers/TextConversion.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace DataManager {
+
+using namespace CanonicalXml;
+
+namespace {
+
+const char16_t* const kNoResult = u"ScheduledJobs service answered without a result document.";
+const char16_t* const kFailureWithoutError =
+    u"ScheduledJobs service reported a failure without its code and message.";
+
+std::u16string Text(const XMLCh* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+// Follows the document as the full parser streams it: result, then records/record and their
+// columns, or Error/ErrorCode and Error/ErrorMessage; every other element is passed over.
+class ResultHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
+public:
+    ResultHandler(RowAssembler& assembler, ResultSet& rows) : assembler_(assembler), rows_(rows) {}
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const XERCES_CPP_NAMESPACE::Attributes& attributes) override {
+        std::u16string_view name(qname);
+        ++depth_;
+        if (depth_ == 1) {
+            if (name != u"result") {
+                throw Scheduler::Exception(kNoResult);
+            }
+            const XMLCh* status = attributes.getValue(u"status");
+            failure = status && std::u16string_view(status) == u"failure";
+        } else if (depth_ == 2) {
+            inRecords_ = !failure && name == u"records";
+            inError_ = failure && name == u"Error";
+        } else if (depth_ == 3 && inRecords_ && name == u"record") {
+            inRecord_ = true;
+            assembler_.BeginRecord();
+        } else if (depth_ == 3 && inError_ && name == u"ErrorCode" && !code) {
+            code.emplace();
+            collecting_ = &*code;
+        } else if (depth_ == 3 && inError_ && name == u"ErrorMessage" && !message) {
+            message.emplace();
+            collecting_ = &*message;
+        } else if (depth_ == 4 && inRecord_) {
+            // A repeated column keeps its first value; the text of this one goes nowhere.
+            collecting_ = assembler_.NewColumn(name);
+            ignored_.clear();
+            if (!collecting_) {
+                collecting_ = &ignored_;
+            }
+        }
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        if (depth_ == 3 && inRecord_) {
+            assembler_.EndRecord(rows_);
+            inRecord_ = false;
+        }
+        if (depth_ == 3 || (depth_ == 4 && inRecord_)) {
+            collecting_ = nullptr;
+        }
+        --depth_;
+    }
+
+    void characters(const XMLCh* const text, const XMLSize_t length) override {
+        if (collecting_) {
+            collecting_->append(text, length);
+        }
+    }
+
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        // The service never sends one; refusing it keeps entities and external files out.
+        throw Scheduler::Exception(u"ScheduledJobs service answered with a document type declaration.");
+    }
+
+    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException& error) override {
+        throw Scheduler::Exception(u"ScheduledJobs service answered with a document that is not well-formed "
+                                   u"XML (line " +
+                                   Utf8ToWide(std::to_string(error.getLineNumber())) + u", column " +
+                                   Utf8ToWide(std::to_string(error.getColumnNumber())) + u"): " +
+                                   Text(error.getMessage()));
+    }
+    void error(const XERCES_CPP_NAMESPACE::SAXParseException& error) override { fatalError(error); }
+
+    bool failure = false;
+    std::optional<std::u16string> code;
+    std::optional<std::u16string> message;
+
+private:
+    RowAssembler& assembler_;
+    ResultSet& rows_;
+    int depth_ = 0;
+    bool inRecords_ = false;
+    bool inError_ = false;
+    bool inRecord_ = false;
+    std::u16string* collecting_ = nullptr;
+    std::u16string ignored_;
+};
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+} // namespace
+
+int32_t TextToIntLikeAtoi(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) {
+        ++i;
+    }
+    bool negative = i < text.size() && text[i] == u'-';
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = std::min<int64_t>(value * 10 + (text[i] - u'0'), int64_t(INT32_MAX) + 1);
+    }
+    value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
+    return static_cast<int32_t>(value);
+}
+
+void RowAssembler::BeginRecord() {
+    count_ = 0;
+    values_.clear();
+}
+
+std::u16string* RowAssembler::NewColumn(std::u16string_view name) {
+    for (size_t i = 0; i < count_; ++i) {
+        if (names_[i] == name) {
+            return nullptr;
+        }
+    }
+    if (count_ == names_.size()) {
+        names_.emplace_back();
+    }
+    names_[count_++].assign(name);
+    return &values_.emplace_back();
+}
+
+void RowAssembler::EndRecord(ResultSet& rows) {
+    if (!columns_ || columns_->Names().size() != count_ ||
+        !std::equal(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(count_),
+                    columns_->Names().begin())) {
+        columns_ = std::make_shared<const ResultColumns>(std::vector<std::u16string>(
+            names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(count_)));
+    }
+    rows.emplace_back(columns_, std::move(values_));
+    values_ = {};
+    values_.reserve(count_);
+}
+
+void RowAssembler::Reset() {
+    columns_.reset();
+    count_ = 0;
+    values_.clear();
+}
+
+ResultDocumentReader::ResultDocumentReader() = default;
+ResultDocumentReader::~ResultDocumentReader() = default;
+
+ResultSet ResultDocumentReader::Read(std::string_view document) {
+    // A channel message may end in NULs; they are no part of the document.
+    while (!document.empty() && document.back() == '\0') {
+        document.remove_suffix(1);
+    }
+    ResultSet rows;
+    assembler_.Reset();
+    if (ReadCanonical(document, rows)) {
+        return rows;
+    }
+    return ReadWithParser(document);
+}
+
+ResultSet ResultDocumentReader::ReadWithParser(std::string_view document) {
+    using namespace XERCES_CPP_NAMESPACE;
+    ResultSet rows;
+    assembler_.Reset();
+    if (!parser_) {
+        parser_.reset(XMLReaderFactory::createXMLReader());
+        parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+        parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
+        parser_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    }
+    ResultHandler handler(assembler_, rows);
+    parser_->setContentHandler(&handler);
+    parser_->setErrorHandler(&handler);
+    parser_->setLexicalHandler(&handler);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(), "result");
+    try {
+        parser_->parse(source);
+    } catch (const XMLException& error) {
+        parser_.reset(); // a parse cut short leaves the reader in no state to trust
+        throw Scheduler::Exception(u"ScheduledJobs service answered with a document that cannot be read: " +
+                                   Text(error.getMessage()));
+    } catch (...) {
+        parser_.reset();
+        throw;
+    }
+    parser_->setContentHandler(nullptr);
+    parser_->setErrorHandler(nullptr);
+    parser_->setLexicalHandler(nullptr);
+    if (handler.failure) {
+        if (!handler.code || !handler.message) {
+            throw Scheduler::Exception(kFailureWithoutError);
+        }
+        throw Scheduler::Exception(TextToIntLikeAtoi(*handler.code), *handler.message);
+    }
+    return rows;
+}
+
+bool ResultDocumentReader::ReadCanonical(std::string_view document, ResultSet& rows) {
+    Scanner scanner(document);
+    Tag tag;
+    std::string_view status;
+    if (!scanner.ReadProlog() || !scanner.ReadTag(tag) || tag.kind == Tag::Kind::End ||
+        tag.name != "result" || (FindAttribute(tag.attributes, "status", status) && status == "failure")) {
+        return false; // failure documents, rare and small, go to the parser
+    }
+    xml11_ = scanner.Xml11();
+    if (tag.kind == Tag::Kind::Empty) {
+        return scanner.AtEnd();
+    }
+    for (;;) {
+        if (!scanner.ReadTag(tag)) {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::End) {
+            return tag.name == "result" && scanner.AtEnd();
+        }
+        if (tag.name != "records") {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::Start && !ReadRecords(scanner, rows)) {
+            return false;
+        }
+    }
+}
+
+bool ResultDocumentReader::ReadRecords(Scanner& scanner, ResultSet& rows) {
+    Tag tag;
+    for (;;) {
+        if (!scanner.ReadTag(tag)) {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::End) {
+            return tag.name == "records";
+        }
+        if (tag.name != "record") {
+            return false;
+        }
+        assembler_.BeginRecord();
+        if (tag.kind == Tag::Kind::Empty) {
+            assembler_.EndRecord(rows);
+        } else if (!ReadColumns(scanner, rows)) {
+            return false;
+        }
+    }
+}
+
+bool ResultDocumentReader::ReadColumns(Scanner& scanner, ResultSet& rows) {
+    Tag tag;
+    Content content;
+    for (;;) {
+        if (!scanner.ReadTag(tag)) {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::End) {
+            if (tag.name != "record") {
+                return false;
+            }
+            assembler_.EndRecord(rows);
+            return true;
+        }
+        name_.assign(tag.name.begin(), tag.name.end()); // ASCII: the scanner takes no other names
+        std::u16string* value = assembler_.NewColumn(name_);
+        if (tag.kind == Tag::Kind::Empty) {
+            continue;
+        }
+        std::string_view columnName = tag.name;
+        if (!scanner.ReadContent(content, scratch_) || !scanner.ReadTag(tag) || tag.kind != Tag::Kind::End ||
+            tag.name != columnName) {
+            return false;
+        }
+        bool readable = value ? AppendUtf16(*value, content.text, !content.checked, xml11_)
+                              : content.checked || CheckCharacters(content.text, xml11_);
+        if (!readable) {
+            return false;
+        }
+    }
+}
+
+} // namespace DataManager

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/ResultRow.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class SAX2XMLReader;
+XERCES_CPP_NAMESPACE_END
+
+namespace DataManager {
+
+namespace CanonicalXml {
+class Scanner;
+}
+
+// Builds rows column by column; a run of rows with the same column names shares one list of them.
+class RowAssembler {
+public:
+    void BeginRecord();
+    // The slot for the column's value, or null when the record already has a column of that name
+    // (the first value stays).
+    std::u16string* NewColumn(std::u16string_view name);
+    void EndRecord(ResultSet& rows);
+    // Forgets the shared names (a new result starts).
+    void Reset();
+
+private:
+    std::shared_ptr<const ResultColumns> columns_;
+    std::vector<std::u16string> names_; // of the record being read; only the first count_ are its
+    size_t count_ = 0;
+    std::vector<std::u16string> values_;
+};
+
+// Reads the result documents of the channel into rows. Documents in the service's own form are read
+// straight from their bytes; any other document goes to a full XML parser (Xerces-C SAX2), so every
+// well-formed answer is read the same way. Made once per connection and used by one thread at a
+// time; needs Xerces initialised while it lives.
+class ResultDocumentReader {
+public:
+    ResultDocumentReader();
+    ~ResultDocumentReader();
+    ResultDocumentReader(const ResultDocumentReader&) = delete;
+    ResultDocumentReader& operator=(const ResultDocumentReader&) = delete;
+
+    // The rows of a result document. Throws Scheduler::Exception with the service's code and message
+    // for a failure document, and (-1) with a text saying what is wrong for an answer that is not a
+    // well-formed result document.
+    ResultSet Read(std::string_view document);
+
+    // The rows as the full parser reads them, whatever the document's form (for tests and the
+    // benchmark, which compare both ways).
+    ResultSet ReadWithParser(std::string_view document);
+
+private:
+    bool ReadCanonical(std::string_view document, ResultSet& rows);
+    bool ReadRecords(CanonicalXml::Scanner& scanner, ResultSet& rows);
+    bool ReadColumns(CanonicalXml::Scanner& scanner, ResultSet& rows);
+
+    RowAssembler assembler_;
+    std::string scratch_;
+    std::u16string name_;
+    std::unique_ptr<XERCES_CPP_NAMESPACE::SAX2XMLReader> parser_; // made when first needed
+    bool xml11_ = false;
+};
+
+// The C library's atoi over text: blanks skipped, an optional sign, the digits up to the first
+// other character, 0 without digits; held at the int32 limits.
+int32_t TextToIntLikeAtoi(std::u16string_view text);
+
+} // namespace DataManager
