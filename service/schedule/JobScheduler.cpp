@@ -1,5 +1,6 @@
 #include "service/schedule/JobScheduler.h"
 
+#include "platform/LeftoverProcess.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
@@ -8,6 +9,7 @@
 #include "service/schedule/RunStatus.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -25,6 +27,8 @@ constexpr milliseconds kLongestWait{30000};
 // How often it looks at its job programs while jobs run.
 constexpr milliseconds kRunPoll{50};
 constexpr milliseconds kWaitAfterFailure{1000};
+// How long a job program left by an earlier service gets to go after SIGKILL.
+constexpr milliseconds kLeftoverEndLimit{5000};
 
 // The tables whose changes by clients make the scheduler look again.
 const std::vector<std::string> kWatchedTables{"Jobs", "ScheduledItems", "ExpandedScheduledItems",
@@ -54,6 +58,21 @@ void PrepareRunsFolder(const std::string& folder) {
     }
 }
 
+// The job program's process id, as the run's description records it while it runs.
+std::optional<Platform::ProcessId> RecordedProcessId(const std::string& description) {
+    const std::string prefix = "Running as process ";
+    if (description.rfind(prefix, 0) != 0) {
+        return std::nullopt;
+    }
+    Platform::ProcessId id = 0;
+    const char* begin = description.data() + prefix.size();
+    const char* end = description.data() + description.size();
+    if (std::from_chars(begin, end, id).ec != std::errc() || id <= 1) {
+        return std::nullopt;
+    }
+    return id;
+}
+
 bool AnyOf(const std::set<std::string>& changed, const std::vector<std::string>& tables) {
     return std::any_of(tables.begin(), tables.end(),
                        [&](const std::string& table) { return changed.count(table); });
@@ -70,8 +89,9 @@ std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
 } // namespace
 
 JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
-    : clock_(clock), mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase),
-      log_(logDatabase_, clock), records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
+    : clock_(clock), startStamp_(clock.Now()), runsFolder_(options.runsFolder),
+      mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase), log_(logDatabase_, clock),
+      records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
       runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}),
       wake_(Platform::SharedEvent::Create("", false)) {
     if (!wake_) {
@@ -126,8 +146,8 @@ milliseconds JobScheduler::Pass() {
     const std::int64_t now = clock_.Now();
     const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
     runner_.Supervise();
-    if (firstPass_ || changed.count("JobInstances")) {
-        SettleForeignRuns(now);
+    if (firstPass_) {
+        SettleEarlierRuns(now);
     }
     const bool dispatched = DispatchDue(now);
     if (firstPass_ || dispatched || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
@@ -142,17 +162,33 @@ milliseconds JobScheduler::Pass() {
     return TimeToNextLook(now);
 }
 
-void JobScheduler::SettleForeignRuns(std::int64_t now) {
+void JobScheduler::SettleEarlierRuns(std::int64_t now) {
     for (const OpenRun& run : records_.ReadOpenRuns()) {
-        if (runner_.Owns(run.id)) {
+        if (runner_.Owns(run.id) || run.started > startStamp_) {
             continue;
         }
+        EndLeftoverJobProgram(run);
         const bool abortAsked = run.status == RunStatus::kAbortInitiated;
         const std::string description = "The run was cut short: the scheduler service stopped while it ran.";
         records_.Finish(run.id, run.occurrenceId, abortAsked ? RunStatus::kAborted : RunStatus::kFailed,
                         description, now);
         log_.Warning(LogJobText(run.jobName) + ": " + description);
     }
+}
+
+void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
+    std::optional<Platform::ProcessId> id = RecordedProcessId(run.description);
+    // The process id may have gone to another program since: only the run's own job program has the
+    // run's script file on its command line.
+    if (!id || !Platform::ProcessRunsWithArgument(*id, JobProcess::ScriptFileOf(runsFolder_, run.id))) {
+        return;
+    }
+    if (!Platform::EndProcessGroupAndWait(*id, kLeftoverEndLimit)) {
+        throw std::runtime_error("The job program of an earlier run (process " + std::to_string(*id) +
+                                 ") does not end.");
+    }
+    log_.Warning(LogJobText(run.jobName) + ": its job program, left running by the scheduler service that "
+                                           "started it, was ended.");
 }
 
 bool JobScheduler::DispatchDue(std::int64_t now) {

@@ -39,13 +39,16 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
 }
 
 std::vector<OpenRun> RunRecords::ReadOpenRuns() {
-    SqlStatement query(db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus "
-                            "FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
-                            "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
-                            "WHERE r.JobInstanceStatus IN (5,6,9)");
+    SqlStatement query(
+        db_,
+        "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
+        "r.JobInstanceStatusDescription,r.StartedAt FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
+        "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
+        "WHERE r.JobInstanceStatus IN (5,6,9)");
     std::vector<OpenRun> runs;
     while (query.Step()) {
-        runs.push_back({query.Text(0), query.Text(1), query.Text(2), query.Int(3)});
+        runs.push_back(
+            {query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4), query.Int64(5)});
     }
     return runs;
 }
@@ -100,11 +103,12 @@ void RunRecords::MarkExecuting(const std::string& runId, const std::string& occu
                                const std::string& description) {
     WriteTransaction transaction(db_, &versions_);
     SqlStatement(db_, "UPDATE JobInstances SET JobInstanceStatus=6,JobInstanceStatusDescription=? "
-                      "WHERE JobInstanceID=?")
+                      "WHERE JobInstanceID=? AND JobInstanceStatus=5")
         .Bind(1, description)
         .Bind(2, runId)
         .Run();
-    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=?")
+    SqlStatement(db_,
+                 "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=? AND Status=5")
         .Bind(1, occurrenceId)
         .Run();
     transaction.Changed("JobInstances");
@@ -114,7 +118,8 @@ void RunRecords::MarkExecuting(const std::string& runId, const std::string& occu
 void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId) {
     WriteTransaction transaction(db_, &versions_);
     SqlStatement(db_,
-                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=?")
+                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=? "
+                 "AND Status IN (5,6)")
         .Bind(1, runId)
         .Bind(2, occurrenceId)
         .Run();
@@ -125,14 +130,18 @@ void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string&
 void RunRecords::Finish(const std::string& runId, const std::string& occurrenceId, int status,
                         const std::string& description, std::int64_t now) {
     WriteTransaction transaction(db_, &versions_);
-    SqlStatement(db_,
-                 "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,FinishedAt=? "
-                 "WHERE JobInstanceID=?")
-        .Bind(1, status)
-        .Bind(2, description)
-        .Bind(3, now)
-        .Bind(4, runId)
-        .Run();
+    const int finished =
+        SqlStatement(
+            db_, "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,FinishedAt=? "
+                 "WHERE JobInstanceID=? AND JobInstanceStatus IN (5,6,9)")
+            .Bind(1, status)
+            .Bind(2, description)
+            .Bind(3, now)
+            .Bind(4, runId)
+            .Run();
+    if (finished == 0) {
+        return; // ended already, or gone with its job
+    }
     if (!occurrenceId.empty()) {
         // The link only when the run is still there: a deleted job took its runs along.
         SqlStatement(db_,

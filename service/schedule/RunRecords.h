@@ -27,6 +27,8 @@ struct OpenRun {
     std::string occurrenceId; // "" when no occurrence links to it
     std::string jobName;
     int status = 0;
+    std::string description;
+    std::int64_t started = 0;
 };
 
 // The scheduler's reads and writes of occurrences and runs. Each write is one transaction that
@@ -53,13 +55,15 @@ public:
     // one transaction; the rule's LastOccurredDateTime becomes the occurrence's time. Answers the
     // new run's id; none when the occurrence was cancelled or removed meanwhile.
     std::optional<std::string> Claim(const DueOccurrence& occurrence, std::int64_t now);
-    // Run and occurrence to 6 (Executing).
+    // Run and occurrence to 6 (Executing), only while they are still starting: an abort asked for
+    // meanwhile stays.
     void MarkExecuting(const std::string& runId, const std::string& occurrenceId,
                        const std::string& description);
-    // The occurrence follows its run to 9 (Abort initiated).
+    // The occurrence follows its run to 9 (Abort initiated), while it is starting or executing.
     void MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId);
-    // Run and occurrence to their final status; the occurrence is linked to the run again, should a
-    // client's save have dropped the link in the meantime.
+    // Run and occurrence to their final status, only while the run is still open (starting,
+    // executing or being aborted): a run that has ended keeps how it ended. The occurrence is linked
+    // to the run again, should a client's save have dropped the link in the meantime.
     void Finish(const std::string& runId, const std::string& occurrenceId, int status,
                 const std::string& description, std::int64_t now);
     // Pending occurrences to 4 (Queued) or 8 (Missed); only those still pending or queued change.
