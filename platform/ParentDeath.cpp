@@ -23,6 +23,9 @@ ProcessId CurrentProcessId() {
 }
 
 void EndProcessGroupWithParent(ProcessId expectedParent) {
+    // The group to end is this process's own, never the one of whoever started it (a leader
+    // already is one; for anyone else this makes a new group).
+    ::setpgid(0, 0);
     struct sigaction action {};
     action.sa_handler = EndOwnGroup;
     sigemptyset(&action.sa_mask);
