@@ -7,6 +7,7 @@
 #include "service/schedule/ChangeEvents.h"
 #include "service/schedule/HistoryRetention.h"
 #include "service/schedule/RunStatus.h"
+#include "service/schedule/SchedulerSettings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,6 +28,8 @@ constexpr milliseconds kLongestWait{30000};
 // How often it looks at its job programs while jobs run.
 constexpr milliseconds kRunPoll{50};
 constexpr milliseconds kWaitAfterFailure{1000};
+// How often the rules are planned again at most while occurrences keep starting.
+constexpr milliseconds kReplanEvery{1000};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
 
@@ -40,6 +43,9 @@ const std::vector<std::string> kPlanningTables{"Jobs", "ScheduledItems", "Expand
 void UseWriteAheadLog(SqliteConnection& connection) {
     try {
         connection.Execute("PRAGMA journal_mode=WAL");
+        // Commits reach the disk at each checkpoint, not each on its own: a crash of the service
+        // loses nothing, a power cut at most the last moments, and the database stays whole.
+        connection.Execute("PRAGMA synchronous=NORMAL");
     } catch (const SqliteError& failure) {
         // The rollback journal works as well, with more waiting.
         std::cerr << "larkwheel-scheduler: write-ahead logging is not available: " << failure.what()
@@ -143,16 +149,22 @@ void JobScheduler::Loop() {
 }
 
 milliseconds JobScheduler::Pass() {
+    ServiceLog::Batch logOnce(log_);
     const std::int64_t now = clock_.Now();
     const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
     runner_.Supervise();
     if (firstPass_) {
         SettleEarlierRuns(now);
     }
-    const bool dispatched = DispatchDue(now);
-    if (firstPass_ || dispatched || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
+    replanAfterStarts_ |= DispatchDue(now);
+    // Started and missed occurrences make room for the rules' next ones; under a stream of starts
+    // the rules are planned again once a second, not after each pass.
+    const bool replanDue = replanAfterStarts_ && std::chrono::steady_clock::now() >= nextReplan_;
+    if (firstPass_ || replanDue || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
         planner_.Plan(now);
         nextPlan_ = now + kPlanEverySeconds;
+        replanAfterStarts_ = false;
+        nextReplan_ = std::chrono::steady_clock::now() + kReplanEvery;
     }
     if (now >= nextPurge_) {
         Purge(now);
@@ -192,22 +204,27 @@ void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
 }
 
 bool JobScheduler::DispatchDue(std::int64_t now) {
-    std::vector<DueOccurrence> late;    // past the grace: missed
-    std::vector<DueOccurrence> waiting; // their job runs: queued
-    std::vector<DueOccurrence> crowded; // their job runs and another occurrence waits already: missed
+    std::vector<DueOccurrence> late;     // past the grace: missed
+    std::vector<DueOccurrence> crammed;  // past the grace while every slot is taken: missed
+    std::vector<DueOccurrence> waiting;  // their job runs: queued
+    std::vector<DueOccurrence> crowded;  // their job runs and another occurrence waits already: missed
+    std::vector<DueOccurrence> starting; // as many as there are free slots, earliest first
     std::set<std::string> jobsWithWaiting;
-    bool started = false;
+    std::set<std::string> jobsStarting;
+    const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
     for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
         if (!occurrence.active) {
             continue; // the planner removes it
         }
+        const bool pastGrace = occurrence.time < now - kMissedAfterSeconds;
         // A queued occurrence waits for its job as long as that runs, but not through downtime.
         const bool mayBeMissed = occurrence.status == RunStatus::kScheduled || firstPass_;
-        if (mayBeMissed && occurrence.time < now - kMissedAfterSeconds) {
-            late.push_back(occurrence);
+        const bool slotsFull = runner_.RunCount() + starting.size() >= slots;
+        if (mayBeMissed && pastGrace) {
+            (slotsFull && !firstPass_ ? crammed : late).push_back(occurrence);
             continue;
         }
-        if (runner_.IsBusy(occurrence.jobId)) {
+        if (runner_.IsBusy(occurrence.jobId) || jobsStarting.count(occurrence.jobId)) {
             if (!jobsWithWaiting.insert(occurrence.jobId).second) {
                 if (occurrence.status == RunStatus::kScheduled) {
                     crowded.push_back(occurrence);
@@ -217,16 +234,27 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
             }
             continue;
         }
-        started |= runner_.Start(occurrence);
+        if (slotsFull) {
+            // It waits for a slot, but not past the grace (see README.md).
+            if (pastGrace) {
+                crammed.push_back(occurrence);
+            }
+            continue;
+        }
+        starting.push_back(occurrence);
+        jobsStarting.insert(occurrence.jobId);
     }
+    const bool started = runner_.Start(starting);
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
                   LogTimeText(occurrence.time) + " waits until that run ends.");
     }
     MissOccurrences(late, "the scheduler was not running at the time, or was held up");
+    MissOccurrences(crammed, "all " + std::to_string(slots) +
+                                 " job slots were taken for longer than the scheduler waits for one");
     MissOccurrences(crowded, "the job was still running and another of its occurrences was already waiting");
-    return started || !waiting.empty() || !late.empty() || !crowded.empty();
+    return started || !waiting.empty() || !late.empty() || !crammed.empty() || !crowded.empty();
 }
 
 void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why) {

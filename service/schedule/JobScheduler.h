@@ -92,6 +92,8 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     bool firstPass_ = true;
+    bool replanAfterStarts_ = false;
+    std::chrono::steady_clock::time_point nextReplan_;
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;
