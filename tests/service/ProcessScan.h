@@ -5,15 +5,18 @@
 #include <iterator>
 #include <string>
 
-// Whether a live process has the text anywhere on its command line (a zombie shows none).
-inline bool ProcessWithArgumentRuns(const std::string& argument) {
+// How many live processes have the text anywhere on their command line (a zombie shows none).
+inline int CountProcessesWithArgument(const std::string& argument) {
+    int count = 0;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
         std::ifstream file(entry.path() / "cmdline", std::ios::binary);
         std::string commandLine{std::istreambuf_iterator<char>(file), {}};
-        if (commandLine.find(argument) != std::string::npos) {
-            return true;
-        }
+        count += commandLine.find(argument) != std::string::npos ? 1 : 0;
     }
-    return false;
+    return count;
+}
+
+inline bool ProcessWithArgumentRuns(const std::string& argument) {
+    return CountProcessesWithArgument(argument) > 0;
 }
