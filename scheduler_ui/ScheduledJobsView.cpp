@@ -2,13 +2,11 @@
 
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/ExpandedScheduledItem.h"
-#include "data/db/JobInstance.h"
 #include "platform/SharedEvent.h"
 #include "scheduler_ui/CommandIds.h"
 #include "scheduler_ui/Icons.h"
 #include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/OneTransaction.h"
+#include "scheduler_ui/OccurrenceStop.h"
 #include "scheduler_ui/UiDataContext.h"
 
 #include <wx/sizer.h>
@@ -22,8 +20,6 @@ constexpr int32_t kScheduled = 0;
 constexpr int32_t kQueued = 4;
 constexpr int32_t kStarting = 5;
 constexpr int32_t kExecuting = 6;
-constexpr int32_t kCancelled = 7;
-constexpr int32_t kAbortInitiated = 9;
 
 // The ids of the filter toolbar that the view answers without filtering anything.
 const int kFilterCommands[] = {CommandIds::kFilterFrom, CommandIds::kFilterTo, CommandIds::kFilter1,
@@ -166,8 +162,8 @@ void CScheduledJobsView::ShowJobStatus() {
 }
 
 // Every selected occurrence that has not run is cancelled, every running one is asked to abort,
-// all in one transaction: every row changes, or none does. A row the list no longer holds is
-// skipped.
+// all in one transaction. The database changes only those whose status still allows it; the user
+// hears of the others with their status now. A row the list no longer holds is skipped.
 void CScheduledJobsView::CancelSelectedOccurrences() {
     std::vector<int> rows = list_->SelectedRows();
     if (rows.empty() ||
@@ -176,24 +172,21 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
             Platform::IDYES) {
         return;
     }
-    DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
-    RunInOneTransaction(database, [&] {
-        for (int row : rows) {
-            auto copy = list_->CopyRow(row);
-            if (!copy) {
-                continue;
-            }
-            int32_t status = copy->GetFieldInt(u"Status");
-            if (status == kScheduled || status == kQueued) {
-                Scheduler::Db::ExpandedScheduledItem occurrence(copy->GetExpandedScheduledItemID(), database);
-                occurrence.SetFieldInt(u"Status", kCancelled);
-                occurrence.Save(database);
-            } else if (status == kStarting || status == kExecuting) {
-                Scheduler::Db::ExpandedScheduledItem occurrence(copy->GetExpandedScheduledItemID(), database);
-                Scheduler::Db::JobInstance run(occurrence.GetJobInstanceID(), database);
-                run.SetFieldInt(u"JobInstanceStatus", kAbortInitiated);
-                run.Save(database);
-            }
+    std::vector<OccurrenceStopRequest> requests;
+    for (int row : rows) {
+        auto copy = list_->CopyRow(row);
+        if (!copy) {
+            continue;
         }
-    });
+        int32_t status = copy->GetFieldInt(u"Status");
+        if (status == kScheduled || status == kQueued || status == kStarting || status == kExecuting) {
+            const bool running = status == kStarting || status == kExecuting;
+            requests.push_back({copy->GetExpandedScheduledItemID(), running ? copy->GetJobInstanceID() : u"",
+                                copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});
+        }
+    }
+    std::u16string unchanged = StopOccurrences(*UiDataContext::Instance().GetMainDb(), requests);
+    if (!unchanged.empty()) {
+        ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
+    }
 }

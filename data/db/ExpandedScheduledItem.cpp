@@ -106,4 +106,11 @@ void ExpandedScheduledItem::DeletePendingOccurrences(const std::u16string& sched
     }
 }
 
+void ExpandedScheduledItem::CancelIfNotStarted(const std::u16string& id, Database& database) {
+    database.Execute(u"UPDATE ExpandedScheduledItems SET Status=" + Number(kCancelled) +
+                     u" WHERE ExpandedScheduledItemID=" + Quoted(id) + u" AND Status IN (" +
+                     Number(kPending) + u"," + Number(kQueued) + u")");
+    ExpandedScheduledItem().RegisterChange(database);
+}
+
 } // namespace Scheduler::Db

@@ -13,6 +13,7 @@ namespace Scheduler::Db {
 class ExpandedScheduledItem : public DataManager::BusinessObject {
 public:
     static constexpr int32_t kPending = 0;
+    static constexpr int32_t kQueued = 4;
     static constexpr int32_t kCancelled = 7;
 
     ExpandedScheduledItem();
@@ -40,6 +41,12 @@ public:
     // one removal each, which joins the caller's started transaction (or runs in its own).
     static void DeletePendingOccurrences(const std::u16string& scheduledItemId,
                                          DataManager::Database& database);
+
+    // Cancels the occurrence only while it has not started (pending or queued), decided by the
+    // database when the statement runs: an occurrence that has started meanwhile keeps its status.
+    // Queued in the caller's started transaction, whose commit announces the change; the caller
+    // reads the occurrence again to learn whether it was cancelled.
+    static void CancelIfNotStarted(const std::u16string& id, DataManager::Database& database);
 };
 
 } // namespace Scheduler::Db

@@ -90,6 +90,13 @@ void JobInstance::LoadFromRecord(const DataManager::ResultRow& row) {
     SetField(u"JobInstanceStatus", Int32Text(row, u"JobInstanceStatus"));
 }
 
+void JobInstance::RequestAbortIfRunning(const std::u16string& id, Database& database) {
+    database.Execute(u"UPDATE JobInstances SET JobInstanceStatus=" + Number(kAbortInitiated) +
+                     u" WHERE JobInstanceID=" + Quoted(id) + u" AND JobInstanceStatus IN (" +
+                     Number(kStarting) + u"," + Number(kExecuting) + u")");
+    JobInstance().RegisterChange(database);
+}
+
 void JobInstance::UpgradeSchema(double version, Database& database) {
     UpgradeCountedTable(*this, version, database);
 }

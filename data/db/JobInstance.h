@@ -11,6 +11,10 @@ namespace Scheduler::Db {
 // run with status 9 when the user aborts it.
 class JobInstance : public DataManager::BusinessObject {
 public:
+    static constexpr int32_t kStarting = 5;
+    static constexpr int32_t kExecuting = 6;
+    static constexpr int32_t kAbortInitiated = 9;
+
     JobInstance();
     // Loads the run; Scheduler::Exception (201) "JobInstance not found.".
     JobInstance(const std::u16string& id, DataManager::Database& database);
@@ -35,6 +39,12 @@ public:
     std::u16string GetJobInstanceStatusDescription() const {
         return GetField(u"JobInstanceStatusDescription");
     }
+
+    // Asks the scheduler to abort the run (status 9) only while it is starting or executing,
+    // decided by the database when the statement runs: a run that has ended meanwhile keeps its
+    // status. Queued in the caller's started transaction, whose commit announces the change; the
+    // caller reads the run again to learn whether the request was recorded.
+    static void RequestAbortIfRunning(const std::u16string& id, DataManager::Database& database);
 
 private:
     void Validate() const;

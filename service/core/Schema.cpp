@@ -66,6 +66,16 @@ const char* const kExpandedJobInstanceIndex =
     "CREATE INDEX IF NOT EXISTS IX_ExpandedScheduledItems_JobInstanceID ON "
     "ExpandedScheduledItems(JobInstanceID)";
 
+// The scheduler's passes look for occurrences by status and time (due, next pending) and the views
+// by time; the table grows by every rule's occurrences and keeps a month of them or more. Databases
+// made before these existed get them when the service starts.
+const char* const kExpandedStatusTimeIndex =
+    "CREATE INDEX IF NOT EXISTS IX_ExpandedScheduledItems_Status_OccurrenceDateTime ON "
+    "ExpandedScheduledItems(Status,OccurrenceDateTime)";
+const char* const kExpandedTimeIndex =
+    "CREATE INDEX IF NOT EXISTS IX_ExpandedScheduledItems_OccurrenceDateTime "
+    "ON ExpandedScheduledItems(OccurrenceDateTime)";
+
 const char* const kSettings = "CREATE TABLE IF NOT EXISTS Settings(SettingID TEXT NOT NULL PRIMARY KEY,"
                               "SettingName TEXT NOT NULL,SettingValue TEXT);";
 const char* const kSettingsNameIndex =
@@ -107,6 +117,8 @@ const std::vector<std::string>& SchemaStatements(DatabaseKind kind) {
                                                kExpandedScheduledItems,
                                                kExpandedKeyIndex,
                                                kExpandedJobInstanceIndex,
+                                               kExpandedStatusTimeIndex,
+                                               kExpandedTimeIndex,
                                                kSettings,
                                                kSettingsNameIndex,
                                                kDataObjectVersions,

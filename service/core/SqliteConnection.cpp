@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace SchedulerService {
 
 namespace {
@@ -17,8 +19,14 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     // The file exists with mode 0600 before SQLite writes a byte to it; its journal files take the
-    // same mode from it.
-    if (!Platform::CreateOwnerOnlyFile(path)) {
+    // same mode from it. An existing file is left to SQLite alone: closing a descriptor of our own
+    // would drop every POSIX lock this process holds on it, those of its other connections too, and
+    // another process could then take the database for unused and remove the write-ahead log that
+    // they still write to.
+    std::error_code ignored;
+    const std::filesystem::file_status found = std::filesystem::symlink_status(path, ignored);
+    if (std::filesystem::exists(found) ? !std::filesystem::is_regular_file(found)
+                                       : !Platform::CreateOwnerOnlyFile(path)) {
         throw SqliteError(SQLITE_CANTOPEN,
                           "Cannot create the database file '" + path + "' for this user only.");
     }

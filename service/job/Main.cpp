@@ -1,17 +1,22 @@
 // larkwheel-job: runs one scheduled job's script for the scheduler service, in a process of its own
 // so that a run can neither bring the service down nor outlive an abort.
 //
-//   larkwheel-job <script file> <result file>
+//   larkwheel-job <script file> <result file> [<service process id>]
 //
+// Given the service's process id, it ends itself and every program its script started when the
+// service ends, so that no run outlives the service that follows it.
 // The script file holds the script as UTF-8 (read up to its first NUL byte). The outcome goes into
 // the result file (see JobOutcome.h); the exit code is 0 once it is written. Message boxes are
 // answered by their default button, since nobody watches a scheduled run.
 #include "helpers/TextConversion.h"
 #include "library/InstallFamilies.h"
 #include "platform/MessageBox.h"
+#include "platform/ParentDeath.h"
 #include "platform/WholeFileWrite.h"
 #include "service/job/JobScriptRun.h"
 
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -31,12 +36,22 @@ SchedulerService::JobOutcome RunScriptFile(const char* path) {
     return SchedulerService::RunJobScript(Larkwheel::Helper::Utf8ToWide(bytes));
 }
 
+bool ParseProcessId(const char* text, Platform::ProcessId& id) {
+    const char* end = text + std::strlen(text);
+    auto [stop, error] = std::from_chars(text, end, id);
+    return error == std::errc() && stop == end && id > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: larkwheel-job <script file> <result file>" << std::endl;
+    Platform::ProcessId service = 0;
+    if ((argc != 3 && argc != 4) || (argc == 4 && !ParseProcessId(argv[3], service))) {
+        std::cerr << "usage: larkwheel-job <script file> <result file> [<service process id>]" << std::endl;
         return kExitUsage;
+    }
+    if (service > 0) {
+        Platform::EndProcessGroupWithParent(service);
     }
     Platform::AnswerMessageBoxesOnStandardError();
     Larkwheel::Library::InstallAllFamilies();

@@ -3,6 +3,7 @@
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
 #include "platform/OwnerOnlyFile.h"
+#include "platform/ParentDeath.h"
 #include "platform/WholeFileWrite.h"
 
 #include <filesystem>
@@ -39,21 +40,26 @@ std::u16string HowItEnded(int exitCode) {
 
 JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
                        const std::u16string& script)
-    : scriptFile_(runsFolder + "/" + runId + ".larkwheel"),
-      resultFile_(runsFolder + "/" + runId + ".result") {
+    : scriptFile_(ScriptFileOf(runsFolder, runId)), resultFile_(runsFolder + "/" + runId + ".result") {
     std::string bytes = Larkwheel::Helper::WideToUtf8(script);
     if (!Platform::CreateOwnerOnlyFile(scriptFile_) ||
         !Platform::WriteWholeFile(scriptFile_, bytes.data(), bytes.size())) {
         throw std::runtime_error("The job's script cannot be written to " + scriptFile_ + ": " +
                                  LastErrorText());
     }
-    id_ = Platform::StartProcessGroup(jobProgram, {scriptFile_, resultFile_}, "");
+    // The job program ends with this process (its parent), and with the thread that starts it.
+    id_ = Platform::StartProcessGroup(
+        jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())}, "");
     if (id_ < 0) {
         std::string reason = LastErrorText();
         std::error_code ignored;
         std::filesystem::remove(scriptFile_, ignored);
         throw std::runtime_error("The job program " + jobProgram + " cannot be started: " + reason);
     }
+}
+
+std::string JobProcess::ScriptFileOf(const std::string& runsFolder, const std::string& runId) {
+    return runsFolder + "/" + runId + ".larkwheel";
 }
 
 JobProcess::~JobProcess() {

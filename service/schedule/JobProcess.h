@@ -24,6 +24,10 @@ public:
 
     Platform::ProcessId Id() const { return id_; }
 
+    // The script file of the run, which the job program has on its command line: it tells the
+    // run's job program from any other process.
+    static std::string ScriptFileOf(const std::string& runsFolder, const std::string& runId);
+
     // How the run ended, once the program has ended; none while it runs. A program that ended
     // without writing its outcome (it crashed, or was stopped) counts as failed, with its exit code
     // or signal in the description.

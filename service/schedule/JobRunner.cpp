@@ -34,62 +34,96 @@ JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, P
 
 JobRunner::~JobRunner() = default;
 
-bool JobRunner::IsBusy(const std::string& jobId) const {
-    return std::any_of(runs_.begin(), runs_.end(),
-                       [&](const auto& entry) { return entry.second.jobId == jobId; });
+bool JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
+    const std::vector<std::optional<std::string>> runIds = records_.Claim(occurrences, clock_.Now());
+    std::vector<RunStart> started;
+    std::vector<RunEnd> failed;
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        if (!runIds[i]) {
+            continue;
+        }
+        const DueOccurrence& occurrence = occurrences[i];
+        const std::string& runId = *runIds[i];
+        std::unique_ptr<JobProcess> process;
+        try {
+            process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
+                                                   records_.JobScript(occurrence.jobId));
+        } catch (const std::runtime_error& failure) {
+            failed.push_back(StartFailure(runId, occurrence, failure.what()));
+            continue;
+        }
+        started.push_back(
+            {runId, occurrence.id, "Running as process " + std::to_string(process->Id()) + "."});
+        Run run;
+        run.occurrenceId = occurrence.id;
+        run.jobId = occurrence.jobId;
+        run.jobName = occurrence.jobName;
+        run.process = std::move(process);
+        runs_.emplace(runId, std::move(run));
+        busyJobs_.insert(occurrence.jobId);
+        log_.Info(LogJobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");
+    }
+    records_.MarkExecuting(started);
+    records_.Finish(failed, clock_.Now());
+    return std::any_of(runIds.begin(), runIds.end(), [](const auto& runId) { return runId.has_value(); });
 }
 
-bool JobRunner::Start(const DueOccurrence& occurrence) {
-    std::optional<std::string> runId = records_.Claim(occurrence, clock_.Now());
-    if (!runId) {
-        return false;
-    }
-    std::unique_ptr<JobProcess> process;
-    try {
-        process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, *runId,
-                                               records_.JobScript(occurrence.jobId));
-    } catch (const std::runtime_error& failure) {
-        RecordStartFailure(*runId, occurrence, failure.what());
-        return true;
-    }
-    Platform::ProcessId processId = process->Id();
-    Run run;
-    run.occurrenceId = occurrence.id;
-    run.jobId = occurrence.jobId;
-    run.jobName = occurrence.jobName;
-    run.process = std::move(process);
-    runs_.emplace(*runId, std::move(run));
-    records_.MarkExecuting(*runId, occurrence.id, "Running as process " + std::to_string(processId) + ".");
-    log_.Info(LogJobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");
-    return true;
-}
-
-void JobRunner::RecordStartFailure(const std::string& runId, const DueOccurrence& occurrence,
-                                   const std::string& reason) {
-    records_.Finish(runId, occurrence.id, RunStatus::kFailed, "The job could not be started. " + reason,
-                    clock_.Now());
+RunEnd JobRunner::StartFailure(const std::string& runId, const DueOccurrence& occurrence,
+                               const std::string& reason) {
     log_.Error(LogJobText(occurrence.jobName) + " could not be started. " + reason);
+    return {runId, occurrence.id, RunStatus::kFailed, "The job could not be started. " + reason};
 }
 
 void JobRunner::Supervise() {
-    for (auto entry = runs_.begin(); entry != runs_.end();) {
-        Run& run = entry->second;
+    const bool anyUnasked = std::any_of(runs_.begin(), runs_.end(),
+                                        [](const auto& entry) { return !entry.second.abortRequested; });
+    const std::set<std::string> asked = anyUnasked ? records_.RunsAskedToAbort() : std::set<std::string>();
+    std::vector<RunEnd> ends;
+    for (auto& [runId, run] : runs_) {
         if (!run.outcome) {
             run.outcome = run.process->TakeOutcome();
         }
         if (run.outcome) {
-            RecordEnd(entry->first, run);
-            entry = runs_.erase(entry);
+            ends.push_back(EndOf(runId, run));
             continue;
         }
-        HandleAbortRequest(entry->first, run);
-        ++entry;
+        HandleAbortRequest(runId, run, asked.count(runId) > 0);
+    }
+    RecordEnds(ends);
+}
+
+void JobRunner::RecordEnds(const std::vector<RunEnd>& ends) {
+    // The runs are kept until recorded, so that a record that failed is tried again at the next look.
+    records_.Finish(ends, clock_.Now());
+    for (const RunEnd& end : ends) {
+        auto entry = runs_.find(end.runId);
+        LogEnd(entry->second.jobName, end);
+        busyJobs_.erase(entry->second.jobId);
+        runs_.erase(entry);
     }
 }
 
-void JobRunner::HandleAbortRequest(const std::string& runId, Run& run) {
+void JobRunner::LogEnd(const std::string& jobName, const RunEnd& end) {
+    const std::string job = LogJobText(jobName);
+    switch (end.status) {
+    case RunStatus::kSucceeded:
+        log_.Info(job + " succeeded.");
+        break;
+    case RunStatus::kSomeFailed:
+        log_.Warning(job + " succeeded with failed function calls. " + end.description);
+        break;
+    case RunStatus::kAborted:
+        log_.Warning(job + " was aborted. " + end.description);
+        break;
+    default:
+        log_.Error(job + " failed: " + end.description);
+        break;
+    }
+}
+
+void JobRunner::HandleAbortRequest(const std::string& runId, Run& run, bool asked) {
     if (!run.abortRequested) {
-        if (records_.RunStatusOf(runId) == RunStatus::kAbortInitiated) {
+        if (asked) {
             run.process->Terminate();
             run.abortRequested = SteadyClock::now();
             records_.MarkAbortInitiated(runId, run.occurrenceId);
@@ -102,35 +136,22 @@ void JobRunner::HandleAbortRequest(const std::string& runId, Run& run) {
     }
 }
 
-void JobRunner::RecordEnd(const std::string& runId, Run& run) {
+RunEnd JobRunner::EndOf(const std::string& runId, Run& run) {
     if (run.abortRequested) {
-        RecordAborted(runId, run,
-                      run.killed ? "Aborted on request; the job did not end within " +
-                                       std::to_string(kAbortGrace.count()) + " seconds and was killed."
-                                 : "Aborted on request.");
-        return;
+        return AbortedEnd(runId, run,
+                          run.killed ? "Aborted on request; the job did not end within " +
+                                           std::to_string(kAbortGrace.count()) + " seconds and was killed."
+                                     : "Aborted on request.");
     }
     const JobOutcome& outcome = *run.outcome;
-    const std::string description = Larkwheel::Helper::WideToUtf8(outcome.description);
-    records_.Finish(runId, run.occurrenceId, StatusOf(outcome.kind), description, clock_.Now());
-    switch (outcome.kind) {
-    case JobOutcome::Kind::Succeeded:
-        log_.Info(LogJobText(run.jobName) + " succeeded.");
-        break;
-    case JobOutcome::Kind::SomeFailed:
-        log_.Warning(LogJobText(run.jobName) + " succeeded with failed function calls. " + description);
-        break;
-    case JobOutcome::Kind::Failed:
-        log_.Error(LogJobText(run.jobName) + " failed: " + description);
-        break;
-    }
+    return {runId, run.occurrenceId, StatusOf(outcome.kind),
+            Larkwheel::Helper::WideToUtf8(outcome.description)};
 }
 
-void JobRunner::RecordAborted(const std::string& runId, Run& run, const std::string& reason) {
+RunEnd JobRunner::AbortedEnd(const std::string& runId, Run& run, const std::string& reason) {
     // Whatever the job started and left behind goes with it.
     run.process->Kill();
-    records_.Finish(runId, run.occurrenceId, RunStatus::kAborted, reason, clock_.Now());
-    log_.Warning(LogJobText(run.jobName) + " was aborted. " + reason);
+    return {runId, run.occurrenceId, RunStatus::kAborted, reason};
 }
 
 void JobRunner::AbortAll(const std::string& reason) {
@@ -157,14 +178,17 @@ void JobRunner::AbortAll(const std::string& reason) {
     while (anyRunning() && SteadyClock::now() < deadline) {
         std::this_thread::sleep_for(kStopPoll);
     }
+    std::vector<RunEnd> ends;
     for (auto& [runId, run] : runs_) {
-        try {
-            RecordAborted(runId, run, reason);
-        } catch (const std::exception&) {
-            // The database is gone or refuses; the run is killed all the same.
-        }
+        ends.push_back(AbortedEnd(runId, run, reason));
+    }
+    try {
+        RecordEnds(ends);
+    } catch (const std::exception&) {
+        // The database is gone or refuses; the runs are killed all the same.
     }
     runs_.clear();
+    busyJobs_.clear();
 }
 
 std::optional<SteadyClock::time_point> JobRunner::NextKillTime() const {

@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace SchedulerService {
 
 // The runs of jobs in progress: starts each in the job program, follows it while it runs, acts on
-// abort requests, and records how it ended. One run per job at a time; the caller asks IsBusy.
+// abort requests, and records how it ended. One run per job at a time and at most as many as the
+// caller allows; the caller asks IsBusy and RunCount.
 class JobRunner {
 public:
     // How long a run that was asked to end (SIGTERM) gets before it is killed (SIGKILL).
@@ -31,13 +33,15 @@ public:
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
 
-    bool IsBusy(const std::string& jobId) const;
+    bool IsBusy(const std::string& jobId) const { return busyJobs_.count(jobId) > 0; }
     bool HasRuns() const { return runs_.empty() == false; }
+    size_t RunCount() const { return runs_.size(); }
     bool Owns(const std::string& runId) const { return runs_.count(runId) > 0; }
 
-    // Starts the occurrence's run (Starting, then Executing once the job program runs). False when
-    // the occurrence was cancelled or removed meanwhile, so that nothing started.
-    bool Start(const DueOccurrence& occurrence);
+    // Starts the occurrences' runs (Starting, then Executing once the job programs run), each of a
+    // different job that is not busy; the records of each step are written together. Answers
+    // whether any started: an occurrence cancelled or removed meanwhile does not.
+    bool Start(const std::vector<DueOccurrence>& occurrences);
 
     // Records the runs that ended, starts ending the runs the front end asked to abort (status 9),
     // and kills those that did not end within the grace period.
@@ -63,18 +67,22 @@ private:
     };
 
     // Asks the run to end, records the request on its occurrence, and kills it after the grace.
-    void HandleAbortRequest(const std::string& runId, Run& run);
-    // Records how the ended run went: its outcome, or Aborted when it was asked to end.
-    void RecordEnd(const std::string& runId, Run& run);
-    void RecordAborted(const std::string& runId, Run& run, const std::string& reason);
-    void RecordStartFailure(const std::string& runId, const DueOccurrence& occurrence,
-                            const std::string& reason);
+    void HandleAbortRequest(const std::string& runId, Run& run, bool asked);
+    // How the ended run went: its outcome, or Aborted when it was asked to end.
+    RunEnd EndOf(const std::string& runId, Run& run);
+    // Kills what is left of the run.
+    RunEnd AbortedEnd(const std::string& runId, Run& run, const std::string& reason);
+    // Records the ended runs together, logs them and forgets them.
+    void RecordEnds(const std::vector<RunEnd>& ends);
+    void LogEnd(const std::string& jobName, const RunEnd& end);
+    RunEnd StartFailure(const std::string& runId, const DueOccurrence& occurrence, const std::string& reason);
 
     RunRecords& records_;
     ServiceLog& log_;
     const Clock& clock_;
     Paths paths_;
     std::map<std::string, Run> runs_; // by run id
+    std::set<std::string> busyJobs_;  // the jobs of runs_
 };
 
 } // namespace SchedulerService

@@ -1,13 +1,16 @@
 #include "service/schedule/JobScheduler.h"
 
+#include "platform/LeftoverProcess.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
 #include "service/schedule/ChangeEvents.h"
 #include "service/schedule/HistoryRetention.h"
 #include "service/schedule/RunStatus.h"
+#include "service/schedule/SchedulerSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -25,6 +28,10 @@ constexpr milliseconds kLongestWait{30000};
 // How often it looks at its job programs while jobs run.
 constexpr milliseconds kRunPoll{50};
 constexpr milliseconds kWaitAfterFailure{1000};
+// How often the rules are planned again at most while occurrences keep starting.
+constexpr milliseconds kReplanEvery{1000};
+// How long a job program left by an earlier service gets to go after SIGKILL.
+constexpr milliseconds kLeftoverEndLimit{5000};
 
 // The tables whose changes by clients make the scheduler look again.
 const std::vector<std::string> kWatchedTables{"Jobs", "ScheduledItems", "ExpandedScheduledItems",
@@ -36,6 +43,9 @@ const std::vector<std::string> kPlanningTables{"Jobs", "ScheduledItems", "Expand
 void UseWriteAheadLog(SqliteConnection& connection) {
     try {
         connection.Execute("PRAGMA journal_mode=WAL");
+        // Commits reach the disk at each checkpoint, not each on its own: a crash of the service
+        // loses nothing, a power cut at most the last moments, and the database stays whole.
+        connection.Execute("PRAGMA synchronous=NORMAL");
     } catch (const SqliteError& failure) {
         // The rollback journal works as well, with more waiting.
         std::cerr << "larkwheel-scheduler: write-ahead logging is not available: " << failure.what()
@@ -54,6 +64,21 @@ void PrepareRunsFolder(const std::string& folder) {
     }
 }
 
+// The job program's process id, as the run's description records it while it runs.
+std::optional<Platform::ProcessId> RecordedProcessId(const std::string& description) {
+    const std::string prefix = "Running as process ";
+    if (description.rfind(prefix, 0) != 0) {
+        return std::nullopt;
+    }
+    Platform::ProcessId id = 0;
+    const char* begin = description.data() + prefix.size();
+    const char* end = description.data() + description.size();
+    if (std::from_chars(begin, end, id).ec != std::errc() || id <= 1) {
+        return std::nullopt;
+    }
+    return id;
+}
+
 bool AnyOf(const std::set<std::string>& changed, const std::vector<std::string>& tables) {
     return std::any_of(tables.begin(), tables.end(),
                        [&](const std::string& table) { return changed.count(table); });
@@ -70,8 +95,9 @@ std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
 } // namespace
 
 JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
-    : clock_(clock), mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase),
-      log_(logDatabase_, clock), records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
+    : clock_(clock), startStamp_(clock.Now()), runsFolder_(options.runsFolder),
+      mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase), log_(logDatabase_, clock),
+      records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
       runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}),
       wake_(Platform::SharedEvent::Create("", false)) {
     if (!wake_) {
@@ -123,16 +149,22 @@ void JobScheduler::Loop() {
 }
 
 milliseconds JobScheduler::Pass() {
+    ServiceLog::Batch logOnce(log_);
     const std::int64_t now = clock_.Now();
     const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
     runner_.Supervise();
-    if (firstPass_ || changed.count("JobInstances")) {
-        SettleForeignRuns(now);
+    if (firstPass_) {
+        SettleEarlierRuns(now);
     }
-    const bool dispatched = DispatchDue(now);
-    if (firstPass_ || dispatched || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
+    replanAfterStarts_ |= DispatchDue(now);
+    // Started and missed occurrences make room for the rules' next ones; under a stream of starts
+    // the rules are planned again once a second, not after each pass.
+    const bool replanDue = replanAfterStarts_ && std::chrono::steady_clock::now() >= nextReplan_;
+    if (firstPass_ || replanDue || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
         planner_.Plan(now);
         nextPlan_ = now + kPlanEverySeconds;
+        replanAfterStarts_ = false;
+        nextReplan_ = std::chrono::steady_clock::now() + kReplanEvery;
     }
     if (now >= nextPurge_) {
         Purge(now);
@@ -142,11 +174,12 @@ milliseconds JobScheduler::Pass() {
     return TimeToNextLook(now);
 }
 
-void JobScheduler::SettleForeignRuns(std::int64_t now) {
+void JobScheduler::SettleEarlierRuns(std::int64_t now) {
     for (const OpenRun& run : records_.ReadOpenRuns()) {
-        if (runner_.Owns(run.id)) {
+        if (runner_.Owns(run.id) || run.started > startStamp_) {
             continue;
         }
+        EndLeftoverJobProgram(run);
         const bool abortAsked = run.status == RunStatus::kAbortInitiated;
         const std::string description = "The run was cut short: the scheduler service stopped while it ran.";
         records_.Finish(run.id, run.occurrenceId, abortAsked ? RunStatus::kAborted : RunStatus::kFailed,
@@ -155,23 +188,43 @@ void JobScheduler::SettleForeignRuns(std::int64_t now) {
     }
 }
 
+void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
+    std::optional<Platform::ProcessId> id = RecordedProcessId(run.description);
+    // The process id may have gone to another program since: only the run's own job program has the
+    // run's script file on its command line.
+    if (!id || !Platform::ProcessRunsWithArgument(*id, JobProcess::ScriptFileOf(runsFolder_, run.id))) {
+        return;
+    }
+    if (!Platform::EndProcessGroupAndWait(*id, kLeftoverEndLimit)) {
+        throw std::runtime_error("The job program of an earlier run (process " + std::to_string(*id) +
+                                 ") does not end.");
+    }
+    log_.Warning(LogJobText(run.jobName) + ": its job program, left running by the scheduler service that "
+                                           "started it, was ended.");
+}
+
 bool JobScheduler::DispatchDue(std::int64_t now) {
-    std::vector<DueOccurrence> late;    // past the grace: missed
-    std::vector<DueOccurrence> waiting; // their job runs: queued
-    std::vector<DueOccurrence> crowded; // their job runs and another occurrence waits already: missed
+    std::vector<DueOccurrence> late;     // past the grace: missed
+    std::vector<DueOccurrence> crammed;  // past the grace while every slot is taken: missed
+    std::vector<DueOccurrence> waiting;  // their job runs: queued
+    std::vector<DueOccurrence> crowded;  // their job runs and another occurrence waits already: missed
+    std::vector<DueOccurrence> starting; // as many as there are free slots, earliest first
     std::set<std::string> jobsWithWaiting;
-    bool started = false;
+    std::set<std::string> jobsStarting;
+    const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
     for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
         if (!occurrence.active) {
             continue; // the planner removes it
         }
+        const bool pastGrace = occurrence.time < now - kMissedAfterSeconds;
         // A queued occurrence waits for its job as long as that runs, but not through downtime.
         const bool mayBeMissed = occurrence.status == RunStatus::kScheduled || firstPass_;
-        if (mayBeMissed && occurrence.time < now - kMissedAfterSeconds) {
-            late.push_back(occurrence);
+        const bool slotsFull = runner_.RunCount() + starting.size() >= slots;
+        if (mayBeMissed && pastGrace) {
+            (slotsFull && !firstPass_ ? crammed : late).push_back(occurrence);
             continue;
         }
-        if (runner_.IsBusy(occurrence.jobId)) {
+        if (runner_.IsBusy(occurrence.jobId) || jobsStarting.count(occurrence.jobId)) {
             if (!jobsWithWaiting.insert(occurrence.jobId).second) {
                 if (occurrence.status == RunStatus::kScheduled) {
                     crowded.push_back(occurrence);
@@ -181,16 +234,27 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
             }
             continue;
         }
-        started |= runner_.Start(occurrence);
+        if (slotsFull) {
+            // It waits for a slot, but not past the grace (see README.md).
+            if (pastGrace) {
+                crammed.push_back(occurrence);
+            }
+            continue;
+        }
+        starting.push_back(occurrence);
+        jobsStarting.insert(occurrence.jobId);
     }
+    const bool started = runner_.Start(starting);
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
                   LogTimeText(occurrence.time) + " waits until that run ends.");
     }
     MissOccurrences(late, "the scheduler was not running at the time, or was held up");
+    MissOccurrences(crammed, "all " + std::to_string(slots) +
+                                 " job slots were taken for longer than the scheduler waits for one");
     MissOccurrences(crowded, "the job was still running and another of its occurrences was already waiting");
-    return started || !waiting.empty() || !late.empty() || !crowded.empty();
+    return started || !waiting.empty() || !late.empty() || !crammed.empty() || !crowded.empty();
 }
 
 void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why) {

@@ -66,9 +66,11 @@ private:
     void Loop();
     // One look at everything; answers how long to wait before the next look, at most.
     std::chrono::milliseconds Pass();
-    // Settles the runs that the database shows in progress but no job program of this scheduler
-    // runs: left over from a service that ended while they ran.
-    void SettleForeignRuns(std::int64_t now);
+    // Settles the runs that the database shows in progress and that started before this scheduler:
+    // left over from a service that ended while they ran. Their job programs, should any still run,
+    // end first, so that a job never runs twice at once.
+    void SettleEarlierRuns(std::int64_t now);
+    void EndLeftoverJobProgram(const OpenRun& run);
     // Starts, queues or misses the due occurrences; answers whether any of them changed.
     bool DispatchDue(std::int64_t now);
     void MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why);
@@ -77,6 +79,8 @@ private:
     void ReportFailure(const std::exception& failure);
 
     const Clock& clock_;
+    const std::int64_t startStamp_; // runs that started later are this scheduler's own
+    const std::string runsFolder_;
     SqliteConnection mainDatabase_;
     SqliteConnection logDatabase_;
     TableVersions versions_;
@@ -88,6 +92,8 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     bool firstPass_ = true;
+    bool replanAfterStarts_ = false;
+    std::chrono::steady_clock::time_point nextReplan_;
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;

@@ -39,23 +39,27 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
 }
 
 std::vector<OpenRun> RunRecords::ReadOpenRuns() {
-    SqlStatement query(db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus "
-                            "FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
-                            "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
-                            "WHERE r.JobInstanceStatus IN (5,6,9)");
+    SqlStatement query(
+        db_,
+        "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
+        "r.JobInstanceStatusDescription,r.StartedAt FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
+        "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
+        "WHERE r.JobInstanceStatus IN (5,6,9)");
     std::vector<OpenRun> runs;
     while (query.Step()) {
-        runs.push_back({query.Text(0), query.Text(1), query.Text(2), query.Int(3)});
+        runs.push_back(
+            {query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4), query.Int64(5)});
     }
     return runs;
 }
 
-std::optional<int> RunRecords::RunStatusOf(const std::string& runId) {
-    SqlStatement query(db_, "SELECT JobInstanceStatus FROM JobInstances WHERE JobInstanceID=?");
-    if (query.Bind(1, runId).Step()) {
-        return query.Int(0);
+std::set<std::string> RunRecords::RunsAskedToAbort() {
+    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=9");
+    std::set<std::string> runs;
+    while (query.Step()) {
+        runs.insert(query.Text(0));
     }
-    return std::nullopt;
+    return runs;
 }
 
 std::u16string RunRecords::JobScript(const std::string& jobId) {
@@ -66,47 +70,56 @@ std::u16string RunRecords::JobScript(const std::string& jobId) {
     return Scheduler::Db::DecodeScript(Larkwheel::Helper::Utf8ToWide(query.Text(0)));
 }
 
-std::optional<std::string> RunRecords::Claim(const DueOccurrence& occurrence, std::int64_t now) {
-    std::string runId = NewRowId();
+std::vector<std::optional<std::string>> RunRecords::Claim(const std::vector<DueOccurrence>& occurrences,
+                                                          std::int64_t now) {
+    std::vector<std::optional<std::string>> runIds;
+    if (occurrences.empty()) {
+        return runIds;
+    }
     WriteTransaction transaction(db_, &versions_);
     // The run comes first: the occurrence's link to it must find it.
-    SqlStatement(db_, "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,JobInstanceStatus,"
-                      "JobInstanceStatusDescription) VALUES (?,?,?,0,5,'')")
-        .Bind(1, runId)
-        .Bind(2, occurrence.jobId)
-        .Bind(3, now)
-        .Run();
-    int claimed =
-        SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=5,JobInstanceID=?,InvokedDateTime=? "
-                          "WHERE ExpandedScheduledItemID=? AND Status IN (0,4)")
-            .Bind(1, runId)
-            .Bind(2, now)
-            .Bind(3, occurrence.id)
-            .Run();
-    if (claimed == 0) {
-        return std::nullopt; // rolled back with the run
+    SqlStatement insertRun(db_, "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,"
+                                "JobInstanceStatus,JobInstanceStatusDescription) VALUES (?,?,?,0,5,'')");
+    SqlStatement removeRun(db_, "DELETE FROM JobInstances WHERE JobInstanceID=?");
+    SqlStatement claim(db_, "UPDATE ExpandedScheduledItems SET Status=5,JobInstanceID=?,InvokedDateTime=? "
+                            "WHERE ExpandedScheduledItemID=? AND Status IN (0,4)");
+    SqlStatement noteRule(db_, "UPDATE ScheduledItems SET LastOccurredDateTime=? WHERE ScheduledItemID=?");
+    for (const DueOccurrence& occurrence : occurrences) {
+        std::string runId = NewRowId();
+        insertRun.Rewind();
+        insertRun.Bind(1, runId).Bind(2, occurrence.jobId).Bind(3, now).Run();
+        claim.Rewind();
+        if (claim.Bind(1, runId).Bind(2, now).Bind(3, occurrence.id).Run() == 0) {
+            removeRun.Rewind();
+            removeRun.Bind(1, runId).Run(); // cancelled or removed meanwhile
+            runIds.emplace_back();
+            continue;
+        }
+        noteRule.Rewind();
+        noteRule.Bind(1, occurrence.time).Bind(2, occurrence.ruleId).Run();
+        runIds.emplace_back(std::move(runId));
     }
-    SqlStatement(db_, "UPDATE ScheduledItems SET LastOccurredDateTime=? WHERE ScheduledItemID=?")
-        .Bind(1, occurrence.time)
-        .Bind(2, occurrence.ruleId)
-        .Run();
     transaction.Changed("JobInstances");
     transaction.Changed("ScheduledItems");
     transaction.Commit();
-    return runId;
+    return runIds;
 }
 
-void RunRecords::MarkExecuting(const std::string& runId, const std::string& occurrenceId,
-                               const std::string& description) {
+void RunRecords::MarkExecuting(const std::vector<RunStart>& started) {
+    if (started.empty()) {
+        return;
+    }
     WriteTransaction transaction(db_, &versions_);
-    SqlStatement(db_, "UPDATE JobInstances SET JobInstanceStatus=6,JobInstanceStatusDescription=? "
-                      "WHERE JobInstanceID=?")
-        .Bind(1, description)
-        .Bind(2, runId)
-        .Run();
-    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=?")
-        .Bind(1, occurrenceId)
-        .Run();
+    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=6,JobInstanceStatusDescription=? "
+                          "WHERE JobInstanceID=? AND JobInstanceStatus=5");
+    SqlStatement occurrence(
+        db_, "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=? AND Status=5");
+    for (const RunStart& start : started) {
+        run.Rewind();
+        run.Bind(1, start.description).Bind(2, start.runId).Run();
+        occurrence.Rewind();
+        occurrence.Bind(1, start.occurrenceId).Run();
+    }
     transaction.Changed("JobInstances");
     transaction.Commit();
 }
@@ -114,7 +127,8 @@ void RunRecords::MarkExecuting(const std::string& runId, const std::string& occu
 void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId) {
     WriteTransaction transaction(db_, &versions_);
     SqlStatement(db_,
-                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=?")
+                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=? "
+                 "AND Status IN (5,6)")
         .Bind(1, runId)
         .Bind(2, occurrenceId)
         .Run();
@@ -124,27 +138,36 @@ void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string&
 
 void RunRecords::Finish(const std::string& runId, const std::string& occurrenceId, int status,
                         const std::string& description, std::int64_t now) {
-    WriteTransaction transaction(db_, &versions_);
-    SqlStatement(db_,
-                 "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,FinishedAt=? "
-                 "WHERE JobInstanceID=?")
-        .Bind(1, status)
-        .Bind(2, description)
-        .Bind(3, now)
-        .Bind(4, runId)
-        .Run();
-    if (!occurrenceId.empty()) {
-        // The link only when the run is still there: a deleted job took its runs along.
-        SqlStatement(db_,
-                     "UPDATE ExpandedScheduledItems SET Status=?,JobInstanceID=(SELECT JobInstanceID FROM "
-                     "JobInstances WHERE JobInstanceID=?) WHERE ExpandedScheduledItemID=?")
-            .Bind(1, status)
-            .Bind(2, runId)
-            .Bind(3, occurrenceId)
-            .Run();
+    Finish({RunEnd{runId, occurrenceId, status, description}}, now);
+}
+
+void RunRecords::Finish(const std::vector<RunEnd>& ended, std::int64_t now) {
+    if (ended.empty()) {
+        return;
     }
-    transaction.Changed("JobInstances");
-    transaction.Commit();
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,"
+                          "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus IN (5,6,9)");
+    // The link only when the run is still there: a deleted job took its runs along.
+    SqlStatement occurrence(db_, "UPDATE ExpandedScheduledItems SET Status=?,JobInstanceID=(SELECT "
+                                 "JobInstanceID FROM JobInstances WHERE JobInstanceID=?) WHERE "
+                                 "ExpandedScheduledItemID=?");
+    bool changed = false;
+    for (const RunEnd& end : ended) {
+        run.Rewind();
+        if (run.Bind(1, end.status).Bind(2, end.description).Bind(3, now).Bind(4, end.runId).Run() == 0) {
+            continue; // ended already, or gone with its job
+        }
+        changed = true;
+        if (!end.occurrenceId.empty()) {
+            occurrence.Rewind();
+            occurrence.Bind(1, end.status).Bind(2, end.runId).Bind(3, end.occurrenceId).Run();
+        }
+    }
+    if (changed) {
+        transaction.Changed("JobInstances");
+        transaction.Commit();
+    }
 }
 
 void RunRecords::MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ struct OpenRun {
     std::string occurrenceId; // "" when no occurrence links to it
     std::string jobName;
     int status = 0;
+    std::string description;
+    std::int64_t started = 0;
+};
+
+// How a run ended, for the record.
+struct RunEnd {
+    std::string runId;
+    std::string occurrenceId; // "" when no occurrence links to it
+    int status = 0;
+    std::string description;
+};
+
+// A run whose job program has started.
+struct RunStart {
+    std::string runId;
+    std::string occurrenceId;
+    std::string description;
 };
 
 // The scheduler's reads and writes of occurrences and runs. Each write is one transaction that
@@ -43,25 +61,30 @@ public:
     std::optional<std::int64_t> NextPendingTime(std::int64_t now);
     // The runs with status 5, 6 or 9.
     std::vector<OpenRun> ReadOpenRuns();
-    // The run's status; none when the run is gone (its job was deleted).
-    std::optional<int> RunStatusOf(const std::string& runId);
+    // The runs the front end asked to abort (status 9), in one query.
+    std::set<std::string> RunsAskedToAbort();
     // The job's script, decoded from its stored form.
     std::u16string JobScript(const std::string& jobId);
 
-    // Starts the occurrence's run: creates the run (5, Starting) and moves the occurrence from
-    // pending or queued to 5 with the run linked, only while it is still pending or queued, all in
-    // one transaction; the rule's LastOccurredDateTime becomes the occurrence's time. Answers the
-    // new run's id; none when the occurrence was cancelled or removed meanwhile.
-    std::optional<std::string> Claim(const DueOccurrence& occurrence, std::int64_t now);
-    // Run and occurrence to 6 (Executing).
-    void MarkExecuting(const std::string& runId, const std::string& occurrenceId,
-                       const std::string& description);
-    // The occurrence follows its run to 9 (Abort initiated).
+    // Starts the occurrences' runs, all in one transaction: for each, creates the run (5,
+    // Starting) and moves the occurrence from pending or queued to 5 with the run linked, only while
+    // it is still pending or queued; the rule's LastOccurredDateTime becomes the occurrence's time.
+    // Answers each new run's id, in the order given; none for an occurrence that was cancelled or
+    // removed meanwhile.
+    std::vector<std::optional<std::string>> Claim(const std::vector<DueOccurrence>& occurrences,
+                                                  std::int64_t now);
+    // Runs and occurrences to 6 (Executing), in one transaction, only while they are still
+    // starting: an abort asked for meanwhile stays.
+    void MarkExecuting(const std::vector<RunStart>& started);
+    // The occurrence follows its run to 9 (Abort initiated), while it is starting or executing.
     void MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId);
-    // Run and occurrence to their final status; the occurrence is linked to the run again, should a
-    // client's save have dropped the link in the meantime.
+    // Run and occurrence to their final status, only while the run is still open (starting,
+    // executing or being aborted): a run that has ended keeps how it ended. The occurrence is linked
+    // to the run again, should a client's save have dropped the link in the meantime.
     void Finish(const std::string& runId, const std::string& occurrenceId, int status,
                 const std::string& description, std::int64_t now);
+    // As Finish, for several runs in one transaction.
+    void Finish(const std::vector<RunEnd>& ended, std::int64_t now);
     // Pending occurrences to 4 (Queued) or 8 (Missed); only those still pending or queued change.
     void MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status);
 

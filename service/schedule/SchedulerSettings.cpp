@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace SchedulerService {
 
@@ -36,6 +37,12 @@ int ForecastCount(SqliteConnection& mainDatabase) {
 
 int HistoryDays(SqliteConnection& mainDatabase) {
     return std::max(NumberSetting(mainDatabase, "NumberOfPastDays", 1), 30);
+}
+
+int ConcurrentJobLimit(SqliteConnection& mainDatabase) {
+    const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int limit = NumberSetting(mainDatabase, "MaxConcurrentJobs", 0);
+    return limit <= 0 ? processors : std::min(limit, 1024);
 }
 
 } // namespace SchedulerService

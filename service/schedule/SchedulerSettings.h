@@ -15,4 +15,8 @@ int ForecastCount(SqliteConnection& mainDatabase);
 // fewer than 30.
 int HistoryDays(SqliteConnection& mainDatabase);
 
+// How many job programs may run at once: MaxConcurrentJobs, held within 1 to 1024; without the row
+// (or at 0 or less) the number of processors the computer has.
+int ConcurrentJobLimit(SqliteConnection& mainDatabase);
+
 } // namespace SchedulerService

@@ -13,20 +13,37 @@ ServiceLog::ServiceLog(SqliteConnection& logDatabase, const Clock& clock)
     : database_(logDatabase), clock_(clock) {}
 
 void ServiceLog::Write(const char* type, const std::string& entry) {
+    kept_.push_back({type, entry, clock_.Now()});
+    if (batches_ == 0) {
+        WriteKept();
+    }
+}
+
+void ServiceLog::WriteKept() {
+    if (kept_.empty()) {
+        return;
+    }
+    std::vector<Entry> entries = std::move(kept_);
+    kept_.clear();
     try {
         WriteTransaction transaction(database_);
-        SqlStatement(database_, "INSERT INTO SimpleLog(SimpleLogEntry,SimpleLogType,SimpleLogGroup,"
-                                "SimpleLogDateTime) VALUES (?,?,?,?)")
-            .Bind(1, entry)
-            .Bind(2, std::string(type))
-            .Bind(3, std::string(kGroup))
-            .Bind(4, clock_.Now())
-            .Run();
+        SqlStatement insert(database_, "INSERT INTO SimpleLog(SimpleLogEntry,SimpleLogType,SimpleLogGroup,"
+                                       "SimpleLogDateTime) VALUES (?,?,?,?)");
+        for (const Entry& entry : entries) {
+            insert.Rewind();
+            insert.Bind(1, entry.text)
+                .Bind(2, std::string(entry.type))
+                .Bind(3, std::string(kGroup))
+                .Bind(4, entry.time)
+                .Run();
+        }
         transaction.Changed("SimpleLog");
         transaction.Commit();
     } catch (const std::exception& failure) {
-        std::cerr << "larkwheel-scheduler: cannot write to the log (" << failure.what() << "): " << type
-                  << ": " << entry << std::endl;
+        for (const Entry& entry : entries) {
+            std::cerr << "larkwheel-scheduler: cannot write to the log (" << failure.what()
+                      << "): " << entry.type << ": " << entry.text << std::endl;
+        }
     }
 }
 

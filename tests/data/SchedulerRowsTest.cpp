@@ -191,6 +191,36 @@ TEST_F(SchedulerRows, OccurrenceAndRunRoundTrip) {
                                                        occurrence.GetExpandedScheduledItemID() + u"'"}});
 }
 
+TEST_F(SchedulerRows, CancelAndAbortChangeOnlyRowsWhoseStatusStillAllowsIt) {
+    const std::u16string jobId = StoredJob(u"job");
+    const std::u16string ruleId = StoredRule(jobId);
+    std::vector<std::u16string> occurrences;
+    std::vector<std::u16string> runs;
+    for (int32_t status = 0; status <= 10; ++status) {
+        occurrences.push_back(StoredOccurrence(ruleId, status, 4102444800 + 60 * status));
+        runs.push_back(StoredRun(jobId, status));
+    }
+    std::unique_ptr<DataManager::Transaction> transaction(db.BeginTransaction());
+    transaction->Begin();
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        ExpandedScheduledItem::CancelIfNotStarted(occurrences[i], db);
+        JobInstance::RequestAbortIfRunning(runs[i], db);
+    }
+    const int32_t occurrencesVersion = DataObjectVersion::GetVersion(*other, u"ExpandedScheduledItems");
+    const int32_t runsVersion = DataObjectVersion::GetVersion(*other, u"JobInstances");
+    transaction->Commit();
+
+    for (int32_t status = 0; status <= 10; ++status) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(ExpandedScheduledItem(occurrences[status], *other).GetFieldInt(u"Status"),
+                  status == 0 || status == 4 ? 7 : status);
+        EXPECT_EQ(JobInstance(runs[status], *other).GetFieldInt(u"JobInstanceStatus"),
+                  status == 5 || status == 6 ? 9 : status);
+    }
+    EXPECT_GT(DataObjectVersion::GetVersion(*other, u"ExpandedScheduledItems"), occurrencesVersion);
+    EXPECT_GT(DataObjectVersion::GetVersion(*other, u"JobInstances"), runsVersion);
+}
+
 TEST_F(SchedulerRows, SettingsAreFoundByName) {
     Setting missing = Setting::GetSettingByName(u"NumberOfPastDays", db);
     EXPECT_EQ(db.TakeRequests(),

@@ -179,6 +179,35 @@ TEST_F(ScheduledJobsViewTest, CancelCancelsWaitingOccurrencesAndAbortsRunningOne
     })) << "the change events reload the list";
 }
 
+TEST_F(ScheduledJobsViewTest, CancelLeavesWhatMovedOnSinceTheListLookedAndSaysSo) {
+    std::u16string waiting = Occurrence(u"Waiting", midnight + 100);
+    std::u16string running = Occurrence(u"Running", midnight + 200, 6, u"busy", 6);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Running", "Waiting"}));
+    // The scheduler starts the one and ends the other before the list looks again (no change event).
+    const std::u16string runId = Scheduler::Db::ExpandedScheduledItem(running, *mainDb).GetJobInstanceID();
+    mainDb->Execute(u"UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID='" + waiting +
+                    u"'");
+    mainDb->Execute(u"UPDATE JobInstances SET JobInstanceStatus=1 WHERE JobInstanceID='" + runId + u"'");
+    mainDb->Execute(u"UPDATE ExpandedScheduledItems SET Status=1 WHERE ExpandedScheduledItemID='" + running +
+                    u"'");
+    ASSERT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatus), (Texts{"Executing", "Scheduled"}));
+
+    SelectRows(List(), {0, 1});
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 6);
+    EXPECT_EQ(Scheduler::Db::JobInstance(runId, *mainDb).GetFieldInt(u"JobInstanceStatus"), 1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(
+        boxes.boxes[1].text,
+        u"The status of these occurrences changed before the request reached them, so they were left as "
+        u"they are:\nRunning (scheduled for " +
+            FormatTimeText(midnight + 200) + u"): it is now \"Succeeded\".\nWaiting (scheduled for " +
+            FormatTimeText(midnight + 100) + u"): it is now \"Executing\".");
+    EXPECT_EQ(boxes.boxes[1].icon, Platform::MessageBoxIcon::Information);
+}
+
 TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
     std::u16string occurrence = Occurrence(u"Only", midnight + 100);
     OpenView();

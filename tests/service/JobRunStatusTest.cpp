@@ -1,7 +1,11 @@
 // Runs of real jobs in the job program, followed through their status codes by the scheduler, with
 // the front end's commands sent through the data layer as the program sends them.
+#include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
+#include "platform/Process.h"
+#include "service/schedule/JobProcess.h"
+#include "service/schedule/SqlStatement.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,19 +23,6 @@ const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
 
 const char* const kSpinningScript = "While (true) {\r\n $x = 1\r\n}\r\n";
 
-// Whether a process runs with the argument on its command line.
-bool ProcessWithArgumentRuns(const std::string& argument) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::string commandLine{std::istreambuf_iterator<char>(file), {}};
-        if (commandLine.find(argument) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool HasLogEntry(const std::vector<StoredLogEntry>& log, const std::string& type, const std::string& text) {
     return std::any_of(log.begin(), log.end(), [&](const StoredLogEntry& entry) {
         return entry.type == type && entry.entry.find(text) != std::string::npos;
@@ -40,6 +31,11 @@ bool HasLogEntry(const std::vector<StoredLogEntry>& log, const std::string& type
 
 class JobRunStatus : public SchedulerFixture {
 protected:
+    // The scheduler writes its log after the status it records: wait for the entry.
+    bool LogShows(const std::string& type, const std::string& text) {
+        return Eventually([&] { return HasLogEntry(SchedulerLog(), type, text); });
+    }
+
     // The job's one occurrence, once the scheduler shows it with the status.
     StoredOccurrence AwaitOnlyOccurrence(const std::string& jobId, int status,
                                          std::chrono::milliseconds timeout = 30s) {
@@ -118,11 +114,9 @@ TEST_F(JobRunStatus, EachWayARunEndsIsRecordedOnTheRunAndItsOccurrence) {
     }
     EXPECT_GT(Version("JobInstances"), runsVersion);
     EXPECT_GT(Version("ExpandedScheduledItems"), occurrencesVersion);
-    std::vector<StoredLogEntry> log = SchedulerLog();
     for (const Case& test : cases) {
-        EXPECT_TRUE(HasLogEntry(log, "Info", "Job '" + std::string(test.job) + "' started (due at "))
-            << test.job;
-        EXPECT_TRUE(HasLogEntry(log, test.logType, test.logText)) << test.job;
+        EXPECT_TRUE(LogShows("Info", "Job '" + std::string(test.job) + "' started (due at ")) << test.job;
+        EXPECT_TRUE(LogShows(test.logType, test.logText)) << test.job;
     }
 }
 
@@ -146,7 +140,7 @@ TEST_F(JobRunStatus, AnAbortEndsTheRunAndWhatItStartedWithinSeconds) {
     EXPECT_EQ(aborted.description, "Aborted on request.");
     EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
         << "the program the script started outlived the abort";
-    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Warning", "Job 'Sleeps' was aborted. Aborted on request."));
+    EXPECT_TRUE(LogShows("Warning", "Job 'Sleeps' was aborted. Aborted on request."));
 }
 
 TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
@@ -164,7 +158,7 @@ TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
                                        0),
               0u)
         << failed.description;
-    EXPECT_TRUE(HasLogEntry(SchedulerLog(), "Error", "Job 'Nowhere' could not be started."));
+    EXPECT_TRUE(LogShows("Error", "Job 'Nowhere' could not be started."));
 }
 
 TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
@@ -293,9 +287,89 @@ TEST_F(JobRunStatus, AnOccurrenceDueWhileItsJobRunsWaitsThenRuns) {
     EXPECT_EQ(all[1].invoked, kDue + 120);
     EXPECT_EQ(all[1].runStatus, 1);
     EXPECT_EQ(CountRuns(job), 2);
-    std::vector<StoredLogEntry> log = SchedulerLog();
-    EXPECT_TRUE(HasLogEntry(log, "Info", "Job 'Gated' is still running; its occurrence due at "));
-    EXPECT_TRUE(HasLogEntry(log, "Warning", "Job 'Gated' missed its occurrence due at "));
+    EXPECT_TRUE(LogShows("Info", "Job 'Gated' is still running; its occurrence due at "));
+    EXPECT_TRUE(LogShows("Warning", "Job 'Gated' missed its occurrence due at "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JobRunStatus, ALateAbortOrCancelLeavesAnEndedRunOrAStartedOccurrenceAsItIs) {
+    const std::string quick = AddJob("Quick", "$a = 1\r\n", {OneOffAt(kDue)});
+    const std::string spins = AddJob("Spins", kSpinningScript, {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    AwaitOnlyOccurrence(quick, 0);
+    AwaitOnlyOccurrence(spins, 0);
+    clock->Set(kDue);
+    scheduler->Wake();
+    StoredOccurrence succeeded = AwaitOnlyOccurrence(quick, 1);
+    StoredOccurrence running = AwaitOnlyOccurrence(spins, 6);
+
+    // As the front end would send them after its last look showed "Executing" and "Scheduled".
+    AbortRun(succeeded.runId);
+    CancelOccurrence(running.id);
+    std::vector<StoredOccurrence> quickNow = Occurrences(quick);
+    ASSERT_EQ(quickNow.size(), 1u);
+    EXPECT_EQ(quickNow[0].status, 1);
+    EXPECT_EQ(quickNow[0].runStatus, 1);
+    EXPECT_EQ(quickNow[0].description, "The script ran to its end.");
+    std::vector<StoredOccurrence> spinsNow = Occurrences(spins);
+    ASSERT_EQ(spinsNow.size(), 1u);
+    EXPECT_EQ(spinsNow[0].status, 6);
+    EXPECT_EQ(spinsNow[0].runStatus, 6);
+
+    // The run that still runs is aborted as asked; the ended one stays as it ended.
+    AbortRun(running.runId);
+    AwaitOnlyOccurrence(spins, 10);
+    EXPECT_EQ(Occurrences(quick)[0].runStatus, 1);
+}
+
+// A stand-in for a job program that a killed service left running: a process group led by a shell
+// that has `argument` on its command line and waits for a program of its own, a sleep of `seconds`.
+Platform::ProcessId StartLeftover(const std::string& argument, const std::string& seconds) {
+    return Platform::StartProcessGroup("/bin/sh", {"-c", "sleep " + seconds + "; :", argument}, "");
+}
+
+TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
+    const std::string job = AddJob("Left", "$a = 1\r\n", {OneOffAt(kDue)});
+    const std::string runsFolder = service->Data().folder + "/runs";
+    const std::string marker = std::to_string(std::random_device{}() % 1000000);
+    const std::string leftoverSleep = "4000." + marker;
+    const std::string strangerSleep = "4001." + marker;
+    Platform::ProcessId leftover =
+        StartLeftover(SchedulerService::JobProcess::ScriptFileOf(runsFolder, "RUN" + marker), leftoverSleep);
+    // A process whose id a run records but that is not that run's job program stays.
+    Platform::ProcessId stranger = StartLeftover("/elsewhere/RUN2" + marker + ".larkwheel", strangerSleep);
+    ASSERT_GT(leftover, 0);
+    ASSERT_GT(stranger, 0);
+    // Each shell has started its sleep, which has the seconds as an argument of its own.
+    const std::string sleepProgram("sleep\0", 6);
+    ASSERT_TRUE(Eventually([&] {
+        return ProcessWithArgumentRuns(sleepProgram + leftoverSleep) &&
+               ProcessWithArgumentRuns(sleepProgram + strangerSleep);
+    }));
+    for (auto [run, process] : {std::pair{"RUN" + marker, leftover}, std::pair{"RUN2" + marker, stranger}}) {
+        mainReader->Execute("INSERT INTO JobInstances VALUES ('" + run + "','" + job + "'," +
+                            std::to_string(kStart - 600) + ",0,6,'Running as process " +
+                            std::to_string(process) + ".')");
+    }
+
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    auto settled = [&](const std::string& run) {
+        SchedulerService::SqlStatement query(
+            *mainReader, "SELECT JobInstanceStatus FROM JobInstances WHERE JobInstanceID=?");
+        return query.Bind(1, run).Step() && query.Int(0) == 3;
+    };
+    ASSERT_TRUE(Eventually([&] { return settled("RUN" + marker) && settled("RUN2" + marker); }));
+    // Ended with what it started before the run was settled, so no new run of the job can meet it.
+    EXPECT_FALSE(ProcessWithArgumentRuns(leftoverSleep));
+    EXPECT_TRUE(ProcessWithArgumentRuns(strangerSleep));
+    EXPECT_EQ(Platform::WaitForProcess(leftover), 128 + 9);
+    Platform::SignalProcessGroup(stranger, Platform::StopSignal::Kill);
+    Platform::WaitForProcess(stranger);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The scheduler checked over a whole simulated day: many jobs with generated rules, real runs in the
-// job program, a clock ten times faster than real time (moved forward over stretches in which
-// nothing is due), and occurrences cancelled from the front end on the way. At the end every
-// occurrence that came due ran exactly once, no later than a stated lateness, and nothing else ran.
+// job program, a clock twenty times faster than real time (moved forward over stretches in which
+// nothing is due, and stopped while jobs run, so that how long a job program takes to start on a
+// busy machine never counts as lateness), and occurrences cancelled from the front end on the way.
+// At the end every occurrence that came due ran exactly once, no later than a stated lateness, and
+// nothing else ran.
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
 #include "helpers/TextConversion.h"
@@ -20,7 +22,7 @@ using SchedulerService::SqlStatement;
 namespace {
 
 constexpr std::int64_t kZoneOffset = 3600; // the local clock runs an hour ahead of UTC, all year
-constexpr double kClockFactor = 10;
+constexpr double kClockFactor = 20;
 // How far before the next due time the clock is moved, so that the scheduler's own timer meets it.
 constexpr std::int64_t kLead = 1;
 // The lateness every run must keep, in simulated seconds: well inside the 60 s after which an
@@ -218,9 +220,14 @@ TEST_F(SchedulerChecker, EveryDueOccurrenceOfASimulatedDayRunsOnceOnTimeAndNothi
     std::set<Occurrence> cancelled;
     int jumps = 0;
     while (clock->Now() < end) {
+        if (AnyRunOpen()) {
+            clock->Stop();
+            ASSERT_TRUE(Eventually([&] { return !AnyRunOpen(); }, 120s)) << "a run never ended";
+            clock->Resume();
+        }
         const std::int64_t now = clock->Now();
         const std::int64_t next = EarliestWaiting();
-        if (!AnyRunOpen() && (next < 0 || next - kLead > now)) {
+        if (next < 0 || next - kLead > now) {
             if (static_cast<int>(cancelled.size()) < kCancels && ++jumps % 7 == 0) {
                 CancelOneAhead(now, end, generator.Random(), cancelled);
             }

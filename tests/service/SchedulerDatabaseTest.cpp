@@ -61,14 +61,44 @@ TEST(SchedulerDatabase, MainDatabaseHasEveryTableIndexViewAndCounter) {
               (std::set<std::string>{"JobGroups", "Jobs", "ScheduledItems", "JobInstances",
                                      "ExpandedScheduledItems", "Settings", "DataObjectVersions"}));
     EXPECT_EQ(SchemaObjects(path, "view"), std::set<std::string>{"ExpandedJobsView"});
-    EXPECT_EQ(SchemaObjects(path, "index"),
-              (std::set<std::string>{"UQ_JobGroups_JobGroupName_ParentJobGroupID",
-                                     "UQ_JobGroups_JobGroupName_TopLevel", "UQ_Jobs_JobName_Ungrouped",
-                                     "UQ_Jobs_JobName_JobGroupID", "IX_ScheduledItems_JobID",
-                                     "IX_JobInstances_JobID", "UQ_ExpandedScheduledItems_ExpandedKey",
-                                     "IX_ExpandedScheduledItems_JobInstanceID", "UQ_Settings_SettingName"}));
+    EXPECT_EQ(
+        SchemaObjects(path, "index"),
+        (std::set<std::string>{
+            "UQ_JobGroups_JobGroupName_ParentJobGroupID", "UQ_JobGroups_JobGroupName_TopLevel",
+            "UQ_Jobs_JobName_Ungrouped", "UQ_Jobs_JobName_JobGroupID", "IX_ScheduledItems_JobID",
+            "IX_JobInstances_JobID", "UQ_ExpandedScheduledItems_ExpandedKey",
+            "IX_ExpandedScheduledItems_JobInstanceID", "IX_ExpandedScheduledItems_Status_OccurrenceDateTime",
+            "IX_ExpandedScheduledItems_OccurrenceDateTime", "UQ_Settings_SettingName"}));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(SchedulerDatabase, AnOlderMainDatabaseGetsTheOccurrenceIndexesAndKeepsItsRows) {
+    TempFolder folder;
+    std::string path = folder / "old.db";
+    {
+        SchedulerDatabase db(path, DatabaseKind::Main);
+        ExpectSucceeds(db, {"INSERT INTO Jobs(JobID,JobName) VALUES ('J','job')"});
+    }
+    {
+        // As a database made before the occurrence indexes existed.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "DROP INDEX IX_ExpandedScheduledItems_Status_OccurrenceDateTime;"
+                               "DROP INDEX IX_ExpandedScheduledItems_OccurrenceDateTime;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(SchemaObjects(path, "index").count("IX_ExpandedScheduledItems_OccurrenceDateTime"), 0u);
+    {
+        SchedulerDatabase db(path, DatabaseKind::Main);
+        EXPECT_EQ(Scalar(db, "SELECT JobName FROM Jobs"), "job");
+    }
+    std::set<std::string> indexes = SchemaObjects(path, "index");
+    EXPECT_EQ(indexes.count("IX_ExpandedScheduledItems_Status_OccurrenceDateTime"), 1u);
+    EXPECT_EQ(indexes.count("IX_ExpandedScheduledItems_OccurrenceDateTime"), 1u);
 }
 
 TEST(SchedulerDatabase, LogDatabaseHasTheLogAndItsCounter) {

@@ -2,6 +2,7 @@
 
 #include "data/ChannelProtocol.h"
 #include "data/SharedMemClient.h"
+#include "data/Transaction.h"
 #include "data/complex/JobCpx.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
@@ -68,15 +69,17 @@ void SchedulerFixture::SetJobActive(const std::string& jobId, bool active) {
 }
 
 void SchedulerFixture::CancelOccurrence(const std::string& occurrenceId) {
-    Scheduler::Db::ExpandedScheduledItem occurrence(Utf8ToWide(occurrenceId), *client);
-    occurrence.SetFieldInt(u"Status", 7);
-    occurrence.Save(*client);
+    std::unique_ptr<DataManager::Transaction> transaction(client->BeginTransaction());
+    transaction->Begin();
+    Scheduler::Db::ExpandedScheduledItem::CancelIfNotStarted(Utf8ToWide(occurrenceId), *client);
+    transaction->Commit();
 }
 
 void SchedulerFixture::AbortRun(const std::string& runId) {
-    Scheduler::Db::JobInstance run(Utf8ToWide(runId), *client);
-    run.SetFieldInt(u"JobInstanceStatus", 9);
-    run.Save(*client);
+    std::unique_ptr<DataManager::Transaction> transaction(client->BeginTransaction());
+    transaction->Begin();
+    Scheduler::Db::JobInstance::RequestAbortIfRunning(Utf8ToWide(runId), *client);
+    transaction->Commit();
 }
 
 void SchedulerFixture::SetSetting(const std::string& name, const std::string& value) {

@@ -53,7 +53,8 @@ protected:
                         const SchedulerService::TimeZone& zone, const std::string& jobProgram = JobProgram());
     void StopScheduler();
 
-    // What the front end does.
+    // What the front end does; a cancel or an abort changes only an occurrence or a run whose
+    // status still allows it.
     std::string AddJob(const std::string& name, const std::string& script,
                        const std::vector<RuleShape>& rules);
     void SetJobActive(const std::string& jobId, bool active);

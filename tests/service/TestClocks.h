@@ -38,7 +38,7 @@ public:
                                                           : static_cast<long>(std::ceil(realSeconds * 1000)));
     }
 
-    // Moves the clock to `instant` when it is later; the clock runs on from there.
+    // Moves the clock to `instant` when it is later; from there it runs on, unless it is stopped.
     void JumpTo(std::int64_t instant) {
         std::lock_guard<std::mutex> lock(mutex_);
         double now = ExactLocked();
@@ -52,6 +52,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         base_ = ExactLocked();
         stopped_ = true;
+    }
+    // Lets a stopped clock run on from where it stopped.
+    void Resume() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) {
+            stopped_ = false;
+            realStart_ = std::chrono::steady_clock::now();
+        }
     }
 
 private:

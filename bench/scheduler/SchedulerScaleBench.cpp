@@ -1,0 +1,222 @@
+// The scheduler at scale: N active jobs, each with an every-minute rule and the script `$a = 1`, on
+// a data folder and channel instance of the bench's own, run by the real scheduler and the real job
+// program for a few minutes of a clock set a little before a minute boundary (real speed, offset).
+//
+//   scheduler_scale_bench <jobs> [<minutes>=3] [<slots>=processor count]
+//
+// Prints one table row: start-up until N x 10 occurrences are planned, start delay (StartedAt - due)
+// median / p95 / max, missed and queued counts, runs per second, service and run CPU per minute,
+// peak children and zombies, peak RSS, and how long the scheduler took to stop.
+#include "data/db/ScriptBase64.h"
+#include "helpers/TextConversion.h"
+#include "service/core/SchedulerDatabase.h"
+#include "service/core/Service.h"
+#include "service/core/SqliteConnection.h"
+#include "service/schedule/JobScheduler.h"
+#include "service/schedule/SqlStatement.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace SchedulerService;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+// The computer's clock moved by a fixed offset.
+class OffsetClock final : public Clock {
+public:
+    explicit OffsetClock(std::int64_t start) : offset_(start - Exact()) {}
+    std::int64_t Now() const override { return static_cast<std::int64_t>(std::floor(Exact() + offset_)); }
+    std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override {
+        double seconds = static_cast<double>(instant) - (Exact() + offset_);
+        return std::chrono::milliseconds(seconds <= 0 ? 0 : static_cast<long>(std::ceil(seconds * 1000)));
+    }
+
+private:
+    static double Exact() {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    double offset_;
+};
+
+class UtcZone final : public TimeZone {
+public:
+    std::optional<std::int64_t> UtcOffsetAt(std::int64_t) const override { return 0; }
+};
+
+void AddJobs(const std::string& mainDatabase, int count) {
+    SqliteConnection db(mainDatabase);
+    db.Execute("BEGIN");
+    const std::string script = Larkwheel::Helper::WideToUtf8(Scheduler::Db::EncodeScript(u"$a = 1\r\n"));
+    SqlStatement job(db, "INSERT INTO Jobs(JobID,JobName,JobLarkwheelSource,IsActive) VALUES (?,?,?,1)");
+    SqlStatement rule(db, "INSERT INTO ScheduledItems VALUES (?,?,1,'every minute',-1,-1,0,-1,-1,0,-1,-1,0,"
+                          "-1,-1,0,0,59,1,1,1,1,1,1,1,1,0)");
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(i);
+        job.Rewind();
+        job.Bind(1, "J" + id).Bind(2, "Job " + id).Bind(3, script).Run();
+        rule.Rewind();
+        rule.Bind(1, "R" + id).Bind(2, "J" + id).Run();
+    }
+    db.Execute("COMMIT");
+}
+
+std::int64_t Scalar(SqliteConnection& db, const std::string& sql) {
+    SqlStatement query(db, sql.c_str());
+    return query.Step() ? query.Int64(0) : 0;
+}
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Children of this process alive and ended-but-unreaped, sampled from /proc.
+struct ChildCount {
+    int live = 0;
+    int zombies = 0;
+};
+
+ChildCount CountChildren() {
+    ChildCount count;
+    const std::string self = std::to_string(getpid());
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue; // not a process
+        }
+        std::string stat = ReadFile(entry.path().string() + "/stat");
+        std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) {
+            continue;
+        }
+        char state = stat[close + 2];
+        std::string::size_type ppidStart = close + 4;
+        std::string ppid = stat.substr(ppidStart, stat.find(' ', ppidStart) - ppidStart);
+        if (ppid == self) {
+            (state == 'Z' ? count.zombies : count.live)++;
+        }
+    }
+    return count;
+}
+
+long PeakRssKb() {
+    std::string status = ReadFile("/proc/self/status");
+    std::string::size_type at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::stol(status.substr(at + 6));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: scheduler_scale_bench <jobs> [<minutes>] [<slots>]" << std::endl;
+        return 2;
+    }
+    const int jobs = std::stoi(argv[1]);
+    const int minutes = argc > 2 ? std::stoi(argv[2]) : 3;
+    TempFolder folder;
+    Service service(
+        ServiceOptions{folder / "data", Larkwheel::Helper::Utf8ToWide(ServiceProcess::UniqueInstance())});
+    service.Start();
+    const DataFolder& data = service.Data();
+    AddJobs(data.mainDatabase, jobs);
+    SqliteConnection reader(data.mainDatabase);
+    if (argc > 3) {
+        reader.Execute("INSERT INTO Settings VALUES ('S1','MaxConcurrentJobs','" + std::string(argv[3]) +
+                       "')");
+    }
+
+    // Ten seconds before a minute boundary, far from today, so that nothing is missed at start.
+    const std::int64_t start = 1900000000 - 1900000000 % 60 + 50;
+    const std::int64_t end = start + 10 + 60 * minutes;
+    OffsetClock clock(start);
+    UtcZone zone;
+    JobScheduler scheduler(SchedulerOptions{data.mainDatabase, data.logDatabase, data.folder + "/runs",
+                                            LARKWHEEL_BINARY_DIR "/bin/larkwheel-job"},
+                           clock, zone);
+    const auto startedAt = SteadyClock::now();
+    scheduler.Start();
+    double planned = -1;
+    while (planned < 0) {
+        if (Scalar(reader, "SELECT COUNT(*) FROM ExpandedScheduledItems WHERE Status=0") >= jobs * 10) {
+            planned = std::chrono::duration<double>(SteadyClock::now() - startedAt).count();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    const double serviceCpu = CpuSeconds(RUSAGE_SELF);
+    const double runCpu = CpuSeconds(RUSAGE_CHILDREN);
+    ChildCount peak;
+    while (clock.Now() < end) {
+        ChildCount now = CountChildren();
+        peak.live = std::max(peak.live, now.live);
+        peak.zombies = std::max(peak.zombies, now.zombies);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::int64_t queuedAtEnd =
+        Scalar(reader, "SELECT COUNT(*) FROM ExpandedScheduledItems WHERE Status=4");
+    const std::int64_t pendingPastMinute = Scalar(
+        reader, "SELECT COUNT(*) FROM ExpandedScheduledItems WHERE Status IN (0,4) AND OccurrenceDateTime<" +
+                    std::to_string(clock.Now() - 60));
+    const auto stopAsked = SteadyClock::now();
+    scheduler.Stop();
+    const double stopSeconds = std::chrono::duration<double>(SteadyClock::now() - stopAsked).count();
+    const double serviceCpuPerMinute = (CpuSeconds(RUSAGE_SELF) - serviceCpu) / minutes;
+    const double runCpuPerMinute = (CpuSeconds(RUSAGE_CHILDREN) - runCpu) / minutes;
+
+    // The occurrences due in the measured minutes.
+    const std::string window = " FROM ExpandedScheduledItems WHERE OccurrenceDateTime>" +
+                               std::to_string(start) + " AND OccurrenceDateTime<" + std::to_string(end - 10);
+    std::vector<std::int64_t> delays;
+    SqlStatement query(reader, ("SELECT InvokedDateTime-OccurrenceDateTime" + window +
+                                " AND JobInstanceID IS NOT NULL ORDER BY 1")
+                                   .c_str());
+    while (query.Step()) {
+        delays.push_back(query.Int64(0));
+    }
+    auto at = [&](double share) {
+        return delays.empty()
+                   ? -1
+                   : delays[std::min(delays.size() - 1, static_cast<size_t>(share * delays.size()))];
+    };
+    const std::int64_t missed = Scalar(reader, "SELECT COUNT(*)" + window + " AND Status=8");
+    const std::int64_t due = Scalar(reader, "SELECT COUNT(*)" + window);
+    const double runsPerSecond = static_cast<double>(delays.size()) / (60.0 * minutes);
+
+    std::printf("| N | planned N x 10 | delay median / p95 / max | started / missed / due | queued at end | "
+                "pending past a minute | runs/s | service CPU/min | runs CPU/min | peak children / zombies | "
+                "peak RSS | stop |\n");
+    std::printf(
+        "| %d | %.2f s | %lld / %lld / %lld s | %zu / %lld / %lld | %lld | %lld | %.1f | %.1f s | %.1f s | "
+        "%d / %d | %ld MB | %.2f s |\n",
+        jobs, planned, static_cast<long long>(at(0.5)), static_cast<long long>(at(0.95)),
+        static_cast<long long>(delays.empty() ? -1 : delays.back()), delays.size(),
+        static_cast<long long>(missed), static_cast<long long>(due), static_cast<long long>(queuedAtEnd),
+        static_cast<long long>(pendingPastMinute), runsPerSecond, serviceCpuPerMinute, runCpuPerMinute,
+        peak.live, peak.zombies, PeakRssKb() / 1024, stopSeconds);
+    service.Stop();
+    return 0;
+}
