@@ -1,3 +1,8 @@
+# Headers precompiled once per target instead of parsed again for every file: wx's, which make most
+# of the compile time of each window's file, and GoogleTest's for the tests.
+set(LARKWHEEL_WX_PRECOMPILED <wx/wx.h> <wx/docview.h> <wx/treectrl.h> <wx/aui/aui.h>)
+set(LARKWHEEL_TEST_PRECOMPILED <gtest/gtest.h>)
+
 # larkwheel_library(<name> [DEPS <targets...>])
 # One static library per subsystem folder, built from every .cpp below the folder.
 # The repository root is the include root, so code includes "helpers/Exception.h".
@@ -24,6 +29,7 @@ function(larkwheel_test folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_precompile_headers(${target} PRIVATE ${LARKWHEEL_TEST_PRECOMPILED})
     target_compile_definitions(${target} PRIVATE
         LARKWHEEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         LARKWHEEL_BINARY_DIR="${PROJECT_BINARY_DIR}"
