@@ -1,3 +1,8 @@
+# Headers precompiled once per target instead of parsed again for every file: wx's, which make most
+# of the compile time of each window's file, and GoogleTest's for the tests.
+set(LARKWHEEL_WX_PRECOMPILED <wx/wx.h> <wx/docview.h> <wx/treectrl.h> <wx/aui/aui.h>)
+set(LARKWHEEL_TEST_PRECOMPILED <gtest/gtest.h>)
+
 # larkwheel_library(<name> [DEPS <targets...>])
 # One static library per subsystem folder, built from every .cpp below the folder.
 # The repository root is the include root, so code includes "helpers/Exception.h".
@@ -9,10 +14,12 @@ function(larkwheel_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# larkwheel_test(<folder> [DEPS <targets...>])
-# One GoogleTest executable per tests/<folder>, from every .cpp in it, each test registered with CTest.
+# larkwheel_test(<folder> [DEPS <targets...>] [PROPERTIES <ctest properties...>])
+# One GoogleTest executable per tests/<folder>, from every .cpp in it, each test case registered
+# with CTest as a test of its own; PROPERTIES are set on each (FIXTURES_REQUIRED, RESOURCE_LOCK ...).
+# Deadlines scale with LARKWHEEL_TEST_TIME_FACTOR (tests/support/TimeFactor.h).
 function(larkwheel_test folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT sources)
         return()
@@ -22,9 +29,15 @@ function(larkwheel_test folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_precompile_headers(${target} PRIVATE ${LARKWHEEL_TEST_PRECOMPILED})
     target_compile_definitions(${target} PRIVATE
         LARKWHEEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-        LARKWHEEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 LABELS ${folder})
+        LARKWHEEL_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        LARKWHEEL_TEST_TIME_FACTOR=${LARKWHEEL_TEST_TIME_FACTOR})
+    # Each test case is a CTest test of its own, run in a process of its own. They run in the build
+    # folder, where the compiler ran: with ccache's base folder set, __FILE__ is relative to it.
+    math(EXPR timeout "120 * ${LARKWHEEL_TEST_TIME_FACTOR}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${timeout}
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        PROPERTIES TIMEOUT ${timeout} LABELS ${folder} ${ARG_PROPERTIES})
 endfunction()

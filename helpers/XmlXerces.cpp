@@ -9,6 +9,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,8 +21,7 @@ namespace {
 
 using xerces::XMLUni;
 
-// Enough for any real document; a "billion laughs" document stops long before memory runs out.
-constexpr XMLSize_t kEntityExpansionLimit = 50000;
+std::atomic<XMLSize_t> entityExpansionLimit{50000};
 
 std::mutex& XercesStartStopMutex() {
     static std::mutex mutex;
@@ -68,7 +68,7 @@ std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer
     XmlDOMErrorHandler errors;
     EmptyResourceResolver resolver;
     xerces::SecurityManager limits;
-    limits.setEntityExpansionLimit(kEntityExpansionLimit);
+    limits.setEntityExpansionLimit(EntityExpansionLimit());
 
     XercesPtr<xerces::DOMLSParser> parser(
         GetLSImplementation()->createLSParser(xerces::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr));
@@ -120,6 +120,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 }
 
 } // namespace
+
+XMLSize_t EntityExpansionLimit() {
+    return entityExpansionLimit.load();
+}
+
+void SetEntityExpansionLimit(XMLSize_t limit) {
+    entityExpansionLimit.store(limit);
+}
 
 void StartXerces() {
     std::lock_guard<std::mutex> lock(XercesStartStopMutex());

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Xerces-C side of the XML tree: start-up and shut-down, parsing into a DOM and writing a DOM.
-// Only the XML implementation files include this header.
+// Only the XML implementation files include this header (and tests, for the expansion limit).
 
 #include "helpers/XmlCore.h"
 
@@ -25,6 +25,12 @@ std::u16string FromXerces(const XMLCh* text);
 
 // Loading refuses documents nested deeper than this: the tree is built and freed recursively.
 constexpr int kMaxElementDepth = 1000;
+
+// Loading stops a document after this many entity expansions (50000: enough for any real document,
+// and a "billion laughs" document stops long before memory runs out). The setter holds for parses
+// that start after it; tests lower the limit to reach it quickly.
+XMLSize_t EntityExpansionLimit();
+void SetEntityExpansionLimit(XMLSize_t limit);
 
 // Thrown by a DomConsumer to fail the load with a message, as a parse error would.
 struct XmlLoadError {

@@ -11,6 +11,7 @@
 #include "platform/ResourceFile.h"
 
 #include <algorithm>
+#include <fstream>
 
 using namespace Larkwheel::Helper;
 
@@ -19,17 +20,34 @@ namespace {
 constexpr uint16_t kScriptResourceId = 130;
 constexpr uint16_t kScriptLanguage = 1033;
 
-std::string LibrarySource(const std::u16string& appFolder, const std::u16string& name) {
+// The shared libraries every made program needs beside it, as the build listed them in the
+// manifest beside the runner: file name -> where the build found it.
+std::map<std::u16string, std::string> RunnerLibraries(const std::u16string& appFolder) {
+    std::map<std::u16string, std::string> libraries;
+    std::ifstream manifest(WideToUtf8(appFolder + u"vantrell.libraries"));
+    for (std::string path; std::getline(manifest, path);) {
+        if (!path.empty()) {
+            libraries[Utf8ToWide(path.substr(path.rfind('/') + 1))] = path;
+        }
+    }
+    return libraries;
+}
+
+// The application folder first, then where the build found the library, then where the running
+// program loaded it from.
+std::string LibrarySource(const std::u16string& appFolder, const std::u16string& name,
+                          const std::string& buildPath) {
     std::u16string besideProgram = appFolder + name;
     if (FileExists(besideProgram)) {
         return WideToUtf8(besideProgram);
     }
+    if (!buildPath.empty() && FileExists(Utf8ToWide(buildPath))) {
+        return buildPath;
+    }
     return Platform::LoadedLibraryPath(WideToUtf8(name));
 }
 
-bool CopyLibrary(const std::u16string& appFolder, const std::u16string& name,
-                 const std::u16string& destFolder) {
-    std::string source = LibrarySource(appFolder, name);
+bool CopyLibrary(const std::string& source, const std::u16string& name, const std::u16string& destFolder) {
     return !source.empty() &&
            Platform::CopyFile(source, WideToUtf8(destFolder + name), Platform::ExistingTarget::Replace);
 }
@@ -84,9 +102,13 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
         Platform::DeleteFile(WideToUtf8(exePath));
         return {u"Failed to make an EXE.", Platform::MB_ICONERROR};
     }
-    std::map<std::u16string, bool> copies;
+    std::map<std::u16string, std::string> needed = RunnerLibraries(appFolder);
     for (const std::u16string& library : libraries) {
-        copies[library] = CopyLibrary(appFolder, library, destFolder);
+        needed.emplace(library, std::string());
+    }
+    std::map<std::u16string, bool> copies;
+    for (const auto& [name, buildPath] : needed) {
+        copies[name] = CopyLibrary(LibrarySource(appFolder, name, buildPath), name, destFolder);
     }
     return BuildMakeExeReport(copies);
 }

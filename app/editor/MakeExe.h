@@ -14,8 +14,10 @@ struct MakeExeReport {
 };
 
 // Makes the program at `exePath` from the runner in `appFolder` (which ends with a separator) and
-// answers what to tell the user. A library is copied from the application folder when it is
-// there, else from where the running program loaded it.
+// answers what to tell the user. Beside the program go the shared libraries the runner needs (the
+// manifest vantrell.libraries beside the runner names them) and those the script's functions
+// declare. A library is copied from the application folder when it is there, else from where the
+// build found it, else from where the running program loaded it.
 MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u16string>& libraries,
                              const std::u16string& appFolder, const std::u16string& exePath);
 

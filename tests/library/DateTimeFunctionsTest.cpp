@@ -1,5 +1,6 @@
 #include "BasicFamiliesSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -85,10 +86,18 @@ TEST_F(DateTimeFunctionsTest, MissingArgumentMessagesHaveNoBlankBeforeTheNumber)
     }
 }
 
+// Read from the same clock as the function: time() reads a coarser clock that can still show the
+// last second when the system clock has already passed into the next.
+int64_t SystemClockSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 TEST_F(DateTimeFunctionsTest, CurrentTimeIsTheSystemClockInSeconds) {
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t before = SystemClockSeconds();
     std::unique_ptr<Larkwheel::Value> now = Call(u"DateTime", u"GetCurrentDateTime");
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    const int64_t after = SystemClockSeconds();
     ASSERT_NE(nullptr, now);
     EXPECT_EQ(u"datetime", now->type);
     EXPECT_LE(before, now->ToInt64());

@@ -3,6 +3,7 @@
 #include "interpreter/PropertyRegistry.h"
 #include "library/email/EmailFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
 
@@ -156,7 +157,7 @@ TEST_F(EmailFunctionsTest, ConnectionFailuresReachTheErrorObject) {
     const auto start = std::chrono::steady_clock::now();
     calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(silent.Port()).get()});
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(8)));
 }
 
 TEST_F(EmailFunctionsTest, DestroyReleasesTheHandleEvenWhenQuitGoesUnanswered) {

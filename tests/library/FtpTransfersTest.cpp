@@ -4,6 +4,7 @@
 #include "helpers/Exception.h"
 #include "peers/LoopbackPeers.h"
 #include "support/FileBytes.h"
+#include "support/TimeFactor.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
@@ -251,7 +252,7 @@ TEST_F(FtpTransfersTest, WrongPasswordFailsWithTheServerReply) {
 // dialogue broke off is closed, and says so.
 TEST_F(FtpTransfersTest, ServersThatStopAnsweringFailWithinTheTimeout) {
     using Clock = std::chrono::steady_clock;
-    const auto limit = std::chrono::seconds(8);
+    const auto limit = WithTimeFactor(std::chrono::seconds(8));
     {
         Larkwheel::Testing::SilentPeer silent;
         const auto start = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "library/email/EmailComposer.h"
 #include "peers/LoopbackPeers.h"
+#include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -226,7 +227,7 @@ TEST_F(SmtpClientTest, SilentServersFailWithinTheTimeout) {
         EXPECT_THROW(SmtpClient(SmtpAccount{kLoopbackHost, silent.Port(), "", "", security}, kShortTimeouts),
                      Poco::TimeoutException)
             << static_cast<int>(security);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(8)));
     }
 }
 
@@ -239,7 +240,7 @@ TEST_F(SmtpClientTest, UnansweredQuitStillDropsTheConnection) {
         SmtpClient client(AccountFor(peer, SmtpSecurity::None), kShortTimeouts);
         EXPECT_THROW(client.Close(), Poco::TimeoutException);
     } // the destructor must not wait for a second QUIT
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::milliseconds(3500)));
 }
 
 } // namespace

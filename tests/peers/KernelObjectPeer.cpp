@@ -111,13 +111,16 @@ int Exclusive(const std::string& semaphoreName, const std::string& memoryName, u
     return overlapped ? kCheckFailed : kDone;
 }
 
-// Counts the descriptors of kernel objects this process inherited; there must be none.
+// Counts the descriptors of kernel objects this process inherited; there must be none. Named
+// objects are files "larkwheel.*" of the shared-memory file system, unnamed ones memory files
+// named "larkwheel"; any other open file (such as CTest's log under a checkout named larkwheel)
+// is none of them.
 int CountObjectDescriptors() {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (target.find("larkwheel") != std::string::npos) {
+        if (target.rfind("/dev/shm/larkwheel.", 0) == 0 || target.rfind("/memfd:larkwheel", 0) == 0) {
             ++count;
         }
     }

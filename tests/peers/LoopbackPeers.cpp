@@ -1,5 +1,7 @@
 #include "peers/LoopbackPeers.h"
 
+#include "support/TimeFactor.h"
+
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
 #include <Poco/FileStream.h>
@@ -104,7 +106,7 @@ SmtpPeer::SmtpPeer(const SmtpPeerOptions& options) : process_("smtp_peer.py", Sm
 
 std::vector<SpooledMessage> SmtpPeer::Messages(size_t count, std::chrono::milliseconds wait) const {
     const std::string spool = process_.Work() / "spool";
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(wait);
     std::vector<std::string> envelopes;
     for (;;) {
         envelopes.clear();

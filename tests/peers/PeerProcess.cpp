@@ -1,4 +1,5 @@
 #include "peers/LoopbackPeers.h"
+#include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
 #include <Poco/File.h>
@@ -15,7 +16,7 @@ namespace Larkwheel::Testing {
 
 namespace {
 
-constexpr std::chrono::seconds kStartLimit(15);
+const std::chrono::seconds kStartLimit = WithTimeFactor(std::chrono::seconds(15));
 
 // The peers need the system's Python, which carries the Debian server modules.
 std::string PythonExecutable() {

@@ -1,5 +1,7 @@
 #include "platform/PeerProcess.h"
 
+#include "support/TimeFactor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -50,7 +52,7 @@ void PeerProcess::Kill() {
 bool WaitUntilSleepingInFutex(pid_t process, pid_t thread) {
     const std::string path =
         "/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) + "/syscall";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(10));
     while (std::chrono::steady_clock::now() < giveUp) {
         std::ifstream file(path);
         long number = -1;

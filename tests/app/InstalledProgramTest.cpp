@@ -1,0 +1,162 @@
+// An installation (cmake --install) into a prefix of its own: the program started from there
+// finds its help book, samples and runner, its menu entry is valid, and programs made from it run.
+#include "app/common/ScriptLibrary.h"
+#include "app/editor/MakeExe.h"
+#include "app/fixtures/ProgramRun.h"
+#include "app/fixtures/VirtualDisplay.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/LarkwheelParser.h"
+#include "platform/MessageBox.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+#include "support/TimeFactor.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+// From Xlib, declared here: its header's macros (None, Bool) break GoogleTest's.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Helper::WideToUtf8;
+
+// Runs a command through the shell; its exit code and what it wrote (both streams).
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return {-1, ""};
+    }
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Waits for the first visible X window whose name matches; "" when none shows within the time.
+std::string WaitForWindow(const std::string& namePattern) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    do {
+        auto [code, output] = Shell("xdotool search --onlyvisible --name '" + namePattern + "'");
+        if (code == 0 && !output.empty()) {
+            return output.substr(0, output.find('\n'));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "";
+}
+
+class InstalledProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        auto [code, output] =
+            Shell("'" LARKWHEEL_CMAKE_COMMAND "' --install '" LARKWHEEL_BINARY_DIR "' --prefix '" +
+                  prefix.string() + "'");
+        ASSERT_EQ(code, 0) << output;
+    }
+
+    TempFolder folder;
+    fs::path prefix = folder.Path() / "prefix";
+    fs::path appFolder = prefix / "lib/larkwheel";
+};
+
+TEST_F(InstalledProgram, HasItsFilesBesideItAndAValidMenuEntry) {
+    EXPECT_EQ(fs::canonical(prefix / "bin/larkwheel"), fs::canonical(appFolder / "larkwheel"));
+    EXPECT_EQ(fs::canonical(prefix / "bin/larkwheel-scheduler"),
+              fs::canonical(appFolder / "larkwheel-scheduler"));
+    for (const char* file : {"vantrell.bin", "vantrell.libraries", "LarkwheelHelp.htb", "larkwheel-job",
+                             "Samples/LarkwheelFiles/HelloWorld.larkwheel"}) {
+        EXPECT_TRUE(fs::exists(appFolder / file)) << file;
+    }
+    EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/48x48/apps/larkwheel.png"));
+    const std::string unit =
+        TempFolder::Read((prefix / "share/systemd/user/larkwheel-scheduler.service").string());
+    EXPECT_NE(unit.find("ExecStart=" + (appFolder / "larkwheel-scheduler").string() + "\n"),
+              std::string::npos)
+        << unit;
+
+    const fs::path entry = prefix / "share/applications/larkwheel.desktop";
+    auto [code, output] = Shell("desktop-file-validate '" + entry.string() + "'");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    EXPECT_NE(TempFolder::Read(entry.string()).find("Exec=" + (appFolder / "larkwheel").string() + "\n"),
+              std::string::npos);
+}
+
+// The program's application folder is the folder of its resolved executable, so a program made
+// by the installed Larkwheel comes from the installed runner and its manifest.
+TEST_F(InstalledProgram, MakesProgramsThatRun) {
+    InstallScriptLibrary();
+    const std::u16string script = u"MessageBox.ShowInfo(\"made from the installation\", \"Installed\")";
+    Larkwheel::LarkwheelParser parser;
+    parser.Parse(script);
+    const fs::path exe = folder.Path() / "out/made.exe";
+    fs::create_directories(exe.parent_path());
+    MakeExeReport report = MakeExecutable(script, parser.GetDependencyDlls(),
+                                          Utf8ToWide(appFolder.string() + "/"), Utf8ToWide(exe.string()));
+    EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << WideToUtf8(report.text);
+    EXPECT_NE(report.text.find(u"File 'libPocoFoundation.so.80' copied"), std::u16string::npos)
+        << WideToUtf8(report.text);
+
+    ProgramRun run = ProgramRun::Of(exe.string());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{"Installed\tinformation\tmade from the installation"}));
+}
+
+// Started through its link in bin/, the program runs from the installed folder, which is its
+// application folder (where it looks for the help book, the samples and the runner), and shows
+// its window without reporting a problem.
+TEST_F(InstalledProgram, StartsFromTheInstalledFolder) {
+    VirtualDisplay display;
+    // The display ends with its last client: the test stays one while the program comes and goes.
+    std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> client(XOpenDisplay(nullptr), &XCloseDisplay);
+    ASSERT_TRUE(client);
+    const std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(folder / "data", instance);
+    const std::string boxes = folder / "boxes.log";
+    const std::string log = folder / "program.log";
+    setenv("HOME", folder.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "share").c_str(), 1);
+    setenv("LARKWHEEL_SCHEDULER_INSTANCE", instance.c_str(), 1);
+    setenv("LARKWHEEL_MSGBOX_LOG", boxes.c_str(), 1);
+    const std::string program = (prefix / "bin/larkwheel").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&output, 1, 2);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &output, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&output);
+    ASSERT_EQ(failed, 0);
+
+    const std::string window = WaitForWindow("^Larkwheel");
+    EXPECT_FALSE(window.empty()) << TempFolder::Read(log) << TempFolder::Read(boxes);
+    std::error_code gone;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", gone), appFolder / "larkwheel")
+        << "the program ended: " << TempFolder::Read(log);
+    EXPECT_EQ(TempFolder::Read(boxes), "") << "the start-up reported a problem";
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
