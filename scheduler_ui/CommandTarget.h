@@ -30,3 +30,19 @@ inline int EditMenuKeyCommand(const wxKeyEvent& key) {
     }
     return 0;
 }
+
+// Runs the command of an Edit-menu key when the owner's update handler enables it; false for any
+// other key (the caller lets it through).
+template <typename Enable, typename Run>
+bool RunEditMenuKey(const wxKeyEvent& key, Enable enable, Run run) {
+    const int command = EditMenuKeyCommand(key);
+    if (command == 0) {
+        return false;
+    }
+    wxUpdateUIEvent enabled(command);
+    enable(enabled);
+    if (enabled.GetEnabled()) {
+        run(command);
+    }
+    return true;
+}

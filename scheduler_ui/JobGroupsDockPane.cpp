@@ -62,15 +62,10 @@ CJobGroupsDockPane::~CJobGroupsDockPane() {
 }
 
 void CJobGroupsDockPane::OnTreeKey(wxKeyEvent& event) {
-    const int command = EditMenuKeyCommand(event);
-    if (command == 0) {
+    if (!RunEditMenuKey(
+            event, [this](wxUpdateUIEvent& enabled) { UpdateJobCommand(enabled); },
+            [this](int command) { RunJobCommand(command); })) {
         event.Skip();
-        return;
-    }
-    wxUpdateUIEvent enabled(command);
-    UpdateJobCommand(enabled);
-    if (enabled.GetEnabled()) {
-        RunJobCommand(command);
     }
 }
 

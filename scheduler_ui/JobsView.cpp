@@ -134,15 +134,10 @@ void CJobsView::EnableCommand(wxUpdateUIEvent& event) {
 }
 
 void CJobsView::OnListKey(wxKeyEvent& event) {
-    const int command = EditMenuKeyCommand(event);
-    if (command == 0) {
+    if (!RunEditMenuKey(
+            event, [this](wxUpdateUIEvent& enabled) { EnableCommand(enabled); },
+            [this](int command) { RunCommand(command); })) {
         event.Skip();
-        return;
-    }
-    wxUpdateUIEvent enabled(command);
-    EnableCommand(enabled);
-    if (enabled.GetEnabled()) {
-        RunCommand(command);
     }
 }
 

@@ -28,7 +28,9 @@
 #include "scheduler_ui/ScheduledJobsView.h"
 #include "scheduler_ui/SimpleLogListAll.h"
 #include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/WidgetActions.h"
 #include "support/DialogDriver.h"
+#include "support/TreeItems.h"
 
 #include <wx/aui/aui.h>
 #include <wx/datectrl.h>
@@ -56,21 +58,6 @@ void RecordAssertion(const wxString& file, int line, const wxString&, const wxSt
                      const wxString& message) {
     Assertions().push_back(file.ToStdString() + ":" + std::to_string(line) + " " + condition.ToStdString() +
                            " " + message.ToStdString());
-}
-
-wxTreeItemId FindItem(const wxTreeCtrl& tree, const wxTreeItemId& from, const wxString& text) {
-    if (tree.GetItemText(from) == text) {
-        return from;
-    }
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk();
-         child = tree.GetNextChild(from, cookie)) {
-        wxTreeItemId found = FindItem(tree, child, text);
-        if (found.IsOk()) {
-            return found;
-        }
-    }
-    return wxTreeItemId();
 }
 
 class SchedulerWindows : public AppFixture {
@@ -110,7 +97,7 @@ protected:
     bool SelectInPane(const wxString& text) {
         wxTreeItemId item;
         if (!WaitUntil([&] {
-                item = FindItem(Tree(), Tree().GetRootItem(), text);
+                item = FindTreeItem(Tree(), Tree().GetRootItem(), text);
                 return item.IsOk();
             })) {
             return false;
@@ -211,7 +198,7 @@ TEST_F(SchedulerWindows, TheFramesCommandsActOnTheJobSelectedInThePane) {
     Command(Ids::kDelete);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, u"Are you sure you want to delete the Job 'Nightly'?");
-    EXPECT_TRUE(WaitUntil([&] { return !FindItem(Tree(), Tree().GetRootItem(), "Nightly").IsOk(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !FindTreeItem(Tree(), Tree().GetRootItem(), "Nightly").IsOk(); }));
     Scheduler::Db::Job deleted;
     deleted.SetField(u"JobID", job);
     EXPECT_FALSE(deleted.Exists(*UiDataContext::Instance().GetMainDb()));
@@ -221,6 +208,39 @@ TEST_F(SchedulerWindows, TheFramesCommandsActOnTheJobSelectedInThePane) {
     EXPECT_TRUE(IsEnabled(Ids::kProperties));
     EXPECT_TRUE(IsEnabled(Ids::kDelete));
     EXPECT_FALSE(IsEnabled(Ids::kEditJobSyntax));
+}
+
+// A key pressed while the control has the focus.
+void PressKeyIn(wxWindow* control, int keyCode, bool alt = false) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = keyCode;
+    key.SetAltDown(alt);
+    key.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(key);
+}
+
+TEST_F(SchedulerWindows, DelAndAltEnterActInTheTreeAndInTheJobsList) {
+    ASSERT_TRUE(StartApp());
+    {
+        DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
+        SaveJob(database, u"Nightly", SaveGroup(database, u"Reports"));
+    }
+    ASSERT_TRUE(SelectInPane("Nightly"));
+    DialogDriver dialogs; // cancels the sheet
+    PressKeyIn(&Tree(), WXK_RETURN, true);
+    EXPECT_EQ(dialogs.unexpected, std::vector<wxString>{"Job Properties"});
+    answers.push_back(Platform::IDNO);
+    PressKeyIn(&Tree(), WXK_DELETE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Are you sure you want to delete the Job 'Nightly'?");
+
+    CJobsView* jobs = App().GetJobsView();
+    ASSERT_TRUE(WaitUntil([&] { return jobs->GetList()->GetItemCount() == 2; })); // "..", Reports
+    jobs->GetList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    answers.push_back(Platform::IDNO);
+    PressKeyIn(jobs->GetList(), WXK_DELETE);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, u"Are you sure you want to delete the selected Job(s) and/or Job Group(s)?");
 }
 
 // Opens the context menu of `control` as a right click does and answers the enabled state of each
@@ -418,14 +438,6 @@ protected:
         Command(Ids::kSave);
     }
 
-    static void ClickRadio(wxRadioButton* button) {
-        button->SetValue(true);
-        wxCommandEvent event(wxEVT_RADIOBUTTON, button->GetId());
-        event.SetEventObject(button);
-        event.SetInt(1);
-        button->ProcessWindowEvent(event);
-    }
-
     int64_t due = 0;
     DialogDriver dialogs;
 };
@@ -510,7 +522,7 @@ TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
         auto rows = RowsOf(*jobs->GetList());
         return rows.size() == 2 && rows[1].at(0) == "Forever";
     }));
-    EXPECT_TRUE(WaitUntil([&] { return !FindItem(Tree(), Tree().GetRootItem(), "Nightly").IsOk(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !FindTreeItem(Tree(), Tree().GetRootItem(), "Nightly").IsOk(); }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "scheduler_ui/JobGroupDlg.h"
 #include "scheduler_ui/TreeItemValue.h"
 #include "scheduler_ui/WxText.h"
+#include "support/TreeItems.h"
 
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -20,28 +21,12 @@ protected:
         return DataManager::Search::RunQuery(*mainDb, query);
     }
 
-    // The item of the browser's tree with the text, searched depth first.
-    static wxTreeItemId FindItem(wxTreeCtrl& tree, const wxTreeItemId& from, const wxString& text) {
-        if (tree.GetItemText(from) == text) {
-            return from;
-        }
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk();
-             child = tree.GetNextChild(from, cookie)) {
-            wxTreeItemId found = FindItem(tree, child, text);
-            if (found.IsOk()) {
-                return found;
-            }
-        }
-        return wxTreeItemId();
-    }
-
     // Chooses the group named `name` in the next browser that opens.
     void ChooseInBrowser(const wxString& name) {
         dialogs.Expect([name](wxDialog& dialog) {
             auto& browser = dynamic_cast<CJobGroupBrowserDlg&>(dialog);
             wxTreeCtrl& tree = *browser.GetTree();
-            tree.SelectItem(FindItem(tree, tree.GetRootItem(), name));
+            tree.SelectItem(FindTreeItem(tree, tree.GetRootItem(), name));
             browser.PressSelect();
             return browser.GetEndResult();
         });
@@ -156,7 +141,7 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
     ASSERT_TRUE(browser.Initialize());
     wxTreeCtrl& tree = *browser.GetTree();
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Daily");
-    EXPECT_TRUE(tree.IsExpanded(FindItem(tree, tree.GetRootItem(), "Reports")));
+    EXPECT_TRUE(tree.IsExpanded(FindTreeItem(tree, tree.GetRootItem(), "Reports")));
     EXPECT_EQ(tree.GetCount(), 3u) << "root, Reports and Daily; the loop is not reachable";
     EXPECT_TRUE(tree.IsBold(tree.GetRootItem()));
 
@@ -166,7 +151,7 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"No Job Group selected."});
     EXPECT_EQ(browser.GetSelectedId(), daily);
 
-    tree.SelectItem(FindItem(tree, tree.GetRootItem(), "Reports"));
+    tree.SelectItem(FindTreeItem(tree, tree.GetRootItem(), "Reports"));
     browser.PressSelect();
     EXPECT_EQ(browser.GetEndResult(), wxID_OK);
     EXPECT_EQ(browser.GetSelectedId(), reports);

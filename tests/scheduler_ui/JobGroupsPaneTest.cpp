@@ -5,6 +5,7 @@
 #include "scheduler_ui/JobGroupsDockPane.h"
 #include "scheduler_ui/JobProperties.h"
 #include "scheduler_ui/TreeItemValue.h"
+#include "support/TreeItems.h"
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -30,21 +31,6 @@ wxString Outline(const wxTreeCtrl& tree, const wxTreeItemId& item) {
         children += (children.empty() ? "" : ",") + Outline(tree, child);
     }
     return children.empty() ? text : text + "[" + children + "]";
-}
-
-wxTreeItemId FindItem(const wxTreeCtrl& tree, const wxTreeItemId& from, const wxString& text) {
-    if (tree.GetItemText(from) == text) {
-        return from;
-    }
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk();
-         child = tree.GetNextChild(from, cookie)) {
-        wxTreeItemId found = FindItem(tree, child, text);
-        if (found.IsOk()) {
-            return found;
-        }
-    }
-    return wxTreeItemId();
 }
 
 class JobGroupsPaneTest : public FrontEndTest {
@@ -79,7 +65,7 @@ protected:
     bool Shows(const wxString& outline) {
         return GuiSession::PumpUntil([&] { return Tree().GetRootItem().IsOk() && Shown() == outline; });
     }
-    void Select(const wxString& text) { Tree().SelectItem(FindItem(Tree(), Tree().GetRootItem(), text)); }
+    void Select(const wxString& text) { Tree().SelectItem(FindTreeItem(Tree(), Tree().GetRootItem(), text)); }
     bool Enabled(int command) {
         wxUpdateUIEvent event(command);
         pane->UpdateJobCommand(event);
@@ -115,7 +101,7 @@ TEST_F(JobGroupsPaneTest, JobsFollowTheirGroupsSubgroupsAndUnreachableOnesHangOf
 
     OpenPane();
     EXPECT_TRUE(Shows("Job Groups[Reports[Daily[Nightly],Weekly],Backups,Loose,In the loop]")) << Shown();
-    EXPECT_TRUE(Tree().IsExpanded(FindItem(Tree(), Tree().GetRootItem(), "Reports")));
+    EXPECT_TRUE(Tree().IsExpanded(FindTreeItem(Tree(), Tree().GetRootItem(), "Reports")));
 }
 
 TEST_F(JobGroupsPaneTest, ChangesOfTheDatabaseReachTheTreeThroughTheUpdater) {
