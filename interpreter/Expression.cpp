@@ -322,6 +322,11 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     return first;
 }
 
+// Class names are the shared constants of ClassNames, so the same text is mostly the same object.
+bool IsSameName(const std::u16string& name, const std::u16string& className) {
+    return &name == &className || name == className;
+}
+
 bool IsGone(const Expression* item) {
     return !item->mark || item->mark->consumed;
 }
@@ -458,11 +463,12 @@ void ReduceLine(Line& line, bool checking) {
             break;
         }
         chosen->mark->index = static_cast<int32_t>(chosenAt);
+        const std::u16string& chosenClass = chosen->GetClassName();
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
-        if (chosen->IsClass(ClassNames::VerticalContainer)) {
+        if (IsSameName(chosenClass, ClassNames::VerticalContainer)) {
             break;
         }
-        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
+        bool wholeLine = !checking && IsSameName(chosenClass, ClassNames::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
     reduction.Renumber();

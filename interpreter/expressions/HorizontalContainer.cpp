@@ -52,7 +52,9 @@ Expression* HorizontalContainer::Reduce(bool checking) {
         ExecuteBlock(inner);
     }
     Consume(this);
-    Expression* result = MakeResult(checking, parser, ClassNames::HorizontalContainer, Value::CreateNone());
+    Expression* result =
+        checking ? MakeResult(true, parser, ClassNames::HorizontalContainer, Value::CreateNone())
+                 : AccumulatedExpression::Create(parser, ClassNames::HorizontalContainer, SharedNoneValue());
     Expression* first = checking ? inner->checkResult : inner->runResult;
     result->argumentContainer = first;
     if (first != nullptr) {

@@ -71,6 +71,11 @@ const std::shared_ptr<Value>& SharedBoolValue(bool value) {
     return value ? trueValue : falseValue;
 }
 
+const std::shared_ptr<Value>& SharedNoneValue() {
+    static const std::shared_ptr<Value> noneValue(Value::CreateNone());
+    return noneValue;
+}
+
 Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value) {
     if (checking) {
         return EvaluatedExpression::Create(parser, originClassName, value);
