@@ -20,7 +20,17 @@ bool IsNameStart(char c) {
 }
 
 bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    // Looked up: names are most of what the scanner reads byte by byte.
+    static const struct Table {
+        bool allowed[256] = {};
+        Table() {
+            for (int c = 0; c < 256; ++c) {
+                char ch = static_cast<char>(c);
+                allowed[c] = IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+            }
+        }
+    } table;
+    return table.allowed[static_cast<unsigned char>(c)];
 }
 
 // A character that may stand in a document as a reference.
@@ -172,7 +182,8 @@ bool Scanner::Take(std::string_view expected) {
 
 bool Scanner::ReadProlog() {
     if (Take("<?xml")) {
-        // Only the declarations the writers make: a version, then optionally the encoding UTF-8.
+        // Only the declarations the writers make: a version, then optionally the encoding UTF-8 and
+        // the standalone flag.
         if (!Take(" version=\"")) {
             return false;
         }
@@ -186,6 +197,12 @@ bool Scanner::ReadProlog() {
                 return false;
             }
         }
+        if (Take(" standalone=\"")) {
+            if (!Take("yes\"") && !Take("no\"")) {
+                return false;
+            }
+        }
+        SkipBlanks();
         if (!Take("?>")) {
             return false;
         }
