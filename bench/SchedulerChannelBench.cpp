@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,23 @@ struct Bench {
 
 Bench* bench = nullptr;
 
+void SelectThroughChannel(benchmark::State& state, const char* sql, size_t rows) {
+    const std::u16string statement = Utf8ToWide(sql);
+    for (auto _ : state) {
+        if (bench->channel->Execute(statement).size() != rows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
+void SelectDirectly(benchmark::State& state, const char* sql, size_t rows) {
+    for (auto _ : state) {
+        if (RunDirect(bench->direct, sql) != rows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
 void ChannelOneRowSelect(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(bench->channel->Execute(Utf8ToWide(kOneRowSelect)));
@@ -134,35 +152,19 @@ void DirectOneRowSelect(benchmark::State& state) {
 }
 
 void ChannelManyRowSelect(benchmark::State& state) {
-    for (auto _ : state) {
-        if (bench->channel->Execute(Utf8ToWide(kManyRowSelect)).size() != kRows) {
-            state.SkipWithError("wrong row count");
-        }
-    }
+    SelectThroughChannel(state, kManyRowSelect, kRows);
 }
 
 void DirectManyRowSelect(benchmark::State& state) {
-    for (auto _ : state) {
-        if (RunDirect(bench->direct, kManyRowSelect) != kRows) {
-            state.SkipWithError("wrong row count");
-        }
-    }
+    SelectDirectly(state, kManyRowSelect, kRows);
 }
 
 void ChannelHugeRowSelect(benchmark::State& state) {
-    for (auto _ : state) {
-        if (bench->channel->Execute(Utf8ToWide(kHugeRowSelect)).size() != kHugeRows) {
-            state.SkipWithError("wrong row count");
-        }
-    }
+    SelectThroughChannel(state, kHugeRowSelect, kHugeRows);
 }
 
 void DirectHugeRowSelect(benchmark::State& state) {
-    for (auto _ : state) {
-        if (RunDirect(bench->direct, kHugeRowSelect) != kHugeRows) {
-            state.SkipWithError("wrong row count");
-        }
-    }
+    SelectDirectly(state, kHugeRowSelect, kHugeRows);
 }
 
 // The channel and the service's answer alone: a request without statements.
@@ -306,6 +308,8 @@ void ResetPeak(const std::string& process) {
 // How far above its resident size before the work each side's memory rose during it.
 void PrintPeakMemory(const char* label, size_t documentBytes, const std::function<void()>& work) {
     const std::string service = std::to_string(bench->service.Pid());
+    // What earlier work freed goes back to the system first, or the rise would hide in it.
+    malloc_trim(0);
     ResetPeak("self");
     ResetPeak(service);
     size_t clientBefore = ResidentBytes("self");

@@ -1,5 +1,7 @@
 #include "data/CanonicalXml.h"
 
+#include "data/XmlValueText.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -71,24 +73,6 @@ uint32_t DecodeSequence(const unsigned char*& p, const unsigned char* end) {
     }
     p += length;
     return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace
@@ -311,7 +295,7 @@ bool Scanner::AppendReference(std::string_view reference, std::string& out) cons
         if (!IsReferable(cp, xml11_)) {
             return false;
         }
-        AppendUtf8(out, cp);
+        XmlValue::AppendUtf8(out, cp);
         return true;
     }
     static const struct {
