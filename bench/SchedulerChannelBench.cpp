@@ -1,6 +1,10 @@
 // Round trips through the scheduler channel (connection, request and result documents, shared
 // memory, the service in its own process) against the same statements run directly on SQLite in
-// this process, side by side with their ratio.
+// this process, side by side with their ratio; an exchange that carries no statement; the two ways
+// the client can read a result document; and the peak memory of both sides for a large result and
+// a large batch.
+#include "data/ResultDocumentReader.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/Transaction.h"
 #include "helpers/TextConversion.h"
@@ -12,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,10 +27,16 @@
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kHugeRows = 100000;
 constexpr int kStatements = 1000;
+// A batch of about 30 MB: statements of 10 000 characters each.
+constexpr int kBatchStatements = 3000;
+constexpr size_t kBatchText = 10000;
 
 const char* const kOneRowSelect = "SELECT * FROM DataObjectVersions WHERE DataObjectName='Jobs'";
-const char* const kManyRowSelect = "SELECT * FROM JobInstances";
+const char* const kManyRowSelect = "SELECT * FROM JobInstances LIMIT 10000";
+const char* const kHugeRowSelect = "SELECT * FROM JobInstances";
+const char kEmptyRequest[] = "<request/>"; // with its NUL: a request without statements
 
 std::string UpdateStatement(int setting, int64_t value) {
     return "UPDATE Settings SET SettingValue='" + std::to_string(value) + "' WHERE SettingID='S" +
@@ -33,7 +46,7 @@ std::string UpdateStatement(int setting, int64_t value) {
 // The rows both sides read: one job with 10 000 runs, and 1 000 settings to update.
 std::vector<std::string> FillStatements() {
     std::vector<std::string> statements{"INSERT INTO Jobs(JobID,JobName,IsActive) VALUES ('J','Job',1)"};
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < kHugeRows; ++i) {
         statements.push_back(
             "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,JobInstanceStatus,"
             "JobInstanceStatusDescription) VALUES ('I" +
@@ -92,15 +105,39 @@ struct Bench {
     }
     ~Bench() { sqlite3_close(direct); }
 
+    std::unique_ptr<Scheduler::SharedMem::Client> NewClient() const {
+        auto names = Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
+        return std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping,
+                                                              names.serverEvent, names.clientEvent);
+    }
+
     TempFolder folder;
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> channel;
+    std::unique_ptr<Scheduler::SharedMem::Client> rawClient = NewClient();
     sqlite3* direct = nullptr;
     int64_t nextValue = 0;
 };
 
 Bench* bench = nullptr;
+
+void SelectThroughChannel(benchmark::State& state, const char* sql, size_t rows) {
+    const std::u16string statement = Utf8ToWide(sql);
+    for (auto _ : state) {
+        if (bench->channel->Execute(statement).size() != rows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
+void SelectDirectly(benchmark::State& state, const char* sql, size_t rows) {
+    for (auto _ : state) {
+        if (RunDirect(bench->direct, sql) != rows) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
 
 void ChannelOneRowSelect(benchmark::State& state) {
     for (auto _ : state) {
@@ -115,16 +152,54 @@ void DirectOneRowSelect(benchmark::State& state) {
 }
 
 void ChannelManyRowSelect(benchmark::State& state) {
+    SelectThroughChannel(state, kManyRowSelect, kRows);
+}
+
+void DirectManyRowSelect(benchmark::State& state) {
+    SelectDirectly(state, kManyRowSelect, kRows);
+}
+
+void ChannelHugeRowSelect(benchmark::State& state) {
+    SelectThroughChannel(state, kHugeRowSelect, kHugeRows);
+}
+
+void DirectHugeRowSelect(benchmark::State& state) {
+    SelectDirectly(state, kHugeRowSelect, kHugeRows);
+}
+
+// The channel and the service's answer alone: a request without statements.
+void EmptyExchange(benchmark::State& state) {
+    std::vector<char> response;
     for (auto _ : state) {
-        if (bench->channel->Execute(Utf8ToWide(kManyRowSelect)).size() != kRows) {
+        bench->rawClient->Transact(kEmptyRequest, sizeof kEmptyRequest, response);
+    }
+}
+
+// The 10 000-row result document read the two ways the client has: straight from the service's
+// form, and through the full parser that takes every other document.
+std::vector<char> ManyRowDocument() {
+    std::string request =
+        std::string("<request><statement><![CDATA[") + kManyRowSelect + "]]></statement></request>";
+    std::vector<char> response;
+    bench->rawClient->Transact(request.c_str(), request.size() + 1, response);
+    return response;
+}
+
+void ReadResultInServiceForm(benchmark::State& state) {
+    std::vector<char> document = ManyRowDocument();
+    DataManager::ResultDocumentReader reader;
+    for (auto _ : state) {
+        if (reader.Read({document.data(), document.size()}).size() != kRows) {
             state.SkipWithError("wrong row count");
         }
     }
 }
 
-void DirectManyRowSelect(benchmark::State& state) {
+void ReadResultWithFullParser(benchmark::State& state) {
+    std::vector<char> document = ManyRowDocument();
+    DataManager::ResultDocumentReader reader;
     for (auto _ : state) {
-        if (RunDirect(bench->direct, kManyRowSelect) != kRows) {
+        if (reader.ReadWithParser({document.data(), document.size()}).size() != kRows) {
             state.SkipWithError("wrong row count");
         }
     }
@@ -157,6 +232,11 @@ BENCHMARK(ChannelOneRowSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(DirectOneRowSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(ChannelManyRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectManyRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChannelHugeRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DirectHugeRowSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EmptyExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadResultInServiceForm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadResultWithFullParser)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ChannelTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -180,6 +260,7 @@ public:
 void PrintComparison(const std::map<std::string, double>& microseconds) {
     const std::pair<const char*, const char*> cases[] = {{"one-row SELECT", "OneRowSelect"},
                                                          {"10 000-row SELECT", "ManyRowSelect"},
+                                                         {"100 000-row SELECT", "HugeRowSelect"},
                                                          {"1 000-statement transaction", "Transaction"}};
     std::printf("\n%-30s %14s %14s %8s\n", "round trip", "channel (us)", "direct (us)", "ratio");
     for (const auto& [label, name] : cases) {
@@ -191,6 +272,82 @@ void PrintComparison(const std::map<std::string, double>& microseconds) {
         std::printf("%-30s %14.1f %14.1f %8.1f\n", label, channel->second, direct->second,
                     channel->second / direct->second);
     }
+    auto empty = microseconds.find("EmptyExchange/real_time");
+    if (empty != microseconds.end()) {
+        std::printf("%-30s %14.1f\n", "empty exchange", empty->second);
+    }
+}
+
+// Peak resident memory of a process in bytes since its peak was last reset.
+size_t PeakBytes(const std::string& process) {
+    std::ifstream status("/proc/" + process + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+size_t ResidentBytes(const std::string& process) {
+    std::ifstream status("/proc/" + process + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+void ResetPeak(const std::string& process) {
+    std::ofstream("/proc/" + process + "/clear_refs") << "5";
+}
+
+// How far above its resident size before the work each side's memory rose during it.
+void PrintPeakMemory(const char* label, size_t documentBytes, const std::function<void()>& work) {
+    const std::string service = std::to_string(bench->service.Pid());
+    // What earlier work freed goes back to the system first, or the rise would hide in it.
+    malloc_trim(0);
+    ResetPeak("self");
+    ResetPeak(service);
+    size_t clientBefore = ResidentBytes("self");
+    size_t serviceBefore = ResidentBytes(service);
+    work();
+    double mb = 1024.0 * 1024.0;
+    double client = static_cast<double>(PeakBytes("self") - std::min(clientBefore, PeakBytes("self"))) / mb;
+    double serviceRise =
+        static_cast<double>(PeakBytes(service) - std::min(serviceBefore, PeakBytes(service))) / mb;
+    double document = static_cast<double>(documentBytes) / mb;
+    std::printf("%-30s %10.1f %12.1f %12.1f %10.1f\n", label, document, client, serviceRise,
+                client / document);
+}
+
+void PrintMemory() {
+    std::printf("\n%-30s %10s %12s %12s %10s\n", "peak memory rise (MB)", "document", "client", "service",
+                "client/doc");
+    size_t resultBytes = 0;
+    {
+        std::string request =
+            std::string("<request><statement><![CDATA[") + kHugeRowSelect + "]]></statement></request>";
+        std::vector<char> response;
+        bench->rawClient->Transact(request.c_str(), request.size() + 1, response);
+        resultBytes = response.size();
+    }
+    PrintPeakMemory("100 000-row SELECT", resultBytes,
+                    [] { benchmark::DoNotOptimize(bench->channel->Execute(Utf8ToWide(kHugeRowSelect))); });
+    const std::u16string text(kBatchText, u'b');
+    PrintPeakMemory("30 MB batch (3 000 INSERTs)", kBatchStatements * (kBatchText + 60), [&] {
+        std::unique_ptr<DataManager::Transaction> batch(bench->channel->BeginTransaction());
+        batch->Begin();
+        for (int i = 0; i < kBatchStatements; ++i) {
+            std::u16string id = Utf8ToWide(std::to_string(i));
+            bench->channel->Execute(u"INSERT INTO Jobs(JobID,JobName,IsActive) VALUES ('B" + id + u"','" +
+                                    text + id + u"',1)");
+        }
+        batch->Commit();
+    });
 }
 
 } // namespace
@@ -202,6 +359,11 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintComparison(reporter.microseconds);
+    try {
+        PrintMemory();
+    } catch (const Scheduler::Exception& error) {
+        std::printf("memory measurement failed: %s\n", WideToUtf8(error.message).c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

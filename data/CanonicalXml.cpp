@@ -1,5 +1,7 @@
 #include "data/CanonicalXml.h"
 
+#include "data/XmlValueText.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -20,7 +22,17 @@ bool IsNameStart(char c) {
 }
 
 bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    // Looked up: names are most of what the scanner reads byte by byte.
+    static const struct Table {
+        bool allowed[256] = {};
+        Table() {
+            for (int c = 0; c < 256; ++c) {
+                char ch = static_cast<char>(c);
+                allowed[c] = IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+            }
+        }
+    } table;
+    return table.allowed[static_cast<unsigned char>(c)];
 }
 
 // A character that may stand in a document as a reference.
@@ -61,24 +73,6 @@ uint32_t DecodeSequence(const unsigned char*& p, const unsigned char* end) {
     }
     p += length;
     return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace
@@ -172,7 +166,8 @@ bool Scanner::Take(std::string_view expected) {
 
 bool Scanner::ReadProlog() {
     if (Take("<?xml")) {
-        // Only the declarations the writers make: a version, then optionally the encoding UTF-8.
+        // Only the declarations the writers make: a version, then optionally the encoding UTF-8 and
+        // the standalone flag.
         if (!Take(" version=\"")) {
             return false;
         }
@@ -186,6 +181,12 @@ bool Scanner::ReadProlog() {
                 return false;
             }
         }
+        if (Take(" standalone=\"")) {
+            if (!Take("yes\"") && !Take("no\"")) {
+                return false;
+            }
+        }
+        SkipBlanks();
         if (!Take("?>")) {
             return false;
         }
@@ -294,7 +295,7 @@ bool Scanner::AppendReference(std::string_view reference, std::string& out) cons
         if (!IsReferable(cp, xml11_)) {
             return false;
         }
-        AppendUtf8(out, cp);
+        XmlValue::AppendUtf8(out, cp);
         return true;
     }
     static const struct {

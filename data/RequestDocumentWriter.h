@@ -17,6 +17,9 @@ namespace DataManager {
 // the declaration then says XML 1.1 when a control character needs it (as the result documents do).
 class RequestDocumentWriter {
 public:
+    // About what a statement adds to the document beside its own text.
+    static constexpr size_t kStatementOverhead = 64;
+
     explicit RequestDocumentWriter(std::string& out);
     void AddStatement(std::u16string_view statement);
     // Closes the document and appends the NUL; the buffer then holds the whole request.

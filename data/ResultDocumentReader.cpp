@@ -193,30 +193,23 @@ ResultSet ResultDocumentReader::ReadWithParser(std::string_view document) {
     using namespace XERCES_CPP_NAMESPACE;
     ResultSet rows;
     assembler_.Reset();
-    if (!parser_) {
-        parser_.reset(XMLReaderFactory::createXMLReader());
-        parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
-        parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
-        parser_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-    }
+    // A fresh reader for each document: a reused one keeps the XML version of the last document
+    // for a next one without a declaration (and the parser is the rare way here).
+    std::unique_ptr<SAX2XMLReader> parser(XMLReaderFactory::createXMLReader());
+    parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
     ResultHandler handler(assembler_, rows);
-    parser_->setContentHandler(&handler);
-    parser_->setErrorHandler(&handler);
-    parser_->setLexicalHandler(&handler);
+    parser->setContentHandler(&handler);
+    parser->setErrorHandler(&handler);
+    parser->setLexicalHandler(&handler);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(), "result");
     try {
-        parser_->parse(source);
+        parser->parse(source);
     } catch (const XMLException& error) {
-        parser_.reset(); // a parse cut short leaves the reader in no state to trust
         throw Scheduler::Exception(u"ScheduledJobs service answered with a document that cannot be read: " +
                                    Text(error.getMessage()));
-    } catch (...) {
-        parser_.reset();
-        throw;
     }
-    parser_->setContentHandler(nullptr);
-    parser_->setErrorHandler(nullptr);
-    parser_->setLexicalHandler(nullptr);
     if (handler.failure) {
         if (!handler.code || !handler.message) {
             throw Scheduler::Exception(kFailureWithoutError);

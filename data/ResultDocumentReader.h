@@ -40,8 +40,8 @@ private:
 
 // Reads the result documents of the channel into rows. Documents in the service's own form are read
 // straight from their bytes; any other document goes to a full XML parser (Xerces-C SAX2), so every
-// well-formed answer is read the same way. Made once per connection and used by one thread at a
-// time; needs Xerces initialised while it lives.
+// well-formed answer is read the same way. Made once per connection (its buffers are kept) and used
+// by one thread at a time; needs Xerces initialised while it reads.
 class ResultDocumentReader {
 public:
     ResultDocumentReader();
@@ -66,7 +66,6 @@ private:
     RowAssembler assembler_;
     std::string scratch_;
     std::u16string name_;
-    std::unique_ptr<XERCES_CPP_NAMESPACE::SAX2XMLReader> parser_; // made when first needed
     bool xml11_ = false;
 };
 

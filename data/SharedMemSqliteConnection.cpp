@@ -45,7 +45,7 @@ ResultSet SharedMemSqliteConnection::Execute(const std::u16string& statement) {
     client_->Transact(request_.data(), request_.size(), response_);
     ResultSet rows = response_.empty() ? ResultSet() : reader_.Read({response_.data(), response_.size()});
     // A large answer's buffers go; small ones stay for the next exchange.
-    constexpr size_t kKeptBufferBytes = size_t(1) << 20;
+    constexpr size_t kKeptBufferBytes = size_t(4) << 20;
     if (response_.capacity() > kKeptBufferBytes) {
         response_ = {};
     }
@@ -63,12 +63,19 @@ std::string SharedMemSqliteConnection::BuildRequest(const std::u16string& statem
 }
 
 void SharedMemSqliteConnection::WriteRequest(const std::u16string& statement, std::string& out) const {
-    RequestDocumentWriter request(out);
     SharedMemSqliteTransaction* batch = StartedBatch(GetCurrentTransaction());
-    if (batch && BeginsWith(statement, u"COMMIT TRANSACTION")) {
-        for (const std::u16string& queued : batch->GetQueue()) {
-            request.AddStatement(queued);
-        }
+    const std::vector<std::u16string>* queue =
+        batch && BeginsWith(statement, u"COMMIT TRANSACTION") ? &batch->GetQueue() : nullptr;
+    // One allocation for a batch of plain text, instead of a buffer that doubles (and is copied)
+    // as it grows.
+    size_t size = statement.size();
+    for (size_t i = 0; queue && i < queue->size(); ++i) {
+        size += (*queue)[i].size() + RequestDocumentWriter::kStatementOverhead;
+    }
+    out.reserve(size + 2 * RequestDocumentWriter::kStatementOverhead);
+    RequestDocumentWriter request(out);
+    for (size_t i = 0; queue && i < queue->size(); ++i) {
+        request.AddStatement((*queue)[i]);
     }
     request.AddStatement(statement);
     request.Finish();

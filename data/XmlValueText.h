@@ -23,6 +23,9 @@ void AppendValue(std::string& out, std::u16string_view utf16, bool& needsXml11);
 // characters and what no XML can carry become U+FFFD.
 void AppendEscaped(std::string& out, std::string_view utf8);
 
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // True when the text can be an element name as it stands (ASCII letters, digits, '_', '-' and '.',
 // not starting with a digit, '-' or '.').
 bool IsElementName(std::string_view name);

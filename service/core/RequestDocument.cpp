@@ -1,5 +1,6 @@
 #include "service/core/RequestDocument.h"
 
+#include "data/CanonicalXml.h"
 #include "helpers/TextConversion.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -75,6 +76,43 @@ private:
     std::u16string current_; // UTF-16 as Xerces delivers it; converted once per statement
 };
 
+// Reads a request in the form the data layer writes it straight from its bytes, the statements
+// staying UTF-8 as they came; false for any other form, which goes to the full parser.
+bool ReadCanonicalRequest(std::string_view bytes, std::vector<std::string>& statements) {
+    using namespace DataManager::CanonicalXml;
+    Scanner scanner(bytes);
+    Tag tag;
+    if (!scanner.ReadProlog() || !scanner.ReadTag(tag) || tag.name != "request" || !tag.attributes.empty() ||
+        tag.kind == Tag::Kind::End) {
+        return false;
+    }
+    if (tag.kind == Tag::Kind::Empty) {
+        return scanner.AtEnd();
+    }
+    std::string scratch;
+    Content content;
+    for (;;) {
+        if (!scanner.ReadTag(tag) || !tag.attributes.empty()) {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::End) {
+            return tag.name == "request" && scanner.AtEnd();
+        }
+        if (tag.name != "statement") {
+            return false;
+        }
+        if (tag.kind == Tag::Kind::Empty) {
+            statements.emplace_back();
+            continue;
+        }
+        if (!scanner.ReadContent(content, scratch) || !scanner.ReadTag(tag) || tag.kind != Tag::Kind::End ||
+            tag.name != "statement" || (!content.checked && !CheckCharacters(content.text, scanner.Xml11()))) {
+            return false;
+        }
+        statements.emplace_back(content.text);
+    }
+}
+
 } // namespace
 
 XmlParserSession::XmlParserSession() {
@@ -89,6 +127,10 @@ std::vector<std::string> ReadRequestDocument(std::string_view bytes) {
     // The request ends in one NUL byte, which is not part of the document.
     while (!bytes.empty() && bytes.back() == '\0') {
         bytes.remove_suffix(1);
+    }
+    std::vector<std::string> statements;
+    if (ReadCanonicalRequest(bytes, statements)) {
+        return statements;
     }
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);

@@ -68,6 +68,8 @@ public:
         Reap(0);
     }
 
+    pid_t Pid() const { return pid_; }
+
     // Waits for the program to end by itself.
     int Wait() {
         Reap(0);
