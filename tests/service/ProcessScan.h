@@ -9,9 +9,14 @@
 
 // Reads of the live processes, as /proc shows them.
 
+// "" when the process has ended meanwhile.
 inline std::string ProcessFile(const std::filesystem::path& process, const char* name) {
-    std::ifstream file(process / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    try {
+        std::ifstream file(process / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    } catch (const std::exception&) {
+        return "";
+    }
 }
 
 // How many processes have the text anywhere on their command line (a zombie shows none) and,
