@@ -25,8 +25,10 @@ using std::chrono::milliseconds;
 
 // The longest the scheduler sleeps without a reason to look (it wakes for due times and changes).
 constexpr milliseconds kLongestWait{30000};
-// How often it looks at its job programs while jobs run.
+// How often it looks at its job programs while jobs run, and while due runs wait for a slot (so
+// that a slot is used again soon after its run ends).
 constexpr milliseconds kRunPoll{50};
+constexpr milliseconds kSlotPoll{10};
 constexpr milliseconds kWaitAfterFailure{1000};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
@@ -208,6 +210,7 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
     std::set<std::string> jobsWithWaiting;
     std::set<std::string> jobsStarting;
     const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
+    waitingForSlot_ = false;
     for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
         if (!occurrence.active) {
             continue; // the planner removes it
@@ -234,6 +237,8 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
             // It waits for a slot, but not past the grace (see README.md).
             if (pastGrace) {
                 crammed.push_back(occurrence);
+            } else {
+                waitingForSlot_ = true;
             }
             continue;
         }
@@ -287,7 +292,7 @@ void JobScheduler::Purge(std::int64_t now) {
 milliseconds JobScheduler::TimeToNextLook(std::int64_t now) {
     milliseconds wait = kLongestWait;
     if (runner_.HasRuns()) {
-        wait = std::min(wait, kRunPoll);
+        wait = std::min(wait, waitingForSlot_ ? kSlotPoll : kRunPoll);
     }
     if (std::optional<std::int64_t> next = records_.NextPendingTime(now)) {
         wait = std::min(wait, clock_.RealTimeUntil(*next));

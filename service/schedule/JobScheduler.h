@@ -93,6 +93,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     bool firstPass_ = true;
+    bool waitingForSlot_ = false; // due runs wait for a slot to free
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;
