@@ -87,9 +87,14 @@ double CpuSeconds(int who) {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// "" when the file is gone (its process ended) or cannot be read.
 std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    try {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    } catch (const std::exception&) {
+        return "";
+    }
 }
 
 // Children of this process alive and ended-but-unreaped, sampled from /proc.

@@ -34,7 +34,7 @@ JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, P
 
 JobRunner::~JobRunner() = default;
 
-bool JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
+void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
     const std::vector<std::optional<std::string>> runIds = records_.Claim(occurrences, clock_.Now());
     std::vector<RunStart> started;
     std::vector<RunEnd> failed;
@@ -65,7 +65,6 @@ bool JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
     }
     records_.MarkExecuting(started);
     records_.Finish(failed, clock_.Now());
-    return std::any_of(runIds.begin(), runIds.end(), [](const auto& runId) { return runId.has_value(); });
 }
 
 RunEnd JobRunner::StartFailure(const std::string& runId, const DueOccurrence& occurrence,
@@ -75,9 +74,13 @@ RunEnd JobRunner::StartFailure(const std::string& runId, const DueOccurrence& oc
 }
 
 void JobRunner::Supervise() {
-    const bool anyUnasked = std::any_of(runs_.begin(), runs_.end(),
-                                        [](const auto& entry) { return !entry.second.abortRequested; });
-    const std::set<std::string> asked = anyUnasked ? records_.RunsAskedToAbort() : std::set<std::string>();
+    std::vector<std::string> unasked;
+    for (const auto& [runId, run] : runs_) {
+        if (!run.abortRequested) {
+            unasked.push_back(runId);
+        }
+    }
+    const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
     std::vector<RunEnd> ends;
     for (auto& [runId, run] : runs_) {
         if (!run.outcome) {

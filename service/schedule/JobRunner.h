@@ -39,9 +39,9 @@ public:
     bool Owns(const std::string& runId) const { return runs_.count(runId) > 0; }
 
     // Starts the occurrences' runs (Starting, then Executing once the job programs run), each of a
-    // different job that is not busy; the records of each step are written together. Answers
-    // whether any started: an occurrence cancelled or removed meanwhile does not.
-    bool Start(const std::vector<DueOccurrence>& occurrences);
+    // different job that is not busy; the records of each step are written together. An occurrence
+    // cancelled or removed meanwhile does not start.
+    void Start(const std::vector<DueOccurrence>& occurrences);
 
     // Records the runs that ended, starts ending the runs the front end asked to abort (status 9),
     // and kills those that did not end within the grace period.

@@ -25,11 +25,11 @@ using std::chrono::milliseconds;
 
 // The longest the scheduler sleeps without a reason to look (it wakes for due times and changes).
 constexpr milliseconds kLongestWait{30000};
-// How often it looks at its job programs while jobs run.
+// How often it looks at its job programs while jobs run, and while due runs wait for a slot (so
+// that a slot is used again soon after its run ends).
 constexpr milliseconds kRunPoll{50};
+constexpr milliseconds kSlotPoll{10};
 constexpr milliseconds kWaitAfterFailure{1000};
-// How often the rules are planned again at most while occurrences keep starting.
-constexpr milliseconds kReplanEvery{1000};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
 
@@ -156,15 +156,13 @@ milliseconds JobScheduler::Pass() {
     if (firstPass_) {
         SettleEarlierRuns(now);
     }
-    replanAfterStarts_ |= DispatchDue(now);
-    // Started and missed occurrences make room for the rules' next ones; under a stream of starts
-    // the rules are planned again once a second, not after each pass.
-    const bool replanDue = replanAfterStarts_ && std::chrono::steady_clock::now() >= nextReplan_;
-    if (firstPass_ || replanDue || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
+    // Started, queued and missed occurrences make room for their rules' next ones.
+    const std::set<std::string> dispatchedRules = DispatchDue(now);
+    if (firstPass_ || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
         planner_.Plan(now);
         nextPlan_ = now + kPlanEverySeconds;
-        replanAfterStarts_ = false;
-        nextReplan_ = std::chrono::steady_clock::now() + kReplanEvery;
+    } else {
+        planner_.PlanSome(now, dispatchedRules);
     }
     if (now >= nextPurge_) {
         Purge(now);
@@ -203,7 +201,7 @@ void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
                                            "started it, was ended.");
 }
 
-bool JobScheduler::DispatchDue(std::int64_t now) {
+std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
     std::vector<DueOccurrence> late;     // past the grace: missed
     std::vector<DueOccurrence> crammed;  // past the grace while every slot is taken: missed
     std::vector<DueOccurrence> waiting;  // their job runs: queued
@@ -212,6 +210,7 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
     std::set<std::string> jobsWithWaiting;
     std::set<std::string> jobsStarting;
     const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
+    waitingForSlot_ = false;
     for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
         if (!occurrence.active) {
             continue; // the planner removes it
@@ -238,13 +237,15 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
             // It waits for a slot, but not past the grace (see README.md).
             if (pastGrace) {
                 crammed.push_back(occurrence);
+            } else {
+                waitingForSlot_ = true;
             }
             continue;
         }
         starting.push_back(occurrence);
         jobsStarting.insert(occurrence.jobId);
     }
-    const bool started = runner_.Start(starting);
+    runner_.Start(starting);
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
@@ -254,7 +255,13 @@ bool JobScheduler::DispatchDue(std::int64_t now) {
     MissOccurrences(crammed, "all " + std::to_string(slots) +
                                  " job slots were taken for longer than the scheduler waits for one");
     MissOccurrences(crowded, "the job was still running and another of its occurrences was already waiting");
-    return started || !waiting.empty() || !late.empty() || !crammed.empty() || !crowded.empty();
+    std::set<std::string> rules;
+    for (const auto* dispatched : {&starting, &waiting, &late, &crammed, &crowded}) {
+        for (const DueOccurrence& occurrence : *dispatched) {
+            rules.insert(occurrence.ruleId);
+        }
+    }
+    return rules;
 }
 
 void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why) {
@@ -285,7 +292,7 @@ void JobScheduler::Purge(std::int64_t now) {
 milliseconds JobScheduler::TimeToNextLook(std::int64_t now) {
     milliseconds wait = kLongestWait;
     if (runner_.HasRuns()) {
-        wait = std::min(wait, kRunPoll);
+        wait = std::min(wait, waitingForSlot_ ? kSlotPoll : kRunPoll);
     }
     if (std::optional<std::int64_t> next = records_.NextPendingTime(now)) {
         wait = std::min(wait, clock_.RealTimeUntil(*next));

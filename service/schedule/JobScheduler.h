@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -71,8 +72,8 @@ private:
     // end first, so that a job never runs twice at once.
     void SettleEarlierRuns(std::int64_t now);
     void EndLeftoverJobProgram(const OpenRun& run);
-    // Starts, queues or misses the due occurrences; answers whether any of them changed.
-    bool DispatchDue(std::int64_t now);
+    // Starts, queues or misses the due occurrences; answers the rules of those it dispatched.
+    std::set<std::string> DispatchDue(std::int64_t now);
     void MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why);
     void Purge(std::int64_t now);
     std::chrono::milliseconds TimeToNextLook(std::int64_t now);
@@ -92,8 +93,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     bool firstPass_ = true;
-    bool replanAfterStarts_ = false;
-    std::chrono::steady_clock::time_point nextReplan_;
+    bool waitingForSlot_ = false; // due runs wait for a slot to free
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;

@@ -33,14 +33,15 @@ RuleUnit ReadUnit(const SqlStatement& row, int firstColumn) {
     return {row.Int(firstColumn), row.Int(firstColumn + 1), row.Int(firstColumn + 2)};
 }
 
-std::vector<StoredRule> ReadRules(SqliteConnection& db) {
-    SqlStatement query(db,
-                       "SELECT s.ScheduledItemID,s.IsActive,j.IsActive,"
-                       "s.YearStart,s.YearEnd,s.YearRecurrenceStep,s.MonthStart,s.MonthEnd,"
-                       "s.MonthRecurrenceStep,s.DayStart,s.DayEnd,s.DayRecurrenceStep,s.HourStart,s.HourEnd,"
-                       "s.HourRecurrenceStep,s.MinuteStart,s.MinuteEnd,s.MinuteRecurrenceStep,s.Monday,"
-                       "s.Tuesday,s.Wednesday,s.Thursday,s.Friday,s.Saturday,s.Sunday "
-                       "FROM ScheduledItems s JOIN Jobs j ON j.JobID=s.JobID");
+const char* const kRuleColumns =
+    "SELECT s.ScheduledItemID,s.IsActive,j.IsActive,"
+    "s.YearStart,s.YearEnd,s.YearRecurrenceStep,s.MonthStart,s.MonthEnd,"
+    "s.MonthRecurrenceStep,s.DayStart,s.DayEnd,s.DayRecurrenceStep,s.HourStart,s.HourEnd,"
+    "s.HourRecurrenceStep,s.MinuteStart,s.MinuteEnd,s.MinuteRecurrenceStep,s.Monday,"
+    "s.Tuesday,s.Wednesday,s.Thursday,s.Friday,s.Saturday,s.Sunday "
+    "FROM ScheduledItems s JOIN Jobs j ON j.JobID=s.JobID";
+
+std::vector<StoredRule> ReadRules(SqlStatement& query) {
     std::vector<StoredRule> rules;
     while (query.Step()) {
         StoredRule stored;
@@ -59,10 +60,11 @@ std::vector<StoredRule> ReadRules(SqliteConnection& db) {
     return rules;
 }
 
-std::map<std::string, RuleOccurrences> ReadOccurrences(SqliteConnection& db, std::int64_t now) {
-    SqlStatement query(db, "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status "
-                           "FROM ExpandedScheduledItems WHERE Status IN (0,4) OR OccurrenceDateTime>?");
-    query.Bind(1, now);
+const char* const kOccurrenceColumns =
+    "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status "
+    "FROM ExpandedScheduledItems WHERE (Status IN (0,4) OR OccurrenceDateTime>?)";
+
+std::map<std::string, RuleOccurrences> ReadOccurrences(SqlStatement& query, std::int64_t now) {
     std::map<std::string, RuleOccurrences> byRule;
     while (query.Step()) {
         RuleOccurrences& occurrences = byRule[query.Text(1)];
@@ -125,6 +127,29 @@ private:
     bool changed_ = false;
 };
 
+// Brings one rule's occurrences in step with it.
+void PlanRule(const StoredRule& stored, const RuleOccurrences& occurrences, std::int64_t now, size_t forecast,
+              const TimeZone& zone, OccurrenceWriter& writer) {
+    if (!stored.active) {
+        for (const std::string& id : occurrences.waiting) {
+            writer.Remove(id);
+        }
+        return;
+    }
+    std::vector<std::int64_t> wanted = WantedTimes(stored.rule, occurrences, now, forecast, zone);
+    for (std::int64_t time : wanted) {
+        if (occurrences.pending.count(time) == 0) {
+            writer.Insert(stored.id, time);
+        }
+    }
+    std::set<std::int64_t> wantedSet(wanted.begin(), wanted.end());
+    for (const auto& [time, id] : occurrences.pending) {
+        if (wantedSet.count(time) == 0) {
+            writer.Remove(id);
+        }
+    }
+}
+
 } // namespace
 
 OccurrencePlanner::OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone,
@@ -142,31 +167,45 @@ bool OccurrencePlanner::Plan(std::int64_t now) {
 }
 
 bool OccurrencePlanner::PlanRules(std::int64_t now) {
-    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
-    std::map<std::string, RuleOccurrences> byRule = ReadOccurrences(db_, now);
+    SqlStatement rules(db_, kRuleColumns);
+    SqlStatement occurrences(db_, kOccurrenceColumns);
+    occurrences.Bind(1, now);
+    std::map<std::string, RuleOccurrences> byRule = ReadOccurrences(occurrences, now);
     OccurrenceWriter writer(db_);
-    for (const StoredRule& stored : ReadRules(db_)) {
-        const RuleOccurrences& occurrences = byRule[stored.id];
-        if (!stored.active) {
-            for (const std::string& id : occurrences.waiting) {
-                writer.Remove(id);
-            }
-            continue;
-        }
-        std::vector<std::int64_t> wanted = WantedTimes(stored.rule, occurrences, now, forecast, zone_);
-        for (std::int64_t time : wanted) {
-            if (occurrences.pending.count(time) == 0) {
-                writer.Insert(stored.id, time);
-            }
-        }
-        std::set<std::int64_t> wantedSet(wanted.begin(), wanted.end());
-        for (const auto& [time, id] : occurrences.pending) {
-            if (wantedSet.count(time) == 0) {
-                writer.Remove(id);
-            }
-        }
+    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
+    for (const StoredRule& stored : ReadRules(rules)) {
+        PlanRule(stored, byRule[stored.id], now, forecast, zone_, writer);
     }
     return writer.Changed();
+}
+
+bool OccurrencePlanner::PlanSome(std::int64_t now, const std::set<std::string>& ruleIds) {
+    if (ruleIds.empty()) {
+        return false;
+    }
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement rule(db_, (std::string(kRuleColumns) + " WHERE s.ScheduledItemID=?").c_str());
+    // A rule's occurrences by their keys, "<rule id>|<time>", which are indexed.
+    SqlStatement occurrences(
+        db_, (std::string(kOccurrenceColumns) + " AND ExpandedKey>? AND ExpandedKey<?").c_str());
+    OccurrenceWriter writer(db_);
+    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
+    for (const std::string& id : ruleIds) {
+        rule.Rewind();
+        rule.Bind(1, id);
+        occurrences.Rewind();
+        occurrences.Bind(1, now).Bind(2, id + "|").Bind(3, id + "}");
+        std::map<std::string, RuleOccurrences> byRule = ReadOccurrences(occurrences, now);
+        for (const StoredRule& stored : ReadRules(rule)) {
+            PlanRule(stored, byRule[stored.id], now, forecast, zone_, writer);
+        }
+    }
+    if (!writer.Changed()) {
+        return false;
+    }
+    transaction.Changed("ExpandedScheduledItems");
+    transaction.Commit();
+    return true;
 }
 
 } // namespace SchedulerService

@@ -5,6 +5,8 @@
 #include "service/schedule/TimeZone.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace SchedulerService {
 
@@ -24,6 +26,8 @@ public:
 
     // One transaction; answers whether it changed anything.
     bool Plan(std::int64_t now);
+    // As Plan, for the rules named only: after some of their occurrences started or were missed.
+    bool PlanSome(std::int64_t now, const std::set<std::string>& ruleIds);
 
 private:
     // The writes of Plan inside its transaction; answers whether any row changed.

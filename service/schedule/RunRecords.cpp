@@ -53,9 +53,21 @@ std::vector<OpenRun> RunRecords::ReadOpenRuns() {
     return runs;
 }
 
-std::set<std::string> RunRecords::RunsAskedToAbort() {
-    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=9");
+std::set<std::string> RunRecords::RunsAskedToAbort(const std::vector<std::string>& runIds) {
     std::set<std::string> runs;
+    if (runIds.empty()) {
+        return runs;
+    }
+    // Looked up by key: the table holds a month of runs or more.
+    std::string sql =
+        "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=9 AND JobInstanceID IN (?";
+    for (size_t i = 1; i < runIds.size(); ++i) {
+        sql += ",?";
+    }
+    SqlStatement query(db_, (sql + ")").c_str());
+    for (size_t i = 0; i < runIds.size(); ++i) {
+        query.Bind(static_cast<int>(i + 1), runIds[i]);
+    }
     while (query.Step()) {
         runs.insert(query.Text(0));
     }

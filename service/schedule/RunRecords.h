@@ -61,8 +61,8 @@ public:
     std::optional<std::int64_t> NextPendingTime(std::int64_t now);
     // The runs with status 5, 6 or 9.
     std::vector<OpenRun> ReadOpenRuns();
-    // The runs the front end asked to abort (status 9), in one query.
-    std::set<std::string> RunsAskedToAbort();
+    // Those of the runs that the front end asked to abort (status 9), in one query.
+    std::set<std::string> RunsAskedToAbort(const std::vector<std::string>& runIds);
     // The job's script, decoded from its stored form.
     std::u16string JobScript(const std::string& jobId);
 

@@ -44,8 +44,8 @@ protected:
         return query.Int(0);
     }
 
-    // The job programs alive now: they have the runs folder on their command line.
-    int LiveJobPrograms() { return CountProcessesWithArgument(service->Data().folder + "/runs/"); }
+    // The job programs alive now: the scheduler's children with the runs folder on their command line.
+    int LiveJobPrograms() { return CountProcessesWithArgument(service->Data().folder + "/runs/", true); }
 
     // Polls the condition as Eventually does, noting the most job programs seen alive at once.
     bool EventuallyWatchingPrograms(const std::function<bool()>& condition, int& most) {
