@@ -220,7 +220,12 @@ TEST_F(Editor, MakeAnExeWritesTheEditorsTextIntoACopyOfTheRunner) {
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_EQ(fileRequests[0].initialName, FromWx(view->GetDocument()->GetTitle()) + u".exe");
     EXPECT_EQ(fileRequests[0].filter, u"Executable Files (*.exe)|*.exe|");
-    EXPECT_EQ(LastBox().text, u"EXE built successfully.");
+    // The libraries the runner needs went beside the program (StandAloneProgramTest checks which).
+    EXPECT_EQ(
+        LastBox().text.rfind(u"EXE built successfully.\r\n\r\nThere are dependency DLLs required by the "
+                             u"generated EXE,\r\nwhich were copied to the destination folder.",
+                             0),
+        0u);
     EXPECT_EQ(LastBox().icon, Platform::MessageBoxIcon::Information);
     std::optional<std::string> script =
         Platform::FindResource(exe, Platform::ResourceId(u"LARKWHEEL"), Platform::ResourceId(130));

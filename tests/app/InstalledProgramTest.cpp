@@ -8,12 +8,12 @@
 #include "interpreter/LarkwheelParser.h"
 #include "platform/MessageBox.h"
 #include "support/ServiceProcess.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,28 +34,13 @@ namespace fs = std::filesystem;
 using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Helper::WideToUtf8;
 
-// Runs a command through the shell; its exit code and what it wrote (both streams).
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return {-1, ""};
-    }
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 // Waits for the first visible X window whose name matches; "" when none shows within the time.
 std::string WaitForWindow(const std::string& namePattern) {
     const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
     do {
-        auto [code, output] = Shell("xdotool search --onlyvisible --name '" + namePattern + "'");
-        if (code == 0 && !output.empty()) {
-            return output.substr(0, output.find('\n'));
+        ShellCommand search = ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'");
+        if (search.exitCode == 0 && !search.output.empty()) {
+            return search.output.substr(0, search.output.find('\n'));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -65,10 +50,10 @@ std::string WaitForWindow(const std::string& namePattern) {
 class InstalledProgram : public testing::Test {
 protected:
     void SetUp() override {
-        auto [code, output] =
-            Shell("'" LARKWHEEL_CMAKE_COMMAND "' --install '" LARKWHEEL_BINARY_DIR "' --prefix '" +
-                  prefix.string() + "'");
-        ASSERT_EQ(code, 0) << output;
+        ShellCommand install = ShellCommand::Run("'" LARKWHEEL_CMAKE_COMMAND
+                                                 "' --install '" LARKWHEEL_BINARY_DIR "' --prefix '" +
+                                                 prefix.string() + "'");
+        ASSERT_EQ(install.exitCode, 0) << install.output;
     }
 
     TempFolder folder;
@@ -92,9 +77,9 @@ TEST_F(InstalledProgram, HasItsFilesBesideItAndAValidMenuEntry) {
         << unit;
 
     const fs::path entry = prefix / "share/applications/larkwheel.desktop";
-    auto [code, output] = Shell("desktop-file-validate '" + entry.string() + "'");
-    EXPECT_EQ(code, 0) << output;
-    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    ShellCommand validation = ShellCommand::Run("desktop-file-validate '" + entry.string() + "'");
+    EXPECT_EQ(validation.exitCode, 0) << validation.output;
+    EXPECT_EQ(validation.output.find("error"), std::string::npos) << validation.output;
     EXPECT_NE(TempFolder::Read(entry.string()).find("Exec=" + (appFolder / "larkwheel").string() + "\n"),
               std::string::npos);
 }

@@ -7,9 +7,9 @@
 #include "peers/LoopbackPeers.h"
 #include "platform/LoadedLibraries.h"
 #include "platform/MessageBox.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,18 +29,6 @@ const std::set<std::string> kBaseSystem = {
     "libpthread.so.0",      "librt.so.1", "libstdc++.so.6", "libgcc_s.so.1",
 };
 
-std::string CommandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
 // The entries of one kind of an ELF file's dynamic section ("NEEDED", "RPATH", "RUNPATH") and its
 // program interpreter, as readelf shows them.
 struct ElfLinks {
@@ -52,7 +40,7 @@ struct ElfLinks {
     static ElfLinks Of(const fs::path& file) {
         ElfLinks links;
         std::string text =
-            CommandOutput("readelf --wide --dynamic --program-headers '" + file.string() + "'");
+            ShellCommand::Run("readelf --wide --dynamic --program-headers '" + file.string() + "'").output;
         static const std::regex entry(R"(\((NEEDED|RPATH|RUNPATH)\)\s+[^\[]*\[([^\]]*)\])");
         for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
             const std::string kind = (*it)[1];

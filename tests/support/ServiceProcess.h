@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TimeFactor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -47,14 +49,15 @@ public:
         return "test" + std::to_string(random());
     }
 
-    // SIGTERM, then SIGKILL when the service has not ended after ten seconds; answers the exit code,
-    // or 128 plus the signal that ended it.
+    // SIGTERM, then SIGKILL when the service has not ended after ten seconds (times the build's time
+    // factor); answers the exit code, or 128 plus the signal that ended it.
     int Stop() {
         if (reaped_) {
             return Status();
         }
         kill(pid_, SIGTERM);
-        for (int i = 0; i < 1000 && !Reap(WNOHANG); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(10));
+        while (!Reap(WNOHANG) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!reaped_) {
