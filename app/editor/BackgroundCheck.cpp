@@ -43,10 +43,29 @@ std::optional<BackgroundCheck::Result> BackgroundCheck::TakeFinished() {
     return taken;
 }
 
+void BackgroundCheck::Discard(std::unique_ptr<Larkwheel::LarkwheelParser> parser) {
+    if (parser == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        discarded_.push_back(std::move(parser));
+    }
+    wake_.notify_all();
+}
+
 void BackgroundCheck::Work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
+        wake_.wait(lock, [this] { return stopping_ || pending_.has_value() || !discarded_.empty(); });
+        if (!discarded_.empty()) {
+            std::vector<std::unique_ptr<Larkwheel::LarkwheelParser>> freeing = std::move(discarded_);
+            discarded_.clear();
+            lock.unlock();
+            freeing.clear();
+            lock.lock();
+            continue;
+        }
         if (stopping_) {
             return;
         }
@@ -68,11 +87,15 @@ LatestCheck::LatestCheck() : parser_(std::make_unique<Larkwheel::LarkwheelParser
 
 LatestCheck::~LatestCheck() = default;
 
-bool LatestCheck::Offer(BackgroundCheck::Result result) {
-    if (result.parser == nullptr || result.generation <= generation_) {
-        return false;
+bool LatestCheck::Offer(BackgroundCheck::Result result,
+                        std::unique_ptr<Larkwheel::LarkwheelParser>* released) {
+    const bool newer = result.parser != nullptr && result.generation > generation_;
+    if (newer) {
+        generation_ = result.generation;
+        std::swap(parser_, result.parser);
     }
-    generation_ = result.generation;
-    parser_ = std::move(result.parser);
-    return true;
+    if (released != nullptr) {
+        *released = std::move(result.parser);
+    }
+    return newer;
 }

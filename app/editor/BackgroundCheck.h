@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Larkwheel {
 class LarkwheelParser;
@@ -35,6 +36,9 @@ public:
     void Submit(uint64_t generation, std::string utf8);
     // The newest finished check not taken yet.
     std::optional<Result> TakeFinished();
+    // Hands over a parser that is no longer needed: the worker frees it, since freeing the
+    // entities of a long script takes time the UI thread does not have.
+    void Discard(std::unique_ptr<Larkwheel::LarkwheelParser> parser);
 
 private:
     void Work();
@@ -45,6 +49,7 @@ private:
     bool stopping_ = false;
     std::optional<std::pair<uint64_t, std::string>> pending_;
     std::optional<Result> done_;
+    std::vector<std::unique_ptr<Larkwheel::LarkwheelParser>> discarded_;
     std::thread worker_;
 };
 
@@ -55,8 +60,10 @@ public:
     LatestCheck();
     ~LatestCheck();
 
-    // Takes the result when it is newer than the one held; false (and the result dropped) otherwise.
-    bool Offer(BackgroundCheck::Result result);
+    // Takes the result when it is newer than the one held; false (and the result dropped)
+    // otherwise. `released` receives the parser that is no longer held (the replaced or the dropped one).
+    bool Offer(BackgroundCheck::Result result,
+               std::unique_ptr<Larkwheel::LarkwheelParser>* released = nullptr);
     uint64_t Generation() const { return generation_; }
     Larkwheel::LarkwheelParser& Parser() { return *parser_; }
 

@@ -70,7 +70,7 @@ CLarkwheelSyntaxEditCtrl::CLarkwheelSyntaxEditCtrl(wxWindow* parent, wxWindowID 
     SetMarginSensitive(kOutlineMargin, true);
     SetMarginWidth(kOutlineMargin, 0);
     DefineFoldMarkers(*this);
-    SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW | wxSTC_AUTOMATICFOLD_CHANGE);
+    SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW);
     FoldDisplayTextSetStyle(wxSTC_FOLDDISPLAYTEXT_BOXED);
 
     StyleSetHotSpot(TextStyles::kLink, true);
@@ -175,8 +175,15 @@ std::u16string CLarkwheelSyntaxEditCtrl::LineBefore(int position) {
 
 void CLarkwheelSyntaxEditCtrl::EnsureCheckCurrent() {
     if (!IsCheckCurrent()) {
-        check_.Offer({textGeneration_, CheckScript(GetScriptText())});
+        AcceptCheck({textGeneration_, CheckScript(GetScriptText())});
     }
+}
+
+bool CLarkwheelSyntaxEditCtrl::AcceptCheck(BackgroundCheck::Result result) {
+    std::unique_ptr<Larkwheel::LarkwheelParser> released;
+    bool taken = check_.Offer(std::move(result), &released);
+    background_->Discard(std::move(released));
+    return taken;
 }
 
 std::u16string CLarkwheelSyntaxEditCtrl::GetHelpKeyword() {

@@ -86,7 +86,7 @@ public:
     // Checks the text as it is now on the UI thread, unless the newest check saw it already.
     void EnsureCheckCurrent();
     // Takes a finished check of the text of `generation`; false when it is older than the one held.
-    bool AcceptCheck(BackgroundCheck::Result result) { return check_.Offer(std::move(result)); }
+    bool AcceptCheck(BackgroundCheck::Result result);
     // The number of the text as it is now; every change raises it.
     uint64_t TextGeneration() const { return textGeneration_; }
 
