@@ -10,94 +10,108 @@ bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
     return !prefix.empty() && text.substr(at, prefix.size()) == prefix;
 }
 
-struct OpenBlock {
-    const OutlineBlockType* type;
-    size_t start;
-};
+// Follows the blocks open along a line. A line belongs to the blocks open where it starts (so a
+// block's last line, with its End, folds with it), except a line that opens a block after closing
+// others ("} ElseIf (...) {"): it stands at the lowest level reached, where its own block starts.
+// The block that opens last from that level is the one the line's fold shows.
+class LevelTracker {
+public:
+    explicit LevelTracker(int start) : start_(start), current_(start), lowest_(start) {}
+    void Open(const std::u16string& replaceString) {
+        if (current_ == lowest_) {
+            replaceString_ = replaceString;
+        }
+        ++current_;
+    }
+    void Close() {
+        --current_;
+        lowest_ = std::min(lowest_, current_);
+    }
+    LineFolding Result(const OutlineState& next) const {
+        LineFolding folding;
+        folding.header = current_ > lowest_;
+        folding.level = folding.header ? lowest_ : start_;
+        if (folding.header) {
+            folding.replaceString = replaceString_;
+        }
+        folding.next = next;
+        return folding;
+    }
 
-size_t LineOf(const std::vector<size_t>& starts, size_t offset) {
-    return std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
-}
+private:
+    int start_;
+    int current_;
+    int lowest_;
+    std::u16string replaceString_;
+};
 
 } // namespace
 
-std::vector<OutlineRegion> FindOutlineRegions(const LanguageDefinition& definition,
-                                              std::u16string_view text) {
-    std::vector<OutlineRegion> regions;
-    std::vector<OpenBlock> open;
-    for (size_t i = 0; i < text.size();) {
-        if (!open.empty() && StartsWith(text, i, open.back().type->end)) {
-            size_t end = i + open.back().type->end.size();
-            regions.push_back({open.back().start, end, open.back().type->replaceString});
-            open.pop_back();
-            i = end;
+LineFolding FoldLine(const LanguageDefinition& definition, std::u16string_view line,
+                     const OutlineState& start) {
+    const auto& types = definition.outlineBlocks;
+    OutlineState state = start;
+    LevelTracker levels(start.depth + (start.openBlock >= 0 ? 1 : 0));
+    size_t i = 0;
+    if (state.openBlock >= 0 && static_cast<size_t>(state.openBlock) < types.size()) {
+        const OutlineBlockType& type = types[state.openBlock];
+        size_t end = FindBlockEnd(line, 0, type.end, true, definition.outlineEscapeSequences);
+        if (end >= type.end.size() && line.substr(end - type.end.size(), type.end.size()) == type.end) {
+            state.openBlock = -1;
+            levels.Close();
+        }
+        i = end;
+    }
+    while (i < line.size()) {
+        auto closing = std::find_if(types.begin(), types.end(), [&](const OutlineBlockType& type) {
+            return type.allowNestedBlocks && !type.ignore && StartsWith(line, i, type.end);
+        });
+        if (state.depth > 0 && closing != types.end()) {
+            --state.depth;
+            levels.Close();
+            i += closing->end.size();
             continue;
         }
-        auto type =
-            std::find_if(definition.outlineBlocks.begin(), definition.outlineBlocks.end(),
-                         [&](const OutlineBlockType& block) { return StartsWith(text, i, block.start); });
-        if (type == definition.outlineBlocks.end()) {
+        auto type = std::find_if(types.begin(), types.end(), [&](const OutlineBlockType& block) {
+            return StartsWith(line, i, block.start);
+        });
+        if (type == types.end()) {
             ++i;
             continue;
         }
         if (type->allowNestedBlocks && !type->ignore) {
-            open.push_back({&*type, i});
+            ++state.depth;
+            levels.Open(type->replaceString);
             i += type->start.size();
             continue;
         }
-        // A block that holds no other block is taken whole: its end is found at once. Passed-over
-        // runs that never close (a string still being typed) end with their line.
-        bool multiLine = !type->ignore;
-        size_t end = FindBlockEnd(text, i + type->start.size(), type->end, multiLine,
-                                  definition.outlineEscapeSequences);
-        bool closed = !type->end.empty() && end >= type->end.size() &&
-                      text.substr(end - type->end.size(), type->end.size()) == type->end;
-        if (!type->ignore && closed) {
-            regions.push_back({i, end, type->replaceString});
+        // A block that holds no other is taken whole: passed-over runs (strings, line comments)
+        // end with their line at the latest; a foldable one (a block comment) may go on below.
+        size_t from = i + type->start.size();
+        size_t end = FindBlockEnd(line, from, type->end, !type->ignore, definition.outlineEscapeSequences);
+        bool closed = !type->end.empty() && end - from >= type->end.size() &&
+                      line.substr(end - type->end.size(), type->end.size()) == type->end;
+        if (!type->ignore && !closed) {
+            state.openBlock = static_cast<int>(type - types.begin());
+            levels.Open(type->replaceString);
         }
         i = end;
     }
-    return regions;
+    return levels.Result(state);
 }
 
-std::vector<size_t> LineStarts(std::u16string_view text) {
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            continue; // the line ends after the "\n" of the pair
+std::vector<LineFolding> FoldLines(const LanguageDefinition& definition, std::u16string_view text) {
+    std::vector<LineFolding> lines;
+    OutlineState state;
+    for (size_t start = 0;;) {
+        size_t end = LineEnd(text, start);
+        lines.push_back(FoldLine(definition, text.substr(start, end - start), state));
+        state = lines.back().next;
+        bool lastLine =
+            end == text.size() && (end == start || (text[end - 1] != u'\n' && text[end - 1] != u'\r'));
+        if (lastLine) {
+            return lines;
         }
-        if (text[i] == u'\n' || text[i] == u'\r') {
-            starts.push_back(i + 1);
-        }
+        start = end;
     }
-    return starts;
-}
-
-std::vector<LineFolding> FoldLines(const std::vector<OutlineRegion>& regions, std::u16string_view text) {
-    std::vector<size_t> starts = LineStarts(text);
-    std::vector<LineFolding> lines(starts.size());
-    std::vector<int> change(starts.size() + 1, 0);
-    // Outer blocks first, so that a line where several blocks start shows the outermost one's text.
-    std::vector<OutlineRegion> ordered = regions;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const OutlineRegion& a, const OutlineRegion& b) { return a.start < b.start; });
-    for (const OutlineRegion& region : ordered) {
-        size_t first = LineOf(starts, region.start);
-        size_t last = LineOf(starts, region.end - 1);
-        if (last <= first) {
-            continue; // a block on one line does not fold
-        }
-        if (!lines[first].header) {
-            lines[first].header = true;
-            lines[first].replaceString = region.replaceString;
-        }
-        ++change[first + 1];
-        --change[last + 1];
-    }
-    int level = 0;
-    for (size_t line = 0; line < lines.size(); ++line) {
-        level += change[line];
-        lines[line].level = level;
-    }
-    return lines;
 }

@@ -1,5 +1,6 @@
 #include "app/editor/SyntaxColouring.h"
 
+#include "interpreter/FunctionRegistry.h"
 #include "interpreter/TextCase.h"
 
 #include <algorithm>
@@ -86,21 +87,53 @@ size_t FindBlockEnd(std::u16string_view text, size_t from, std::u16string_view e
     return text.size();
 }
 
-Colouring ColourText(const LanguageDefinition& definition, std::u16string_view text,
-                     const WordColourHook& hook) {
-    Colouring result;
-    result.styles.assign(text.size(), TextStyles::kDefault);
+namespace {
+
+// Where the block opened at `from` ends, and whether its End was found there (and not the end of
+// the line or text).
+struct BlockEnd {
+    size_t end;
+    bool closed;
+};
+
+BlockEnd EndOfBlock(std::u16string_view text, size_t from, const ColourBlock& block,
+                    const std::vector<std::u16string>& escapes) {
+    size_t end = FindBlockEnd(text, from, block.end, block.wholeText, escapes);
+    bool closed = !block.end.empty() && end - from >= block.end.size() &&
+                  text.substr(end - block.end.size(), block.end.size()) == block.end;
+    return {end, closed};
+}
+
+} // namespace
+
+LineColouring ColourLine(const LanguageDefinition& definition, std::u16string_view text, int openBlock,
+                         const WordColourHook& hook) {
+    LineColouring result;
+    std::vector<uint8_t>& styles = result.colouring.styles;
+    styles.assign(text.size(), TextStyles::kDefault);
     size_t blocks = std::min<size_t>(definition.colourBlocks.size(), TextStyles::kMaxColourBlocks);
-    for (size_t i = 0; i < text.size();) {
+    size_t i = 0;
+    if (openBlock >= 0 && static_cast<size_t>(openBlock) < blocks) {
+        BlockEnd end = EndOfBlock(text, 0, definition.colourBlocks[openBlock], definition.escapeSequences);
+        std::fill(styles.begin(), styles.begin() + end.end,
+                  static_cast<uint8_t>(TextStyles::kBlockBase + openBlock));
+        i = end.end;
+        if (!end.closed) {
+            result.openBlock = openBlock;
+        }
+    }
+    while (i < text.size()) {
         bool inBlock = false;
         for (size_t b = 0; b < blocks && !inBlock; ++b) {
             const ColourBlock& block = definition.colourBlocks[b];
             if (StartsWith(text, i, block.start)) {
-                size_t end = FindBlockEnd(text, i + block.start.size(), block.end, block.wholeText,
-                                          definition.escapeSequences);
-                std::fill(result.styles.begin() + i, result.styles.begin() + end,
+                BlockEnd end = EndOfBlock(text, i + block.start.size(), block, definition.escapeSequences);
+                std::fill(styles.begin() + i, styles.begin() + end.end,
                           static_cast<uint8_t>(TextStyles::kBlockBase + b));
-                i = end;
+                if (!end.closed && block.wholeText && end.end == text.size()) {
+                    result.openBlock = static_cast<int>(b);
+                }
+                i = end.end;
                 inBlock = true;
             }
         }
@@ -121,12 +154,92 @@ Colouring ColourText(const LanguageDefinition& definition, std::u16string_view t
             style = KeywordStyle(definition, word);
         }
         if (style) {
-            std::fill(result.styles.begin() + i, result.styles.begin() + end, *style);
+            std::fill(styles.begin() + i, styles.begin() + end, *style);
         }
         i = end;
     }
     if (definition.highlightLinks) {
-        result.links = FindLinks(definition, text);
+        result.colouring.links = FindLinks(definition, text);
     }
     return result;
+}
+
+Colouring ColourText(const LanguageDefinition& definition, std::u16string_view text,
+                     const WordColourHook& hook) {
+    Colouring result;
+    int openBlock = -1;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = LineEnd(text, start);
+        LineColouring line = ColourLine(definition, text.substr(start, end - start), openBlock,
+                                        [&](size_t offset, std::u16string_view word) {
+                                            return hook ? hook(start + offset, word) : std::nullopt;
+                                        });
+        result.styles.insert(result.styles.end(), line.colouring.styles.begin(), line.colouring.styles.end());
+        for (const TextRange& link : line.colouring.links) {
+            result.links.push_back({start + link.start, link.length});
+        }
+        openBlock = line.openBlock;
+        start = end;
+    }
+    return result;
+}
+
+size_t LineEnd(std::u16string_view text, size_t start) {
+    size_t at = start;
+    while (at < text.size() && !IsLineBreak(text[at])) {
+        ++at;
+    }
+    if (at < text.size()) {
+        at += text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    }
+    return at;
+}
+
+namespace {
+
+bool IsNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+bool IsName(std::u16string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), IsNameCharacter);
+}
+
+// The name that ends just before `end` in the line (blanks between skipped), or "".
+std::u16string_view NameBefore(std::u16string_view line, size_t end) {
+    while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\t')) {
+        --end;
+    }
+    size_t start = end;
+    while (start > 0 && IsNameCharacter(line[start - 1])) {
+        --start;
+    }
+    return line.substr(start, end - start);
+}
+
+} // namespace
+
+std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, std::u16string_view word) {
+    if (word.size() > 1 && word[0] == u'$' && IsNameCharacter(word[1])) {
+        return TextStyles::kVariable;
+    }
+    if (!IsName(word)) {
+        return std::nullopt;
+    }
+    const auto& registry = Larkwheel::FunctionRegistry::Instance();
+    std::u16string name(word);
+    if (registry.IsNamespace(name)) {
+        return TextStyles::kName;
+    }
+    size_t dot = offset;
+    while (dot > 0 && (line[dot - 1] == u' ' || line[dot - 1] == u'\t')) {
+        --dot;
+    }
+    if (dot > 0 && line[dot - 1] == u'.') {
+        std::u16string space(NameBefore(line, dot - 1));
+        if (registry.IsNamespace(space) && registry.IsFunction(space, name)) {
+            return TextStyles::kName;
+        }
+    }
+    return std::nullopt;
 }

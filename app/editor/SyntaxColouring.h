@@ -18,6 +18,7 @@ constexpr uint8_t kBlockBase = 10; // colour block b has style kBlockBase + b
 constexpr uint8_t kMaxColourBlocks = 8;
 constexpr uint8_t kVariable = 20; // "$" and a name
 constexpr uint8_t kName = 21;     // a namespace or function name
+constexpr uint8_t kLink = 22;     // an address that Ctrl+click opens
 } // namespace TextStyles
 
 struct TextRange {
@@ -37,6 +38,24 @@ using WordColourHook = std::function<std::optional<uint8_t>(size_t offset, std::
 
 Colouring ColourText(const LanguageDefinition& definition, std::u16string_view text,
                      const WordColourHook& hook);
+
+// One line (with its line end) of a text, coloured on its own: `openBlock` is the coloured block
+// that the lines above left open (a block comment), -1 for none. The hook is asked with offsets in
+// the line. The colouring of a line depends on nothing else, so an edit recolours only the lines
+// from the changed one down to the first whose open block stays as it was.
+struct LineColouring {
+    Colouring colouring;
+    int openBlock = -1; // the block still open where the next line starts
+};
+LineColouring ColourLine(const LanguageDefinition& definition, std::u16string_view line, int openBlock,
+                         const WordColourHook& hook);
+
+// The colour the script itself gives a word, from the text around it: "$" and a name is a
+// variable; a family name, and a function name after a family and ".", are names.
+std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, std::u16string_view word);
+
+// Where the line that starts at `start` ends: after its "\r\n", "\n" or "\r", or at the text's end.
+size_t LineEnd(std::u16string_view text, size_t start);
 
 // Where a block that starts at `from` (just after its Start) ends: after its End, passing over the
 // escape sequences; without an End, or for a one-line block whose End is not on the line, at the

@@ -1,24 +1,28 @@
 #include "app/editor/SyntaxEditCtrl.h"
 
 #include "app/common/HelpTopics.h"
+#include "app/editor/LinkOpening.h"
 #include "app/editor/Outline.h"
 #include "app/editor/SyntaxColouring.h"
 #include "app/editor/TextOffsets.h"
 #include "interpreter/Entity.h"
+#include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/Token.h"
 #include "interpreter/tokens/FunctionToken.h"
+#include "scheduler_ui/WindowMessages.h"
 #include "scheduler_ui/WxText.h"
 
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 
 namespace {
 
 constexpr int kLineNumberMargin = 0;
 constexpr int kOutlineMargin = 1;
-constexpr int kLinkIndicator = wxSTC_INDIC_CONTAINER;
-constexpr int kLinkColourIndicator = wxSTC_INDIC_CONTAINER + 1;
+// A finished background check, posted by its worker to the control.
+constexpr int kCheckFinished = WindowMessages::kUser + 120;
+// Changes are checked at most this often; the changes in between are checked together.
+constexpr int kCheckDelayMs = 100;
 const wxColour kVariableColour(100, 0, 0);
 const wxColour kNameColour(0, 0, 100);
 const wxColour kLinkColour(0, 0, 238);
@@ -26,6 +30,22 @@ const wxColour kLinkColour(0, 0, 238);
 wxColour ToColour(const Rgb& rgb) {
     return wxColour(rgb.red, rgb.green, rgb.blue);
 }
+
+// What the lines above leave open where a line starts, kept as the line state of the line above:
+// a coloured block (a block comment) and the outline's open blocks.
+struct LineStartState {
+    int colourBlock = -1;
+    OutlineState outline;
+
+    int Pack() const { return (colourBlock + 1) | ((outline.openBlock + 1) << 4) | (outline.depth << 8); }
+    static LineStartState Unpack(int packed) {
+        LineStartState state;
+        state.colourBlock = (packed & 0xF) - 1;
+        state.outline.openBlock = ((packed >> 4) & 0xF) - 1;
+        state.outline.depth = packed >> 8;
+        return state;
+    }
+};
 
 void DefineFoldMarkers(wxStyledTextCtrl& control) {
     const wxColour fore(*wxWHITE), back(128, 128, 128);
@@ -52,13 +72,13 @@ CLarkwheelSyntaxEditCtrl::CLarkwheelSyntaxEditCtrl(wxWindow* parent, wxWindowID 
     SetMarginSensitive(kOutlineMargin, true);
     SetMarginWidth(kOutlineMargin, 0);
     DefineFoldMarkers(*this);
-    SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW | wxSTC_AUTOMATICFOLD_CHANGE);
+    SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW);
     FoldDisplayTextSetStyle(wxSTC_FOLDDISPLAYTEXT_BOXED);
 
-    IndicatorSetStyle(kLinkIndicator, wxSTC_INDIC_PLAIN);
-    IndicatorSetForeground(kLinkIndicator, kLinkColour);
-    IndicatorSetStyle(kLinkColourIndicator, wxSTC_INDIC_TEXTFORE);
-    IndicatorSetForeground(kLinkColourIndicator, kLinkColour);
+    StyleSetHotSpot(TextStyles::kLink, true);
+    StyleSetUnderline(TextStyles::kLink, true);
+    StyleSetForeground(TextStyles::kLink, kLinkColour);
+    SetHotspotActiveUnderline(true);
 
     AutoCompSetOrder(wxSTC_ORDER_CUSTOM);
     AutoCompSetIgnoreCase(true);
@@ -70,12 +90,23 @@ CLarkwheelSyntaxEditCtrl::CLarkwheelSyntaxEditCtrl(wxWindow* parent, wxWindowID 
     Bind(wxEVT_STC_STYLENEEDED, &CLarkwheelSyntaxEditCtrl::OnStyleNeeded, this);
     Bind(wxEVT_STC_CHARADDED, &CLarkwheelSyntaxEditCtrl::OnCharAdded, this);
     Bind(wxEVT_STC_MARGINCLICK, &CLarkwheelSyntaxEditCtrl::OnMarginClick, this);
-    Bind(wxEVT_STC_INDICATOR_CLICK, &CLarkwheelSyntaxEditCtrl::OnIndicatorClick, this);
+    Bind(wxEVT_STC_HOTSPOT_CLICK, &CLarkwheelSyntaxEditCtrl::OnHotspotClick, this);
     Bind(wxEVT_KILL_FOCUS, &CLarkwheelSyntaxEditCtrl::OnHidingEvent, this);
     Bind(wxEVT_SIZE, &CLarkwheelSyntaxEditCtrl::OnHidingEvent, this);
+
+    checkTimer_.SetOwner(this);
+    Bind(wxEVT_TIMER, &CLarkwheelSyntaxEditCtrl::OnCheckTimer, this);
+    live_ = std::make_unique<LiveWindow>(this);
+    Bind(EVT_WINDOW_MESSAGE, &CLarkwheelSyntaxEditCtrl::OnCheckFinished, this, kCheckFinished);
+    WindowHandle handle = live_->Handle();
+    background_ = std::make_unique<BackgroundCheck>(
+        [handle] { LiveWindows::PostWindowMessage(handle, kCheckFinished, 0, 0); });
 }
 
 CLarkwheelSyntaxEditCtrl::~CLarkwheelSyntaxEditCtrl() {
+    checkTimer_.Stop();
+    background_.reset(); // no more checks end after this
+    live_.reset();
     WatchTopLevel(false);
 }
 
@@ -98,12 +129,11 @@ void CLarkwheelSyntaxEditCtrl::EnableOutlining(bool enable) {
             SetFoldLevel(line, wxSTC_FOLDLEVELBASE);
         }
     }
+    UpdateOutlineAndColours();
 }
 
 void CLarkwheelSyntaxEditCtrl::UpdateOutlineAndColours() {
-    std::u16string text = GetScriptText();
-    ApplyColours(text);
-    ApplyFolding(text);
+    StyleLines(0, GetLineCount() - 1);
 }
 
 void CLarkwheelSyntaxEditCtrl::SetMemberListImages(const wxBitmap& function, const wxBitmap& property) {
@@ -133,16 +163,34 @@ size_t CLarkwheelSyntaxEditCtrl::GetCaretOffset() const {
 }
 
 void CLarkwheelSyntaxEditCtrl::SetCaretOffset(size_t offset) {
-    GotoPos(TextOffsets(GetScriptText()).BytePosition(offset));
+    GotoPos(PositionOf(offset));
 }
 
-Larkwheel::Entity* CLarkwheelSyntaxEditCtrl::EntityAt(int32_t offset) {
-    auto found = parser_.entities.find(offset);
-    return found == parser_.entities.end() ? nullptr : found->second.get();
+int CLarkwheelSyntaxEditCtrl::PositionOf(size_t offset) const {
+    return TextOffsets(GetScriptText()).BytePosition(offset);
+}
+
+// The text of the position's line up to the position.
+std::u16string CLarkwheelSyntaxEditCtrl::LineBefore(int position) {
+    return FromWx(GetTextRange(PositionFromLine(LineFromPosition(position)), position));
+}
+
+void CLarkwheelSyntaxEditCtrl::EnsureCheckCurrent() {
+    if (!IsCheckCurrent()) {
+        AcceptCheck({textGeneration_, CheckScript(GetScriptText())});
+    }
+}
+
+bool CLarkwheelSyntaxEditCtrl::AcceptCheck(BackgroundCheck::Result result) {
+    std::unique_ptr<Larkwheel::LarkwheelParser> released;
+    bool taken = check_.Offer(std::move(result), &released);
+    background_->Discard(std::move(released));
+    return taken;
 }
 
 const Larkwheel::Token* CLarkwheelSyntaxEditCtrl::TokenAtCaret() {
-    auto& entities = parser_.entities;
+    EnsureCheckCurrent();
+    auto& entities = LookupParser().entities;
     auto at = entities.upper_bound(static_cast<int32_t>(GetCaretOffset()));
     while (at != entities.begin()) {
         --at;
@@ -174,73 +222,110 @@ std::u16string CLarkwheelSyntaxEditCtrl::GetHelpTopic() {
                                                                       : HelpTopics::KeywordPage(keyword);
 }
 
+namespace {
+
+bool IsNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The name that ends where the text ends, or "" when the text ends with no name.
+std::u16string TrailingName(std::u16string_view text) {
+    size_t start = text.size();
+    while (start > 0 && IsNameCharacter(text[start - 1])) {
+        --start;
+    }
+    return std::u16string(text.substr(start));
+}
+
+// The family and function names of a call written "Family.Function" at the end of the text.
+std::optional<std::pair<std::u16string, std::u16string>> TrailingCall(std::u16string_view text) {
+    std::u16string name = TrailingName(text);
+    size_t dot = text.size() - name.size();
+    if (name.empty() || dot == 0 || text[dot - 1] != u'.') {
+        return std::nullopt;
+    }
+    std::u16string space = TrailingName(text.substr(0, dot - 1));
+    if (space.empty()) {
+        return std::nullopt;
+    }
+    return std::make_pair(space, name);
+}
+
+} // namespace
+
 bool CLarkwheelSyntaxEditCtrl::CanShowMemberList(size_t offset) {
-    if (!memberLists_ || offset == 0) {
+    return CanShowMemberListAt(PositionOf(offset));
+}
+
+// "." after a family, or ":" after a variable that the newest check knows to hold an object.
+bool CLarkwheelSyntaxEditCtrl::CanShowMemberListAt(int position) {
+    std::u16string before = LineBefore(position);
+    if (!memberLists_ || before.empty()) {
         return false;
     }
-    const Larkwheel::Entity* entity = EntityAt(static_cast<int32_t>(offset) - 1);
-    if (entity == nullptr) {
-        return false;
+    const char16_t trigger = before.back();
+    before.pop_back();
+    std::u16string name = TrailingName(before);
+    if (trigger == u'.') {
+        return !name.empty() && Larkwheel::FunctionRegistry::Instance().IsNamespace(name);
     }
-    const Larkwheel::Entity* before = entity->previous;
-    if (entity->GetText() == u".") {
-        return before != nullptr && before->isIdentifier && before->IsNamespaceName();
-    }
-    if (entity->GetText() == u":") {
-        if (before == nullptr || !before->isIdentifier || before->previous == nullptr ||
-            before->previous->GetText() != u"$") {
+    if (trigger == u':') {
+        if (name.empty() || before.size() == name.size() || before[before.size() - name.size() - 1] != u'$') {
             return false;
         }
-        const Larkwheel::Value* value = parser_.variables.Get(u"$" + before->GetText(), u"");
+        const Larkwheel::Value* value = LookupParser().variables.Get(u"$" + name, u"");
         return value != nullptr && value->type.find(u"object:") != std::u16string::npos;
     }
     return false;
 }
 
 std::vector<CLarkwheelSyntaxEditCtrl::MemberListEntry> CLarkwheelSyntaxEditCtrl::ListMembers(size_t offset) {
+    return ListMembersAt(PositionOf(offset));
+}
+
+std::vector<CLarkwheelSyntaxEditCtrl::MemberListEntry> CLarkwheelSyntaxEditCtrl::ListMembersAt(int position) {
     std::vector<MemberListEntry> entries;
-    if (!CanShowMemberList(offset)) {
+    if (!CanShowMemberListAt(position)) {
         return entries;
     }
-    const Larkwheel::Entity* entity = EntityAt(static_cast<int32_t>(offset) - 1);
-    const Larkwheel::Entity* name = entity->previous;
-    if (entity->GetText() == u".") {
-        for (const std::u16string& function : parser_.ListFunctionNames(name->GetText())) {
+    std::u16string before = LineBefore(position);
+    const char16_t trigger = before.back();
+    before.pop_back();
+    std::u16string name = TrailingName(before);
+    Larkwheel::LarkwheelParser& parser = LookupParser();
+    if (trigger == u'.') {
+        for (const std::u16string& function : parser.ListFunctionNames(name)) {
             entries.push_back({function, kFunctionImage});
         }
         return entries;
     }
-    const Larkwheel::Value* value = parser_.variables.Get(u"$" + name->GetText(), u"");
+    const Larkwheel::Value* value = parser.variables.Get(u"$" + name, u"");
     for (const std::u16string& property :
-         parser_.ListPropertyNames(value->GetObjectNamespace(), value->GetObjectClassName())) {
+         parser.ListPropertyNames(value->GetObjectNamespace(), value->GetObjectClassName())) {
         entries.push_back({property, kPropertyImage});
     }
     return entries;
 }
 
 std::u16string CLarkwheelSyntaxEditCtrl::CallTipFor(size_t offset) {
-    const Larkwheel::Entity* bracket = EntityAt(static_cast<int32_t>(offset));
-    if (bracket == nullptr || bracket->previous == nullptr || !bracket->previous->IsFunctionName()) {
+    return CallTipBefore(PositionOf(offset));
+}
+
+// The signature of the function whose name ends right before the position.
+std::u16string CLarkwheelSyntaxEditCtrl::CallTipBefore(int position) {
+    auto call = TrailingCall(LineBefore(position));
+    if (!call) {
         return {};
     }
-    const Larkwheel::Entity* name = bracket->previous;
-    const Larkwheel::Entity* space = name->previous->previous; // IsFunctionName: "." and a namespace
-    Larkwheel::FunctionTemplate* function = parser_.FindFunction(space->GetText(), name->GetText());
+    Larkwheel::FunctionTemplate* function = LookupParser().FindFunction(call->first, call->second);
     return function ? function->DescribeSignature() : std::u16string();
 }
 
-std::optional<uint8_t> CLarkwheelSyntaxEditCtrl::GetWordColor(size_t offset, std::u16string_view) {
-    const Larkwheel::Entity* entity = EntityAt(static_cast<int32_t>(offset));
-    if (entity == nullptr) {
-        return std::nullopt;
-    }
-    if (entity->GetText() == u"$" && entity->next != nullptr && entity->next->isIdentifier) {
-        return TextStyles::kVariable;
-    }
-    if (entity->IsNamespaceName() || entity->IsFunctionName()) {
-        return TextStyles::kName;
-    }
-    return std::nullopt;
+std::optional<uint8_t> CLarkwheelSyntaxEditCtrl::GetWordColor(size_t offset, std::u16string_view word) {
+    int position = PositionOf(offset);
+    int lineStart = PositionFromLine(LineFromPosition(position));
+    std::u16string line = FromWx(GetLine(LineFromPosition(position)));
+    return ScriptWordStyle(line, TextOffsets(line).UnitAt(position - lineStart), word);
 }
 
 void CLarkwheelSyntaxEditCtrl::HideCallTip() {
@@ -251,31 +336,83 @@ void CLarkwheelSyntaxEditCtrl::HideCallTip() {
     WatchTopLevel(false);
 }
 
+// A change only marks the text for the next check; the check runs a little later on the worker,
+// together with the changes made meanwhile.
 void CLarkwheelSyntaxEditCtrl::OnModified(wxStyledTextEvent& event) {
     if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) {
-        OnTextChanged();
+        ++textGeneration_;
+        if (!checkTimer_.IsRunning()) {
+            checkTimer_.StartOnce(kCheckDelayMs);
+        }
     }
     event.Skip();
 }
 
-void CLarkwheelSyntaxEditCtrl::OnTextChanged() {
-    std::vector<std::u16string> ignored; // the background check shows nothing of what it finds
-    try {
-        parser_.ParseCollectingErrors(GetScriptText(), ignored);
-    } catch (...) {
-        // The look-ups work on whatever the parse built before it failed.
+void CLarkwheelSyntaxEditCtrl::OnCheckTimer(wxTimerEvent&) {
+    if (IsCheckCurrent()) {
+        return;
+    }
+    const char* bytes = GetCharacterPointer();
+    background_->Submit(textGeneration_, std::string(bytes != nullptr ? bytes : "", GetLength()));
+}
+
+void CLarkwheelSyntaxEditCtrl::OnCheckFinished(wxThreadEvent&) {
+    if (std::optional<BackgroundCheck::Result> result = background_->TakeFinished()) {
+        AcceptCheck(std::move(*result));
     }
 }
 
-void CLarkwheelSyntaxEditCtrl::OnStyleNeeded(wxStyledTextEvent&) {
-    UpdateOutlineAndColours();
+// The control asks for the lines from the first it has not styled since the last change down to
+// the position; it asks again for the lines below when it shows them.
+void CLarkwheelSyntaxEditCtrl::OnStyleNeeded(wxStyledTextEvent& event) {
+    StyleLines(LineFromPosition(GetEndStyled()), LineFromPosition(event.GetPosition()));
+}
+
+// Colours and folds the lines, each from the state the line above left (kept as the line's state).
+void CLarkwheelSyntaxEditCtrl::StyleLines(int firstLine, int lastLine) {
+    if (!definition_) {
+        StartStyling(PositionFromLine(firstLine));
+        SetStyling(GetLineEndPosition(lastLine) - PositionFromLine(firstLine), TextStyles::kDefault);
+        return;
+    }
+    for (int line = firstLine; line <= lastLine && line < GetLineCount(); ++line) {
+        LineStartState start = line > 0 ? LineStartState::Unpack(GetLineState(line - 1)) : LineStartState();
+        std::u16string text = FromWx(GetLine(line));
+        LineColouring colours = ColourLine(
+            *definition_, text, start.colourBlock,
+            [&text](size_t offset, std::u16string_view word) { return ScriptWordStyle(text, offset, word); });
+        for (const TextRange& link : colours.colouring.links) {
+            std::fill_n(colours.colouring.styles.begin() + link.start, link.length, TextStyles::kLink);
+        }
+        TextOffsets offsets(text);
+        std::string bytes(offsets.BytePosition(text.size()), static_cast<char>(TextStyles::kDefault));
+        for (size_t unit = 0; unit < text.size(); ++unit) {
+            for (int byte = offsets.BytePosition(unit); byte < offsets.BytePosition(unit + 1); ++byte) {
+                bytes[byte] = static_cast<char>(colours.colouring.styles[unit]);
+            }
+        }
+        StartStyling(PositionFromLine(line));
+        SetStyleBytes(static_cast<int>(bytes.size()), bytes.data());
+
+        LineFolding folding = ::FoldLine(*definition_, text, start.outline);
+        if (outlining_) {
+            int level = wxSTC_FOLDLEVELBASE + folding.level;
+            if (folding.header) {
+                level |= wxSTC_FOLDLEVELHEADERFLAG;
+            }
+            if (GetFoldLevel(line) != level) {
+                SetFoldLevel(line, level);
+            }
+        }
+        SetLineState(line, LineStartState{colours.openBlock, folding.next}.Pack());
+    }
 }
 
 void CLarkwheelSyntaxEditCtrl::OnCharAdded(wxStyledTextEvent& event) {
     const int key = event.GetKey();
     if (key == '(') {
-        size_t offset = GetCaretOffset();
-        std::u16string signature = offset > 0 ? CallTipFor(offset - 1) : std::u16string();
+        int position = GetCurrentPos();
+        std::u16string signature = position > 0 ? CallTipBefore(PositionBefore(position)) : std::u16string();
         if (!signature.empty()) {
             ShowCallTip(signature);
         }
@@ -290,7 +427,7 @@ void CLarkwheelSyntaxEditCtrl::OnCharAdded(wxStyledTextEvent& event) {
 }
 
 void CLarkwheelSyntaxEditCtrl::ShowMemberList() {
-    std::vector<MemberListEntry> entries = ListMembers(GetCaretOffset());
+    std::vector<MemberListEntry> entries = ListMembersAt(GetCurrentPos());
     if (entries.empty()) {
         return;
     }
@@ -343,18 +480,28 @@ void CLarkwheelSyntaxEditCtrl::OnHidingEvent(wxEvent& event) {
 
 void CLarkwheelSyntaxEditCtrl::OnMarginClick(wxStyledTextEvent& event) {
     int line = LineFromPosition(event.GetPosition());
-    if (event.GetMargin() == kOutlineMargin && (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)) {
-        wxString text = line < static_cast<int>(foldTexts_.size()) ? ToWx(foldTexts_[line]) : wxString("...");
-        ToggleFoldShowText(line, text);
+    if (event.GetMargin() != kOutlineMargin || !(GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG) ||
+        !definition_) {
+        return;
     }
+    LineStartState start = line > 0 ? LineStartState::Unpack(GetLineState(line - 1)) : LineStartState();
+    LineFolding folding = ::FoldLine(*definition_, FromWx(GetLine(line)), start.outline);
+    ToggleFoldShowText(line, ToWx(folding.replaceString));
 }
 
-void CLarkwheelSyntaxEditCtrl::OnIndicatorClick(wxStyledTextEvent& event) {
+void CLarkwheelSyntaxEditCtrl::OnHotspotClick(wxStyledTextEvent& event) {
     int position = event.GetPosition();
-    if ((event.GetModifiers() & wxSTC_KEYMOD_CTRL) && IndicatorValueAt(kLinkIndicator, position) != 0) {
-        int start = IndicatorStart(kLinkIndicator, position);
-        int end = IndicatorEnd(kLinkIndicator, position);
-        wxLaunchDefaultBrowser(GetTextRange(start, end));
+    if ((event.GetModifiers() & wxSTC_KEYMOD_CTRL) && GetStyleAt(position) == TextStyles::kLink) {
+        int start = position;
+        while (start > 0 && GetStyleAt(start - 1) == TextStyles::kLink) {
+            --start;
+        }
+        int end = position;
+        while (end < GetLength() && GetStyleAt(end) == TextStyles::kLink) {
+            ++end;
+        }
+        std::u16string address = FromWx(GetTextRange(start, end));
+        CallAfter([address] { OpenLink(address); }); // not from inside the control's click handling
     }
     event.Skip();
 }
@@ -371,55 +518,5 @@ void CLarkwheelSyntaxEditCtrl::ApplyDefinitionStyles() {
     }
     StyleSetForeground(TextStyles::kVariable, kVariableColour);
     StyleSetForeground(TextStyles::kName, kNameColour);
-}
-
-void CLarkwheelSyntaxEditCtrl::ApplyColours(const std::u16string& text) {
-    const int length = GetLength();
-    std::vector<char> styles(length, TextStyles::kDefault);
-    std::vector<TextRange> links;
-    if (definition_) {
-        TextOffsets offsets(text);
-        Colouring colouring = ColourText(*definition_, text, [this](size_t offset, std::u16string_view word) {
-            return GetWordColor(offset, word);
-        });
-        for (size_t unit = 0; unit < text.size(); ++unit) {
-            int end = std::min(offsets.BytePosition(unit + 1), length);
-            for (int byte = offsets.BytePosition(unit); byte < end; ++byte) {
-                styles[byte] = static_cast<char>(colouring.styles[unit]);
-            }
-        }
-        for (const TextRange& link : colouring.links) {
-            int start = offsets.BytePosition(link.start);
-            links.push_back({static_cast<size_t>(start),
-                             static_cast<size_t>(offsets.BytePosition(link.start + link.length) - start)});
-        }
-    }
-    StartStyling(0);
-    SetStyleBytes(length, styles.data());
-    for (int indicator : {kLinkIndicator, kLinkColourIndicator}) {
-        SetIndicatorCurrent(indicator);
-        IndicatorClearRange(0, length);
-        for (const TextRange& link : links) {
-            IndicatorFillRange(static_cast<int>(link.start), static_cast<int>(link.length));
-        }
-    }
-}
-
-void CLarkwheelSyntaxEditCtrl::ApplyFolding(const std::u16string& text) {
-    if (!outlining_ || !definition_) {
-        return;
-    }
-    std::vector<LineFolding> lines = FoldLines(FindOutlineRegions(*definition_, text), text);
-    foldTexts_.assign(lines.size(), {});
-    const int count = std::min(GetLineCount(), static_cast<int>(lines.size()));
-    for (int line = 0; line < count; ++line) {
-        int level = wxSTC_FOLDLEVELBASE + lines[line].level;
-        if (lines[line].header) {
-            level |= wxSTC_FOLDLEVELHEADERFLAG;
-        }
-        foldTexts_[line] = lines[line].replaceString;
-        if (GetFoldLevel(line) != level) {
-            SetFoldLevel(line, level);
-        }
-    }
+    StyleSetForeground(TextStyles::kLink, kLinkColour);
 }

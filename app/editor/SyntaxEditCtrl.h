@@ -1,20 +1,27 @@
 #pragma once
 
+#include "app/editor/BackgroundCheck.h"
 #include "app/editor/LanguageDefinition.h"
 #include "app/editor/WxStc.h"
 #include "interpreter/LarkwheelParser.h"
+#include "scheduler_ui/LiveWindows.h"
 
+#include <wx/timer.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class wxTopLevelWindow;
 
-// The text control of every script window and of the samples browser. The control keeps a parser
-// of its own that re-parses the whole text after every change (the background check); what that
-// parse finds drives the colouring of variables, namespaces and functions, the member lists
-// after "." and ":", the call tip after "(" and the help keyword at the caret. Keywords, constants,
-// strings, comments, links and folding come from the language definition.
+// The text control of every script window and of the samples browser. Colouring and folding come
+// from the language definition and the words of the script (variables, families, functions); they
+// are worked out line by line as the control asks for them, so a keystroke restyles only the lines
+// it affects. The control also checks its script in the background: after a change, the newest
+// text is parsed on a worker (changes coming quicker than checks are coalesced), and the newest
+// finished check answers the variable types of the member lists after ":" and the help keyword.
+// The member list after "." and the call tip after "(" need only the words before the caret.
 //
 // Offsets named so count UTF-16 code units of the script text, as the script's entities do;
 // positions are the control's own (bytes of UTF-8).
@@ -34,9 +41,9 @@ public:
 
     void EnableMemberLists(bool enable) { memberLists_ = enable; }
     bool MemberListsEnabled() const { return memberLists_; }
-    // Outlining re-runs over the whole text after every change while it is on.
+    // Fold levels follow the text while outlining is on.
     void EnableOutlining(bool enable);
-    // One outline and colouring pass over the whole text now.
+    // Colours and folds the whole text now (after the definition changed).
     void UpdateOutlineAndColours();
     void SetMemberListImages(const wxBitmap& function, const wxBitmap& property);
     // The font of every style of the text.
@@ -75,8 +82,16 @@ public:
     // definition decide.
     std::optional<uint8_t> GetWordColor(size_t offset, std::u16string_view word);
 
-    // The parser of the background check, reflecting the text of the last change.
-    Larkwheel::LarkwheelParser& LookupParser() { return parser_; }
+    // The parser of the newest finished check.
+    Larkwheel::LarkwheelParser& LookupParser() { return check_.Parser(); }
+    // Whether the newest finished check saw the text as it is now.
+    bool IsCheckCurrent() const { return check_.Generation() == textGeneration_; }
+    // Checks the text as it is now on the UI thread, unless the newest check saw it already.
+    void EnsureCheckCurrent();
+    // Takes a finished check of the text of `generation`; false when it is older than the one held.
+    bool AcceptCheck(BackgroundCheck::Result result);
+    // The number of the text as it is now; every change raises it.
+    uint64_t TextGeneration() const { return textGeneration_; }
 
 private:
     // The nearest token at or before the caret that starts an entity; null when there is none.
@@ -86,24 +101,35 @@ private:
     void OnStyleNeeded(wxStyledTextEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);
     void OnMarginClick(wxStyledTextEvent& event);
-    void OnIndicatorClick(wxStyledTextEvent& event);
     void OnHidingEvent(wxEvent& event);
     void OnTopLevelChange(wxEvent& event);
 
-    void OnTextChanged();
+    void OnHotspotClick(wxStyledTextEvent& event);
+    void OnCheckTimer(wxTimerEvent& event);
+    void OnCheckFinished(wxThreadEvent& event);
+
+    void StyleLines(int firstLine, int lastLine);
     void ApplyDefinitionStyles();
-    void ApplyColours(const std::u16string& text);
-    void ApplyFolding(const std::u16string& text);
     void ShowMemberList();
     void ShowCallTip(const std::u16string& signature);
     void WatchTopLevel(bool watch);
-    Larkwheel::Entity* EntityAt(int32_t offset);
 
-    Larkwheel::LarkwheelParser parser_;
+    // Look-ups at a position of the control: what lies before it on its line.
+    bool CanShowMemberListAt(int position);
+    std::vector<MemberListEntry> ListMembersAt(int position);
+    std::u16string CallTipBefore(int position);
+    std::u16string LineBefore(int position);
+    int PositionOf(size_t offset) const;
+
     std::optional<LanguageDefinition> definition_;
     bool memberLists_ = false;
     bool outlining_ = false;
     std::u16string shownTip_;
     wxTopLevelWindow* watchedTopLevel_ = nullptr;
-    std::vector<std::u16string> foldTexts_; // the folded text of each header line
+
+    uint64_t textGeneration_ = 0;
+    LatestCheck check_;
+    wxTimer checkTimer_;
+    std::unique_ptr<LiveWindow> live_;
+    std::unique_ptr<BackgroundCheck> background_;
 };

@@ -10,6 +10,7 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/FileDialogs.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/MainWindowTitle.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
@@ -187,7 +188,12 @@ void CLarkwheelSyntaxEditView::LoadText() {
 
 bool CLarkwheelSyntaxEditView::OnClose(bool deleteWindow) {
     ctrl_->HideCallTip();
-    return wxView::OnClose(deleteWindow);
+    if (!wxView::OnClose(deleteWindow)) {
+        return false;
+    }
+    // The next active window, if any, shows its own name when it is activated.
+    ShowMainWindowTitle(CSchedulerUIApp::Get().GetMainFrame(), wxString(), false);
+    return true;
 }
 
 // The window's title is the document's, with "*" while the text has unsaved changes.
@@ -202,6 +208,23 @@ void CLarkwheelSyntaxEditView::OnChangeFilename() {
         label += "*";
     }
     frame->SetTitle(label);
+    if (GetDocumentManager() != nullptr && GetDocumentManager()->GetCurrentView() == this) {
+        ShowTitleInMainWindow();
+    }
+}
+
+void CLarkwheelSyntaxEditView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
+    wxView::OnActivateView(activate, activeView, deactiveView);
+    if (activate) {
+        ShowTitleInMainWindow();
+    }
+}
+
+void CLarkwheelSyntaxEditView::ShowTitleInMainWindow() {
+    if (GetDocument() != nullptr && ctrl_ != nullptr) {
+        ShowMainWindowTitle(CSchedulerUIApp::Get().GetMainFrame(), GetDocument()->GetUserReadableName(),
+                            ctrl_->GetModify());
+    }
 }
 
 bool CLarkwheelSyntaxEditView::SaveScript() {

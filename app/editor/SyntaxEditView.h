@@ -27,7 +27,10 @@ public:
     void OnInitialUpdate();
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
+    // The window's title (and the main window's, while this view is active) shows the document's
+    // name and whether it has unsaved changes.
     void OnChangeFilename() override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 #if wxUSE_PRINTING_ARCHITECTURE
     wxPrintout* OnCreatePrintout() override;
 #endif
@@ -60,6 +63,7 @@ private:
     bool SaveToJob(bool newJob);
     void MarkSaved();
     void LoadText();
+    void ShowTitleInMainWindow();
 
     void OnSave(wxCommandEvent&) {
         SaveScript();

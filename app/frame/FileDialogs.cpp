@@ -2,6 +2,8 @@
 
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
+#include "helpers/TextConversion.h"
+#include "platform/UserFolders.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/WxText.h"
 
@@ -15,6 +17,16 @@ FileChooser& Replacement() {
     return chooser;
 }
 
+// The folder of the file chosen last; "" before the first choice.
+std::u16string& LastFolder() {
+    static std::u16string folder;
+    return folder;
+}
+
+std::u16string StartFolder() {
+    return !LastFolder().empty() ? LastFolder() : Larkwheel::Helper::Utf8ToWide(Platform::DocumentsFolder());
+}
+
 // The Win32 filter ends with "|"; wxWidgets wants none.
 wxString WildcardOf(const std::u16string& filter) {
     wxString wildcard = ToWx(filter);
@@ -26,7 +38,7 @@ wxString WildcardOf(const std::u16string& filter) {
 
 std::optional<std::u16string> ShowDialog(const FileDialogRequest& request) {
     long style = request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), request.save ? "Save As" : "Open", wxEmptyString,
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), request.save ? "Save As" : "Open", ToWx(request.folder),
                         ToWx(request.initialName), WildcardOf(request.filter), style);
     while (dialog.ShowModal() == wxID_OK) {
         std::u16string path = FromWx(dialog.GetPath());
@@ -49,7 +61,13 @@ std::optional<std::u16string> ShowDialog(const FileDialogRequest& request) {
 } // namespace
 
 std::optional<std::u16string> ChooseFile(const FileDialogRequest& request) {
-    return Replacement() ? Replacement()(request) : ShowDialog(request);
+    FileDialogRequest started = request;
+    started.folder = StartFolder();
+    std::optional<std::u16string> chosen = Replacement() ? Replacement()(started) : ShowDialog(started);
+    if (chosen) {
+        LastFolder() = Larkwheel::Helper::GetFolderPath(*chosen);
+    }
+    return chosen;
 }
 
 FileChooser SetFileChooser(FileChooser chooser) {

@@ -184,6 +184,11 @@ wxAcceleratorTable CreateMainAccelerators() {
         {wxACCEL_CTRL, 'Y', kRedo},          {wxACCEL_CTRL, 'A', kSelectAllMenu},
         {wxACCEL_NORMAL, WXK_F5, kRunJob},   {wxACCEL_NORMAL, WXK_F1, kHelp},
         {wxACCEL_NORMAL, WXK_F6, kNextPane}, {wxACCEL_SHIFT, WXK_F6, kPreviousPane},
+        // The key the menu shows for a new script, and the desktop's keys for new, open and quit.
+        {wxACCEL_CTRL, 'M', kNewLarkwheelFile},
+        {wxACCEL_CTRL, 'N', kNewLarkwheelFile},
+        {wxACCEL_CTRL, 'O', kOpen},
+        {wxACCEL_CTRL, 'Q', kExit},
     };
     return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }

@@ -1,3 +1,5 @@
+#include "app/editor/BackgroundCheck.h"
+#include "app/editor/LinkOpening.h"
 #include "app/editor/SyntaxColouring.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
@@ -59,6 +61,8 @@ TEST_F(EditCtrl, ADotAfterAFamilyListsItsFunctions) {
 TEST_F(EditCtrl, AColonAfterAnObjectVariableListsItsProperties) {
     CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$m = Email.CreateEmailMessage()\r\n$n = 5\r\n");
     ASSERT_NE(ctrl, nullptr);
+    // The variables' types come from the newest finished check, which runs in the background.
+    ASSERT_TRUE(WaitUntil([&] { return ctrl->IsCheckCurrent(); }));
     Type("$s = $m:");
     ASSERT_TRUE(ctrl->AutoCompActive());
     std::vector<std::u16string> names = Names(ctrl->ListMembers(ctrl->GetCaretOffset()), 1);
@@ -124,6 +128,90 @@ TEST_F(EditCtrl, BlocksFoldWithTheirReplacementText) {
     EXPECT_FALSE(ctrl->GetLineVisible(1));
     EXPECT_FALSE(ctrl->GetLineVisible(2));
     EXPECT_TRUE(ctrl->GetLineVisible(3));
+}
+
+TEST_F(EditCtrl, EachBlockOfAnIfChainFoldsOnItsOwn) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"If ($a) {\r\n"       // 0
+                                            u"  $b = 1\r\n"        // 1
+                                            u"} ElseIf ($c) {\r\n" // 2
+                                            u"  $d = 2\r\n"        // 3
+                                            u"  $e = 3\r\n"        // 4
+                                            u"} Else {\r\n"        // 5
+                                            u"  $f = 4\r\n"        // 6
+                                            u"}\r\n");             // 7
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->UpdateOutlineAndColours();
+    EXPECT_EQ(ctrl->GetFoldLevel(2), wxSTC_FOLDLEVELBASE | wxSTC_FOLDLEVELHEADERFLAG);
+    EXPECT_EQ(ctrl->GetFoldLevel(3), wxSTC_FOLDLEVELBASE + 1);
+    EXPECT_EQ(ctrl->GetLastChild(2, -1), 4);
+    EXPECT_EQ(ctrl->GetLastChild(0, -1), 1);
+    EXPECT_EQ(ctrl->GetLastChild(5, -1), 7); // the last block takes its "}" line
+
+    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
+    click.SetEventObject(ctrl);
+    click.SetMargin(1);
+    click.SetPosition(ctrl->PositionFromLine(0));
+    ctrl->ProcessWindowEvent(click);
+    EXPECT_FALSE(ctrl->GetFoldExpanded(0));
+    EXPECT_FALSE(ctrl->GetLineVisible(1));
+    EXPECT_TRUE(ctrl->GetLineVisible(2)); // the ElseIf line stays, with its own block open
+    EXPECT_TRUE(ctrl->GetLineVisible(3));
+    EXPECT_TRUE(ctrl->GetLineVisible(5));
+}
+
+TEST_F(EditCtrl, TypingRestylesTheLinesBelowThatItChanges) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$a = 1\r\n$b = 2\r\n$c = 3");
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->GotoPos(0);
+    ProcessEvents();
+    Type("/* ");
+    ctrl->Colourise(ctrl->GetEndStyled(), -1); // what the control asks for when it shows the lines
+    EXPECT_EQ(StyleOf(ctrl, "$c"), TextStyles::kBlockBase);
+    EXPECT_EQ(ctrl->GetFoldLevel(0) & wxSTC_FOLDLEVELHEADERFLAG, wxSTC_FOLDLEVELHEADERFLAG);
+    ctrl->DocumentEnd();
+    ProcessEvents();
+    Type(" */");
+    ctrl->Colourise(ctrl->GetEndStyled(), -1);
+    EXPECT_EQ(StyleOf(ctrl, "$b"), TextStyles::kBlockBase);
+    EXPECT_EQ(ctrl->GetFoldLevel(2), wxSTC_FOLDLEVELBASE + 1);
+}
+
+TEST_F(EditCtrl, AnOlderCheckNeverReplacesANewerOne) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$first = File.Exists(\"a\")");
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ctrl->IsCheckCurrent(); }));
+    const uint64_t current = ctrl->TextGeneration();
+    // A check of an older text that finishes late is dropped; the newest check stays.
+    EXPECT_FALSE(ctrl->AcceptCheck({current - 1, CheckScript(u"$older = 1")}));
+    EXPECT_FALSE(ctrl->AcceptCheck({current, CheckScript(u"$same = 1")}));
+    EXPECT_NE(ctrl->LookupParser().variables.Get(u"$first", u""), nullptr);
+    EXPECT_EQ(ctrl->LookupParser().variables.Get(u"$older", u""), nullptr);
+
+    Type("\r$second = 2");
+    ASSERT_TRUE(WaitUntil([&] { return ctrl->IsCheckCurrent(); }));
+    EXPECT_GT(ctrl->TextGeneration(), current);
+    EXPECT_NE(ctrl->LookupParser().variables.Get(u"$second", u""), nullptr);
+}
+
+TEST_F(EditCtrl, LinksOpenDirectlyOnlyForWebFtpAndMail) {
+    struct Case {
+        std::u16string address;
+        bool direct;
+    } cases[] = {
+        {u"http://example.org", true},     {u"HTTPS://example.org", true}, {u"ftp://example.org", true},
+        {u"mailto:ops@example.org", true}, {u"file:///etc/passwd", false}, {u"telnet://host", false},
+        {u"news://host", false},           {u"gopher://host", false},      {u"nntp://host", false},
+        {u"wais://host", false},           {u"prospero://host", false},    {u"javascript:alert(1)", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpensWithoutAsking(c.address), c.direct) << std::string(c.address.begin(), c.address.end());
+    }
+    // Another scheme asks first; "No" opens nothing.
+    answers.push_back(Platform::IDNO);
+    OpenLink(u"file:///etc/passwd");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"file:///etc/passwd"), std::u16string::npos);
+    EXPECT_EQ(boxes[0].style & Platform::MB_YESNO, Platform::MB_YESNO);
 }
 
 TEST_F(EditCtrl, HelpKeywordsOfTheTokenAtOrBeforeTheCaret) {

@@ -3,6 +3,7 @@
 #include "app/editor/LanguageDefinition.h"
 #include "app/editor/Outline.h"
 #include "app/editor/TextOffsets.h"
+#include "library/InstallFamilies.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,14 @@ TEST_F(Colouring, TheControlsChoiceComesBeforeTheKeywordLists) {
     EXPECT_EQ(asked, (std::vector<size_t>{0, 5, 10, 17}));
 }
 
+TEST_F(Colouring, TheScriptsOwnWordsFromTheTextAroundThem) {
+    Larkwheel::Library::InstallAllFamilies();
+    std::u16string line = u"$x = File.Exists(If) + Nope.Exists() + $ + File . Copy";
+    std::string styles = StylesOf(
+        line, [&](size_t offset, std::u16string_view word) { return ScriptWordStyle(line, offset, word); });
+    EXPECT_EQ(styles, "VV...NNNN.NNNNNN.KK........................NNNN...NNNN");
+}
+
 TEST_F(Colouring, AddressesWithTheDefinitionsPrefixesAreLinksAnywhere) {
     std::u16string text = u"// see http://example.org/x?y=1 and \"mailto:ops@example.org\" or ftp:// alone";
     ::Colouring colouring = ColourText(definition, text, {});
@@ -94,41 +103,73 @@ TEST_F(Colouring, AddressesWithTheDefinitionsPrefixesAreLinksAnywhere) {
     EXPECT_EQ(text.substr(colouring.links[1].start, colouring.links[1].length), u"mailto:ops@example.org");
 }
 
-TEST(Outline, BracesInStringsAndLineCommentsDoNotCount) {
+// Fold levels and fold points by line, as the editor sets them.
+struct Folds {
+    std::vector<int> levels;
+    std::vector<bool> headers;
+    std::vector<std::u16string> texts;
+};
+
+Folds FoldsOf(std::u16string_view text) {
     LanguageDefinition definition = *LoadBuiltInLanguageDefinition();
-    std::u16string text = u"If ($a) {\r\n"    // 0
+    Folds folds;
+    for (const LineFolding& line : FoldLines(definition, text)) {
+        folds.levels.push_back(line.level);
+        folds.headers.push_back(line.header);
+        folds.texts.push_back(line.replaceString);
+    }
+    return folds;
+}
+
+TEST(Outline, BracesInStringsAndLineCommentsDoNotCount) {
+    Folds folds = FoldsOf(u"If ($a) {\r\n"    // 0
                           u"  $s = \"}\"\r\n" // 1
                           u"  // }\r\n"       // 2
                           u"  /* a\r\n"       // 3
                           u"  b */\r\n"       // 4
                           u"}\r\n"            // 5
-                          u"{ }";             // 6: one line, no fold
-    std::vector<OutlineRegion> regions = FindOutlineRegions(definition, text);
-    ASSERT_EQ(regions.size(), 3u);
-    EXPECT_EQ(text.substr(regions[0].start, 2), u"/*");
-    EXPECT_EQ(regions[0].replaceString, u"/**/");
-    EXPECT_EQ(text.substr(regions[1].start, regions[1].end - regions[1].start).front(), u'{');
-    EXPECT_EQ(text[regions[1].end - 1], u'}');
-    EXPECT_EQ(regions[1].end, text.find(u"}\r\n{") + 1);
-
-    std::vector<LineFolding> lines = FoldLines(regions, text);
-    ASSERT_EQ(lines.size(), 7u);
-    std::vector<int> levels;
-    std::vector<bool> headers;
-    for (const LineFolding& line : lines) {
-        levels.push_back(line.level);
-        headers.push_back(line.header);
-    }
-    EXPECT_EQ(levels, (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
-    EXPECT_EQ(headers, (std::vector<bool>{true, false, false, true, false, false, false}));
-    EXPECT_EQ(lines[0].replaceString, u"...");
-    EXPECT_EQ(lines[3].replaceString, u"/**/");
+                          u"{ }");            // 6: one line, no fold
+    EXPECT_EQ(folds.levels, (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
+    EXPECT_EQ(folds.headers, (std::vector<bool>{true, false, false, true, false, false, false}));
+    EXPECT_EQ(folds.texts[0], u"...");
+    EXPECT_EQ(folds.texts[3], u"/**/");
 }
 
-TEST(Outline, UnclosedBlocksDoNotFold) {
+TEST(Outline, EveryBlockOfAnIfChainFoldsOnItsOwnLine) {
+    Folds folds = FoldsOf(u"If ($a) {\r\n"            // 0
+                          u"  $b = 1\r\n"             // 1
+                          u"} ElseIf ($c) {\r\n"      // 2
+                          u"  If ($d) { $e = 1 }\r\n" // 3: a block on one line
+                          u"} Else {\r\n"             // 4
+                          u"  $f = 2\r\n"             // 5
+                          u"}\r\n"                    // 6
+                          u"$g = 3");                 // 7
+    // Each line that opens a block stands at its If's level with a fold point of its own, and the
+    // lines of its block one deeper, so that folding one block leaves the next one's line visible.
+    EXPECT_EQ(folds.levels, (std::vector<int>{0, 1, 0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(folds.headers, (std::vector<bool>{true, false, true, false, true, false, false, false}));
+    EXPECT_EQ(folds.texts[2], u"...");
+}
+
+TEST(Outline, AnOpenBlockFoldsToTheEndAndLinesCarryTheirState) {
     LanguageDefinition definition = *LoadBuiltInLanguageDefinition();
-    EXPECT_TRUE(FindOutlineRegions(definition, u"While (1) {\n  /* open\n").empty());
-    EXPECT_EQ(LineStarts(u"a\r\nb\nc\rd"), (std::vector<size_t>{0, 3, 5, 7}));
+    Folds folds = FoldsOf(u"While (1) {\n  /* open\n");
+    EXPECT_EQ(folds.levels, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(folds.headers, (std::vector<bool>{true, true, false}));
+    // A line folds the same from the state the line above left as within the whole text.
+    LineFolding first = FoldLine(definition, u"While (1) {\n", OutlineState());
+    LineFolding second = FoldLine(definition, u"  /* open\n", first.next);
+    EXPECT_EQ(second.next, (OutlineState{1, 3}));
+    EXPECT_EQ(second.level, 1);
+}
+
+TEST(Outline, LinesEndAsTheEditorEndsThem) {
+    EXPECT_EQ(LineEnd(u"a\r\nb", 0), 3u);
+    EXPECT_EQ(LineEnd(u"a\nb", 0), 2u);
+    EXPECT_EQ(LineEnd(u"a\rb", 0), 2u);
+    EXPECT_EQ(LineEnd(u"ab", 1), 2u);
+    EXPECT_EQ(FoldsOf(u"a\r\nb\nc\rd").levels.size(), 4u);
+    EXPECT_EQ(FoldsOf(u"a\n").levels.size(), 2u);
 }
 
 TEST(TextOffsets, BytesOfUtf8AgainstUnitsOfUtf16) {

@@ -1,0 +1,36 @@
+#include "app/editor/LinkOpening.h"
+
+#include "interpreter/TextCase.h"
+#include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/WxText.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+std::u16string LowerScheme(std::u16string_view address) {
+    size_t colon = address.find(u':');
+    std::u16string scheme(address.substr(0, colon == std::u16string_view::npos ? 0 : colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), Larkwheel::ToLowerAscii);
+    return scheme;
+}
+
+} // namespace
+
+bool OpensWithoutAsking(std::u16string_view address) {
+    static const std::array<std::u16string_view, 4> kDirect{u"http", u"https", u"ftp", u"mailto"};
+    std::u16string scheme = LowerScheme(address);
+    return std::find(kDirect.begin(), kDirect.end(), scheme) != kDirect.end();
+}
+
+void OpenLink(const std::u16string& address) {
+    if (!OpensWithoutAsking(address) && ShowWindowMessage(u"Do you want to open this address?\n\n" + address,
+                                                          Platform::MB_YESNO | Platform::MB_ICONWARNING |
+                                                              Platform::MB_DEFBUTTON2) != Platform::IDYES) {
+        return;
+    }
+    wxLaunchDefaultBrowser(ToWx(address));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Addresses in a script open on Ctrl+click. Web, FTP and mail addresses open at once; any other
+// scheme the definition marks as a link (file, telnet, news ...) can start a program or reach the
+// local machine, so the user is asked first.
+bool OpensWithoutAsking(std::u16string_view address);
+
+// Opens the address with the desktop's handler, after asking when its scheme calls for it.
+void OpenLink(const std::u16string& address);

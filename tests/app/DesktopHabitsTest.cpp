@@ -1,0 +1,111 @@
+#include "app/application/SchedulerUIApp.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/frame/MainFrame.h"
+#include "app/resources/ResourceIds.h"
+#include "helpers/TextConversion.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Larkwheel::Helper::Utf8ToWide;
+
+// What a desktop user expects of the program's windows: the title, the keys, the file dialogs.
+class DesktopHabits : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (!IsSkipped()) {
+            fs::create_directories(folder / "Documents"); // the fixture's home folder is `folder`
+            ASSERT_TRUE(StartApp());
+        }
+    }
+};
+
+TEST_F(DesktopHabits, FileDialogsStartInTheFolderUsedLastElseInTheDocuments) {
+    CLarkwheelSyntaxEditView* view = NewScript(u"$a = 1");
+    ASSERT_NE(view, nullptr);
+    fs::create_directories(folder / "work");
+    chosenFiles.push_back(Utf8ToWide(folder / "work/first.larkwheel"));
+    Command(Ids::kSaveAs);
+    chosenFiles.push_back(std::nullopt); // Make an EXE, cancelled
+    Command(Ids::kMakeExe);
+    chosenFiles.push_back(std::nullopt); // Open, cancelled
+    Command(Ids::kOpen);
+    ASSERT_EQ(fileRequests.size(), 3u);
+    EXPECT_EQ(fileRequests[0].folder, Utf8ToWide(folder / "Documents"));
+    EXPECT_EQ(fileRequests[1].folder, Utf8ToWide(folder / "work"));
+    EXPECT_EQ(fileRequests[2].folder, Utf8ToWide(folder / "work")); // a cancelled dialog changes nothing
+}
+
+TEST_F(DesktopHabits, TheTitleNamesTheActiveDocumentAndItsChanges) {
+    EXPECT_EQ(Frame()->GetTitle(), "Larkwheel");
+    CLarkwheelSyntaxDoc* document =
+        App().OpenScriptFile(Utf8ToWide(folder.Write("a.larkwheel", "$a = 1")), -1);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "a.larkwheel - Larkwheel"; }))
+        << Frame()->GetTitle();
+    auto* view = dynamic_cast<CLarkwheelSyntaxEditView*>(document->GetFirstView());
+    view->GetEditCtrl()->SetFocus();
+    view->GetEditCtrl()->DocumentEnd();
+    ProcessEvents();
+    Type("x");
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "a.larkwheel* - Larkwheel"; }))
+        << Frame()->GetTitle();
+    Command(Ids::kSave);
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "a.larkwheel - Larkwheel"; }))
+        << Frame()->GetTitle();
+
+    CLarkwheelSyntaxEditView* untitled = NewScript();
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Untitled2 - Larkwheel"; }))
+        << Frame()->GetTitle();
+    untitled->GetFrame()->Close();
+    view->GetFrame()->Close();
+    EXPECT_TRUE(WaitUntil([&] { return ScriptDocuments().empty() && Frame()->GetTitle() == "Larkwheel"; }))
+        << Frame()->GetTitle();
+}
+
+TEST_F(DesktopHabits, NewAndOpenKeysWorkWithAndWithoutADocument) {
+    Frame()->SetFocus();
+    ProcessEvents();
+    PressKey('N', wxMOD_CONTROL); // no document yet
+    ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().size() == 1; }));
+    ASSERT_NE(ActiveEditView(), nullptr);
+    ActiveEditView()->GetEditCtrl()->SetFocus();
+    ProcessEvents();
+    PressKey('M', wxMOD_CONTROL); // the key the File menu shows, in the editor
+    ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().size() == 2; }));
+    ActiveEditView()->GetEditCtrl()->SetFocus();
+    ProcessEvents();
+    PressKey('O', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return fileRequests.size() == 1; }));
+    EXPECT_FALSE(fileRequests[0].save);
+    EXPECT_EQ(ActiveEditView()->GetEditCtrl()->GetText(), ""); // the keys typed nothing
+}
+
+TEST_F(DesktopHabits, TheQuitKeyClosesTheMainWindowWithAndWithoutADocument) {
+    // The close is recorded and refused, so that the test can go on (and end the program itself).
+    int closes = 0;
+    Frame()->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        if (event.CanVeto()) {
+            ++closes;
+            event.Veto();
+        } else {
+            event.Skip();
+        }
+    });
+    Frame()->SetFocus();
+    ProcessEvents();
+    PressKey('Q', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return closes == 1; }));
+    ASSERT_NE(NewScript(), nullptr);
+    PressKey('Q', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return closes == 2; }));
+}
+
+} // namespace

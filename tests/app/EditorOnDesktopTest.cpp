@@ -1,0 +1,78 @@
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/fixtures/UiThreadWatchdog.h"
+#include "app/fixtures/WindowManager.h"
+#include "app/frame/MainFrame.h"
+
+#include <memory>
+
+namespace {
+
+// A script in the style of the samples: conditions chained with "} ElseIf (...) {" and "} Else {",
+// one nested in another, and an empty last line.
+constexpr char kChain[] = "// Chained conditions.\r\n"
+                          "$a = 5\r\n"
+                          "If ($a > 10) {\r\n"
+                          "    $b = \"big\"\r\n"
+                          "} ElseIf ($a > 3) {\r\n"
+                          "    $b = \"middle\"\r\n"
+                          "    If ($b == \"middle\") {\r\n"
+                          "        $c = 1\r\n"
+                          "    } Else {\r\n"
+                          "        $c = 2\r\n"
+                          "    }\r\n"
+                          "} ElseIf ($a > 1) {\r\n"
+                          "    $b = \"small\"\r\n"
+                          "} Else {\r\n"
+                          "    $b = \"tiny\"\r\n"
+                          "}\r\n";
+
+// The editor on a desktop with a window manager, driven by real mouse and key events.
+class EditorOnDesktop : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (!IsSkipped()) {
+            manager_ = std::make_unique<WindowManager>();
+        }
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        manager_.reset();
+    }
+
+    // Clicks into the editor at the start of the line.
+    void ClickLine(CLarkwheelSyntaxEditCtrl* ctrl, int line) {
+        wxPoint point = ctrl->ClientToScreen(ctrl->PointFromPosition(ctrl->PositionFromLine(line)));
+        WindowManager::ClickAt(point.x + 4, point.y + ctrl->TextHeight(line) / 2);
+        ProcessEvents();
+    }
+
+private:
+    std::unique_ptr<WindowManager> manager_;
+};
+
+TEST_F(EditorOnDesktop, TypingAfterTheWindowMovedKeepsTheUiThreadAnswering) {
+    std::string script = folder.Write("chain.larkwheel", kChain);
+    ASSERT_TRUE(StartApp({script}));
+    UiThreadWatchdog watchdog; // aborts the test when the UI thread stops handling events
+    ASSERT_TRUE(WaitUntil([&] { return ActiveEditView() != nullptr && Frame()->IsShownOnScreen(); }));
+    CLarkwheelSyntaxEditCtrl* ctrl = ActiveEditView()->GetEditCtrl();
+
+    // Moved as soon as it appears, while the window manager is still placing it, and made narrow
+    // enough for the editor's horizontal scroll bar.
+    wxPoint start = Frame()->GetScreenPosition();
+    Frame()->Move(start + wxPoint(60, 40));
+    Frame()->SetSize(CMainFrame::kMinimumWidth, CMainFrame::kMinimumHeight + 100);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetScreenPosition() != start; }));
+
+    const int lastLine = ctrl->GetLineCount() - 1;
+    ClickLine(ctrl, lastLine);
+    ASSERT_TRUE(WaitUntil([&] { return ctrl->HasFocus() && ctrl->GetCurrentLine() == lastLine; }));
+    Type("File.");
+    ASSERT_TRUE(WaitUntil([&] { return ctrl->AutoCompActive(); }));
+    EXPECT_EQ(ctrl->GetLine(lastLine), "File.");
+}
+
+} // namespace
