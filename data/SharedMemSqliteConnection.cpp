@@ -89,7 +89,7 @@ std::string SharedMemSqliteConnection::BuildRequest(const std::u16string& statem
     return document.ToText();
 }
 
-ResultSet SharedMemSqliteConnection::ReadResult(const std::vector<char>& response) const {
+ResultSet SharedMemSqliteConnection::ReadResult(const std::vector<char>& response) {
     Xml::XmlDocument document(std::string(response.begin(), response.end()), true);
     Xml::XmlNode* result = document.GetRoot()->SelectSingleNode(u"result");
     if (!result) {

@@ -31,10 +31,10 @@ public:
     // The request document for the statement (without the NUL that ends it on the channel): a
     // COMMIT of a started transaction carries the whole queue before it.
     std::string BuildRequest(const std::u16string& statement) const;
+    // The rows of a result document, or the failure it reports as Scheduler::Exception.
+    static ResultSet ReadResult(const std::vector<char>& response);
 
 private:
-    ResultSet ReadResult(const std::vector<char>& response) const;
-
     std::unique_ptr<Scheduler::SharedMem::Client> client_;
     // Keeps Xerces initialised while the connection lives: otherwise every exchange would start it
     // for the request and stop it after the result, which costs more than the exchange itself.

@@ -128,9 +128,9 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
     // Two groups that are each other's parent never reach the top level.
     std::u16string loop = SaveGroup(u"Loop");
     std::u16string inner = SaveGroup(u"Inner", loop);
-    Scheduler::Db::JobGroup looped(loop, *mainDb);
-    looped.SetField(u"ParentJobGroupID", inner);
-    looped.Save(*mainDb);
+    // Only older data holds such a loop: the data layer refuses to store one.
+    mainDb->Execute(u"UPDATE JobGroups SET ParentJobGroupID = '" + inner + u"' WHERE JobGroupID = '" + loop +
+                    u"'");
     CJobGroupBrowserDlg browser(daily, nullptr);
     ASSERT_TRUE(browser.Initialize());
     wxTreeCtrl& tree = *browser.GetTree();
