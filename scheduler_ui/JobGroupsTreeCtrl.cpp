@@ -71,11 +71,7 @@ void CJobGroupsTreeCtrl::AddGroups(const wxTreeItemId& parent, const std::u16str
         if (group->GetParentJobGroupID() != parentId || groupSerials_.count(group->GetJobGroupID()) != 0) {
             continue;
         }
-        wxTreeItemId item = AppendItem(parent, ToWx(group->GetJobGroupName()), kGroupImage, kGroupImage,
-                                       new TreeItemValue(serial));
-        items_[serial] = item;
-        groupSerials_[group->GetJobGroupID()] = serial;
-        AddGroups(item, group->GetJobGroupID());
+        AddGroupItem(parent, serial, *group);
     }
     Expand(parent);
 }
@@ -87,12 +83,18 @@ void CJobGroupsTreeCtrl::AddUnreachableGroups(const wxTreeItemId& root) {
         if (groupSerials_.count(group->GetJobGroupID()) != 0) {
             continue;
         }
-        wxTreeItemId item = AppendItem(root, ToWx(group->GetJobGroupName()), kGroupImage, kGroupImage,
-                                       new TreeItemValue(serial));
-        items_[serial] = item;
-        groupSerials_[group->GetJobGroupID()] = serial;
-        AddGroups(item, group->GetJobGroupID());
+        AddGroupItem(root, serial, *group);
     }
+}
+
+// The group's item below `parent`, then its sub-groups below that.
+void CJobGroupsTreeCtrl::AddGroupItem(const wxTreeItemId& parent, int serial,
+                                      const Scheduler::Db::JobGroup& group) {
+    wxTreeItemId item = AppendItem(parent, ToWx(group.GetJobGroupName()), kGroupImage, kGroupImage,
+                                   new TreeItemValue(serial));
+    items_[serial] = item;
+    groupSerials_[group.GetJobGroupID()] = serial;
+    AddGroups(item, group.GetJobGroupID());
 }
 
 void CJobGroupsTreeCtrl::AddJobs() {

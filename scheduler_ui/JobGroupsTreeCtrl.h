@@ -37,6 +37,7 @@ protected:
 private:
     void AddGroups(const wxTreeItemId& parent, const std::u16string& parentId);
     void AddUnreachableGroups(const wxTreeItemId& root);
+    void AddGroupItem(const wxTreeItemId& parent, int serial, const Scheduler::Db::JobGroup& group);
     void AddJobs();
     int SelectedValue() const;
 

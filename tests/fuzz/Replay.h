@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -25,4 +26,15 @@ inline std::vector<std::pair<std::string, std::string>> KeptFuzzInputs(const std
         }
     }
     return inputs;
+}
+
+// Feeds every kept input of the target to `feed`, naming the file in any failure.
+template <class Feed>
+void ReplayKeptInputs(const std::string& target, Feed feed) {
+    const auto inputs = KeptFuzzInputs(target);
+    ASSERT_FALSE(inputs.empty()) << "no kept inputs for " << target;
+    for (const auto& [file, bytes] : inputs) {
+        SCOPED_TRACE(file);
+        feed(bytes);
+    }
 }

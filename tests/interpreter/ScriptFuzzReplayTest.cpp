@@ -2,20 +2,13 @@
 #include "fuzz/Replay.h"
 #include "fuzz/inputs/ScriptInput.h"
 
-#include <gtest/gtest.h>
-
 namespace {
 
 // The fuzz target's seeds and the inputs that once made it fail, read as the target reads them.
 TEST(FuzzReplay, ScriptsParseCheckAndRunOrFailWithAMessage) {
     // The process's other tests need their functions registered before the first parser.
     TestLibrary::EnsureTestFunctions();
-    const auto inputs = KeptFuzzInputs("script");
-    ASSERT_FALSE(inputs.empty());
-    for (const auto& [file, bytes] : inputs) {
-        SCOPED_TRACE(file);
-        FuzzInputs::FeedScript(bytes);
-    }
+    ReplayKeptInputs("script", FuzzInputs::FeedScript);
 }
 
 } // namespace
