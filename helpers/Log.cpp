@@ -111,10 +111,11 @@ void Log::WriteEntry(LogEntryType type, const std::string& message) {
 
         Threading::ScopedLock lock(&LogLock());
         if (!logFilePath_.empty()) {
-            Platform::AppendToFile(WideToUtf8(logFilePath_), entry.data(), entry.size());
             // A long-running program writes one entry per built-in call: the log moves aside as
-            // soon as it reaches its size, not only when the program starts.
+            // soon as it has reached its size, not only when the program starts. The newest entry
+            // always lands in the file of the log's own name.
             Rotate();
+            Platform::AppendToFile(WideToUtf8(logFilePath_), entry.data(), entry.size());
         }
     } catch (...) {
         // The log never interrupts its caller.

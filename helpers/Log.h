@@ -17,7 +17,7 @@
 //
 // Each entry is appended with one write in append mode, so entries of several threads and of
 // several processes sharing the file never overlap or get lost. The file is set up once per process,
-// at first use; a file of 2 MiB or more is then, and after every entry, moved aside under a name
+// at first use; a file of 2 MiB or more is then, and before every entry, moved aside under a name
 // with a time stamp (and " (2)", " (3)" ... for further files of the same second). An entry that
 // another process appends while the file moves lands in the moved file: none is lost.
 // A symbolic link in place of the log file is not followed: the log is then not written.
