@@ -111,6 +111,26 @@ TEST_F(JobGroupDialogsTest, AGroupCannotBeMovedBelowItself) {
     EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Information);
 }
 
+TEST_F(JobGroupDialogsTest, OkChecksTheParentAgainstTheGroupsAsTheyAreThen) {
+    std::u16string daily = SaveGroup(u"Daily");
+    std::u16string weekly = SaveGroup(u"Weekly");
+    CJobGroupDlg dialog(daily, u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    ChooseInBrowser("Weekly");
+    dialog.PressBrowse();
+    ASSERT_EQ(dialog.GetParentEdit()->GetValue(), "/Weekly");
+    // Meanwhile another writer puts Weekly below Daily: Daily below Weekly would close a loop.
+    Scheduler::Db::JobGroup moved(weekly, *mainDb);
+    moved.SetField(u"ParentJobGroupID", daily);
+    moved.Save(*mainDb);
+
+    dialog.PressOk();
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{
+                                 u"A Job Group cannot be placed inside itself or one of its own Groups."});
+    EXPECT_EQ(Scheduler::Db::JobGroup(daily, *mainDb).GetParentJobGroupID(), u"");
+}
+
 TEST_F(JobGroupDialogsTest, AGroupThatIsGoneFailsToLoadAndToSave) {
     CJobGroupDlg dialog(u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
