@@ -25,6 +25,8 @@ std::u16string FromXerces(const XMLCh* text);
 
 // Loading refuses documents nested deeper than this: the tree is built and freed recursively.
 constexpr int kMaxElementDepth = 1000;
+// The load failure of such a document.
+std::u16string TooDeepMessage();
 
 // Thrown by a DomConsumer to fail the load with a message, as a parse error would.
 struct XmlLoadError {
