@@ -19,6 +19,8 @@ namespace Larkwheel::Helper {
 namespace {
 
 constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
+// Logs moved aside within one second, at most; a log that fills faster waits for the next second.
+constexpr int kMaxAsidePerSecond = 1000;
 constexpr char kErrorFrame[] = "***************************************************\r\n";
 static_assert(sizeof kErrorFrame - 1 == 51 + 2, "an error entry is framed by 51 stars");
 
@@ -109,6 +111,10 @@ void Log::WriteEntry(LogEntryType type, const std::string& message) {
 
         Threading::ScopedLock lock(&LogLock());
         if (!logFilePath_.empty()) {
+            // A long-running program writes one entry per built-in call: the log moves aside as
+            // soon as it has reached its size, not only when the program starts. The newest entry
+            // always lands in the file of the log's own name.
+            Rotate();
             Platform::AppendToFile(WideToUtf8(logFilePath_), entry.data(), entry.size());
         }
     } catch (...) {
@@ -137,8 +143,20 @@ void Log::Rotate() {
         }
         std::u16string stamp = FormatTime(Now());
         std::replace(stamp.begin(), stamp.end(), u':', u'.');
-        std::u16string aside = WithoutExtension(logFilePath_) + stamp + FileNameExtension(logFilePath_);
-        Platform::MoveFile(WideToUtf8(logFilePath_), WideToUtf8(aside)); // a failure leaves the file in place
+        const std::u16string base = WithoutExtension(logFilePath_) + stamp;
+        // The move never replaces a file: a log moved aside earlier in the same second keeps its
+        // name and this one takes the next free number. Any other failure leaves the file in
+        // place until the next entry tries again.
+        std::u16string aside = base + FileNameExtension(logFilePath_);
+        for (int number = 2; !Platform::MoveFile(WideToUtf8(logFilePath_), WideToUtf8(aside)); ++number) {
+            const uint32_t error = Platform::GetLastError();
+            if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
+                number > kMaxAsidePerSecond) {
+                return;
+            }
+            aside =
+                base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
+        }
     } catch (...) {
     }
 }

@@ -17,7 +17,9 @@
 //
 // Each entry is appended with one write in append mode, so entries of several threads and of
 // several processes sharing the file never overlap or get lost. The file is set up once per process,
-// at first use; a file of 2 MiB or more is then moved aside under a name with a time stamp.
+// at first use; a file of 2 MiB or more is then, and before every entry, moved aside under a name
+// with a time stamp (and " (2)", " (3)" ... for further files of the same second). An entry that
+// another process appends while the file moves lands in the moved file: none is lost.
 // A symbolic link in place of the log file is not followed: the log is then not written.
 namespace Larkwheel::Helper {
 
@@ -41,6 +43,7 @@ public:
     // rotates it when it is a new path, and sets the level.
     void SetLogFile(const std::u16string& path, int32_t level);
     // Moves a log file of 2 MiB or more aside: Tool.log becomes "Tool2026-03-09 14.05.07.log".
+    // Never replaces a file; a failure leaves the log in place.
     void Rotate();
 
     int32_t GetLevel() const { return level_; }

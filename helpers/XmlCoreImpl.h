@@ -250,8 +250,7 @@ void BasicXmlDocument<Layer>::BuildTree(const xerces::DOMNode& domNode, Node& ta
         const auto type = child->getNodeType();
         if (type == xerces::DOMNode::ELEMENT_NODE) {
             if (depth == kMaxElementDepth) {
-                throw XmlLoadError{u"elements are nested more than " + IntToWString(kMaxElementDepth) +
-                                   u" levels deep"};
+                throw XmlLoadError{TooDeepMessage()};
             }
             auto node = std::make_unique<Node>(static_cast<Document*>(this), &target,
                                                FromXerces(child->getNodeName()));

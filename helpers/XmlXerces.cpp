@@ -2,6 +2,7 @@
 
 #include "helpers/TextConversion.h"
 
+#include <xercesc/dom/DOMLSParserFilter.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
@@ -57,6 +58,33 @@ public:
     }
 };
 
+// Stops the parse at the first element nested deeper than the tree takes. Without it Xerces would
+// build the whole document first, and its time grows with the square of the depth: a few hundred
+// kilobytes of nested elements would hold the loader for minutes before the tree refused them.
+class NestingLimit : public xerces::DOMLSParserFilter {
+public:
+    FilterAction startElement(xerces::DOMElement*) override {
+        if (++depth_ > kMaxElementDepth) {
+            exceeded_ = true;
+            return FILTER_INTERRUPT;
+        }
+        return FILTER_ACCEPT;
+    }
+    FilterAction acceptNode(xerces::DOMNode*) override {
+        --depth_; // only elements are shown, each at its end
+        return FILTER_ACCEPT;
+    }
+    xerces::DOMNodeFilter::ShowType getWhatToShow() const override {
+        return xerces::DOMNodeFilter::SHOW_ELEMENT;
+    }
+
+    bool Exceeded() const { return exceeded_; }
+
+private:
+    int depth_ = 0;
+    bool exceeded_ = false;
+};
+
 void SetIfPossible(xerces::DOMConfiguration& config, const XMLCh* name, bool value) {
     if (config.canSetParameter(name, value)) {
         config.setParameter(name, value);
@@ -69,6 +97,7 @@ std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer
     EmptyResourceResolver resolver;
     xerces::SecurityManager limits;
     limits.setEntityExpansionLimit(EntityExpansionLimit());
+    NestingLimit nesting;
 
     XercesPtr<xerces::DOMLSParser> parser(
         GetLSImplementation()->createLSParser(xerces::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr));
@@ -82,9 +111,13 @@ std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer
     config.setParameter(XMLUni::fgDOMResourceResolver, &resolver);
     config.setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     config.setParameter(XMLUni::fgXercesSecurityManager, &limits);
+    parser->setFilter(&nesting);
 
     try {
         const xerces::DOMDocument* document = parser->parse(&input);
+        if (nesting.Exceeded()) {
+            return TooDeepMessage();
+        }
         if (errors.Message()) {
             return errors.Message();
         }
@@ -96,6 +129,9 @@ std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer
     } catch (const xerces::XMLException& e) {
         return FromXerces(e.getMessage());
     } catch (const xerces::DOMException& e) {
+        if (nesting.Exceeded()) {
+            return TooDeepMessage();
+        }
         return FromXerces(e.getMessage());
     } catch (const XmlLoadError& e) {
         return e.message;
@@ -179,6 +215,10 @@ std::optional<std::string> WriteDom(const xerces::DOMDocument& document) {
         return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(target.getRawBuffer()));
+}
+
+std::u16string TooDeepMessage() {
+    return u"elements are nested more than " + IntToWString(kMaxElementDepth) + u" levels deep";
 }
 
 } // namespace Larkwheel::Helper::XmlCore

@@ -25,6 +25,8 @@ std::u16string FromXerces(const XMLCh* text);
 
 // Loading refuses documents nested deeper than this: the tree is built and freed recursively.
 constexpr int kMaxElementDepth = 1000;
+// The load failure of such a document.
+std::u16string TooDeepMessage();
 
 // Loading stops a document after this many entity expansions (50000: enough for any real document,
 // and a "billion laughs" document stops long before memory runs out). The setter holds for parses

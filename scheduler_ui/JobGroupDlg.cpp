@@ -132,7 +132,15 @@ void CJobGroupDlg::PressOk() {
         group.SetField(u"JobGroupName", name);
         group.SetField(u"JobGroupDescription", FromWx(descriptionEdit_->GetValue()));
         group.SetField(u"ParentJobGroupID", parentId_);
+        // The save checks the parent against the stored groups and refuses a loop.
         group.Save(MainDb());
+        if (!groupId_.empty() &&
+            Scheduler::Db::JobGroup(groupId_, MainDb()).GetParentJobGroupID() != parentId_) {
+            // Another writer moved a group meanwhile, so that this move would have closed a loop:
+            // the service stored nothing.
+            ShowWindowMessage(Scheduler::Db::JobGroup::kLoopMessage, Platform::MB_ICONERROR);
+            return;
+        }
         EndDialog(wxID_OK);
     } catch (const Scheduler::Exception& error) {
         ShowWindowMessage(error.message, Platform::MB_ICONERROR);

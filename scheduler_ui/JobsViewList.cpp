@@ -99,8 +99,9 @@ bool CJobsViewList::NeedsRefresh() {
            updater->GetJobsVersion() > seenJobsVersion_;
 }
 
-// Copies only; the rows stay in the updater's order until the next walk or column click. The
-// versions are read before the copies, so a reload in between only causes one more load.
+// Copies only, for TakeLoadedRows to show; the rows stay in the updater's order until the next
+// walk or column click. The versions are read before the copies, so a reload in between only
+// causes one more load.
 void CJobsViewList::LoadData() {
     auto updater = UiDataContext::Instance().GetUpdater();
     if (!updater) {
@@ -109,16 +110,43 @@ void CJobsViewList::LoadData() {
     Threading::ScopedLock hold(&GetLock());
     int groupsVersion = updater->GetJobGroupsVersion();
     int jobsVersion = updater->GetJobsVersion();
-    ClearRows();
-    updater->CopyChildGroups(currentGroupId_, groups_);
-    updater->CopyChildJobs(currentGroupId_, jobs_);
+    loadedGroups_.clear();
+    loadedJobs_.clear();
+    updater->CopyChildGroups(currentGroupId_, loadedGroups_);
+    updater->CopyChildJobs(currentGroupId_, loadedJobs_);
+    loaded_ = true;
     seenGroupsVersion_ = groupsVersion;
     seenJobsVersion_ = jobsVersion;
+}
+
+void CJobsViewList::TakeLoadedRows() {
+    if (!loaded_) {
+        return;
+    }
+    groups_.swap(loadedGroups_);
+    jobs_.swap(loadedJobs_);
+    loadedGroups_.clear();
+    loadedJobs_.clear();
+    loaded_ = false;
+}
+
+// Groups and jobs have ids of their own kinds, so a group never takes a job's selection.
+std::u16string CJobsViewList::GetRowId(int row) const {
+    if (const auto* group = GroupAt(row)) {
+        return u"group:" + group->GetJobGroupID();
+    }
+    if (const auto* job = JobAt(row)) {
+        return u"job:" + job->GetJobID();
+    }
+    return u"";
 }
 
 void CJobsViewList::ClearRows() {
     groups_.clear();
     jobs_.clear();
+    loadedGroups_.clear();
+    loadedJobs_.clear();
+    loaded_ = false;
 }
 
 std::u16string CJobsViewList::GetCurrentGroupId() const {
@@ -155,13 +183,16 @@ void CJobsViewList::WalkTo(const std::u16string& groupId) {
     currentGroupId_ = groupId;
     ClearRows();
     LoadData();
+    TakeLoadedRows();
     SortRows();
     ShowRowCount();
 }
 
 void CJobsViewList::OnColumnClick(int column) {
-    Threading::ScopedLock hold(&GetLock());
-    SetItemCount(0);
+    ChangeRowsKeepingSelection([this, column] { SortBy(column); });
+}
+
+void CJobsViewList::SortBy(int column) {
     switch (column) {
     case kName:
         jobSortColumn_ = u"JobName";
@@ -178,7 +209,6 @@ void CJobsViewList::OnColumnClick(int column) {
     }
     ascending_ = !ascending_;
     SortRows();
-    ShowRowCount();
 }
 
 void CJobsViewList::SortRows() {

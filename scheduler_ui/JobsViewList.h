@@ -37,18 +37,29 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
+    std::u16string GetRowId(int row) const override;
+    void TakeLoadedRows() override;
     bool NeedsRefresh() override;
     void LoadData() override;
     void ItemDoubleClicked(int row) override;
 
 private:
     void ClearRows();
+    // Sorts by the column, the other way round than the last time.
+    void SortBy(int column);
     void SortRows();
     const Scheduler::Db::JobGroup* GroupAt(int row) const;
     const Scheduler::Db::Job* JobAt(int row) const;
 
-    std::vector<std::unique_ptr<Scheduler::Db::JobGroup>> groups_;
-    std::vector<std::unique_ptr<Scheduler::Db::Job>> jobs_;
+    using Groups = std::vector<std::unique_ptr<Scheduler::Db::JobGroup>>;
+    using Jobs = std::vector<std::unique_ptr<Scheduler::Db::Job>>;
+
+    // The shown rows (changed on the UI thread only) and the last load, waiting to be shown.
+    Groups groups_;
+    Jobs jobs_;
+    Groups loadedGroups_;
+    Jobs loadedJobs_;
+    bool loaded_ = false;
     std::u16string jobSortColumn_ = u"JobName";
     std::u16string groupSortColumn_ = u"JobGroupName";
     bool ascending_ = false;

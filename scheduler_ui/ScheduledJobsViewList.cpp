@@ -117,13 +117,26 @@ void CScheduledJobsViewList::LoadData() {
     // The version is read before the query: a change committed in between only causes one more
     // load, never a missed one.
     int32_t version = Scheduler::Db::DataObjectVersion::GetVersion(*database_, versionTable_);
-    Rows rows = QueryWindow(start, end);
-    SortRows(rows);
+    auto load = std::make_unique<Load>(Load{QueryWindow(start, end), start, end});
     Threading::ScopedLock hold(&GetLock());
-    rows_.swap(rows);
-    windowStart_ = start;
-    windowEnd_ = end;
+    loaded_ = std::move(load);
     seenVersion_ = version;
+}
+
+// Sorted here, on the UI thread, so a column clicked during the load orders the new rows too.
+void CScheduledJobsViewList::TakeLoadedRows() {
+    if (!loaded_) {
+        return;
+    }
+    std::unique_ptr<Load> load = std::move(loaded_);
+    SortRows(load->rows);
+    rows_.swap(load->rows);
+    windowStart_ = load->windowStart;
+    windowEnd_ = load->windowEnd;
+}
+
+std::u16string CScheduledJobsViewList::GetRowId(int row) const {
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row]->GetExpandedScheduledItemID() : u"";
 }
 
 CScheduledJobsViewList::Rows CScheduledJobsViewList::QueryWindow(int64_t start, int64_t end) {
@@ -175,14 +188,13 @@ void CScheduledJobsViewList::OnColumnClick(int column) {
     static const char16_t* const kSortColumns[] = {u"JobName",   u"OccurrenceDateTime",
                                                    u"Status",    u"JobInstanceStatusDescription",
                                                    u"StartedAt", u"FinishedAt"};
-    Threading::ScopedLock hold(&GetLock());
-    if (column >= kJobName && column <= kFinishedAt) {
-        sortColumn_ = kSortColumns[column];
-    }
-    ascending_ = !ascending_;
-    SortRows(rows_);
-    SetItemCount(0);
-    ShowRowCount();
+    ChangeRowsKeepingSelection([this, column] {
+        if (column >= kJobName && column <= kFinishedAt) {
+            sortColumn_ = kSortColumns[column];
+        }
+        ascending_ = !ascending_;
+        SortRows(rows_);
+    });
 }
 
 std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CScheduledJobsViewList::CopyRow(int row) const {

@@ -13,8 +13,8 @@
 // today (NumberOfPastDays before today's local midnight to NumberOfFutureDays after today's last
 // second), with their status and run times. Its refresh thread reloads them over a connection of
 // its own whenever the version of "ExpandedScheduledItems" moved, telling the main frame around
-// each load (kLoadingData), and swaps the rows in under the list's lock only at the end, so
-// painting never waits for the database.
+// each load (kLoadingData), and hands the rows to the UI thread, which puts them in place, so
+// painting never waits for the database. Rows are named by their occurrence's id.
 class CScheduledJobsViewList : public VirtListCtrl {
 public:
     enum Column { kJobName, kScheduledFor, kStatus, kStatusDescription, kStartedAt, kFinishedAt };
@@ -40,6 +40,8 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
+    std::u16string GetRowId(int row) const override;
+    void TakeLoadedRows() override;
     bool NeedsRefresh() override;
     void LoadData() override;
 
@@ -49,7 +51,15 @@ private:
     Rows QueryWindow(int64_t start, int64_t end);
     void SortRows(Rows& rows) const;
 
+    // A finished load that waits for the UI thread.
+    struct Load {
+        Rows rows;
+        int64_t windowStart = 0;
+        int64_t windowEnd = 0;
+    };
+
     Rows rows_;
+    std::unique_ptr<Load> loaded_;
     std::u16string sortColumn_ = u"OccurrenceDateTime";
     bool ascending_ = false;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> database_;

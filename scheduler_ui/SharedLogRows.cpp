@@ -7,6 +7,7 @@
 #include "scheduler_ui/LocalDay.h"
 #include "scheduler_ui/RowOrder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -47,13 +48,17 @@ void SharedLogRows::Load(const std::u16string& sortColumn, bool ascending) {
     today.Chain(newer, DataManager::Search::kAnd);
     Scheduler::Db::Search::QuerySimpleLog query(&today);
     Rows loaded = DataManager::Search::RunQuery(*database_, query);
+    // An entry written between the two reads comes with the rows, above the greatest id read
+    // before them: the last loaded id takes it into account, so that no later load brings it again.
+    int32_t lastLoaded = std::max(lastLoadedId_, greatestId);
+    for (auto& row : loaded) {
+        lastLoaded = std::max(lastLoaded, row->GetFieldInt(u"SimpleLogID"));
+        rows_.push_back(std::move(row));
+    }
     if (!loaded.empty()) {
-        for (auto& row : loaded) {
-            rows_.push_back(std::move(row));
-        }
         Sort(sortColumn, ascending);
     }
-    lastLoadedId_ = greatestId;
+    lastLoadedId_ = lastLoaded;
 }
 
 void SharedLogRows::Sort(const std::u16string& sortColumn, bool ascending) {

@@ -3,6 +3,8 @@
 #include "scheduler_ui/WindowMessages.h"
 #include "scheduler_ui/WxText.h"
 
+#include <set>
+
 namespace {
 
 constexpr PollingThread::Timing kListTiming{500, 1000};
@@ -54,6 +56,10 @@ int VirtListCtrl::GetRowCount() const {
 }
 void VirtListCtrl::OnColumnClick(int) {}
 void VirtListCtrl::CreateColumns() {}
+std::u16string VirtListCtrl::GetRowId(int) const {
+    return u"";
+}
+void VirtListCtrl::TakeLoadedRows() {}
 uint32_t VirtListCtrl::GetRefreshInterval() {
     return kDefaultIntervalMs;
 }
@@ -64,6 +70,32 @@ void VirtListCtrl::LoadData() {}
 
 void VirtListCtrl::ShowRowCount() {
     SetItemCount(GetRowCount());
+    Refresh();
+}
+
+void VirtListCtrl::ChangeRowsKeepingSelection(const std::function<void()>& change) {
+    Threading::ScopedLock hold(&lock_);
+    std::set<std::u16string> selectedIds;
+    std::set<int> selectedRows; // rows without an id keep their place
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        std::u16string id = GetRowId(static_cast<int>(row));
+        if (id.empty()) {
+            selectedRows.insert(static_cast<int>(row));
+        } else {
+            selectedIds.insert(std::move(id));
+        }
+    }
+    change();
+    const int count = GetRowCount();
+    SetItemCount(count);
+    for (int row = 0; row < count; ++row) {
+        std::u16string id = GetRowId(row);
+        const bool wanted = id.empty() ? selectedRows.count(row) != 0 : selectedIds.count(id) != 0;
+        if (wanted != (GetItemState(row, wxLIST_STATE_SELECTED) != 0)) {
+            SetItemState(row, wanted ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        }
+    }
     Refresh();
 }
 
@@ -91,7 +123,7 @@ int VirtListCtrl::OnGetItemColumnImage(long item, long column) const {
 }
 
 void VirtListCtrl::OnDataReady(wxThreadEvent&) {
-    ShowRowCount();
+    ChangeRowsKeepingSelection([this] { TakeLoadedRows(); });
 }
 
 void VirtListCtrl::OnColumnClickEvent(wxListEvent& event) {

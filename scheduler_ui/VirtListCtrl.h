@@ -6,11 +6,18 @@
 #include "scheduler_ui/PollingThread.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A list that keeps no rows itself: it asks its subclass for the text and image of each visible
 // cell, and a refresh thread of its own asks the subclass whether new data is due and lets it load
-// the data, then posts kListDataReady to the list, whose UI-thread handler sets the row count.
+// the data, then posts kListDataReady to the list, whose UI-thread handler puts the loaded rows in
+// place (TakeLoadedRows) and sets the row count.
+//
+// The shown rows change only on the UI thread, so a selected row index always names the row the
+// user chose. The selection follows the rows by their ids (GetRowId) whenever they are replaced or
+// reordered: a row that is still there stays selected wherever it moved, a row that is gone drops
+// out of the selection. Rows without an id keep their selection by place.
 //
 // The thread wakes on the objects of its wait list (every 500 ms) or once a second without them,
 // and checks every GetRefreshInterval. The list's lock is recursive and guards the subclass's
@@ -49,6 +56,10 @@ protected:
     virtual int GetRowCount() const;
     virtual void OnColumnClick(int column);
     virtual void CreateColumns();
+    // The id that names the row across reloads; "" for a row that keeps its selection by its place.
+    virtual std::u16string GetRowId(int row) const;
+    // Puts the rows that the last LoadData prepared in place of the shown ones (lock held).
+    virtual void TakeLoadedRows();
     // Refresh thread.
     virtual uint32_t GetRefreshInterval();
     virtual bool NeedsRefresh();
@@ -58,6 +69,9 @@ protected:
     void ForceNextCheck() { thread_.RequestPass(); }
     // Sets the row count from GetRowCount and repaints.
     void ShowRowCount();
+    // UI thread: runs `change`, which replaces or reorders the rows, under the lock, then shows the
+    // new row count with the rows of the earlier selection selected again by their ids.
+    void ChangeRowsKeepingSelection(const std::function<void()>& change);
 
 private:
     wxString OnGetItemText(long item, long column) const override;

@@ -56,6 +56,16 @@ DataManager::Database& MainDatabase() {
     return *database;
 }
 
+// A script that could not be loaded is not the stored one: saving the window's text must not
+// replace the file or the job's script it failed to read, so the window forgets where it came from
+// and Save asks for a new target.
+void ForgetTarget(CLarkwheelSyntaxDoc& document) {
+    document.SetFilePath(u"");
+    if (document.IsJobMode()) {
+        document.SetJob(u"");
+    }
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxEditView, wxView);
@@ -179,10 +189,10 @@ void CLarkwheelSyntaxEditView::LoadText() {
         ctrl_->SetSavePoint();
     } catch (const Scheduler::Exception& failure) {
         ShowError(failure.message);
-        document->SetFilePath(u"");
+        ForgetTarget(*document);
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
-        document->SetFilePath(u"");
+        ForgetTarget(*document);
     }
 }
 

@@ -61,11 +61,40 @@ void JobGroup::Insert(Database& database, int64_t) {
 
 void JobGroup::Update(Database& database, int64_t) {
     Validate();
-    database.Execute(UpdateStatement(u"JobGroups",
-                                     {u"JobGroupName=" + Quoted(GetJobGroupName()),
-                                      u"JobGroupDescription=" + Quoted(GetJobGroupDescription()),
-                                      u"ParentJobGroupID=" + QuotedOrNull(GetParentJobGroupID())},
-                                     GetPrimaryKeyName(), GetJobGroupID()));
+    RefuseLoop(database);
+    std::u16string statement = UpdateStatement(u"JobGroups",
+                                               {u"JobGroupName=" + Quoted(GetJobGroupName()),
+                                                u"JobGroupDescription=" + Quoted(GetJobGroupDescription()),
+                                                u"ParentJobGroupID=" + QuotedOrNull(GetParentJobGroupID())},
+                                               GetPrimaryKeyName(), GetJobGroupID());
+    if (!GetParentJobGroupID().empty()) {
+        // The check above reads the groups as they were; another writer may move a group in
+        // between. The statement checks again where the service stores it, so that two moves at
+        // the same time never store a loop: a move that would close one changes nothing.
+        statement +=
+            u" AND NOT EXISTS (WITH RECURSIVE Above(ID) AS (SELECT " + Quoted(GetParentJobGroupID()) +
+            u" UNION SELECT g.ParentJobGroupID FROM JobGroups g JOIN Above ON g.JobGroupID = Above.ID "
+            u"WHERE g.ParentJobGroupID IS NOT NULL) SELECT 1 FROM Above WHERE ID = " +
+            Quoted(GetJobGroupID()) + u")";
+    }
+    database.Execute(statement);
+}
+
+void JobGroup::RefuseLoop(Database& database) const {
+    if (WouldLoop(GetJobGroupID(), GetParentJobGroupID(), database)) {
+        throw Exception(Exception::kInvalidRow, kLoopMessage);
+    }
+}
+
+bool JobGroup::WouldLoop(const std::u16string& id, const std::u16string& parentId, Database& database) {
+    std::set<std::u16string> seen;
+    for (std::u16string current = parentId; !current.empty() && seen.insert(current).second;) {
+        if (current == id) {
+            return true;
+        }
+        current = JobGroup(current, database).GetParentJobGroupID();
+    }
+    return false;
 }
 
 void JobGroup::Delete(Database& database) {

@@ -21,6 +21,8 @@ public:
     std::u16string GetPrimaryKeyName() const override { return u"JobGroupID"; }
     // Both refuse an empty name: Scheduler::Exception (201) "JobGroupName is required for the JobGroup.".
     void Insert(DataManager::Database& database, int64_t now) override;
+    // Also refuses a parent that is the group itself or one of its descendants (201, kLoopMessage);
+    // a move that another writer's move turned into a loop by the time it is stored changes nothing.
     void Update(DataManager::Database& database, int64_t now) override;
     void Delete(DataManager::Database& database) override;
     // Deleting a group deletes its sub-groups and jobs with everything below them: all a job
@@ -42,9 +44,17 @@ public:
     // "/" and the name of each group from the top of the tree down to this one ("/Reports/Daily"),
     // one load per level. A chain of parents that loops back ends at the first group met twice.
     static std::u16string GetFullPath(const std::u16string& id, DataManager::Database& database);
+    // Whether placing the group below `parentId` would make it its own ancestor, as the stored
+    // groups are now.
+    static bool WouldLoop(const std::u16string& id, const std::u16string& parentId,
+                          DataManager::Database& database);
+
+    static constexpr const char16_t* kLoopMessage =
+        u"A Job Group cannot be placed inside itself or one of its own Groups.";
 
 private:
     void Validate() const;
+    void RefuseLoop(DataManager::Database& database) const;
 };
 
 } // namespace Scheduler::Db

@@ -7,7 +7,6 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "interpreter/TextCase.h"
 #include "library/common/Arguments.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
@@ -27,17 +26,16 @@ void RequireFolder(const FunctionTemplate& function, const std::u16string& path)
 }
 
 // The checks of a tree copy, in order: the source must be a folder, the destination must be
-// neither the source (spelled alike but for letter case, or the same folder in other words) nor
-// inside it; a synchronisation, which deletes in its destination, must not have its source inside
-// the destination either. Copying into the own tree would nest copies until the disk is full.
+// neither the source (the same folder, however spelled; names differing in letter case are other
+// folders here) nor inside it; a synchronisation, which deletes in its destination, must not have its source
+// inside the destination either. Copying into the own tree would nest copies until the disk is full.
 void CheckTreeCopy(const FunctionTemplate& function, const std::u16string& source,
                    const std::u16string& destination, bool deletesInDestination) {
     if (!Helper::FolderExists(source)) {
         ThrowFunctionError(function, u"SourceFolderPath is not a folder.");
     }
     Helper::FolderRelation destinationToSource = Helper::RelationOf(destination, source);
-    if (ToLowerCopy(destination) == ToLowerCopy(source) ||
-        destinationToSource == Helper::FolderRelation::Same) {
+    if (destinationToSource == Helper::FolderRelation::Same) {
         ThrowFunctionError(function, u"DestFolderPath must not equals to SourceFolderPath.");
     }
     if (destinationToSource == Helper::FolderRelation::Inside) {

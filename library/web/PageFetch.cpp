@@ -57,6 +57,12 @@ bool NeedsEscape(unsigned char byte) {
     return byte <= 0x20 || byte >= 0x7F;
 }
 
+// Answers that never carry a body, whatever their headers say.
+bool HasNoBody(Poco::Net::HTTPResponse::HTTPStatus status) {
+    return (status >= 100 && status < 200) || status == Poco::Net::HTTPResponse::HTTP_NO_CONTENT ||
+           status == Poco::Net::HTTPResponse::HTTP_NOT_MODIFIED;
+}
+
 } // namespace
 
 std::string RequestTarget(const std::string& url) {
@@ -89,6 +95,10 @@ PageAnswer FetchPage(const std::string& url, const Network::NetworkTimeouts& tim
 
     Poco::Net::HTTPResponse response;
     std::istream& body = session->receiveResponse(response);
+    if (HasNoBody(response.getStatus())) {
+        // A Content-Length here describes the resource, not bytes that follow.
+        return {static_cast<int>(response.getStatus()), response.getReason(), std::string()};
+    }
     // A read that fails half-way (a time-out) fails the call instead of ending the page early.
     body.exceptions(std::ios::badbit);
     std::ostringstream copy;

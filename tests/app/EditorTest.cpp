@@ -155,6 +155,16 @@ TEST_F(Editor, ARecentFileThatNoLongerLoadsLeavesTheList) {
     EXPECT_EQ(App().RecentFiles().At(0), Utf8ToWide(first));
 }
 
+TEST_F(Editor, AJobScriptThatFailsToLoadForgetsItsJobSoSaveCannotOverwriteIt) {
+    CLarkwheelSyntaxDoc* document = App().OpenJobScript(u"0BADF00D-0000-0000-0000-000000000000");
+    ProcessEvents();
+    ASSERT_NE(document, nullptr);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(LastBox().text, u"Job not found.");
+    EXPECT_TRUE(document->IsJobMode());
+    EXPECT_EQ(document->GetJobId(), u"") << "Save must ask for a new job, not write over the stored one";
+}
+
 TEST_F(Editor, CheckJobSyntaxParsesWithoutRunning) {
     std::string marker = folder / "ran";
     NewScript(u"File.WriteAnsi(\"" + Utf8ToWide(marker) + u"\", \"x\")");

@@ -3,6 +3,7 @@
 #include "data/db/JobInstance.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace Scheduler::Db;
 
@@ -17,15 +18,67 @@ TEST_F(SchedulerRows, FullPathRunsFromTheTopAndStopsOnALoop) {
     EXPECT_EQ(db.TakeRequests().size(), 2u); // one load per level
     ExpectSchedulerError([&] { JobGroup::GetFullPath(u"", db); }, 201, u"JobGroup not found.");
 
-    // Reports under Daily closes a loop: the path ends at the first group met twice.
-    JobGroup top(reports, db);
-    top.SetField(u"ParentJobGroupID", daily);
-    top.Save(db);
+    // Reports under Daily, a loop older data may hold: the path ends at the first group met twice.
+    db.Execute(u"UPDATE JobGroups SET ParentJobGroupID = '" + daily + u"' WHERE JobGroupID = '" + reports +
+               u"'");
     EXPECT_EQ(JobGroup::GetFullPath(daily, db), u"/Reports/Daily");
     EXPECT_EQ(JobGroup::GetFullPath(reports, db), u"/Daily/Reports");
-    top.SetField(u"ParentJobGroupID", reports);
-    top.Save(db);
-    EXPECT_EQ(JobGroup::GetFullPath(reports, db), u"/Reports");
+    JobGroup top(reports, db);
+    top.SetField(u"ParentJobGroupID", u"");
+    top.Save(db); // moving a group of a loop to the top mends it
+    EXPECT_EQ(JobGroup::GetFullPath(daily, db), u"/Reports/Daily");
+}
+
+// Where each group's parent chain leads, as stored; "loop" when it comes back to a group met before.
+std::u16string ChainOf(const std::u16string& id, DataManager::Database& database) {
+    std::u16string chain;
+    std::set<std::u16string> seen;
+    for (std::u16string current = id; !current.empty();
+         current = JobGroup(current, database).GetParentJobGroupID()) {
+        if (!seen.insert(current).second) {
+            return u"loop";
+        }
+        chain += u"/" + JobGroup(current, database).GetJobGroupName();
+    }
+    return chain;
+}
+
+TEST_F(SchedulerRows, AGroupIsNeverPlacedInsideItselfOrItsOwnGroups) {
+    const std::u16string reports = StoredGroup(u"Reports");
+    const std::u16string daily = StoredGroup(u"Daily", reports);
+    const std::u16string nightly = StoredGroup(u"Nightly", daily);
+    for (const std::u16string& parent : {reports, daily, nightly}) {
+        JobGroup group(reports, db);
+        group.SetField(u"ParentJobGroupID", parent);
+        ExpectSchedulerError([&] { group.Save(db); }, 201,
+                             u"A Job Group cannot be placed inside itself or one of its own Groups.");
+    }
+    EXPECT_EQ(ChainOf(nightly, db), u"/Nightly/Daily/Reports");
+    JobGroup group(nightly, db);
+    group.SetField(u"ParentJobGroupID", reports); // a move that closes no loop
+    group.Save(db);
+    EXPECT_EQ(ChainOf(nightly, db), u"/Nightly/Reports");
+}
+
+TEST_F(SchedulerRows, TwoMovesAtTheSameTimeCannotStoreALoop) {
+    const std::u16string daily = StoredGroup(u"Daily");
+    const std::u16string weekly = StoredGroup(u"Weekly");
+    // Each writer checks the groups as they are before either stores: both moves look fine.
+    std::unique_ptr<DataManager::Transaction> first(db.BeginTransaction());
+    std::unique_ptr<DataManager::Transaction> second(other->BeginTransaction());
+    first->Begin();
+    second->Begin();
+    JobGroup dailyMove(daily, db);
+    dailyMove.SetField(u"ParentJobGroupID", weekly);
+    dailyMove.Save(db);
+    JobGroup weeklyMove(weekly, *other);
+    weeklyMove.SetField(u"ParentJobGroupID", daily);
+    weeklyMove.Save(*other);
+    first->Commit();
+    second->Commit(); // would close the loop: stores nothing
+
+    EXPECT_EQ(ChainOf(daily, db), u"/Daily/Weekly");
+    EXPECT_EQ(ChainOf(weekly, db), u"/Weekly");
 }
 
 TEST_F(SchedulerRows, NamesAreUniqueAmongSiblingsAtTheTopToo) {

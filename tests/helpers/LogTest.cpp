@@ -8,6 +8,7 @@
 
 #include <Poco/Process.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -181,7 +182,13 @@ TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
     ASSERT_EQ(first.wait(), 0);
     ASSERT_EQ(second.wait(), 0);
 
-    std::string written = TempFolder::Read(path);
+    // The log moves aside whenever it reaches its size: the entries are spread over the files.
+    std::string written;
+    for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
+        if (file.extension() == ".log") {
+            written += TempFolder::Read(file.string());
+        }
+    }
     std::set<std::string> messages;
     for (size_t start = 0; start < written.size();) {
         size_t end = written.find("\r\n", start);
@@ -196,6 +203,36 @@ TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
         EXPECT_EQ(messages.count(WriterMessage("first", i)), 1u);
         EXPECT_EQ(messages.count(WriterMessage("second", i)), 1u);
     }
+}
+
+TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSize) {
+    constexpr uint64_t kRotationSize = 0x200000;
+    constexpr int kCalls = 1000000;
+    std::string path = folder_ / "tool.log";
+    UseLog(path);
+    uint64_t largest = 0;
+    for (int call = 0; call < kCalls; ++call) {
+        Log::Instance().LogTrace(u"Function called: String.Length");
+        if (call % 1000 == 0) {
+            largest = std::max<uint64_t>(largest, fs::file_size(path));
+        }
+    }
+    largest = std::max<uint64_t>(largest, fs::file_size(path));
+    EXPECT_LT(largest, 2 * kRotationSize);
+
+    uint64_t entries = 0;
+    size_t files = 0;
+    for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
+        ++files;
+        EXPECT_LT(fs::file_size(file), 2 * kRotationSize) << file;
+        std::string text = TempFolder::Read(file.string());
+        for (size_t at = text.find("TRACE \t("); at != std::string::npos;
+             at = text.find("TRACE \t(", at + 1)) {
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, static_cast<uint64_t>(kCalls)) << "no entry is lost";
+    EXPECT_GT(files, 2u);
 }
 
 TEST(LogFileName, IsTheExecutablesNameWithOnlyItsOwnExtensionReplaced) {

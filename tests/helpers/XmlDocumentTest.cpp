@@ -352,9 +352,14 @@ TYPED_TEST(XmlDocumentTest, NestingDepthIsLimited) {
         return text;
     };
     EXPECT_NO_THROW(TypeParam::Parse(nested(1000)));
-    const std::u16string message = this->ParseError(nested(1001));
-    EXPECT_EQ(message.substr(0, message.find(kWhileParsing)),
-              u"elements are nested more than 1000 levels deep");
+    // The parse stops at the first element too deep: a document nested far deeper (whose full
+    // parse would take minutes) is refused as soon.
+    for (int depth : {1001, 200000}) {
+        const std::u16string message = this->ParseError(nested(depth));
+        EXPECT_EQ(message.substr(0, message.find(kWhileParsing)),
+                  u"elements are nested more than 1000 levels deep")
+            << depth;
+    }
 }
 
 } // namespace

@@ -107,9 +107,6 @@ TEST_F(FolderFunctionsTest, TreeCopiesCheckTheirArgumentsInOrder) {
         {u"Copy", {Wide("file.txt"), Wide("copy")}, u"Folder.Copy: SourceFolderPath is not a folder."},
         {u"Sync", {Wide("missing"), Wide("copy")}, u"Folder.Sync: SourceFolderPath is not a folder."},
         {u"Copy",
-         {Wide("Source"), Wide("source")},
-         u"Folder.Copy: DestFolderPath must not equals to SourceFolderPath."},
-        {u"Copy",
          {Wide("Source"), Wide("Source/")},
          u"Folder.Copy: DestFolderPath must not equals to SourceFolderPath."},
         {u"Sync",
@@ -138,6 +135,19 @@ TEST_F(FolderFunctionsTest, TreeCopiesCheckTheirArgumentsInOrder) {
     EXPECT_EQ(
         std::distance(fs::recursive_directory_iterator(folder_.Path()), fs::recursive_directory_iterator()),
         5);
+}
+
+TEST_F(FolderFunctionsTest, NamesThatDifferInLetterCaseAreOtherFolders) {
+    folder_.Write("src/a.txt", "a");
+    folder_.Write("src/sub/b.txt", "b");
+    ExpectBool(Folder(u"Copy", {Wide("src"), Wide("SRC")}), true);
+    EXPECT_EQ(calls_.TakeError(), u"");
+    EXPECT_EQ(TempFolder::Read(folder_ / "SRC/sub/b.txt"), "b");
+    folder_.Write("src/c.txt", "c");
+    ExpectBool(Folder(u"Sync", {Wide("src"), Wide("SRC")}), true);
+    EXPECT_EQ(calls_.TakeError(), u"");
+    EXPECT_EQ(TempFolder::Read(folder_ / "SRC/c.txt"), "c");
+    EXPECT_EQ(TempFolder::Read(folder_ / "src/a.txt"), "a");
 }
 
 TEST_F(FolderFunctionsTest, CopyWritesEveryFailedItemIntoTheErrorWithABlankLineAfterIt) {

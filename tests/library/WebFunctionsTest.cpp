@@ -90,6 +90,9 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
         {Url("http", closedPort, "/page.html"), u"Connection refused"},
         {Url("http", peer.Port(), "/stall"), u"No answer from the server within the time-out"},
         {Url("http", peer.Port(), "/cut"), u"The connection closed after 10 of 1000 bytes of the answer"},
+        // These answers never carry a body, whatever their Content-Length says.
+        {Url("http", peer.Port(), "/bodiless/204"), u"Web.GetPage: The server answered 204 No Content."},
+        {Url("http", peer.Port(), "/bodiless/304"), u"Web.GetPage: The server answered 304 Not Modified."},
         {Url("http", silent.Port(), "/page.html"), u"No answer from the server within the time-out"},
         {u"http://[bad/", u"unterminated IPv6 address"},
         {u"", u"Host not found"},

@@ -2,6 +2,8 @@
 
 Besides the files:
   /status/NNN          answers status NNN with a short text body
+  /bodiless/NNN        answers status NNN (204, 304) with a Content-Length of 42 and, as such
+                       answers do, no body
   /redirect?to=PATH    answers 302 with Location PATH
   /cut                 promises a body of 1000 bytes, sends 10 and closes the connection
   /stall               promises a body of 1000 bytes, sends 10 and then nothing for 30 seconds
@@ -40,6 +42,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             if self.command != "HEAD":
                 self.wfile.write(body)
+            return True
+        if url.path.startswith("/bodiless/") and url.path[len("/bodiless/"):].isdigit():
+            self.send_response(int(url.path[len("/bodiless/"):]))
+            self.send_header("Content-Length", "42")
+            self.end_headers()
             return True
         if url.path in ("/cut", "/stall"):
             self.send_response(200)

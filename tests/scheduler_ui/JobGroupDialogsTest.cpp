@@ -117,6 +117,26 @@ TEST_F(JobGroupDialogsTest, TheBrowserDoesNotOfferTheEditedGroupNorTheGroupsBelo
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(JobGroupDialogsTest, OkChecksTheParentAgainstTheGroupsAsTheyAreThen) {
+    std::u16string daily = SaveGroup(u"Daily");
+    std::u16string weekly = SaveGroup(u"Weekly");
+    CJobGroupDlg dialog(daily, u"", nullptr);
+    ASSERT_TRUE(dialog.Initialize());
+    ChooseInBrowser("Weekly");
+    dialog.PressBrowse();
+    ASSERT_EQ(dialog.GetParentEdit()->GetValue(), "/Weekly");
+    // Meanwhile another writer puts Weekly below Daily: Daily below Weekly would close a loop.
+    Scheduler::Db::JobGroup moved(weekly, *mainDb);
+    moved.SetField(u"ParentJobGroupID", daily);
+    moved.Save(*mainDb);
+
+    dialog.PressOk();
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{
+                                 u"A Job Group cannot be placed inside itself or one of its own Groups."});
+    EXPECT_EQ(Scheduler::Db::JobGroup(daily, *mainDb).GetParentJobGroupID(), u"");
+}
+
 TEST_F(JobGroupDialogsTest, AGroupThatIsGoneFailsToLoadAndToSave) {
     CJobGroupDlg dialog(u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
@@ -134,9 +154,9 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
     // Two groups that are each other's parent never reach the top level.
     std::u16string loop = SaveGroup(u"Loop");
     std::u16string inner = SaveGroup(u"Inner", loop);
-    Scheduler::Db::JobGroup looped(loop, *mainDb);
-    looped.SetField(u"ParentJobGroupID", inner);
-    looped.Save(*mainDb);
+    // Only older data holds such a loop: the data layer refuses to store one.
+    mainDb->Execute(u"UPDATE JobGroups SET ParentJobGroupID = '" + inner + u"' WHERE JobGroupID = '" + loop +
+                    u"'");
     CJobGroupBrowserDlg browser(daily, nullptr);
     ASSERT_TRUE(browser.Initialize());
     wxTreeCtrl& tree = *browser.GetTree();

@@ -91,17 +91,31 @@ TEST_F(JobGroupsPaneTest, JobsFollowTheirGroupsSubgroupsAndUnreachableOnesHangOf
     SaveJob(u"Weekly", reports);
     SaveJob(u"Nightly", daily);
     SaveJob(u"Loose");
-    // Two groups that are each other's parent are not reachable; their jobs go to the root.
+    // Two groups that are each other's parent (older data may hold such a loop) hang off the root,
+    // the first of the loop standing for the other, so that the user can move them back.
     std::u16string loop = SaveGroup(u"Loop");
     std::u16string inner = SaveGroup(u"Inner", loop);
-    Scheduler::Db::JobGroup looped(loop, *mainDb);
-    looped.SetField(u"ParentJobGroupID", inner);
-    looped.Save(*mainDb);
+    mainDb->Execute(u"UPDATE JobGroups SET ParentJobGroupID = '" + inner + u"' WHERE JobGroupID = '" + loop +
+                    u"'");
     SaveJob(u"In the loop", inner);
 
     OpenPane();
-    EXPECT_TRUE(Shows("Job Groups[Reports[Daily[Nightly],Weekly],Backups,Loose,In the loop]")) << Shown();
+    EXPECT_TRUE(Shows("Job Groups[Reports[Daily[Nightly],Weekly],Backups,Loop[Inner[In the loop]],Loose]"))
+        << Shown();
     EXPECT_TRUE(Tree().IsExpanded(FindTreeItem(Tree(), Tree().GetRootItem(), "Reports")));
+}
+
+TEST_F(JobGroupsPaneTest, TheSelectedGroupStaysSelectedThroughAReloadUntilItIsGone) {
+    std::u16string reports = SaveGroup(u"Reports");
+    OpenPane();
+    ASSERT_TRUE(Shows("Job Groups[Reports]"));
+    Select("Reports");
+    SaveGroup(u"Arrived"); // another writer; the tree is rebuilt in the background
+    ASSERT_TRUE(Shows("Job Groups[Reports,Arrived]")) << Shown();
+    EXPECT_EQ(pane->GetTree()->GetSelectedJobGroupId(), reports);
+    Scheduler::Db::JobGroup(reports, *mainDb).Remove(*mainDb);
+    ASSERT_TRUE(Shows("Job Groups[Arrived]")) << Shown();
+    EXPECT_EQ(pane->GetTree()->GetSelectedJobGroupId(), u"");
 }
 
 TEST_F(JobGroupsPaneTest, ChangesOfTheDatabaseReachTheTreeThroughTheUpdater) {

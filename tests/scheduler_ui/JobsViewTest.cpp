@@ -3,6 +3,7 @@
 
 #include "FrontEndFixture.h"
 #include "ListActions.h"
+#include "data/db/Queries.h"
 #include "scheduler_ui/CommandIds.h"
 
 #include <wx/frame.h>
@@ -33,6 +34,14 @@ protected:
 
     wxListCtrl& List() { return *view->GetList(); }
     Texts Names() { return ColumnTexts(List()); }
+    Texts SelectedNames() {
+        Texts names;
+        for (long row = List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = List().GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+            names.push_back(List().GetItemText(row));
+        }
+        return names;
+    }
     bool ShowsNames(const Texts& names) {
         return GuiSession::PumpUntil([&] { return Names() == names; });
     }
@@ -152,6 +161,48 @@ TEST_F(JobsViewTest, ChangesAndRefreshRequestsReloadTheList) {
     EXPECT_TRUE(GuiSession::PumpUntil([&] { return Names() == Texts{"..", "Arrived"}; }, 8000ms));
     view->GetList()->RequestRefresh();
     EXPECT_TRUE(ShowsNames({"..", "Arrived"}));
+}
+
+TEST_F(JobsViewTest, TheSelectionFollowsItsRowThroughAReloadAndDeleteTakesExactlyIt) {
+    SaveJob(u"Alpha");
+    SaveJob(u"Mike");
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return Names().size() == 3; }));
+    ClickColumn(List(), CJobsViewList::kName);
+    if (Names() != Texts{"..", "Alpha", "Mike"}) {
+        ClickColumn(List(), CJobsViewList::kName);
+    }
+    ASSERT_EQ(Names(), (Texts{"..", "Alpha", "Mike"}));
+    SelectRows(List(), {2});
+    ClickColumn(List(), CJobsViewList::kName);
+    ASSERT_EQ(Names(), (Texts{"..", "Mike", "Alpha"}));
+    EXPECT_EQ(SelectedNames(), Texts{"Mike"}) << "a new order keeps the chosen row";
+
+    SaveJob(u"Bravo"); // another writer adds a job; the list reloads in the background
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return Names().size() == 4; }, 8000ms));
+    EXPECT_EQ(SelectedNames(), Texts{"Mike"});
+
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kDelete);
+    Scheduler::Db::Search::QueryJobs query;
+    std::vector<std::u16string> stored;
+    for (const auto& job : DataManager::Search::RunQuery(*mainDb, query)) {
+        stored.push_back(job->GetJobName());
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::u16string>{u"Alpha", u"Bravo"}));
+}
+
+TEST_F(JobsViewTest, ASelectedRowThatIsGoneLeavesTheSelection) {
+    std::u16string gone = SaveJob(u"Gone");
+    SaveJob(u"Stays");
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return Names().size() == 3; }));
+    const int goneRow = Names()[1] == "Gone" ? 1 : 2;
+    SelectRows(List(), {goneRow});
+    Scheduler::Db::Job(gone, *mainDb).Remove(*mainDb);
+    ASSERT_TRUE(ShowsNames({"..", "Stays"}));
+    EXPECT_EQ(SelectedNames(), Texts{});
 }
 
 } // namespace

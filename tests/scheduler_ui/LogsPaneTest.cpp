@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "data/db/SimpleLog.h"
 #include "scheduler_ui/LocalDay.h"
+#include "scheduler_ui/SharedLogRows.h"
 #include "scheduler_ui/SimpleLogListAll.h"
 #include "scheduler_ui/SimpleLogListFilter.h"
 #include "scheduler_ui/WindowMessages.h"
@@ -13,6 +14,10 @@
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/weakref.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -73,6 +78,42 @@ protected:
     wxWeakRef<wxFrame> frame;
     COutputWnd* pane = nullptr;
 };
+
+// The shared load reads the greatest id, then the entries: the service writes entries all the
+// time, so many land between the two reads of some load. Each is still held exactly once.
+TEST_F(LogsPaneTest, AnEntryWrittenDuringALoadIsHeldOnce) {
+    SharedLogRows shared(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())));
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        auto db = NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance()));
+        while (!stop) {
+            Scheduler::Db::SimpleLog entry;
+            entry.SetField(u"SimpleLogType", u"Info");
+            entry.SetField(u"SimpleLogGroup", u"Tests");
+            entry.SetField(u"SimpleLogEntry", u"busy");
+            entry.SetFieldInt64(u"SimpleLogDateTime", SecondsNow());
+            entry.Save(*db);
+            ++written;
+        }
+    });
+    for (int load = 0; load < 300; ++load) {
+        shared.Load(u"SimpleLogID", true);
+    }
+    stop = true;
+    writer.join();
+    shared.Load(u"SimpleLogID", true);
+
+    std::set<int32_t> ids;
+    for (const auto& row : shared.GetRows()) {
+        EXPECT_TRUE(ids.insert(row->GetFieldInt(u"SimpleLogID")).second)
+            << "entry " << row->GetFieldInt(u"SimpleLogID") << " is held twice";
+    }
+    SharedLogRows fresh(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())));
+    fresh.Load(u"SimpleLogID", true);
+    EXPECT_EQ(ids.size(), fresh.GetRows().size()) << "every entry is there";
+    EXPECT_GE(ids.size(), static_cast<size_t>(written.load()));
+}
 
 TEST_F(LogsPaneTest, EntriesOfEarlierDaysAreNotShown) {
     Write(u"Error", u"yesterday's", LocalDayOf(SecondsNow()).midnight - 1);

@@ -208,6 +208,24 @@ TEST_F(ScheduledJobsViewTest, CancelLeavesWhatMovedOnSinceTheListLookedAndSaysSo
     EXPECT_EQ(boxes.boxes[1].icon, Platform::MessageBoxIcon::Information);
 }
 
+TEST_F(ScheduledJobsViewTest, CancelTakesTheChosenOccurrenceAfterAReloadMovedItsRow) {
+    Occurrence(u"Early", midnight + 100);
+    std::u16string chosen = Occurrence(u"Chosen", midnight + 200);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Chosen", "Early"}));
+    SelectRows(List(), {0});
+    Occurrence(u"Later", midnight + 300); // another writer; newest first, so every row moves down
+    ASSERT_TRUE(ShowsNames({"Later", "Chosen", "Early"}));
+
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] {
+        return ColumnTexts(List(), CScheduledJobsViewList::kStatus) ==
+               Texts{"Scheduled", "Cancelled", "Scheduled"};
+    })) << "only the chosen occurrence is cancelled";
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(chosen, *mainDb).GetFieldInt(u"Status"), 7);
+}
+
 TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
     std::u16string occurrence = Occurrence(u"Only", midnight + 100);
     OpenView();

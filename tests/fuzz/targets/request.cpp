@@ -1,0 +1,9 @@
+#include "fuzz/inputs/RequestInput.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInputs::FeedRequest({reinterpret_cast<const char*>(data), size});
+    return 0;
+}
