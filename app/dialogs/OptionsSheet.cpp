@@ -22,6 +22,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <charconv>
+
 namespace {
 
 struct NumberSetting {
@@ -51,15 +53,37 @@ DataManager::Database& MainDatabase() {
     return *database;
 }
 
+// A field as wide as the text it is made for needs, whatever the theme's padding.
+void SizeFor(wxTextCtrl* field, const wxString& widestText) {
+    field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(widestText)));
+}
+
 wxTextCtrl* DigitsField(wxWindow* parent, int id) {
-    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
-    wxTextValidator digits(wxFILTER_DIGITS);
-    field->SetValidator(digits);
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 wxTextValidator(wxFILTER_DIGITS));
+    SizeFor(field, "000000");
     return field;
 }
 
 wxTextCtrl* PathField(wxWindow* parent, int id) {
-    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    SizeFor(field, wxString('x', 40));
+    return field;
+}
+
+// The field's number: empty counts as 0; a text that is not a whole decimal number (a pasted
+// "12abc") answers nullopt, as does one too large for 32 bits.
+std::optional<int32_t> ReadNumberField(const wxTextCtrl& field) {
+    std::string text = field.GetValue().Strip(wxString::both).ToStdString();
+    int32_t value = 0;
+    if (text.empty()) {
+        return value;
+    }
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // Rows of a right-aligned label and its field.
@@ -150,12 +174,13 @@ bool COptionsPage1::ApplyPage() {
     int32_t values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         const NumberSetting& number = kNumbers[i];
-        values[i] = DataManager::ReadInt32(FromWx(Field(number.control)->GetValue()));
-        if (values[i] < number.minimum || values[i] > number.maximum) {
+        std::optional<int32_t> value = ReadNumberField(*Field(number.control));
+        if (!value || *value < number.minimum || *value > number.maximum) {
             Field(number.control)->SetFocus();
             ShowWindowMessage(number.outOfRange, Platform::MB_ICONERROR);
             return false;
         }
+        values[i] = *value;
     }
     DataManager::Database& database = MainDatabase();
     for (size_t i = 0; i < std::size(kNumbers); ++i) {

@@ -18,6 +18,7 @@
 namespace {
 
 using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Helper::WideToUtf8;
 
 class MainFrame : public AppFixture {
 protected:
@@ -74,11 +75,17 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     EXPECT_TRUE(boxes.empty());
 
     page.Field(COptionsPage1::kPastDaysId)->SetValue("");          // empty counts as 0: accepted
-    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650abc"); // leading digits count
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650abc"); // a pasted text that is no number
     page.Field(COptionsPage1::kEventsId)->SetValue("0");
     EXPECT_FALSE(page.ApplyPage());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"Number of events to forecast must be between 1 and 50.");
+    EXPECT_EQ(boxes[0].text, u"Number of future days must be between 0 and 3650.");
+    EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kFutureDaysId));
+
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650");
+    EXPECT_FALSE(page.ApplyPage());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, u"Number of events to forecast must be between 1 and 50.");
     EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kEventsId));
 
     page.Field(COptionsPage1::kEventsId)->SetValue("50");
@@ -95,6 +102,24 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     page.Field(COptionsPage1::kFutureDaysId)->SetValue("3651");
     EXPECT_FALSE(page.ApplyPage());
     EXPECT_EQ(boxes.back().text, u"Number of future days must be between 0 and 3650.");
+}
+
+// The service runs on a data folder of its own choosing (not the default one, and no DataFolder
+// set): Options finds its Settings.xml through what the service published at its start.
+class MainFrameOnAnotherDataFolder : public MainFrame {
+protected:
+    std::string ServiceDataFolder() override { return folder / "elsewhere"; }
+};
+
+TEST_F(MainFrameOnAnotherDataFolder, OptionsShowTheRunningServicesDatabasePaths) {
+    COptionsSheet sheet(Frame());
+    ASSERT_TRUE(sheet.Initialize());
+    COptionsPage1& page = sheet.GetGeneralPage();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : WideToUtf8(boxes[0].text));
+    EXPECT_EQ(page.Field(COptionsPage1::kMainDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "elsewhere/Larkwheel.sqlite"));
+    EXPECT_EQ(page.Field(COptionsPage1::kLogDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "elsewhere/LarkwheelLog.sqlite"));
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "scheduler_ui/DateField.h"
+
+#include <wx/calctrl.h>
+
+namespace {
+
+// The calendar that drops down from the field: a click on a day puts it in the field.
+class CalendarPopup : public wxCalendarCtrl, public wxComboPopup {
+public:
+    bool Create(wxWindow* parent) override {
+        if (!wxCalendarCtrl::Create(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                    wxCAL_SHOW_HOLIDAYS | wxCAL_SEQUENTIAL_MONTH_SELECTION)) {
+            return false;
+        }
+        Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent&) { Choose(); });
+        Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent&) { Choose(); });
+        return true;
+    }
+    wxWindow* GetControl() override { return this; }
+    wxSize GetAdjustedSize(int, int, int) override { return GetBestSize(); }
+
+    void SetStringValue(const wxString& text) override {
+        wxDateTime date;
+        if (date.ParseISODate(text)) {
+            SetDate(date);
+        }
+    }
+    wxString GetStringValue() const override { return GetDate().FormatISODate(); }
+
+private:
+    void Choose() {
+        if (IsShown()) {
+            Dismiss();
+            GetComboCtrl()->SetValue(GetStringValue());
+        }
+    }
+};
+
+} // namespace
+
+DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
+    : wxComboCtrl(parent, id, wxEmptyString) {
+    SetPopupControl(new CalendarPopup);
+    wxDateTime shown = date.IsValid() ? date : wxDateTime::Today();
+    SetValue(shown.FormatISODate());
+    SetInitialSize(GetSizeFromTextSize(GetTextExtent("0000-00-00 ")));
+}
+
+wxDateTime DateField::GetDate() const {
+    wxDateTime date;
+    wxString text = GetValue();
+    if (!date.ParseISODate(text.Strip(wxString::both))) {
+        return wxDefaultDateTime;
+    }
+    return date;
+}
+
+void DateField::SetDate(const wxDateTime& date) {
+    if (date.IsValid()) {
+        SetValue(date.FormatISODate());
+    }
+}
