@@ -1,8 +1,12 @@
 #include "app/frame/MainFrame.h"
 
 #include "app/dialogs/OptionsSheet.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/frame/FrameMessages.h"
+#include "app/frame/WindowsDlg.h"
 #include "app/resources/ResourceIds.h"
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
@@ -10,6 +14,8 @@
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
+#include <wx/aui/tabmdi.h>
+#include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -102,6 +108,56 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     page.Field(COptionsPage1::kFutureDaysId)->SetValue("3651");
     EXPECT_FALSE(page.ApplyPage());
     EXPECT_EQ(boxes.back().text, u"Number of future days must be between 0 and 3650.");
+}
+
+TEST_F(MainFrame, TheWindowsDialogActivatesAndClosesWindows) {
+    CLarkwheelSyntaxEditView* first = NewScript(u"$a = 1");
+    CLarkwheelSyntaxEditView* second = NewScript(u"$b = 2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    wxString firstTitle = wxDynamicCast(first->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    wxString secondTitle = wxDynamicCast(second->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    CLarkwheelSyntaxDoc* secondDocument = static_cast<CLarkwheelSyntaxDoc*>(second->GetDocument());
+
+    CWindowsDlg dialog(Frame());
+    wxListBox* list = dialog.GetList();
+    ASSERT_NE(list->FindString(firstTitle), wxNOT_FOUND);
+    ASSERT_NE(list->FindString(secondTitle), wxNOT_FOUND);
+    EXPECT_TRUE(list->IsSelected(list->FindString(secondTitle))) << "the active window starts chosen";
+
+    list->DeselectAll();
+    list->SetSelection(list->FindString(firstTitle));
+    dialog.CloseSelected();
+    ProcessEvents();
+    EXPECT_EQ(ScriptDocuments(), std::vector<CLarkwheelSyntaxDoc*>{secondDocument});
+    EXPECT_EQ(list->FindString(firstTitle), wxNOT_FOUND) << "the list shows the windows still open";
+    EXPECT_NE(list->FindString(secondTitle), wxNOT_FOUND);
+
+    // A window whose close question is answered with Cancel stays open and listed.
+    second->GetEditCtrl()->AppendText("\n$c = 3");
+    unsigned listed = list->GetCount();
+    answers.push_back(Platform::IDCANCEL);
+    list->DeselectAll();
+    list->SetSelection(list->FindString(secondTitle));
+    dialog.CloseSelected();
+    ProcessEvents();
+    EXPECT_EQ(ScriptDocuments().size(), 1u);
+    EXPECT_EQ(list->GetCount(), listed);
+
+    // Activating another window brings it to the front.
+    CLarkwheelSyntaxEditView* third = NewScript(u"$d = 4");
+    ASSERT_NE(third, nullptr);
+    dialog.FillList();
+    ASSERT_NE(Frame()->GetActiveChild(), second->GetFrame());
+    list->DeselectAll();
+    for (unsigned i = 0; i < list->GetCount(); ++i) {
+        if (list->GetString(i).StartsWith(secondTitle)) {
+            list->SetSelection(i);
+        }
+    }
+    dialog.ActivateSelected();
+    ProcessEvents();
+    EXPECT_EQ(Frame()->GetActiveChild(), second->GetFrame());
 }
 
 // The service runs on a data folder of its own choosing (not the default one, and no DataFolder
