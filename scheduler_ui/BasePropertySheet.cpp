@@ -2,6 +2,7 @@
 
 #include "data/SchedulerException.h"
 #include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/PageLayout.h"
 #include "scheduler_ui/SheetHeader.h"
 
 #include <wx/button.h>
@@ -121,6 +122,7 @@ void CBasePropertySheet::SetActivePage(int index) {
         navigation_->SetSelection(index);
     }
     page->OnSetActive();
+    FitTopLevelToContent(this); // the page and its header texts decide the smallest size
 }
 
 void CBasePropertySheet::ShowOnlyActivePage() {
@@ -184,7 +186,6 @@ bool CBasePropertySheet::OnInitDialog() {
     if (!pages_.empty()) {
         SetActivePage(0);
     }
-    Fit();
     return true;
 }
 

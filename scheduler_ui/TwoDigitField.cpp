@@ -10,12 +10,12 @@
 #include <string>
 
 TwoDigitField::TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value)
-    : wxPanel(parent, id), min_(min), max_(max), value_(std::clamp(value, min, max)) {
-    int digits = std::max<int>(2, std::to_string(max).size());
+    : wxPanel(parent, id), min_(min), max_(max), value_(std::clamp(value, min, max)),
+      digits_(std::max<int>(2, std::to_string(max).size())) {
     text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
                            wxTextValidator(wxFILTER_DIGITS));
-    text_->SetMaxLength(digits);
-    text_->SetInitialSize(text_->GetSizeFromTextSize(text_->GetTextExtent(wxString('0', digits))));
+    text_->SetMaxLength(digits_);
+    text_->SetInitialSize(text_->GetSizeFromTextSize(text_->GetTextExtent(wxString('0', digits_)).x));
     arrows_ = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     // The arrows only report presses; the field itself keeps the value and wraps it.
     arrows_->SetRange(-1, 1);

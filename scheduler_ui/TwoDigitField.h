@@ -36,4 +36,5 @@ private:
     int min_;
     int max_;
     int value_;
+    int digits_; // of the widest number of the range, at least two
 };
