@@ -23,6 +23,13 @@ const wxSize kPageAreaSize(460, 300);
 CBasePropertySheet::CBasePropertySheet(const wxString& caption, wxWindow* parent, Look look)
     : ModalDialog(parent, caption, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), look_(look) {
     BuildLayout(look);
+    // Measured again once on the screen, where GTK knows every control's full size.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) {
+            FitTopLevelToContent(this);
+        }
+        event.Skip();
+    });
 }
 
 void CBasePropertySheet::BuildLayout(Look look) {

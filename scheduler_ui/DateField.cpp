@@ -43,7 +43,6 @@ DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
     SetPopupControl(new CalendarPopup);
     wxDateTime shown = date.IsValid() ? date : wxDateTime::Today();
     SetValue(shown.FormatISODate());
-    SetInitialSize(GetSizeFromTextSize(GetTextExtent("0000-00-00 ")));
 }
 
 wxDateTime DateField::GetDate() const {

@@ -14,7 +14,9 @@ CJobScheduleOneOffPage::CJobScheduleOneOffPage()
 void CJobScheduleOneOffPage::CreateControls(wxPanel* window) {
     date_ = new DateField(window, kDate);
     time_ = NewTimePicker(window, kTime);
-    SetPageContent(window, LabelledRows(window, {{"Date:", date_}, {"Time:", time_}}));
+    auto* date = new wxBoxSizer(wxHORIZONTAL); // as wide as a date, not as the page
+    date->Add(date_);
+    SetPageContent(window, LabelledRows(window, {{"Date:", date}, {"Time:", time_}}));
 }
 
 bool CJobScheduleOneOffPage::OnInitDialog() {

@@ -19,11 +19,25 @@ wxFlexGridSizer* LabelledRows(wxWindow* parent, std::initializer_list<std::pair<
     return grid;
 }
 
+namespace {
+
+// GTK measures some controls (a combo's button, an entry's padding) fully only once they are on
+// the screen: what was measured before is forgotten.
+void ForgetBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) {
+        ForgetBestSizes(child);
+    }
+}
+
+} // namespace
+
 void FitTopLevelToContent(wxWindow* window) {
     wxWindow* top = wxGetTopLevelParent(window);
     if (top == nullptr || top->GetSizer() == nullptr) {
         return;
     }
+    ForgetBestSizes(top);
     wxSize needed = top->GetSizer()->ComputeFittingWindowSize(top);
     top->SetMinSize(needed);
     wxSize size = top->GetSize();

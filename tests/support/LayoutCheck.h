@@ -25,7 +25,7 @@
 namespace LayoutCheck {
 
 inline std::string Describe(wxWindow* window) {
-    std::string label = window->GetLabel().ToStdString();
+    std::string label = window->GetLabel().utf8_string();
     return wxString(window->GetClassInfo()->GetClassName()).ToStdString() + " \"" + label + "\"";
 }
 
