@@ -1,6 +1,7 @@
 #include "scheduler_ui/DateField.h"
 
 #include <wx/calctrl.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -39,23 +40,27 @@ private:
 } // namespace
 
 DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
-    : wxComboCtrl(parent, id, wxEmptyString) {
+    : wxComboCtrl(parent, id, wxEmptyString), date_(date.IsValid() ? date : wxDateTime::Today()) {
     SetPopupControl(new CalendarPopup);
-    wxDateTime shown = date.IsValid() ? date : wxDateTime::Today();
-    SetValue(shown.FormatISODate());
-}
-
-wxDateTime DateField::GetDate() const {
-    wxDateTime date;
-    wxString text = GetValue();
-    if (!date.ParseISODate(text.Strip(wxString::both))) {
-        return wxDefaultDateTime;
-    }
-    return date;
+    SetPopupAnchor(wxRIGHT); // the calendar drops down aligned to the field's right
+    SetValue(date_.FormatISODate());
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        wxDateTime typed;
+        if (typed.ParseISODate(GetValue().Strip(wxString::both))) {
+            date_ = typed;
+        }
+        event.Skip();
+    });
+    // Text that is no date gives way to the last date the field held: the field always holds one.
+    GetTextCtrl()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        ChangeValue(date_.FormatISODate());
+        event.Skip();
+    });
 }
 
 void DateField::SetDate(const wxDateTime& date) {
     if (date.IsValid()) {
-        SetValue(date.FormatISODate());
+        date_ = date;
+        ChangeValue(date.FormatISODate());
     }
 }

@@ -48,8 +48,7 @@ bool CJobScheduleOneOffPage::OnSetActive() {
 
 bool CJobScheduleOneOffPage::OnWizardFinish() {
     wxDateTime date = date_->GetDate();
-    bool valid = date.IsValid();
-    ScheduleRules::WriteOneOff(Item(), valid ? date.GetYear() : -1, valid ? date.GetMonth() + 1 : -1,
-                               valid ? date.GetDay() : -1, time_->GetHour(), time_->GetMinute());
+    ScheduleRules::WriteOneOff(Item(), date.GetYear(), date.GetMonth() + 1, date.GetDay(), time_->GetHour(),
+                               time_->GetMinute());
     return true;
 }

@@ -86,17 +86,6 @@ std::optional<int32_t> ReadNumberField(const wxTextCtrl& field) {
     return value;
 }
 
-// Rows of a right-aligned label and its field.
-wxFlexGridSizer* Rows(wxWindow* parent, std::initializer_list<std::pair<const char*, wxWindow*>> rows) {
-    auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-    grid->AddGrowableCol(1);
-    for (const auto& [label, field] : rows) {
-        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(field, 1, wxEXPAND);
-    }
-    return grid;
-}
-
 } // namespace
 
 COptionsPage1::COptionsPage1() : CBasePropertyPage("General", "Options", "General") {}
@@ -107,15 +96,16 @@ wxTextCtrl* COptionsPage1::Field(int id) const {
 
 void COptionsPage1::CreateControls(wxPanel* window) {
     auto* view = new wxStaticBoxSizer(wxVERTICAL, window, "Scheduled Jobs View");
-    view->Add(Rows(view->GetStaticBox(),
-                   {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
-                    {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
-                    {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
-              0, wxALL, 6);
+    view->Add(
+        LabelledRows(view->GetStaticBox(),
+                     {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
+                      {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
+                      {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
+        0, wxALL, 6);
     auto* paths = new wxStaticBoxSizer(wxVERTICAL, window, "Database paths");
-    paths->Add(Rows(paths->GetStaticBox(),
-                    {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
-                     {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
+    paths->Add(LabelledRows(paths->GetStaticBox(),
+                            {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
+                             {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
                0, wxEXPAND | wxALL, 6);
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(view, 0, wxEXPAND | wxBOTTOM, 10);

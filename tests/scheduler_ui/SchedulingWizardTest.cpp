@@ -9,11 +9,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace {
 
@@ -116,10 +114,10 @@ void TypeInto(TwoDigitField* field, const wxString& text) {
 }
 
 // The time picker shows hours and minutes on a 12-hour clock and holds nothing else: the rule gets
-// exactly the minute on display, and the date shows as the schedule's line writes it.
+// exactly the minute on display. The date is typed as the schedule's line writes it, and text that
+// is no date leaves the last date.
 TEST_F(SchedulingWizardTest, TheRuleGetsTheTimeOnDisplayAndNoHiddenSeconds) {
-    wxString dateShown;
-    AddRule([&dateShown](CJobSchedulingSheet& wizard) {
+    AddRule([](CJobSchedulingSheet& wizard) {
         Choose(wizard, CJobSchedulePage1::kOneOffKind);
         CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
         TimePicker& time = *page.GetTimePicker();
@@ -129,11 +127,14 @@ TEST_F(SchedulingWizardTest, TheRuleGetsTheTimeOnDisplayAndNoHiddenSeconds) {
         EXPECT_EQ(time.GetHourField()->GetTextCtrl()->GetValue(), "12");
         EXPECT_EQ(time.GetHour(), 12);
         EXPECT_EQ(time.GetMinute(), 39);
-        dateShown = page.GetDatePicker()->GetValue();
+        DateField& date = *page.GetDatePicker();
+        date.SetValue("2013-03-05"); // typed
+        date.SetValue("2013-03-0");  // half typed: no date
+        EXPECT_EQ(date.GetDate(), wxDateTime(5, wxDateTime::Mar, 2013));
         wizard.PressFinish();
     });
     ASSERT_EQ(Lines().size(), 1u);
-    EXPECT_EQ(Lines()[0], "Only once at " + dateShown + " 12:39");
+    EXPECT_EQ(Lines()[0], "Only once at 2013-03-05 12:39");
     EXPECT_EQ(OnlyItem().GetHourStart(), 12);
     EXPECT_EQ(OnlyItem().GetMinuteStart(), 39);
     EXPECT_EQ(OnlyItem().GetMinuteEnd(), 39);
@@ -152,7 +153,7 @@ TEST_F(SchedulingWizardTest, TheRuleGetsTheTimeOnDisplayAndNoHiddenSeconds) {
     Page().PressEdit();
     EXPECT_EQ(OnlyItem().GetHourStart(), 0);
     EXPECT_EQ(OnlyItem().GetMinuteStart(), 5);
-    EXPECT_EQ(Lines()[0], "Only once at " + dateShown + " 00:05");
+    EXPECT_EQ(Lines()[0], "Only once at 2013-03-05 00:05");
 }
 
 TEST_F(SchedulingWizardTest, CancelledWizardAddsNothing) {
