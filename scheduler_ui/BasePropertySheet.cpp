@@ -2,6 +2,7 @@
 
 #include "data/SchedulerException.h"
 #include "scheduler_ui/MessageBoxes.h"
+#include "scheduler_ui/PageLayout.h"
 #include "scheduler_ui/SheetHeader.h"
 
 #include <wx/button.h>
@@ -22,6 +23,13 @@ const wxSize kPageAreaSize(460, 300);
 CBasePropertySheet::CBasePropertySheet(const wxString& caption, wxWindow* parent, Look look)
     : ModalDialog(parent, caption, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), look_(look) {
     BuildLayout(look);
+    // Measured again once on the screen, where GTK knows every control's full size.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) {
+            FitTopLevelToContent(this);
+        }
+        event.Skip();
+    });
 }
 
 void CBasePropertySheet::BuildLayout(Look look) {
@@ -121,6 +129,7 @@ void CBasePropertySheet::SetActivePage(int index) {
         navigation_->SetSelection(index);
     }
     page->OnSetActive();
+    FitTopLevelToContent(this); // the page and its header texts decide the smallest size
 }
 
 void CBasePropertySheet::ShowOnlyActivePage() {
@@ -184,7 +193,6 @@ bool CBasePropertySheet::OnInitDialog() {
     if (!pages_.empty()) {
         SetActivePage(0);
     }
-    Fit();
     return true;
 }
 

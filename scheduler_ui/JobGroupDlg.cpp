@@ -40,7 +40,7 @@ CJobGroupDlg::CJobGroupDlg(const std::u16string& groupId, const std::u16string& 
     auto* parentRow = new wxBoxSizer(wxHORIZONTAL);
     parentEdit_ = new wxTextCtrl(this, kParent, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     parentRow->Add(parentEdit_, 1, wxEXPAND);
-    auto* browse = new wxButton(this, kBrowse, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* browse = new wxButton(this, kBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     parentRow->Add(browse, 0, wxLEFT, 4);
     grid->Add(RightAlignedLabel(this, "Parent Job Group:"), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
     grid->Add(parentRow, 1, wxEXPAND);

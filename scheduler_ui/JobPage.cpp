@@ -21,7 +21,7 @@ CJobPage::CJobPage()
 void CJobPage::CreateControls(wxPanel* window) {
     name_ = new wxTextCtrl(window, kName);
     group_ = new wxTextCtrl(window, kGroup, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    auto* browse = new wxButton(window, kBrowse, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* browse = new wxButton(window, kBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     auto* groupRow = new wxBoxSizer(wxHORIZONTAL);
     groupRow->Add(group_, 1, wxEXPAND);
     groupRow->Add(browse, 0, wxLEFT, 4);
@@ -69,6 +69,7 @@ bool CJobPage::OnInitDialog() {
     } catch (const Scheduler::Exception& error) {
         ShowWindowMessage(error.message, Platform::MB_ICONERROR);
     }
+    name_->SetFocus(); // what the user types first is the job's name
     return true;
 }
 

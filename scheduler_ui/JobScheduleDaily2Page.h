@@ -6,6 +6,7 @@
 #include <memory>
 
 class wxChoice;
+class TwoDigitField;
 class wxSpinCtrl;
 
 // The multiple-times-a-day branch of the daily path: each hour at a minute, or every 1 to 6 hours
@@ -29,11 +30,11 @@ public:
     void SetNextPage(int choice);
 
     RadioChoice& GetChoice() const { return *choice_; }
-    wxSpinCtrl* GetHourlyMinutePicker() const { return hourlyMinute_; }
+    TwoDigitField* GetHourlyMinutePicker() const { return hourlyMinute_; }
     wxSpinCtrl* GetStepPicker() const { return step_; }
     wxChoice* GetFromPicker() const { return from_; }
     wxChoice* GetToPicker() const { return to_; }
-    wxSpinCtrl* GetRangeMinutePicker() const { return rangeMinute_; }
+    TwoDigitField* GetRangeMinutePicker() const { return rangeMinute_; }
     CJobScheduleDaily4Page& GetWeekdaysPage() { return weekdays_; }
 
 protected:
@@ -42,10 +43,10 @@ protected:
 
 private:
     std::unique_ptr<RadioChoice> choice_;
-    wxSpinCtrl* hourlyMinute_ = nullptr;
+    TwoDigitField* hourlyMinute_ = nullptr;
     wxSpinCtrl* step_ = nullptr;
     wxChoice* from_ = nullptr;
     wxChoice* to_ = nullptr;
-    wxSpinCtrl* rangeMinute_ = nullptr;
+    TwoDigitField* rangeMinute_ = nullptr;
     CJobScheduleDaily4Page weekdays_;
 };

@@ -83,8 +83,7 @@ bool CJobScheduleDailyPage::OnSetActive() {
 
 int CJobScheduleDailyPage::OnWizardNext() {
     if (choice_->Checked() == kOnce) {
-        TimeOfDay time = ReadTime(*time_);
-        ScheduleRules::WriteDailyAt(Item(), time.hour, time.minute);
+        ScheduleRules::WriteDailyAt(Item(), time_->GetHour(), time_->GetMinute());
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class wxTimePickerCtrl;
+class TimePicker;
 
 // The first page of the daily path: once a day at a time (its weekdays page follows), multiple
 // times a day or multiple times an hour (their branch pages follow).
@@ -22,7 +22,7 @@ public:
     void SetNextPage(int choice);
 
     RadioChoice& GetChoice() const { return *choice_; }
-    wxTimePickerCtrl* GetTimePicker() const { return time_; }
+    TimePicker* GetTimePicker() const { return time_; }
     CJobScheduleDaily2Page& GetDaily2Page() { return daily2_; }
     CJobScheduleDaily3Page& GetDaily3Page() { return daily3_; }
     CJobScheduleDaily4Page& GetWeekdaysPage() { return weekdays_; }
@@ -33,7 +33,7 @@ protected:
 
 private:
     std::unique_ptr<RadioChoice> choice_;
-    wxTimePickerCtrl* time_ = nullptr;
+    TimePicker* time_ = nullptr;
     CJobScheduleDaily2Page daily2_;
     CJobScheduleDaily3Page daily3_;
     CJobScheduleDaily4Page weekdays_;

@@ -12,7 +12,7 @@ CJobScheduleMonthlyPage::CJobScheduleMonthlyPage()
                              "The Job will occur once each month at the specified date and time") {}
 
 void CJobScheduleMonthlyPage::CreateControls(wxPanel* window) {
-    day_ = NewNumberPicker(window, kDay, 1, 31, wxDateTime::Now().GetDay());
+    day_ = new TwoDigitField(window, kDay, 1, 31, wxDateTime::Now().GetDay());
     time_ = NewTimePicker(window, kTime);
     SetPageContent(window, LabelledRows(window, {{"Day:", day_}, {"Time:", time_}}));
 }
@@ -36,7 +36,6 @@ bool CJobScheduleMonthlyPage::OnSetActive() {
 }
 
 bool CJobScheduleMonthlyPage::OnWizardFinish() {
-    TimeOfDay time = ReadTime(*time_);
-    ScheduleRules::WriteMonthly(Item(), day_->GetValue(), time.hour, time.minute);
+    ScheduleRules::WriteMonthly(Item(), day_->GetValue(), time_->GetHour(), time_->GetMinute());
     return true;
 }

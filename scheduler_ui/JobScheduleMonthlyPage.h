@@ -2,8 +2,8 @@
 
 #include "scheduler_ui/JobScheduleWizardPage.h"
 
-class wxSpinCtrl;
-class wxTimePickerCtrl;
+class TwoDigitField;
+class TimePicker;
 
 // The final page of the monthly path of the Job Scheduler wizard: a day of the month and a time.
 class CJobScheduleMonthlyPage : public CJobScheduleWizardPage {
@@ -13,14 +13,14 @@ public:
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;
-    wxSpinCtrl* GetDayPicker() const { return day_; }
-    wxTimePickerCtrl* GetTimePicker() const { return time_; }
+    TwoDigitField* GetDayPicker() const { return day_; }
+    TimePicker* GetTimePicker() const { return time_; }
 
 protected:
     void CreateControls(wxPanel* window) override;
     bool OnInitDialog() override;
 
 private:
-    wxSpinCtrl* day_ = nullptr;
-    wxTimePickerCtrl* time_ = nullptr;
+    TwoDigitField* day_ = nullptr;
+    TimePicker* time_ = nullptr;
 };

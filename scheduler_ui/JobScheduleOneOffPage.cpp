@@ -5,7 +5,6 @@
 #include "scheduler_ui/Pickers.h"
 #include "scheduler_ui/ScheduleRules.h"
 
-#include <wx/datectrl.h>
 #include <wx/datetime.h>
 
 CJobScheduleOneOffPage::CJobScheduleOneOffPage()
@@ -13,10 +12,11 @@ CJobScheduleOneOffPage::CJobScheduleOneOffPage()
 }
 
 void CJobScheduleOneOffPage::CreateControls(wxPanel* window) {
-    date_ = new wxDatePickerCtrl(window, kDate, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                 wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    date_ = new DateField(window, kDate);
     time_ = NewTimePicker(window, kTime);
-    SetPageContent(window, LabelledRows(window, {{"Date:", date_}, {"Time:", time_}}));
+    auto* date = new wxBoxSizer(wxHORIZONTAL); // as wide as a date, not as the page
+    date->Add(date_);
+    SetPageContent(window, LabelledRows(window, {{"Date:", date}, {"Time:", time_}}));
 }
 
 bool CJobScheduleOneOffPage::OnInitDialog() {
@@ -31,8 +31,8 @@ bool CJobScheduleOneOffPage::OnInitDialog() {
         // A date that does not exist leaves the picker as it is.
         if (month >= 1 && month <= 12 && day >= 1 && year >= 1 &&
             day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year)) {
-            date_->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
-                                       static_cast<wxDateTime::Month>(month - 1), year));
+            date_->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+                                      static_cast<wxDateTime::Month>(month - 1), year));
         }
         PresetTime(*time_);
     } catch (const Scheduler::Exception& error) {
@@ -47,10 +47,8 @@ bool CJobScheduleOneOffPage::OnSetActive() {
 }
 
 bool CJobScheduleOneOffPage::OnWizardFinish() {
-    wxDateTime date = date_->GetValue();
-    bool valid = date.IsValid();
-    TimeOfDay time = ReadTime(*time_);
-    ScheduleRules::WriteOneOff(Item(), valid ? date.GetYear() : -1, valid ? date.GetMonth() + 1 : -1,
-                               valid ? date.GetDay() : -1, time.hour, time.minute);
+    wxDateTime date = date_->GetDate();
+    ScheduleRules::WriteOneOff(Item(), date.GetYear(), date.GetMonth() + 1, date.GetDay(), time_->GetHour(),
+                               time_->GetMinute());
     return true;
 }

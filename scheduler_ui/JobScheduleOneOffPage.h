@@ -2,8 +2,8 @@
 
 #include "scheduler_ui/JobScheduleWizardPage.h"
 
-class wxDatePickerCtrl;
-class wxTimePickerCtrl;
+class DateField;
+class TimePicker;
 
 // The final page of the one-off path of the Job Scheduler wizard: a date and a time, preset from
 // the rule when editing, written into the item with its description on Finish.
@@ -14,14 +14,14 @@ public:
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;
-    wxDatePickerCtrl* GetDatePicker() const { return date_; }
-    wxTimePickerCtrl* GetTimePicker() const { return time_; }
+    DateField* GetDatePicker() const { return date_; }
+    TimePicker* GetTimePicker() const { return time_; }
 
 protected:
     void CreateControls(wxPanel* window) override;
     bool OnInitDialog() override;
 
 private:
-    wxDatePickerCtrl* date_ = nullptr;
-    wxTimePickerCtrl* time_ = nullptr;
+    DateField* date_ = nullptr;
+    TimePicker* time_ = nullptr;
 };

@@ -37,6 +37,6 @@ void CJobScheduleWizardPage::ShowPresetError(const Scheduler::Exception& error) 
     ShowWindowMessage(error.message, Platform::MB_ICONERROR);
 }
 
-void CJobScheduleWizardPage::PresetTime(wxTimePickerCtrl& picker) const {
-    ShowTime(picker, Item().GetHourStart(), Item().GetMinuteStart());
+void CJobScheduleWizardPage::PresetTime(TimePicker& picker) const {
+    picker.SetTime(Item().GetHourStart(), Item().GetMinuteStart());
 }

@@ -8,7 +8,7 @@ namespace Scheduler::Db {
 class ScheduledItem;
 }
 class CJobSchedulingSheet;
-class wxTimePickerCtrl;
+class TimePicker;
 
 // A page of the Job Scheduler wizard: it reads and writes the wizard's schedule item and presets
 // its controls from the item's rule when the wizard edits one (mode 1).
@@ -30,5 +30,5 @@ protected:
     // A failure while presetting from the item's rule: its message, the page keeps what it has.
     static void ShowPresetError(const Scheduler::Exception& error);
     // Shows the rule's HourStart and MinuteStart in the picker.
-    void PresetTime(wxTimePickerCtrl& picker) const;
+    void PresetTime(TimePicker& picker) const;
 };

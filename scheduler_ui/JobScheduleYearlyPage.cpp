@@ -28,7 +28,7 @@ void CJobScheduleYearlyPage::CreateControls(wxPanel* window) {
         month_->Append(ToWx(ScheduleRules::MonthAbbreviation(month)));
     }
     month_->SetSelection(today.GetMonth());
-    day_ = NewNumberPicker(window, kDay, 1, 31, today.GetDay());
+    day_ = new TwoDigitField(window, kDay, 1, 31, today.GetDay());
     LimitDaysToMonth();
     month_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { LimitDaysToMonth(); });
     time_ = NewTimePicker(window, kTime);
@@ -41,9 +41,6 @@ void CJobScheduleYearlyPage::CreateControls(wxPanel* window) {
 void CJobScheduleYearlyPage::LimitDaysToMonth() {
     int days = DaysInMonthOfAnyYear(month_->GetSelection() + 1);
     day_->SetRange(1, days);
-    if (day_->GetValue() > days) {
-        day_->SetValue(days);
-    }
 }
 
 bool CJobScheduleYearlyPage::OnInitDialog() {
@@ -72,7 +69,7 @@ bool CJobScheduleYearlyPage::OnSetActive() {
 }
 
 bool CJobScheduleYearlyPage::OnWizardFinish() {
-    TimeOfDay time = ReadTime(*time_);
-    ScheduleRules::WriteYearly(Item(), month_->GetSelection() + 1, day_->GetValue(), time.hour, time.minute);
+    ScheduleRules::WriteYearly(Item(), month_->GetSelection() + 1, day_->GetValue(), time_->GetHour(),
+                               time_->GetMinute());
     return true;
 }

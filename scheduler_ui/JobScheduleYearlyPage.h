@@ -3,8 +3,8 @@
 #include "scheduler_ui/JobScheduleWizardPage.h"
 
 class wxChoice;
-class wxSpinCtrl;
-class wxTimePickerCtrl;
+class TwoDigitField;
+class TimePicker;
 
 // The final page of the yearly path of the Job Scheduler wizard: a month, a day and a time.
 class CJobScheduleYearlyPage : public CJobScheduleWizardPage {
@@ -15,8 +15,8 @@ public:
     bool OnSetActive() override;
     bool OnWizardFinish() override;
     wxChoice* GetMonthPicker() const { return month_; }
-    wxSpinCtrl* GetDayPicker() const { return day_; }
-    wxTimePickerCtrl* GetTimePicker() const { return time_; }
+    TwoDigitField* GetDayPicker() const { return day_; }
+    TimePicker* GetTimePicker() const { return time_; }
 
 protected:
     void CreateControls(wxPanel* window) override;
@@ -27,6 +27,6 @@ private:
     void LimitDaysToMonth();
 
     wxChoice* month_ = nullptr;
-    wxSpinCtrl* day_ = nullptr;
-    wxTimePickerCtrl* time_ = nullptr;
+    TwoDigitField* day_ = nullptr;
+    TimePicker* time_ = nullptr;
 };

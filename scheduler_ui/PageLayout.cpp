@@ -1,6 +1,9 @@
 #include "scheduler_ui/PageLayout.h"
 
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
 
 wxFlexGridSizer* LabelledRows(wxWindow* parent, std::initializer_list<std::pair<wxString, wxObject*>> rows) {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
@@ -14,6 +17,34 @@ wxFlexGridSizer* LabelledRows(wxWindow* parent, std::initializer_list<std::pair<
         }
     }
     return grid;
+}
+
+namespace {
+
+// GTK measures some controls (a combo's button, an entry's padding) fully only once they are on
+// the screen: what was measured before is forgotten.
+void ForgetBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) {
+        ForgetBestSizes(child);
+    }
+}
+
+} // namespace
+
+void FitTopLevelToContent(wxWindow* window) {
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top == nullptr || top->GetSizer() == nullptr) {
+        return;
+    }
+    ForgetBestSizes(top);
+    wxSize needed = top->GetSizer()->ComputeFittingWindowSize(top);
+    top->SetMinSize(needed);
+    wxSize size = top->GetSize();
+    if (size.x < needed.x || size.y < needed.y) {
+        top->SetSize(std::max(size.x, needed.x), std::max(size.y, needed.y));
+    }
+    top->Layout();
 }
 
 void SetPageContent(wxPanel* page, wxSizer* content) {

@@ -1,27 +1,14 @@
 #include "scheduler_ui/Pickers.h"
 
-wxTimePickerCtrl* NewTimePicker(wxWindow* parent, wxWindowID id, int hour, int minute) {
-    auto* picker = new wxTimePickerCtrl(parent, id);
-    if (hour >= 0) {
-        ShowTime(*picker, hour, minute);
-    }
-    return picker;
-}
+#include <wx/datetime.h>
 
-TimeOfDay ReadTime(const wxTimePickerCtrl& picker) {
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (!picker.GetValue().IsValid() || !picker.GetTime(&hour, &minute, &second)) {
-        return {};
+TimePicker* NewTimePicker(wxWindow* parent, wxWindowID id, int hour, int minute) {
+    if (hour < 0) {
+        wxDateTime now = wxDateTime::Now();
+        hour = now.GetHour();
+        minute = now.GetMinute();
     }
-    return {hour, minute};
-}
-
-void ShowTime(wxTimePickerCtrl& picker, int hour, int minute) {
-    if (hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59) {
-        picker.SetTime(hour, minute, 0);
-    }
+    return new TimePicker(parent, id, hour, minute);
 }
 
 wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour) {
@@ -34,7 +21,7 @@ wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour) {
 }
 
 wxSpinCtrl* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value) {
-    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, min,
+    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min,
                           max, value);
 }
 
@@ -42,6 +29,10 @@ void ShowNumber(wxSpinCtrl& picker, int value) {
     if (value >= picker.GetMin() && value <= picker.GetMax()) {
         picker.SetValue(value);
     }
+}
+
+void ShowNumber(TwoDigitField& picker, int value) {
+    picker.SetValue(value); // the field ignores values outside its range
 }
 
 void ShowHour(wxChoice& picker, int hour) {

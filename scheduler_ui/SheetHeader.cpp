@@ -3,6 +3,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace {
 
 // A rectangle given by its edges, right and bottom exclusive.
@@ -20,14 +22,27 @@ SheetHeader::SheetHeader(wxWindow* parent, int height) : wxPanel(parent, wxID_AN
 }
 
 void SheetHeader::SetHeight(int height) {
-    SetMinSize(wxSize(-1, height));
+    SetMinSize(wxSize(GetMinSize().GetWidth(), height));
     SetSize(wxSize(GetSize().GetWidth(), height));
 }
 
 void SheetHeader::SetTexts(const wxString& title, const wxString& subtitle) {
     title_ = title;
     subtitle_ = subtitle;
+    SetMinSize(wxSize(NeededWidth(), GetMinSize().GetHeight()));
     Refresh();
+}
+
+int SheetHeader::NeededWidth() const {
+    // The texts' rectangles leave 10 pixels at either side of the band.
+    auto widthOf = [this](const wxString& text, const wxFont& font) {
+        int width = 0;
+        if (!text.empty()) {
+            GetTextExtent(text, &width, nullptr, nullptr, nullptr, &font);
+        }
+        return width;
+    };
+    return std::max(widthOf(title_, titleFont_), widthOf(subtitle_, subtitleFont_)) + 20;
 }
 
 wxRect SheetHeader::TitleRect(const wxRect& band) {

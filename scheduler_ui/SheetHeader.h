@@ -11,9 +11,12 @@ public:
     SheetHeader(wxWindow* parent, int height);
 
     void SetHeight(int height);
+    // Shows the texts; the band's minimum width becomes what the wider of them needs.
     void SetTexts(const wxString& title, const wxString& subtitle);
     const wxString& GetTitle() const { return title_; }
     const wxString& GetSubtitle() const { return subtitle_; }
+    // The width the texts need, with the band's margins.
+    int NeededWidth() const;
 
     // The title gets the upper half of the band less 10 pixels at the sides and 6 at the top and
     // bottom, the subtitle the lower half less 10 at the sides and 1 at the top and bottom (the

@@ -46,6 +46,8 @@ public:
     void Teardown();
 
     DataManager::SharedMemSqliteConnection* GetMainDb() const { return mainDb_.get(); }
+    // The instance name of the service the connections talk to ("" for the user's own).
+    const std::u16string& GetChannelInstance() const { return channelInstance_; }
     DataManager::SharedMemSqliteConnection* GetLogDb() const { return logDb_.get(); }
     SchedulerApplication* GetApplication() const { return application_; }
     wxWindow* GetMainFrame() const { return mainFrame_; }

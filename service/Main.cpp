@@ -1,4 +1,5 @@
 // larkwheel-scheduler: the scheduler service, started once per user session.
+#include "data/PublishedDataFolder.h"
 #include "platform/ModulePaths.h"
 #include "platform/TerminationSignals.h"
 #include "service/core/CommandLine.h"
@@ -48,6 +49,12 @@ int Run(const SchedulerService::CommandLine& line) {
         scheduler = std::make_unique<SchedulerService::JobScheduler>(SchedulerOptionsFor(service.Data()),
                                                                      clock, zone);
     }
+    // Published before any request is answered, so that a program that reaches the service finds
+    // its data folder (the Options' database paths) too.
+    if (!Scheduler::PublishedDataFolderFile(line.options.instance).empty() &&
+        !Scheduler::PublishDataFolder(line.options.instance, service.Data().folder)) {
+        std::cerr << "larkwheel-scheduler: cannot publish the data folder under XDG_RUNTIME_DIR" << std::endl;
+    }
     service.Start();
     if (scheduler) {
         scheduler->Start();
@@ -63,6 +70,7 @@ int Run(const SchedulerService::CommandLine& line) {
     // Jobs still running are stopped and recorded before the channels close.
     scheduler.reset();
     service.Stop();
+    Scheduler::WithdrawDataFolder(line.options.instance);
     std::cerr << "larkwheel-scheduler: stopped" << std::endl;
     return exitCode;
 }

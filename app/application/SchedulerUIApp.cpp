@@ -4,6 +4,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
 #include "app/dialogs/OptionsSheet.h"
+#include "app/dialogs/SplashPosition.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
@@ -121,9 +122,9 @@ void CSchedulerUIApp::ShowSplash() {
     if (!picture.IsOk()) {
         return;
     }
-    splash_ =
-        new wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
-                           wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+    splash_ = new wxSplashScreen(picture, wxSPLASH_NO_CENTRE | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
+                                 SplashPosition(wxGetDisplaySize(), picture.GetSize()), wxDefaultSize,
+                                 wxBORDER_NONE | wxFRAME_NO_TASKBAR);
     splash_->SetTitle("Larkwheel");
     splash_->Update();
     wxYield(); // paints the splash now: start-up keeps the UI thread busy until it ends

@@ -24,6 +24,7 @@
 
 namespace {
 
+const wxSize kDefaultSize(780, 600);
 constexpr int kFolderImage = 0;
 constexpr int kFileImage = 1;
 const wxColour kTitleColour(63, 82, 156);
@@ -35,7 +36,7 @@ wxFont Verdana(int pointSize, wxFontWeight weight) {
 } // namespace
 
 CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Browse Larkwheel Samples", wxDefaultPosition, wxSize(780, 600),
+    : wxDialog(parent, wxID_ANY, "Browse Larkwheel Samples", wxDefaultPosition, kDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* banner = new wxPanel(this, 1132);
     banner->SetBackgroundColour(*wxWHITE);
@@ -85,18 +86,24 @@ CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent)
     panes->Add(left, 0, wxEXPAND | wxRIGHT, 8);
     panes->Add(right, 1, wxEXPAND);
 
+    // The check box's long label has a row of its own, so the buttons never squeeze it.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(dontShow_, 1, wxALIGN_CENTER_VERTICAL);
     auto* load = new wxButton(this, wxID_OK, "Load");
     load->SetDefault();
-    buttons->Add(load, 0, wxLEFT, 8);
+    buttons->Add(load);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxLEFT, 8);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(banner, 0, wxEXPAND);
     sizer->Add(panes, 1, wxEXPAND | wxALL, 10);
-    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    sizer->Add(dontShow_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // The description wraps to the banner's width; until the first size it counts as wrapped at
+    // the default width, so that it does not make the dialog's minimum as wide as its one line.
+    description->Wrap(kDefaultSize.x - 20);
     SetSizer(sizer);
+    sizer->SetSizeHints(this);
+    SetSize(std::max(kDefaultSize.x, GetMinSize().x), std::max(kDefaultSize.y, GetMinSize().y));
 
     wxTreeItemId root = tree_->AddRoot("Samples");
     try {

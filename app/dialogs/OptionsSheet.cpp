@@ -22,6 +22,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <charconv>
+
 namespace {
 
 struct NumberSetting {
@@ -51,26 +53,37 @@ DataManager::Database& MainDatabase() {
     return *database;
 }
 
+// A field as wide as the text it is made for needs, whatever the theme's padding.
+void SizeFor(wxTextCtrl* field, const wxString& widestText) {
+    field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(widestText)));
+}
+
 wxTextCtrl* DigitsField(wxWindow* parent, int id) {
-    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
-    wxTextValidator digits(wxFILTER_DIGITS);
-    field->SetValidator(digits);
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 wxTextValidator(wxFILTER_DIGITS));
+    SizeFor(field, "000000");
     return field;
 }
 
 wxTextCtrl* PathField(wxWindow* parent, int id) {
-    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
+    auto* field = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    SizeFor(field, wxString('x', 40));
+    return field;
 }
 
-// Rows of a right-aligned label and its field.
-wxFlexGridSizer* Rows(wxWindow* parent, std::initializer_list<std::pair<const char*, wxWindow*>> rows) {
-    auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-    grid->AddGrowableCol(1);
-    for (const auto& [label, field] : rows) {
-        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(field, 1, wxEXPAND);
+// The field's number: empty counts as 0; a text that is not a whole decimal number (a pasted
+// "12abc") answers nullopt, as does one too large for 32 bits.
+std::optional<int32_t> ReadNumberField(const wxTextCtrl& field) {
+    std::string text = field.GetValue().Strip(wxString::both).ToStdString();
+    int32_t value = 0;
+    if (text.empty()) {
+        return value;
     }
-    return grid;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -83,15 +96,16 @@ wxTextCtrl* COptionsPage1::Field(int id) const {
 
 void COptionsPage1::CreateControls(wxPanel* window) {
     auto* view = new wxStaticBoxSizer(wxVERTICAL, window, "Scheduled Jobs View");
-    view->Add(Rows(view->GetStaticBox(),
-                   {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
-                    {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
-                    {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
-              0, wxALL, 6);
+    view->Add(
+        LabelledRows(view->GetStaticBox(),
+                     {{"Number of past days to show:", DigitsField(view->GetStaticBox(), kPastDaysId)},
+                      {"Number of future days to show:", DigitsField(view->GetStaticBox(), kFutureDaysId)},
+                      {"Number of events to forecast:", DigitsField(view->GetStaticBox(), kEventsId)}}),
+        0, wxALL, 6);
     auto* paths = new wxStaticBoxSizer(wxVERTICAL, window, "Database paths");
-    paths->Add(Rows(paths->GetStaticBox(),
-                    {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
-                     {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
+    paths->Add(LabelledRows(paths->GetStaticBox(),
+                            {{"Larkwheel Database:", PathField(paths->GetStaticBox(), kMainDatabaseId)},
+                             {"Log Database:", PathField(paths->GetStaticBox(), kLogDatabaseId)}}),
                0, wxEXPAND | wxALL, 6);
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(view, 0, wxEXPAND | wxBOTTOM, 10);
@@ -150,12 +164,13 @@ bool COptionsPage1::ApplyPage() {
     int32_t values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         const NumberSetting& number = kNumbers[i];
-        values[i] = DataManager::ReadInt32(FromWx(Field(number.control)->GetValue()));
-        if (values[i] < number.minimum || values[i] > number.maximum) {
+        std::optional<int32_t> value = ReadNumberField(*Field(number.control));
+        if (!value || *value < number.minimum || *value > number.maximum) {
             Field(number.control)->SetFocus();
             ShowWindowMessage(number.outOfRange, Platform::MB_ICONERROR);
             return false;
         }
+        values[i] = *value;
     }
     DataManager::Database& database = MainDatabase();
     for (size_t i = 0; i < std::size(kNumbers); ++i) {

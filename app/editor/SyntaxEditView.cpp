@@ -2,6 +2,7 @@
 
 #include "app/application/SchedulerUIApp.h"
 #include "app/editor/MakeExe.h"
+#include "app/editor/MakeExeDialog.h"
 #include "app/editor/ScriptFile.h"
 #include "app/editor/ScriptPrintout.h"
 #include "app/editor/ScriptRunner.h"
@@ -336,12 +337,8 @@ void CLarkwheelSyntaxEditView::MakeExe() {
         const std::u16string script = ctrl_->GetScriptText();
         Larkwheel::LarkwheelParser parser;
         parser.Parse(script);
-        FileDialogRequest request;
-        request.save = true;
-        request.defaultExtension = u".exe";
-        request.initialName = FromWx(GetDocument()->GetTitle()) + u".exe";
-        request.filter = u"Executable Files (*.exe)|*.exe|";
-        std::optional<std::u16string> path = ChooseFile(request);
+        std::optional<std::u16string> path =
+            ChooseFile(MakeExeDialogRequest(FromWx(GetDocument()->GetTitle())));
         if (!path) {
             return;
         }

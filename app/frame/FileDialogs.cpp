@@ -42,7 +42,8 @@ std::optional<std::u16string> ShowDialog(const FileDialogRequest& request) {
                         ToWx(request.initialName), WildcardOf(request.filter), style);
     while (dialog.ShowModal() == wxID_OK) {
         std::u16string path = FromWx(dialog.GetPath());
-        if (!request.save || !Larkwheel::Helper::GetExtension(Larkwheel::Helper::GetFileName(path)).empty()) {
+        if (!request.save || request.defaultExtension.empty() ||
+            !Larkwheel::Helper::GetExtension(Larkwheel::Helper::GetFileName(path)).empty()) {
             return path;
         }
         // The extension is added before the overwrite question, as the Win32 dialog does: the

@@ -5,6 +5,7 @@
 #include "app/frame/FileDialogs.h"
 #include "app/frame/FrameMessages.h"
 #include "app/frame/SchedulerViews.h"
+#include "app/frame/WindowsDlg.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
 #include "app/resources/ResourceIds.h"
@@ -19,7 +20,6 @@
 #include "scheduler_ui/WxText.h"
 
 #include <wx/aui/auibar.h>
-#include <wx/choicdlg.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -565,22 +565,8 @@ void CMainFrame::OnWebPage(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnWindows(wxCommandEvent&) {
-    std::vector<wxAuiMDIChildFrame*> windows;
-    wxArrayString titles;
-    wxAuiNotebook* tabs = GetClientWindow();
-    for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
-        if (auto* child = wxDynamicCast(tabs->GetPage(page), wxAuiMDIChildFrame)) {
-            windows.push_back(child);
-            titles.Add(tabs->GetPageText(page));
-        }
-    }
-    if (windows.empty()) {
-        return;
-    }
-    wxSingleChoiceDialog dialog(this, "Select the window to activate:", "Windows", titles);
-    if (dialog.ShowModal() == wxID_OK) {
-        windows[dialog.GetSelection()]->Activate();
-    }
+    CWindowsDlg dialog(this);
+    dialog.ShowModal();
 }
 
 void CMainFrame::OnNextPane(wxCommandEvent& event) {

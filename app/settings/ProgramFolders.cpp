@@ -1,9 +1,11 @@
 #include "app/settings/ProgramFolders.h"
 
 #include "app/settings/RegistrySettings.h"
+#include "data/PublishedDataFolder.h"
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/UiDataContext.h"
 
 #include <cstdlib>
 
@@ -18,6 +20,10 @@ std::u16string SchedulerDataFolder() {
     std::u16string folder = RegistrySettings::Instance().DataFolder();
     if (!folder.empty()) {
         return AddTrailingBackslash(folder);
+    }
+    if (std::optional<std::string> published =
+            Scheduler::ReadPublishedDataFolder(UiDataContext::Instance().GetChannelInstance())) {
+        return AddTrailingBackslash(Utf8ToWide(*published));
     }
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome != nullptr && dataHome[0] == '/') {

@@ -1,15 +1,18 @@
 #include "app/application/SchedulerUIApp.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
+#include "app/dialogs/OptionsSheet.h"
 #include "app/dialogs/PictureCtrl.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/WindowsDlg.h"
 #include "app/settings/RegistrySettings.h"
 #include "helpers/TextConversion.h"
 #include "platform/Version.h"
+#include "support/LayoutCheck.h"
 
 #include <wx/checkbox.h>
 
@@ -91,6 +94,29 @@ TEST_F(Dialogs, TheSamplesBrowserShowsFoldersFirstAndLoadsTheEditedText) {
     EXPECT_EQ(boxes.back().text, u"No source to load.");
     EXPECT_EQ(boxes.back().icon, Platform::MessageBoxIcon::Information);
     EXPECT_EQ(ScriptDocuments().size(), 1u);
+}
+
+// Every dialog of the program at its default and minimum size shows its controls whole (set
+// LARKWHEEL_SCREENSHOTS to a folder to keep a picture of each).
+TEST_F(Dialogs, EveryDialogIsWholeAtItsDefaultAndMinimumSize) {
+    auto settle = [this] {
+        auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        WaitUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    };
+    auto expectWhole = [&](wxTopLevelWindow& window, const std::string& name) {
+        LayoutCheck::ExpectWholeAtDefaultAndMinimumSize(window, name, settle);
+        window.Hide();
+    };
+    CAboutDlg about(Frame());
+    expectWhole(about, "about");
+    CBrowseSamplesDlg samples(Frame());
+    expectWhole(samples, "samples-browser");
+    COptionsSheet options(Frame());
+    ASSERT_TRUE(options.Initialize());
+    expectWhole(options, "options");
+    NewScript(u"$a = 1");
+    CWindowsDlg windows(Frame());
+    expectWhole(windows, "windows");
 }
 
 TEST_F(Dialogs, TheAboutBoxShowsThePictureAndTheVersion) {

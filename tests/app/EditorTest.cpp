@@ -228,8 +228,8 @@ TEST_F(Editor, MakeAnExeWritesTheEditorsTextIntoACopyOfTheRunner) {
     chosenFiles.push_back(Utf8ToWide(exe));
     Command(Ids::kMakeExe);
     ASSERT_EQ(fileRequests.size(), 1u);
-    EXPECT_EQ(fileRequests[0].initialName, FromWx(view->GetDocument()->GetTitle()) + u".exe");
-    EXPECT_EQ(fileRequests[0].filter, u"Executable Files (*.exe)|*.exe|");
+    EXPECT_EQ(fileRequests[0].initialName, FromWx(view->GetDocument()->GetTitle())); // untitled: no extension
+    EXPECT_EQ(fileRequests[0].defaultExtension, u"") << "the name typed is kept as it is";
     // The libraries the runner needs went beside the program (StandAloneProgramTest checks which).
     EXPECT_EQ(
         LastBox().text.rfind(u"EXE built successfully.\r\n\r\nThere are dependency DLLs required by the "

@@ -1,8 +1,12 @@
 #include "app/frame/MainFrame.h"
 
 #include "app/dialogs/OptionsSheet.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/frame/FrameMessages.h"
+#include "app/frame/WindowsDlg.h"
 #include "app/resources/ResourceIds.h"
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
@@ -10,6 +14,8 @@
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
+#include <wx/aui/tabmdi.h>
+#include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -18,6 +24,7 @@
 namespace {
 
 using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Helper::WideToUtf8;
 
 class MainFrame : public AppFixture {
 protected:
@@ -74,11 +81,17 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     EXPECT_TRUE(boxes.empty());
 
     page.Field(COptionsPage1::kPastDaysId)->SetValue("");          // empty counts as 0: accepted
-    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650abc"); // leading digits count
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650abc"); // a pasted text that is no number
     page.Field(COptionsPage1::kEventsId)->SetValue("0");
     EXPECT_FALSE(page.ApplyPage());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"Number of events to forecast must be between 1 and 50.");
+    EXPECT_EQ(boxes[0].text, u"Number of future days must be between 0 and 3650.");
+    EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kFutureDaysId));
+
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650");
+    EXPECT_FALSE(page.ApplyPage());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, u"Number of events to forecast must be between 1 and 50.");
     EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kEventsId));
 
     page.Field(COptionsPage1::kEventsId)->SetValue("50");
@@ -95,6 +108,74 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     page.Field(COptionsPage1::kFutureDaysId)->SetValue("3651");
     EXPECT_FALSE(page.ApplyPage());
     EXPECT_EQ(boxes.back().text, u"Number of future days must be between 0 and 3650.");
+}
+
+TEST_F(MainFrame, TheWindowsDialogActivatesAndClosesWindows) {
+    CLarkwheelSyntaxEditView* first = NewScript(u"$a = 1");
+    CLarkwheelSyntaxEditView* second = NewScript(u"$b = 2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    wxString firstTitle = wxDynamicCast(first->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    wxString secondTitle = wxDynamicCast(second->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    CLarkwheelSyntaxDoc* secondDocument = static_cast<CLarkwheelSyntaxDoc*>(second->GetDocument());
+
+    CWindowsDlg dialog(Frame());
+    wxListBox* list = dialog.GetList();
+    ASSERT_NE(list->FindString(firstTitle), wxNOT_FOUND);
+    ASSERT_NE(list->FindString(secondTitle), wxNOT_FOUND);
+    EXPECT_TRUE(list->IsSelected(list->FindString(secondTitle))) << "the active window starts chosen";
+
+    list->DeselectAll();
+    list->SetSelection(list->FindString(firstTitle));
+    dialog.CloseSelected();
+    ProcessEvents();
+    EXPECT_EQ(ScriptDocuments(), std::vector<CLarkwheelSyntaxDoc*>{secondDocument});
+    EXPECT_EQ(list->FindString(firstTitle), wxNOT_FOUND) << "the list shows the windows still open";
+    EXPECT_NE(list->FindString(secondTitle), wxNOT_FOUND);
+
+    // A window whose close question is answered with Cancel stays open and listed.
+    second->GetEditCtrl()->AppendText("\n$c = 3");
+    unsigned listed = list->GetCount();
+    answers.push_back(Platform::IDCANCEL);
+    list->DeselectAll();
+    list->SetSelection(list->FindString(secondTitle));
+    dialog.CloseSelected();
+    ProcessEvents();
+    EXPECT_EQ(ScriptDocuments().size(), 1u);
+    EXPECT_EQ(list->GetCount(), listed);
+
+    // Activating another window brings it to the front.
+    CLarkwheelSyntaxEditView* third = NewScript(u"$d = 4");
+    ASSERT_NE(third, nullptr);
+    dialog.FillList();
+    ASSERT_NE(Frame()->GetActiveChild(), second->GetFrame());
+    list->DeselectAll();
+    for (unsigned i = 0; i < list->GetCount(); ++i) {
+        if (list->GetString(i).StartsWith(secondTitle)) {
+            list->SetSelection(i);
+        }
+    }
+    dialog.ActivateSelected();
+    ProcessEvents();
+    EXPECT_EQ(Frame()->GetActiveChild(), second->GetFrame());
+}
+
+// The service runs on a data folder of its own choosing (not the default one, and no DataFolder
+// set): Options finds its Settings.xml through what the service published at its start.
+class MainFrameOnAnotherDataFolder : public MainFrame {
+protected:
+    std::string ServiceDataFolder() override { return folder / "elsewhere"; }
+};
+
+TEST_F(MainFrameOnAnotherDataFolder, OptionsShowTheRunningServicesDatabasePaths) {
+    COptionsSheet sheet(Frame());
+    ASSERT_TRUE(sheet.Initialize());
+    COptionsPage1& page = sheet.GetGeneralPage();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : WideToUtf8(boxes[0].text));
+    EXPECT_EQ(page.Field(COptionsPage1::kMainDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "elsewhere/Larkwheel.sqlite"));
+    EXPECT_EQ(page.Field(COptionsPage1::kLogDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "elsewhere/LarkwheelLog.sqlite"));
 }
 
 } // namespace

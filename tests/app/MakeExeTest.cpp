@@ -1,6 +1,7 @@
 #include "app/editor/MakeExe.h"
 
 #include "app/common/ScriptLibrary.h"
+#include "app/editor/MakeExeDialog.h"
 #include "app/fixtures/ProgramRun.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
@@ -64,6 +65,20 @@ TEST(MakeExeReport, TellsWhichLibrariesWentBesideTheProgram) {
 }
 
 // An application folder with the runner the build ships, as an installation has it.
+TEST(MakeExeDialog, ProposesTheScriptsNameWithoutItsExtensionAndAddsNone) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"report.larkwheel", u"report"}, {u"nightly.backup.larkwheel", u"nightly.backup"},
+        {u"Untitled1", u"Untitled1"},     {u"Daily report", u"Daily report"}, // a job's name
+        {u".larkwheel", u".larkwheel"},
+    };
+    for (const auto& [title, proposed] : cases) {
+        FileDialogRequest request = MakeExeDialogRequest(title);
+        EXPECT_EQ(request.initialName, proposed);
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(request.defaultExtension, u"") << "the name typed is kept as it is";
+    }
+}
+
 class MakeExe : public testing::Test {
 protected:
     MakeExe() {

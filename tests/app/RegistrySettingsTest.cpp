@@ -2,6 +2,7 @@
 
 #include "app/fixtures/ScopedEnvironment.h"
 #include "app/settings/ProgramFolders.h"
+#include "data/PublishedDataFolder.h"
 #include "helpers/TextConversion.h"
 #include "platform/UserSettings.h"
 #include "support/TempFolder.h"
@@ -17,6 +18,7 @@ protected:
     Settings() {
         environment.Set("XDG_CONFIG_HOME", folder / "config");
         environment.Set("XDG_DATA_HOME", folder / "data");
+        environment.Set("XDG_RUNTIME_DIR", folder / "runtime");
     }
 
     void Store(const std::string& name, const SettingValue& value) {
@@ -77,6 +79,13 @@ TEST_F(Settings, TheFoldersFallBackToTheProgramsAndTheServicesDefaults) {
     EXPECT_EQ(SchedulerDataFolder(), Utf8ToWide(folder / "data") + u"/Larkwheel/");
     EXPECT_FALSE(ApplicationFolder().empty());
     EXPECT_EQ(ApplicationFolder().back(), u'/');
+
+    // The running service's own folder comes before the default, the user's DataFolder before both.
+    ASSERT_TRUE(Scheduler::PublishDataFolder(u"", folder / "elsewhere"));
+    EXPECT_EQ(SchedulerDataFolder(), Utf8ToWide(folder / "elsewhere") + u"/");
+    Scheduler::WithdrawDataFolder(u"");
+    EXPECT_EQ(SchedulerDataFolder(), Utf8ToWide(folder / "data") + u"/Larkwheel/");
+    ASSERT_TRUE(Scheduler::PublishDataFolder(u"", folder / "elsewhere"));
 
     Store("AppFolder", SettingValue::Text("/opt/larkwheel"));
     Store("DataFolder", SettingValue::Text("/srv/larkwheel/"));

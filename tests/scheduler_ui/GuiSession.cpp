@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
@@ -32,7 +33,12 @@ const char* const kXvfb = "/usr/bin/Xvfb";
 class Session {
 public:
     bool Start() {
-        if (!std::filesystem::exists(kXvfb) || !StartDisplay()) {
+        // LARKWHEEL_TEST_DISPLAY runs the windows on a display of the developer's choosing (one with
+        // a window manager, to look at them); otherwise on an X server of the session's own.
+        if (const char* chosen = std::getenv("LARKWHEEL_TEST_DISPLAY");
+            chosen != nullptr && *chosen != '\0') {
+            display_ = chosen;
+        } else if (!std::filesystem::exists(kXvfb) || !StartDisplay()) {
             return false;
         }
         setenv("DISPLAY", display_.c_str(), 1);

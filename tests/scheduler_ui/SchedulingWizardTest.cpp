@@ -4,15 +4,14 @@
 #include "data/db/Queries.h"
 #include "scheduler_ui/JobProperties.h"
 #include "scheduler_ui/JobSchedulingSheet.h"
+#include "scheduler_ui/Pickers.h"
 #include "scheduler_ui/ScheduleRules.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace {
 
@@ -77,7 +76,7 @@ protected:
         Choose(wizard, CJobSchedulePage1::kDailyKind);
         CJobScheduleDailyPage& daily = wizard.GetFirstPage().GetDailyPage();
         ClickRadio(daily.GetChoice().Button(CJobScheduleDailyPage::kOnce));
-        daily.GetTimePicker()->SetTime(hour, minute, 0);
+        daily.GetTimePicker()->SetTime(hour, minute);
         wizard.PressNext();
     }
 
@@ -92,8 +91,8 @@ TEST_F(SchedulingWizardTest, OneOffRuleIsAddedListedAndSavedWithTheJob) {
         CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
         EXPECT_EQ(wizard.GetActivePage(), &page);
         EXPECT_EQ(wizard.GetWizardButtons(), CBasePropertySheet::kBack | CBasePropertySheet::kFinish);
-        page.GetDatePicker()->SetValue(wxDateTime(5, wxDateTime::Mar, 2013));
-        page.GetTimePicker()->SetTime(14, 30, 0);
+        page.GetDatePicker()->SetDate(wxDateTime(5, wxDateTime::Mar, 2013));
+        page.GetTimePicker()->SetTime(14, 30);
         wizard.PressFinish();
     });
     EXPECT_EQ(Lines(), std::vector<wxString>{"Only once at 2013-03-05 14:30"});
@@ -107,6 +106,54 @@ TEST_F(SchedulingWizardTest, OneOffRuleIsAddedListedAndSavedWithTheJob) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]->GetJobID(), sheet->GetJobID());
     EXPECT_EQ(stored[0]->GetDescription(), u"Only once at 2013-03-05 14:30");
+}
+
+// What the user types into a field, as its handlers see it.
+void TypeInto(TwoDigitField* field, const wxString& text) {
+    field->GetTextCtrl()->SetValue(text);
+}
+
+// The time picker shows hours and minutes on a 12-hour clock and holds nothing else: the rule gets
+// exactly the minute on display. The date is typed as the schedule's line writes it, and text that
+// is no date leaves the last date.
+TEST_F(SchedulingWizardTest, TheRuleGetsTheTimeOnDisplayAndNoHiddenSeconds) {
+    AddRule([](CJobSchedulingSheet& wizard) {
+        Choose(wizard, CJobSchedulePage1::kOneOffKind);
+        CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
+        TimePicker& time = *page.GetTimePicker();
+        TypeInto(time.GetHourField(), "12");
+        TypeInto(time.GetMinuteField(), "39");
+        time.GetHalfChoice()->SetSelection(1); // PM
+        EXPECT_EQ(time.GetHourField()->GetTextCtrl()->GetValue(), "12");
+        EXPECT_EQ(time.GetHour(), 12);
+        EXPECT_EQ(time.GetMinute(), 39);
+        DateField& date = *page.GetDatePicker();
+        date.SetValue("2013-03-05"); // typed
+        date.SetValue("2013-03-0");  // half typed: no date
+        EXPECT_EQ(date.GetDate(), wxDateTime(5, wxDateTime::Mar, 2013));
+        wizard.PressFinish();
+    });
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0], "Only once at 2013-03-05 12:39");
+    EXPECT_EQ(OnlyItem().GetHourStart(), 12);
+    EXPECT_EQ(OnlyItem().GetMinuteStart(), 39);
+    EXPECT_EQ(OnlyItem().GetMinuteEnd(), 39);
+
+    SelectLine(Lines()[0]);
+    InWizard([](CJobSchedulingSheet& wizard) {
+        wizard.PressNext();
+        TimePicker& time = *wizard.GetFirstPage().GetOneOffPage().GetTimePicker();
+        EXPECT_EQ(time.GetHourField()->GetTextCtrl()->GetValue(), "12"); // preset from the rule
+        EXPECT_EQ(time.GetMinuteField()->GetTextCtrl()->GetValue(), "39");
+        EXPECT_EQ(time.GetHalfChoice()->GetStringSelection(), "PM");
+        time.GetHalfChoice()->SetSelection(0); // 12 AM is midnight
+        TypeInto(time.GetMinuteField(), "5");  // a single digit is a minute too
+        wizard.PressFinish();
+    });
+    Page().PressEdit();
+    EXPECT_EQ(OnlyItem().GetHourStart(), 0);
+    EXPECT_EQ(OnlyItem().GetMinuteStart(), 5);
+    EXPECT_EQ(Lines()[0], "Only once at 2013-03-05 00:05");
 }
 
 TEST_F(SchedulingWizardTest, CancelledWizardAddsNothing) {
@@ -258,7 +305,7 @@ TEST_F(SchedulingWizardTest, EditingIntoAnotherKindReplacesTheWholeRule) {
         CJobScheduleYearlyPage& yearly = wizard.GetFirstPage().GetYearlyPage();
         yearly.GetMonthPicker()->SetSelection(1);
         yearly.GetDayPicker()->SetValue(29);
-        yearly.GetTimePicker()->SetTime(18, 0, 0);
+        yearly.GetTimePicker()->SetTime(18, 0);
         wizard.PressFinish();
     });
     Page().PressEdit();
@@ -277,7 +324,7 @@ TEST_F(SchedulingWizardTest, EditAndDeleteNeedASelectionAndDeleteAsksFirst) {
     AddRule([](CJobSchedulingSheet& wizard) {
         Choose(wizard, CJobSchedulePage1::kMonthlyKind);
         wizard.GetFirstPage().GetMonthlyPage().GetDayPicker()->SetValue(22);
-        wizard.GetFirstPage().GetMonthlyPage().GetTimePicker()->SetTime(9, 5, 0);
+        wizard.GetFirstPage().GetMonthlyPage().GetTimePicker()->SetTime(9, 5);
         wizard.PressFinish();
     });
     SelectLine("Each 22nd of the month at 09:05");
@@ -297,7 +344,7 @@ TEST_F(SchedulingWizardTest, TwoRulesWithOneDescriptionAreEditedByTheirOwnItem) 
         AddRule([](CJobSchedulingSheet& wizard) {
             Choose(wizard, CJobSchedulePage1::kMonthlyKind);
             wizard.GetFirstPage().GetMonthlyPage().GetDayPicker()->SetValue(1);
-            wizard.GetFirstPage().GetMonthlyPage().GetTimePicker()->SetTime(0, 0, 0);
+            wizard.GetFirstPage().GetMonthlyPage().GetTimePicker()->SetTime(0, 0);
             wizard.PressFinish();
         });
     }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxSpinButton;
+class wxSpinEvent;
+class wxTextCtrl;
+
+// A number shown with at least two digits ("05"), as a clock shows hours and minutes and a date
+// its day: typed, or stepped with the arrows beside it or the Up and Down keys, wrapping round at
+// either end of its range. The field is as wide as its widest number needs.
+class TwoDigitField : public wxPanel {
+public:
+    TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value);
+
+    int GetValue() const { return value_; }
+    // Values outside the range are ignored.
+    void SetValue(int value);
+    // Narrows or widens the range; a value outside it moves to the nearest end.
+    void SetRange(int min, int max);
+    int GetMin() const { return min_; }
+    int GetMax() const { return max_; }
+
+    // The field the number is typed into.
+    wxTextCtrl* GetTextCtrl() const { return text_; }
+
+private:
+    void Step(int delta);
+    void ShowValue();
+    void OnTyped();
+    void OnKey(wxKeyEvent& event);
+    void OnArrows(wxSpinEvent& event);
+
+    wxTextCtrl* text_ = nullptr;
+    wxSpinButton* arrows_ = nullptr;
+    int min_;
+    int max_;
+    int value_;
+    int digits_; // of the widest number of the range, at least two
+};
