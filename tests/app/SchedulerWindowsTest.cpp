@@ -18,7 +18,9 @@
 #include "scheduler_ui/JobGroupsDockPane.h"
 #include "scheduler_ui/JobPage.h"
 #include "scheduler_ui/JobProperties.h"
+#include "scheduler_ui/DateField.h"
 #include "scheduler_ui/JobScheduleOneOffPage.h"
+#include "scheduler_ui/TimePicker.h"
 #include "scheduler_ui/JobSchedulePage.h"
 #include "scheduler_ui/JobSchedulePage1.h"
 #include "scheduler_ui/JobSchedulingSheet.h"
@@ -425,8 +427,8 @@ protected:
                 wizard.PressNext();
                 CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
                 wxDateTime when(static_cast<time_t>(time));
-                page.GetDatePicker()->SetValue(when.GetDateOnly());
-                page.GetTimePicker()->SetTime(when.GetHour(), when.GetMinute(), 0);
+                page.GetDatePicker()->SetDate(when.GetDateOnly());
+                page.GetTimePicker()->SetTime(when.GetHour(), when.GetMinute());
                 wizard.PressFinish();
                 return wizard.GetEndResult();
             });

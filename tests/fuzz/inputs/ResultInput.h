@@ -3,6 +3,7 @@
 #include "data/SchedulerException.h"
 #include "data/ResultDocumentReader.h"
 #include "helpers/XmlCore.h"
+#include "helpers/XmlNode.h"
 #include "helpers/QuorvaneException.h"
 
 #include <string_view>
