@@ -38,6 +38,15 @@ protected:
         return names;
     }
 
+    // A click on the fold margin beside the line.
+    static void ClickFoldMargin(CLarkwheelSyntaxEditCtrl* ctrl, int line) {
+        wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
+        click.SetEventObject(ctrl);
+        click.SetMargin(1);
+        click.SetPosition(ctrl->PositionFromLine(line));
+        ctrl->ProcessWindowEvent(click);
+    }
+
     // The style the control gave the first character of the first `what` in the text.
     int StyleOf(CLarkwheelSyntaxEditCtrl* ctrl, const std::string& what) {
         return ctrl->GetStyleAt(ctrl->GetText().ToStdString().find(what));
@@ -119,11 +128,7 @@ TEST_F(EditCtrl, BlocksFoldWithTheirReplacementText) {
               wxSTC_FOLDLEVELBASE + 1); // "}" of the string
     EXPECT_TRUE(ctrl->GetFoldLevel(3) & wxSTC_FOLDLEVELHEADERFLAG);
 
-    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
-    click.SetEventObject(ctrl);
-    click.SetMargin(1);
-    click.SetPosition(ctrl->PositionFromLine(0));
-    ctrl->ProcessWindowEvent(click);
+    ClickFoldMargin(ctrl, 0);
     EXPECT_FALSE(ctrl->GetFoldExpanded(0));
     EXPECT_FALSE(ctrl->GetLineVisible(1));
     EXPECT_FALSE(ctrl->GetLineVisible(2));
@@ -147,11 +152,7 @@ TEST_F(EditCtrl, EachBlockOfAnIfChainFoldsOnItsOwn) {
     EXPECT_EQ(ctrl->GetLastChild(0, -1), 1);
     EXPECT_EQ(ctrl->GetLastChild(5, -1), 7); // the last block takes its "}" line
 
-    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
-    click.SetEventObject(ctrl);
-    click.SetMargin(1);
-    click.SetPosition(ctrl->PositionFromLine(0));
-    ctrl->ProcessWindowEvent(click);
+    ClickFoldMargin(ctrl, 0);
     EXPECT_FALSE(ctrl->GetFoldExpanded(0));
     EXPECT_FALSE(ctrl->GetLineVisible(1));
     EXPECT_TRUE(ctrl->GetLineVisible(2)); // the ElseIf line stays, with its own block open
