@@ -9,6 +9,7 @@
 #endif
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -174,33 +175,27 @@ wxMenuBar* CreateMainMenuBar() {
 }
 
 wxAcceleratorTable CreateMainAccelerators() {
-    const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'J', kNewJob},
-        {wxACCEL_CTRL, 'G', kNewGroup},
-        {wxACCEL_CTRL, 'S', kSave},
-        {wxACCEL_CTRL, 'P', kPrint},
-        {wxACCEL_CTRL, 'Z', kUndo},
-        {wxACCEL_ALT, WXK_BACK, kUndo},
-        {wxACCEL_CTRL, 'X', kCut},
-        {wxACCEL_SHIFT, WXK_DELETE, kCut},
-        {wxACCEL_CTRL, 'C', kCopy},
-        {wxACCEL_CTRL, WXK_INSERT, kCopy},
-        {wxACCEL_CTRL, 'V', kPaste},
-        {wxACCEL_SHIFT, WXK_INSERT, kPaste},
-        {wxACCEL_CTRL, 'Y', kRedo},
-        {wxACCEL_CTRL, 'A', kSelectAllMenu},
-        {wxACCEL_NORMAL, WXK_F5, kRunJob},
-        {wxACCEL_NORMAL, WXK_F1, kHelp},
-        {wxACCEL_NORMAL, WXK_F6, kNextPane},
-        {wxACCEL_SHIFT, WXK_F6, kPreviousPane},
-        // The key the menu shows for a new script, and the desktop's keys for new, open and quit.
-        {wxACCEL_CTRL, 'M', kNewLarkwheelFile},
-        {wxACCEL_CTRL, 'N', kNewLarkwheelFile},
-        {wxACCEL_CTRL, 'O', kOpen},
-        {wxACCEL_CTRL, 'Q', kExit},
-        {wxACCEL_ALT, WXK_RETURN, kProperties},
+    std::vector<wxAcceleratorEntry> entries = {
+        {wxACCEL_CTRL, 'J', kNewJob},        {wxACCEL_CTRL, 'G', kNewGroup},
+        {wxACCEL_CTRL, 'S', kSave},          {wxACCEL_CTRL, 'P', kPrint},
+        {wxACCEL_CTRL, 'Z', kUndo},          {wxACCEL_ALT, WXK_BACK, kUndo},
+        {wxACCEL_CTRL, 'X', kCut},           {wxACCEL_SHIFT, WXK_DELETE, kCut},
+        {wxACCEL_CTRL, 'C', kCopy},          {wxACCEL_CTRL, WXK_INSERT, kCopy},
+        {wxACCEL_CTRL, 'V', kPaste},         {wxACCEL_SHIFT, WXK_INSERT, kPaste},
+        {wxACCEL_CTRL, 'Y', kRedo},          {wxACCEL_CTRL, 'A', kSelectAllMenu},
+        {wxACCEL_NORMAL, WXK_F5, kRunJob},   {wxACCEL_NORMAL, WXK_F1, kHelp},
+        {wxACCEL_NORMAL, WXK_F6, kNextPane}, {wxACCEL_SHIFT, WXK_F6, kPreviousPane},
     };
-    return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
+    // The key the File menu shows for a new script, the one the Edit menu shows for properties, and
+    // the desktop's keys for new, open and quit.
+    entries.insert(entries.end(), {
+                                      {wxACCEL_CTRL, 'M', kNewLarkwheelFile},
+                                      {wxACCEL_ALT, WXK_RETURN, kProperties},
+                                      {wxACCEL_CTRL, 'N', kNewLarkwheelFile},
+                                      {wxACCEL_CTRL, 'O', kOpen},
+                                      {wxACCEL_CTRL, 'Q', kExit},
+                                  });
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
 void ShowMenuKeyTexts(wxMenuBar* menuBar) {
