@@ -177,6 +177,18 @@ TEST_F(EditCtrl, TypingRestylesTheLinesBelowThatItChanges) {
     EXPECT_EQ(ctrl->GetFoldLevel(2), wxSTC_FOLDLEVELBASE + 1);
 }
 
+TEST_F(EditCtrl, AFoldPointThatGoesAwayWhileFoldedShowsItsLinesAgain) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"If ($a) {\r\n  $b = 1\r\n}\r\n$c = 2");
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->UpdateOutlineAndColours();
+    ClickFoldMargin(ctrl, 0);
+    ASSERT_FALSE(ctrl->GetLineVisible(1));
+    ctrl->DeleteRange(static_cast<int>(ctrl->GetLine(0).find('{')), 1);
+    ctrl->Colourise(ctrl->GetEndStyled(), -1);
+    EXPECT_FALSE(ctrl->GetFoldLevel(0) & wxSTC_FOLDLEVELHEADERFLAG);
+    EXPECT_TRUE(WaitUntil([&] { return ctrl->GetLineVisible(1) && ctrl->GetLineVisible(2); }));
+}
+
 TEST_F(EditCtrl, AnOlderCheckNeverReplacesANewerOne) {
     CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$first = File.Exists(\"a\")");
     ASSERT_NE(ctrl, nullptr);
