@@ -195,32 +195,36 @@ size_t LineEnd(std::u16string_view text, size_t start) {
     return at;
 }
 
-namespace {
-
-bool IsNameCharacter(char16_t c) {
+bool IsScriptNameCharacter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-bool IsName(std::u16string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), IsNameCharacter);
+std::u16string_view TrailingName(std::u16string_view text) {
+    size_t start = text.size();
+    while (start > 0 && IsScriptNameCharacter(text[start - 1])) {
+        --start;
+    }
+    return text.substr(start);
 }
 
-// The name that ends just before `end` in the line (blanks between skipped), or "".
-std::u16string_view NameBefore(std::u16string_view line, size_t end) {
+namespace {
+
+bool IsName(std::u16string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), IsScriptNameCharacter);
+}
+
+// Where the text before `end` ends when the blanks just before `end` are left out.
+size_t SkipBlanksBack(std::u16string_view line, size_t end) {
     while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\t')) {
         --end;
     }
-    size_t start = end;
-    while (start > 0 && IsNameCharacter(line[start - 1])) {
-        --start;
-    }
-    return line.substr(start, end - start);
+    return end;
 }
 
 } // namespace
 
 std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, std::u16string_view word) {
-    if (word.size() > 1 && word[0] == u'$' && IsNameCharacter(word[1])) {
+    if (word.size() > 1 && word[0] == u'$' && IsScriptNameCharacter(word[1])) {
         return TextStyles::kVariable;
     }
     if (!IsName(word)) {
@@ -231,12 +235,9 @@ std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, 
     if (registry.IsNamespace(name)) {
         return TextStyles::kName;
     }
-    size_t dot = offset;
-    while (dot > 0 && (line[dot - 1] == u' ' || line[dot - 1] == u'\t')) {
-        --dot;
-    }
+    size_t dot = SkipBlanksBack(line, offset);
     if (dot > 0 && line[dot - 1] == u'.') {
-        std::u16string space(NameBefore(line, dot - 1));
+        std::u16string space(TrailingName(line.substr(0, SkipBlanksBack(line, dot - 1))));
         if (registry.IsNamespace(space) && registry.IsFunction(space, name)) {
             return TextStyles::kName;
         }

@@ -50,6 +50,11 @@ struct LineColouring {
 LineColouring ColourLine(const LanguageDefinition& definition, std::u16string_view line, int openBlock,
                          const WordColourHook& hook);
 
+// Letters, digits and "_": what names of variables, families and functions are made of.
+bool IsScriptNameCharacter(char16_t c);
+// The name that ends where the text ends ("" when it ends with no name).
+std::u16string_view TrailingName(std::u16string_view text);
+
 // The colour the script itself gives a word, from the text around it: "$" and a name is a
 // variable; a family name, and a function name after a family and ".", are names.
 std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, std::u16string_view word);

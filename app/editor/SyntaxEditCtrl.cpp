@@ -37,12 +37,12 @@ struct LineStartState {
     int colourBlock = -1;
     OutlineState outline;
 
-    int Pack() const { return (colourBlock + 1) | ((outline.openBlock + 1) << 4) | (outline.depth << 8); }
+    int Pack() const { return (colourBlock + 1) | ((outline.openBlock + 1) << 8) | (outline.depth << 16); }
     static LineStartState Unpack(int packed) {
         LineStartState state;
-        state.colourBlock = (packed & 0xF) - 1;
-        state.outline.openBlock = ((packed >> 4) & 0xF) - 1;
-        state.outline.depth = packed >> 8;
+        state.colourBlock = (packed & 0xFF) - 1;
+        state.outline.openBlock = ((packed >> 8) & 0xFF) - 1;
+        state.outline.depth = packed >> 16;
         return state;
     }
 };
@@ -72,6 +72,10 @@ CLarkwheelSyntaxEditCtrl::CLarkwheelSyntaxEditCtrl(wxWindow* parent, wxWindowID 
     SetMarginSensitive(kOutlineMargin, true);
     SetMarginWidth(kOutlineMargin, 0);
     DefineFoldMarkers(*this);
+    // The control's own unfolding on fold-level changes is off: it walks the whole block below a
+    // changed fold point, styling each line on the way, from inside the control's painting. Fold
+    // levels change there (as the lines are styled for display); a fold point that goes away
+    // while folded is unfolded afterwards instead (StyleLines).
     SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW);
     FoldDisplayTextSetStyle(wxSTC_FOLDDISPLAYTEXT_BOXED);
 
@@ -224,27 +228,14 @@ std::u16string CLarkwheelSyntaxEditCtrl::GetHelpTopic() {
 
 namespace {
 
-bool IsNameCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-// The name that ends where the text ends, or "" when the text ends with no name.
-std::u16string TrailingName(std::u16string_view text) {
-    size_t start = text.size();
-    while (start > 0 && IsNameCharacter(text[start - 1])) {
-        --start;
-    }
-    return std::u16string(text.substr(start));
-}
-
 // The family and function names of a call written "Family.Function" at the end of the text.
 std::optional<std::pair<std::u16string, std::u16string>> TrailingCall(std::u16string_view text) {
-    std::u16string name = TrailingName(text);
+    std::u16string name(TrailingName(text));
     size_t dot = text.size() - name.size();
     if (name.empty() || dot == 0 || text[dot - 1] != u'.') {
         return std::nullopt;
     }
-    std::u16string space = TrailingName(text.substr(0, dot - 1));
+    std::u16string space(TrailingName(text.substr(0, dot - 1)));
     if (space.empty()) {
         return std::nullopt;
     }
@@ -265,7 +256,7 @@ bool CLarkwheelSyntaxEditCtrl::CanShowMemberListAt(int position) {
     }
     const char16_t trigger = before.back();
     before.pop_back();
-    std::u16string name = TrailingName(before);
+    std::u16string name(TrailingName(before));
     if (trigger == u'.') {
         return !name.empty() && Larkwheel::FunctionRegistry::Instance().IsNamespace(name);
     }
@@ -291,7 +282,7 @@ std::vector<CLarkwheelSyntaxEditCtrl::MemberListEntry> CLarkwheelSyntaxEditCtrl:
     std::u16string before = LineBefore(position);
     const char16_t trigger = before.back();
     before.pop_back();
-    std::u16string name = TrailingName(before);
+    std::u16string name(TrailingName(before));
     Larkwheel::LarkwheelParser& parser = LookupParser();
     if (trigger == u'.') {
         for (const std::u16string& function : parser.ListFunctionNames(name)) {
@@ -400,8 +391,14 @@ void CLarkwheelSyntaxEditCtrl::StyleLines(int firstLine, int lastLine) {
             if (folding.header) {
                 level |= wxSTC_FOLDLEVELHEADERFLAG;
             }
-            if (GetFoldLevel(line) != level) {
+            const int previous = GetFoldLevel(line);
+            if (previous != level) {
                 SetFoldLevel(line, level);
+                if ((previous & wxSTC_FOLDLEVELHEADERFLAG) && !(level & wxSTC_FOLDLEVELHEADERFLAG) &&
+                    !GetFoldExpanded(line)) {
+                    // Its lines would stay hidden with no fold box left to show them.
+                    CallAfter([this, line] { FoldLine(line, wxSTC_FOLDACTION_EXPAND); });
+                }
             }
         }
         SetLineState(line, LineStartState{colours.openBlock, folding.next}.Pack());

@@ -9,6 +9,7 @@
 #endif
 
 #include <map>
+#include <vector>
 
 namespace {
 

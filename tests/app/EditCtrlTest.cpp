@@ -38,6 +38,15 @@ protected:
         return names;
     }
 
+    // A click on the fold margin beside the line.
+    static void ClickFoldMargin(CLarkwheelSyntaxEditCtrl* ctrl, int line) {
+        wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
+        click.SetEventObject(ctrl);
+        click.SetMargin(1);
+        click.SetPosition(ctrl->PositionFromLine(line));
+        ctrl->ProcessWindowEvent(click);
+    }
+
     // The style the control gave the first character of the first `what` in the text.
     int StyleOf(CLarkwheelSyntaxEditCtrl* ctrl, const std::string& what) {
         return ctrl->GetStyleAt(ctrl->GetText().ToStdString().find(what));
@@ -119,11 +128,7 @@ TEST_F(EditCtrl, BlocksFoldWithTheirReplacementText) {
               wxSTC_FOLDLEVELBASE + 1); // "}" of the string
     EXPECT_TRUE(ctrl->GetFoldLevel(3) & wxSTC_FOLDLEVELHEADERFLAG);
 
-    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
-    click.SetEventObject(ctrl);
-    click.SetMargin(1);
-    click.SetPosition(ctrl->PositionFromLine(0));
-    ctrl->ProcessWindowEvent(click);
+    ClickFoldMargin(ctrl, 0);
     EXPECT_FALSE(ctrl->GetFoldExpanded(0));
     EXPECT_FALSE(ctrl->GetLineVisible(1));
     EXPECT_FALSE(ctrl->GetLineVisible(2));
@@ -147,11 +152,7 @@ TEST_F(EditCtrl, EachBlockOfAnIfChainFoldsOnItsOwn) {
     EXPECT_EQ(ctrl->GetLastChild(0, -1), 1);
     EXPECT_EQ(ctrl->GetLastChild(5, -1), 7); // the last block takes its "}" line
 
-    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, ctrl->GetId());
-    click.SetEventObject(ctrl);
-    click.SetMargin(1);
-    click.SetPosition(ctrl->PositionFromLine(0));
-    ctrl->ProcessWindowEvent(click);
+    ClickFoldMargin(ctrl, 0);
     EXPECT_FALSE(ctrl->GetFoldExpanded(0));
     EXPECT_FALSE(ctrl->GetLineVisible(1));
     EXPECT_TRUE(ctrl->GetLineVisible(2)); // the ElseIf line stays, with its own block open
@@ -174,6 +175,18 @@ TEST_F(EditCtrl, TypingRestylesTheLinesBelowThatItChanges) {
     ctrl->Colourise(ctrl->GetEndStyled(), -1);
     EXPECT_EQ(StyleOf(ctrl, "$b"), TextStyles::kBlockBase);
     EXPECT_EQ(ctrl->GetFoldLevel(2), wxSTC_FOLDLEVELBASE + 1);
+}
+
+TEST_F(EditCtrl, AFoldPointThatGoesAwayWhileFoldedShowsItsLinesAgain) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"If ($a) {\r\n  $b = 1\r\n}\r\n$c = 2");
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->UpdateOutlineAndColours();
+    ClickFoldMargin(ctrl, 0);
+    ASSERT_FALSE(ctrl->GetLineVisible(1));
+    ctrl->DeleteRange(static_cast<int>(ctrl->GetLine(0).find('{')), 1);
+    ctrl->Colourise(ctrl->GetEndStyled(), -1);
+    EXPECT_FALSE(ctrl->GetFoldLevel(0) & wxSTC_FOLDLEVELHEADERFLAG);
+    EXPECT_TRUE(WaitUntil([&] { return ctrl->GetLineVisible(1) && ctrl->GetLineVisible(2); }));
 }
 
 TEST_F(EditCtrl, AnOlderCheckNeverReplacesANewerOne) {

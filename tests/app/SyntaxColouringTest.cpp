@@ -11,6 +11,10 @@ namespace {
 
 using namespace TextStyles;
 
+// The families' names decide what is a family or function name. They are installed before any
+// test of this process uses the registries (as the program does at its start).
+const bool kFamiliesInstalled = (Larkwheel::Library::InstallAllFamilies(), true);
+
 class Colouring : public testing::Test {
 protected:
     // The style of every code unit of the text as one letter: . default, K keyword, C constant,
@@ -88,7 +92,6 @@ TEST_F(Colouring, TheControlsChoiceComesBeforeTheKeywordLists) {
 }
 
 TEST_F(Colouring, TheScriptsOwnWordsFromTheTextAroundThem) {
-    Larkwheel::Library::InstallAllFamilies();
     std::u16string line = u"$x = File.Exists(If) + Nope.Exists() + $ + File . Copy";
     std::string styles = StylesOf(
         line, [&](size_t offset, std::u16string_view word) { return ScriptWordStyle(line, offset, word); });
