@@ -115,8 +115,8 @@ TEST_F(MainFrame, TheWindowsDialogActivatesAndClosesWindows) {
     CLarkwheelSyntaxEditView* second = NewScript(u"$b = 2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    wxString firstTitle = wxDynamicCast(first->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
-    wxString secondTitle = wxDynamicCast(second->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    wxString firstTitle = dynamic_cast<wxAuiMDIChildFrame*>(first->GetFrame())->GetTitle();
+    wxString secondTitle = dynamic_cast<wxAuiMDIChildFrame*>(second->GetFrame())->GetTitle();
     CLarkwheelSyntaxDoc* secondDocument = static_cast<CLarkwheelSyntaxDoc*>(second->GetDocument());
 
     CWindowsDlg dialog(Frame());
