@@ -74,7 +74,7 @@ wxTextCtrl* PathField(wxWindow* parent, int id) {
 // The field's number: empty counts as 0; a text that is not a whole decimal number (a pasted
 // "12abc") answers nullopt, as does one too large for 32 bits.
 std::optional<int32_t> ReadNumberField(const wxTextCtrl& field) {
-    std::string text = field.GetValue().Strip(wxString::both).ToStdString();
+    std::string text = field.GetValue().Strip(wxString::both).utf8_string();
     int32_t value = 0;
     if (text.empty()) {
         return value;

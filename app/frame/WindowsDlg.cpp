@@ -49,7 +49,7 @@ void CWindowsDlg::FillList() {
     list_->Clear();
     wxAuiNotebook* tabs = frame_->GetNotebook();
     for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
-        if (auto* child = wxDynamicCast(tabs->GetPage(page), wxAuiMDIChildFrame)) {
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(tabs->GetPage(page))) {
             windows_.push_back(child);
             list_->Append(tabs->GetPageText(page));
         }

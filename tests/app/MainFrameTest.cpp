@@ -88,10 +88,16 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     EXPECT_EQ(boxes[0].text, u"Number of future days must be between 0 and 3650.");
     EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kFutureDaysId));
 
-    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650");
+    page.Field(COptionsPage1::kFutureDaysId)
+        ->SetValue(wxString::FromUTF8("\uFF13\uFF16\uFF15")); // full-width digits
     EXPECT_FALSE(page.ApplyPage());
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, u"Number of events to forecast must be between 1 and 50.");
+    EXPECT_EQ(boxes[1].text, u"Number of future days must be between 0 and 3650.");
+
+    page.Field(COptionsPage1::kFutureDaysId)->SetValue("3650");
+    EXPECT_FALSE(page.ApplyPage());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, u"Number of events to forecast must be between 1 and 50.");
     EXPECT_EQ(wxWindow::FindFocus(), page.Field(COptionsPage1::kEventsId));
 
     page.Field(COptionsPage1::kEventsId)->SetValue("50");
@@ -115,8 +121,8 @@ TEST_F(MainFrame, TheWindowsDialogActivatesAndClosesWindows) {
     CLarkwheelSyntaxEditView* second = NewScript(u"$b = 2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    wxString firstTitle = wxDynamicCast(first->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
-    wxString secondTitle = wxDynamicCast(second->GetFrame(), wxAuiMDIChildFrame)->GetTitle();
+    wxString firstTitle = dynamic_cast<wxAuiMDIChildFrame*>(first->GetFrame())->GetTitle();
+    wxString secondTitle = dynamic_cast<wxAuiMDIChildFrame*>(second->GetFrame())->GetTitle();
     CLarkwheelSyntaxDoc* secondDocument = static_cast<CLarkwheelSyntaxDoc*>(second->GetDocument());
 
     CWindowsDlg dialog(Frame());

@@ -35,10 +35,10 @@ inline std::string SizeText(const wxSize& size) {
 
 // Controls whose whole content must show: GTK's best size is what their text and frame need.
 inline bool ShowsWholeContent(wxWindow* window) {
-    return wxDynamicCast(window, wxButton) || wxDynamicCast(window, wxCheckBox) ||
-           wxDynamicCast(window, wxRadioButton) || wxDynamicCast(window, wxStaticText) ||
-           wxDynamicCast(window, wxChoice) || wxDynamicCast(window, wxSpinCtrl) ||
-           wxDynamicCast(window, wxSpinButton) || wxDynamicCast(window, wxComboCtrl);
+    return dynamic_cast<wxButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+           dynamic_cast<wxRadioButton*>(window) || dynamic_cast<wxStaticText*>(window) ||
+           dynamic_cast<wxChoice*>(window) || dynamic_cast<wxSpinCtrl*>(window) ||
+           dynamic_cast<wxSpinButton*>(window) || dynamic_cast<wxComboCtrl*>(window);
 }
 
 inline void Collect(wxWindow* window, std::vector<std::string>& problems) {
