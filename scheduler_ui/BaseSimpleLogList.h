@@ -25,6 +25,8 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
+    // The Time column's width.
+    int TimeColumnWidth() const;
     bool NeedsRefresh() override;
     void LoadData() override;
 
