@@ -82,6 +82,9 @@ void Client::Transact(const char* request, size_t size, std::vector<char>& respo
     TransactWritten(
         [&](char* out, size_t capacity) {
             size_t chunk = std::min(size - sent, capacity);
+            if (chunk == 0) {
+                return chunk; // an empty request may have no bytes at all
+            }
             std::memcpy(out, request + sent, chunk);
             sent += chunk;
             return chunk;
