@@ -278,27 +278,25 @@ void PrintComparison(const std::map<std::string, double>& microseconds) {
     }
 }
 
-// Peak resident memory of a process in bytes since its peak was last reset.
-size_t PeakBytes(const std::string& process) {
+// A memory figure of a process in bytes: "VmHWM" (the peak resident size since the peak was last
+// reset) or "VmRSS" (the resident size now).
+size_t StatusBytes(const std::string& process, const std::string& field) {
     std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stoull(line.substr(6)) * 1024;
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
         }
     }
     return 0;
 }
 
+size_t PeakBytes(const std::string& process) {
+    return StatusBytes(process, "VmHWM");
+}
+
 size_t ResidentBytes(const std::string& process) {
-    std::ifstream status("/proc/" + process + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stoull(line.substr(6)) * 1024;
-        }
-    }
-    return 0;
+    return StatusBytes(process, "VmRSS");
 }
 
 void ResetPeak(const std::string& process) {

@@ -17,23 +17,22 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-bool IsNameStart(char c) {
+constexpr bool IsNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
 }
 
-bool IsNameChar(char c) {
-    // Looked up: names are most of what the scanner reads byte by byte.
-    static const struct Table {
-        bool allowed[256] = {};
-        Table() {
-            for (int c = 0; c < 256; ++c) {
-                char ch = static_cast<char>(c);
-                allowed[c] = IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
-            }
+// Which bytes may stand in a name, looked up: names are most of what the scanner reads byte by
+// byte.
+struct NameCharTable {
+    bool allowed[256] = {};
+    constexpr NameCharTable() {
+        for (int c = 0; c < 256; ++c) {
+            char ch = static_cast<char>(c);
+            allowed[c] = IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
         }
-    } table;
-    return table.allowed[static_cast<unsigned char>(c)];
-}
+    }
+};
+constexpr NameCharTable kNameChars;
 
 // A character that may stand in a document as a reference.
 bool IsReferable(uint32_t cp, bool xml11) {
@@ -157,7 +156,8 @@ void Scanner::SkipBlanks() {
 }
 
 bool Scanner::Take(std::string_view expected) {
-    if (text_.compare(pos_, expected.size(), expected) != 0) {
+    if (text_.size() - pos_ < expected.size() ||
+        std::memcmp(text_.data() + pos_, expected.data(), expected.size()) != 0) {
         return false;
     }
     pos_ += expected.size();
@@ -200,9 +200,13 @@ bool Scanner::ReadName(std::string_view& name) {
     if (pos_ >= text_.size() || !IsNameStart(text_[pos_])) {
         return false;
     }
-    while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
-        ++pos_;
+    const size_t size = text_.size();
+    const char* text = text_.data();
+    size_t pos = pos_ + 1;
+    while (pos < size && kNameChars.allowed[static_cast<unsigned char>(text[pos])]) {
+        ++pos;
     }
+    pos_ = pos;
     name = text_.substr(start, pos_ - start);
     return true;
 }

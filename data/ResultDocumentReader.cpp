@@ -137,28 +137,63 @@ int32_t TextToIntLikeAtoi(std::u16string_view text) {
     return static_cast<int32_t>(value);
 }
 
+namespace {
+
+template <typename Name>
+bool SameName(const std::u16string& known, Name name) {
+    return known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin());
+}
+
+} // namespace
+
 void RowAssembler::BeginRecord() {
     count_ = 0;
+    matching_ = true;
     values_.clear();
 }
 
-std::u16string* RowAssembler::NewColumn(std::u16string_view name) {
+template <typename Name>
+std::u16string* RowAssembler::AddColumn(Name name) {
+    // Most records repeat the columns of the one before: while this one does, its names are not
+    // kept apart, and none can repeat an earlier one (the shared names are distinct).
+    if (matching_ && columns_ && count_ < columns_->Names().size() &&
+        SameName(columns_->Names()[count_], name)) {
+        ++count_;
+        return &values_.emplace_back();
+    }
+    if (matching_) {
+        matching_ = false;
+        for (size_t i = 0; i < count_; ++i) {
+            SetName(i, columns_->Names()[i]);
+        }
+    }
     for (size_t i = 0; i < count_; ++i) {
-        if (names_[i] == name) {
+        if (SameName(names_[i], name)) {
             return nullptr;
         }
     }
-    if (count_ == names_.size()) {
-        names_.emplace_back();
-    }
-    names_[count_++].assign(name);
+    SetName(count_++, name);
     return &values_.emplace_back();
 }
 
+template <typename Name>
+void RowAssembler::SetName(size_t index, Name name) {
+    if (index == names_.size()) {
+        names_.emplace_back();
+    }
+    names_[index].assign(name.begin(), name.end());
+}
+
+std::u16string* RowAssembler::NewColumn(std::u16string_view name) {
+    return AddColumn(name);
+}
+
+std::u16string* RowAssembler::NewColumn(std::string_view asciiName) {
+    return AddColumn(asciiName);
+}
+
 void RowAssembler::EndRecord(ResultSet& rows) {
-    if (!columns_ || columns_->Names().size() != count_ ||
-        !std::equal(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(count_),
-                    columns_->Names().begin())) {
+    if (!(matching_ && columns_ && count_ == columns_->Names().size())) {
         columns_ = std::make_shared<const ResultColumns>(std::vector<std::u16string>(
             names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(count_)));
     }
@@ -282,8 +317,7 @@ bool ResultDocumentReader::ReadColumns(Scanner& scanner, ResultSet& rows) {
             assembler_.EndRecord(rows);
             return true;
         }
-        name_.assign(tag.name.begin(), tag.name.end()); // ASCII: the scanner takes no other names
-        std::u16string* value = assembler_.NewColumn(name_);
+        std::u16string* value = assembler_.NewColumn(tag.name); // ASCII: the scanner takes no other names
         if (tag.kind == Tag::Kind::Empty) {
             continue;
         }

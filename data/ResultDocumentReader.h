@@ -27,14 +27,22 @@ public:
     // The slot for the column's value, or null when the record already has a column of that name
     // (the first value stays).
     std::u16string* NewColumn(std::u16string_view name);
+    std::u16string* NewColumn(std::string_view asciiName);
     void EndRecord(ResultSet& rows);
     // Forgets the shared names (a new result starts).
     void Reset();
 
 private:
+    template <typename Name>
+    std::u16string* AddColumn(Name name);
+    template <typename Name>
+    void SetName(size_t index, Name name);
+
     std::shared_ptr<const ResultColumns> columns_;
-    std::vector<std::u16string> names_; // of the record being read; only the first count_ are its
+    // The names of the record being read, once they differ from columns_ (only the first count_).
+    std::vector<std::u16string> names_;
     size_t count_ = 0;
+    bool matching_ = true; // the record's names so far are the first count_ of columns_
     std::vector<std::u16string> values_;
 };
 
@@ -65,7 +73,6 @@ private:
 
     RowAssembler assembler_;
     std::string scratch_;
-    std::u16string name_;
     bool xml11_ = false;
 };
 

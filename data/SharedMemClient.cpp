@@ -78,22 +78,34 @@ void Client::Transact(const std::vector<char>& request, std::vector<char>& respo
 }
 
 void Client::Transact(const char* request, size_t size, std::vector<char>& response) {
+    size_t sent = 0;
+    TransactWritten(
+        [&](char* out, size_t capacity) {
+            size_t chunk = std::min(size - sent, capacity);
+            if (chunk == 0) {
+                return chunk; // an empty request may have no bytes at all
+            }
+            std::memcpy(out, request + sent, chunk);
+            sent += chunk;
+            return chunk;
+        },
+        response);
+}
+
+void Client::TransactWritten(const RequestSource& request, std::vector<char>& response) {
     HeldSemaphore held(clientSemaphore_);
     response.clear();
     Say(kOpener);
     // A client that gave up on an earlier opener left it in the mailbox; the service treats every
     // opener as the start of a new exchange, so this one brings the channel back in step.
     AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
-    SendRequest(request, size);
+    SendRequest(request);
     ReceiveResponse(response);
 }
 
-void Client::SendRequest(const char* request, size_t size) {
-    size_t sent = 0;
-    while (sent != size) {
-        size_t chunk = std::min(size - sent, static_cast<size_t>(kMaxChunk));
-        std::memcpy(block_.Payload(), request + sent, chunk);
-        sent += chunk;
+void Client::SendRequest(const RequestSource& request) {
+    // Chunks are written where the service reads them: whole as far as the source goes.
+    while (size_t chunk = request(block_.Payload(), static_cast<size_t>(kMaxChunk))) {
         Say(static_cast<int32_t>(chunk));
         AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
     }

@@ -41,6 +41,10 @@ public:
     void Transact(const std::vector<char>& request, std::vector<char>& response);
     // The same for a request held elsewhere.
     void Transact(const char* request, size_t size, std::vector<char>& response);
+    // Writes the next bytes of a request, at most `capacity`, to `out`; 0 once all are written.
+    using RequestSource = std::function<size_t(char* out, size_t capacity)>;
+    // The same for a request written straight into the mailbox as it is sent, chunk by chunk.
+    void TransactWritten(const RequestSource& request, std::vector<char>& response);
 
 private:
     // How to tell the service's answer to a word of the client from the client's word itself.
@@ -48,7 +52,7 @@ private:
 
     void Say(int32_t length);
     int32_t AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent);
-    void SendRequest(const char* request, size_t size);
+    void SendRequest(const RequestSource& request);
     void ReceiveResponse(std::vector<char>& response);
     bool ServiceIsRunning();
 

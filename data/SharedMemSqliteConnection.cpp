@@ -41,44 +41,35 @@ ResultSet SharedMemSqliteConnection::Execute(const std::u16string& statement) {
         return {};
     }
     std::lock_guard<std::mutex> lock(exchangeLock_);
-    WriteRequest(statement, request_);
-    client_->Transact(request_.data(), request_.size(), response_);
+    RequestDocumentWriter request(StatementsToSend(statement), requestPiece_);
+    client_->TransactWritten([&](char* out, size_t capacity) { return request.Write(out, capacity); },
+                             response_);
     ResultSet rows = response_.empty() ? ResultSet() : reader_.Read({response_.data(), response_.size()});
     // A large answer's buffers go; small ones stay for the next exchange.
     constexpr size_t kKeptBufferBytes = size_t(4) << 20;
     if (response_.capacity() > kKeptBufferBytes) {
         response_ = {};
     }
-    if (request_.capacity() > kKeptBufferBytes) {
-        request_ = {};
+    if (requestPiece_.capacity() > kKeptBufferBytes) {
+        requestPiece_ = {};
     }
     return rows;
 }
 
 std::string SharedMemSqliteConnection::BuildRequest(const std::u16string& statement) const {
-    std::string text;
-    WriteRequest(statement, text);
-    text.pop_back(); // the NUL
-    return text;
+    return RequestDocumentWriter::Text(StatementsToSend(statement));
 }
 
-void SharedMemSqliteConnection::WriteRequest(const std::u16string& statement, std::string& out) const {
+std::vector<std::u16string_view>
+SharedMemSqliteConnection::StatementsToSend(const std::u16string& statement) const {
+    std::vector<std::u16string_view> statements;
     SharedMemSqliteTransaction* batch = StartedBatch(GetCurrentTransaction());
-    const std::vector<std::u16string>* queue =
-        batch && BeginsWith(statement, u"COMMIT TRANSACTION") ? &batch->GetQueue() : nullptr;
-    // One allocation for a batch of plain text, instead of a buffer that doubles (and is copied)
-    // as it grows.
-    size_t size = statement.size();
-    for (size_t i = 0; queue && i < queue->size(); ++i) {
-        size += (*queue)[i].size() + RequestDocumentWriter::kStatementOverhead;
+    if (batch && BeginsWith(statement, u"COMMIT TRANSACTION")) {
+        const std::vector<std::u16string>& queue = batch->GetQueue();
+        statements.assign(queue.begin(), queue.end());
     }
-    out.reserve(size + 2 * RequestDocumentWriter::kStatementOverhead);
-    RequestDocumentWriter request(out);
-    for (size_t i = 0; queue && i < queue->size(); ++i) {
-        request.AddStatement((*queue)[i]);
-    }
-    request.AddStatement(statement);
-    request.Finish();
+    statements.push_back(statement);
+    return statements;
 }
 
 } // namespace DataManager

@@ -36,8 +36,9 @@ public:
     std::string BuildRequest(const std::u16string& statement) const;
 
 private:
-    // Writes the request, with its NUL, into `out`.
-    void WriteRequest(const std::u16string& statement, std::string& out) const;
+    // The statements the request for `statement` carries: a COMMIT of a started transaction
+    // carries the whole queue before it.
+    std::vector<std::u16string_view> StatementsToSend(const std::u16string& statement) const;
 
     std::unique_ptr<Scheduler::SharedMem::Client> client_;
     // Keeps Xerces initialised while the connection lives: otherwise every exchange would start it
@@ -46,7 +47,7 @@ private:
     // The buffers and the reader, kept from one exchange to the next; the threads that share the
     // connection take turns with them.
     std::mutex exchangeLock_;
-    std::string request_;
+    std::string requestPiece_;
     std::vector<char> response_;
     ResultDocumentReader reader_;
 };

@@ -10,7 +10,6 @@ namespace SchedulerService {
 namespace {
 
 DataFolder Prepared(const ServiceOptions& options) {
-    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);
     DataFolder data =
         PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder);
     WriteSettingsFile(data);
@@ -26,6 +25,8 @@ Service::Service(const ServiceOptions& options)
                   [this](std::string_view request) { return AnswerRequest(logDatabase_, request); }),
       data_(Prepared(options)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
       logDatabase_(data_.logDatabase, DatabaseKind::Log) {
+    // The change events this process pulses and waits on are those of its own instance.
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);
     // A request whose client has gone is not worth finishing: the next client waits for it.
     mainDatabase_.InterruptWhen([this] { return mainChannel_.ClientGaveUp(); });
     logDatabase_.InterruptWhen([this] { return logChannel_.ClientGaveUp(); });
