@@ -179,7 +179,7 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
             continue;
         }
         int32_t status = copy->GetFieldInt(u"Status");
-        if (status == kScheduled || status == kQueued || status == kStarting || status == kExecuting) {
+        if (CanBeCancelled(status)) {
             const bool running = status == kStarting || status == kExecuting;
             requests.push_back({copy->GetExpandedScheduledItemID(), running ? copy->GetJobInstanceID() : u"",
                                 copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});

@@ -142,6 +142,7 @@ void JobScheduler::Loop() {
         } catch (const std::exception& failure) {
             ReportFailure(failure);
         }
+        ++looksDone_;
         Platform::WaitForAnyObject(wakers, static_cast<uint32_t>(wait.count()));
     }
     runner_.AbortAll("The scheduler service stopped.");

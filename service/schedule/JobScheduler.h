@@ -62,6 +62,9 @@ public:
     void Stop();
     // Makes the scheduler look again at once, for instance after its clock was moved.
     void Wake();
+    // How many looks it has finished: whoever changed something and woke it can wait for a look
+    // that began after the change (two more than before the wake-up).
+    std::uint64_t LooksDone() const { return looksDone_; }
 
 private:
     void Loop();
@@ -91,6 +94,7 @@ private:
     JobRunner runner_;
     std::unique_ptr<Platform::SharedEvent> wake_;
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> looksDone_{0};
     std::thread thread_;
     bool firstPass_ = true;
     bool waitingForSlot_ = false; // due runs wait for a slot to free

@@ -89,8 +89,7 @@ TEST_F(HistoryRetention, OldHistoryGoesOnceADayButEachJobKeepsItsLastRun) {
     // Not again within the day; the next day it takes what has grown old since.
     AddOccurrence("E-MISSED-LATER", oftenRule, now - 50 * kDay, 8);
     clock->Set(now + kDay - 60);
-    scheduler->Wake();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WakeAndAwaitLook());
     EXPECT_EQ(Ids("SELECT ExpandedScheduledItemID FROM ExpandedScheduledItems WHERE Status=8"),
               std::set<std::string>{"E-MISSED-LATER"});
     clock->Set(now + kDay);

@@ -244,6 +244,7 @@ TEST_F(JobRunStatus, OccurrencesDueWhileTheServiceWasDownAreMissedNotRun) {
         EXPECT_EQ(all[i].time, i < 10 ? start + 30 + 60 * i : start + 3600 + 30 + 60 * (i - 10)) << i;
     }
     EXPECT_EQ(CountRuns(job), 0);
+    ASSERT_TRUE(WakeAndAwaitLook()); // the look that missed them has written its log
     std::vector<StoredLogEntry> log = SchedulerLog();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const StoredLogEntry& entry) {

@@ -114,7 +114,9 @@ TEST_F(JobSlots, WhatCannotStartWithinAMinuteIsMissedAndStopEndsTheRunsWithinThe
     EXPECT_EQ(CountOccurrences(6), 2);
     EXPECT_EQ(CountOccurrences(0), 0) << "nothing is left waiting past the minute";
     EXPECT_LE(most, 2);
-    // One warning for each job that missed its run, with the reason.
+    // One warning for each job that missed its run, with the reason, once the look that missed them
+    // has written its log.
+    ASSERT_TRUE(WakeAndAwaitLook());
     std::vector<StoredLogEntry> log = SchedulerLog();
     for (size_t i = 0; i < jobs.size(); ++i) {
         const bool missed = Occurrences(jobs[i])[0].status == 8;

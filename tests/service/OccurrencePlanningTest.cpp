@@ -58,8 +58,7 @@ TEST_F(OccurrencePlanning, TheForecastFollowsRuleJobAndSettingChangesWithoutAWak
 
     SetJobActive(job, false);
     EXPECT_TRUE(Eventually([&] { return PendingTimes(job).empty(); }, kHeardOfChange));
-    scheduler->Wake();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WakeAndAwaitLook());
     EXPECT_TRUE(Occurrences(job).empty()) << "an inactive job got occurrences";
 
     SetJobActive(job, true);

@@ -137,6 +137,13 @@ std::int64_t SchedulerFixture::Version(const std::string& table) {
     return query.Int64(0);
 }
 
+bool SchedulerFixture::WakeAndAwaitLook() {
+    const std::uint64_t before = scheduler->LooksDone();
+    scheduler->Wake();
+    // A look under way at the wake-up may have begun before it; the one after it did not.
+    return Eventually([&] { return scheduler->LooksDone() >= before + 2; });
+}
+
 bool SchedulerFixture::Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -68,6 +68,10 @@ protected:
     std::vector<StoredLogEntry> SchedulerLog();
     std::int64_t Version(const std::string& table);
 
+    // Wakes the scheduler and waits until it has taken a whole look after the wake-up; answers
+    // whether it did in time.
+    bool WakeAndAwaitLook();
+
     // Polls the condition until it holds or the time is up; answers whether it held.
     static bool Eventually(const std::function<bool()>& condition,
                            std::chrono::milliseconds timeout = std::chrono::seconds(30));

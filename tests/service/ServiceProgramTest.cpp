@@ -8,8 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace SchedulerService;
 namespace fs = std::filesystem;
@@ -26,6 +30,25 @@ std::string Exchange(const std::string& instance, const std::string& request) {
     std::vector<char> response;
     client.Transact(bytes, response);
     return std::string(response.begin(), response.end());
+}
+
+// The processor time the process has used so far, in clock ticks (user and system, fields 14 and
+// 15 of its stat line, after the name in parentheses).
+long CpuTicks(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string stat{std::istreambuf_iterator<char>(file), {}};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            user = std::stol(field);
+        } else if (index == 15) {
+            system = std::stol(field);
+        }
+    }
+    return user + system;
 }
 
 fs::perms Permissions(const std::string& path) {
@@ -104,7 +127,13 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
             answer = "failed: " + WideToUtf8(error.message);
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The statement runs once the service spends processor time on it (a fifth of a second).
+    const long idle = CpuTicks(service.Id());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CpuTicks(service.Id()) < idle + sysconf(_SC_CLK_TCK) / 5 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(service.Stop(), 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);

@@ -43,6 +43,8 @@ public:
 
     static std::string Program() { return LARKWHEEL_BINARY_DIR "/bin/larkwheel-scheduler"; }
 
+    pid_t Id() const { return pid_; }
+
     // A channel instance name no other test or earlier run uses.
     static std::string UniqueInstance() {
         static std::mt19937_64 random{std::random_device{}()};
