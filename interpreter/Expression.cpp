@@ -508,6 +508,10 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
     }
 }
 
+// The line starts given a check result, in the order they got it, so that the results of one
+// statement can be let go of together.
+thread_local std::vector<Expression*> checkedLines;
+
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
@@ -519,6 +523,37 @@ void CheckBlock(Expression* lineStart) {
     RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
         lineStart->checkResult = first;
+        checkedLines.push_back(lineStart);
+    }
+}
+
+void CheckStatement(Expression* lineStart) {
+    Parser* parser = lineStart->parser;
+    size_t linesBefore = checkedLines.size();
+    Expression* lastBefore = parser != nullptr ? parser->expressions.back() : nullptr;
+    try {
+        CheckBlock(lineStart);
+    } catch (...) {
+        // The results stay with the parser, which frees them with the rest of the tree.
+        checkedLines.resize(linesBefore);
+        throw;
+    }
+    for (size_t i = linesBefore; i < checkedLines.size(); ++i) {
+        checkedLines[i]->checkResult = nullptr;
+    }
+    checkedLines.resize(linesBefore);
+    if (parser == nullptr || lastBefore == nullptr) {
+        return;
+    }
+    // Every tree node was made before the check began, so what the list holds after `lastBefore`
+    // are this statement's check results.
+    ExpressionList::iterator item(lastBefore);
+    for (++item; item != parser->expressions.end();) {
+        Expression* made = *item;
+        ++item; // the result leaves the list as it is deleted
+        if (made->IsClass(ClassNames::EvaluatedExpression)) {
+            delete made;
+        }
     }
 }
 

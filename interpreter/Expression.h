@@ -145,6 +145,8 @@ public:
     iterator begin() const { return iterator(first_); }
     iterator end() const { return iterator(nullptr); }
     size_t size() const { return size_; }
+    // The last expression added, or null.
+    Expression* back() const { return last_; }
     bool empty() const { return size_ == 0; }
     void push_back(Expression* expression);
     // Takes the expression out; nothing when it is not in the list.
@@ -166,6 +168,9 @@ void LinkExpression(Expression* item, Expression* before);
 // Run or check one statement line beginning at `lineStart`.
 void ExecuteBlock(Expression* lineStart);
 void CheckBlock(Expression* lineStart);
+// Checks one statement of a block and then frees the check results made for it: they are read
+// only by the items of that statement.
+void CheckStatement(Expression* lineStart);
 // Reduce `line` in place by priority, one item per step, until only results remain.
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);
