@@ -113,6 +113,14 @@ Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
     }
 }
 
+// The items of a line never change once the tree is built and an item's run priority is fixed by
+// its class, so a line's first run notes both for every later run (a loop runs its lines again on
+// every pass).
+struct RunLinePlan {
+    Line items;
+    boost::container::small_vector<int32_t, 8> priorities;
+};
+
 Expression::~Expression() {
     if (parser != nullptr && !parser->clearing) {
         parser->RemoveExpression(this);
@@ -336,10 +344,12 @@ bool IsGone(const Expression* item) {
 // after every step.
 class ReductionLine {
 public:
-    ReductionLine(Line& line, bool checking) : line_(line), checking_(checking), priorities_(line.size()) {
+    // `knownPriorities`, when given, holds the priority of every item of the line.
+    ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
+        : line_(line), checking_(checking), priorities_(line.size()) {
         for (size_t i = 0; i < line.size(); ++i) {
             line[i]->mark = LineMark{static_cast<int32_t>(i), false};
-            priorities_[i] = PriorityOf(line[i]);
+            priorities_[i] = knownPriorities != nullptr ? knownPriorities[i] : PriorityOf(line[i]);
             Count(priorities_[i]);
         }
     }
@@ -454,8 +464,8 @@ private:
 // result where the first item it used up stood, until the highest remaining item is not evaluable.
 // Items keep their marks from step to step; only the chosen item's index is read during its step,
 // so it alone is renumbered before the step.
-void ReduceLine(Line& line, bool checking) {
-    ReductionLine reduction(line, checking);
+void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
+    ReductionLine reduction(line, checking, knownPriorities);
     while (!line.empty()) {
         size_t chosenAt = reduction.Chosen();
         Expression* chosen = line[chosenAt];
@@ -485,12 +495,21 @@ void CheckLine(Expression*, Line& line) {
 }
 
 void ExecuteBlock(Expression* lineStart) {
-    Line line = CollectLine(lineStart);
-    if (line.empty()) {
+    if (!lineStart->runLinePlan_) {
+        auto plan = std::make_unique<RunLinePlan>();
+        plan->items = CollectLine(lineStart);
+        for (Expression* item : plan->items) {
+            plan->priorities.push_back(item->GetRunPriority());
+        }
+        lineStart->runLinePlan_ = std::move(plan);
+    }
+    const RunLinePlan& plan = *lineStart->runLinePlan_;
+    if (plan.items.empty()) {
         return;
     }
+    Line line = plan.items;
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    EvaluateLine(lineStart, line);
+    ReduceLine(line, false, plan.priorities.data());
     if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
         lineStart->runResult = first;
     }

@@ -16,6 +16,7 @@ namespace Larkwheel {
 
 class Parser;
 class Token;
+struct RunLinePlan;
 
 // The mark an item carries while a line that holds it is being reduced.
 struct LineMark {
@@ -103,6 +104,7 @@ protected:
 private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
+    friend void ExecuteBlock(Expression* lineStart);
     void ResetOwnState();
     // Clears every link, value and text of a run result that is kept for reuse.
     void ClearResultState();
@@ -116,6 +118,8 @@ private:
     std::unique_ptr<std::vector<Expression*>> resetReach_;
     // Results made while the line begun by this node ran; freed when the line is reset.
     std::vector<Expression*> runResults_;
+    // The items of the line begun by this node and their run priorities, found by its first run.
+    std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
 // A parser's expressions in the order they were made. The links live in the expressions, so
