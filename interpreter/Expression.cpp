@@ -330,11 +330,6 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     return first;
 }
 
-// Class names are the shared constants of ClassNames, so the same text is mostly the same object.
-bool IsSameName(const std::u16string& name, const std::u16string& className) {
-    return &name == &className || name == className;
-}
-
 bool IsGone(const Expression* item) {
     return !item->mark || item->mark->consumed;
 }
@@ -473,12 +468,11 @@ void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = null
             break;
         }
         chosen->mark->index = static_cast<int32_t>(chosenAt);
-        const std::u16string& chosenClass = chosen->GetClassName();
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
-        if (IsSameName(chosenClass, ClassNames::VerticalContainer)) {
+        if (chosen->IsClass(ClassNames::VerticalContainer)) {
             break;
         }
-        bool wholeLine = !checking && IsSameName(chosenClass, ClassNames::AndExpression);
+        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
     reduction.Renumber();
