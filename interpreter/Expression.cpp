@@ -49,6 +49,15 @@ Expression* LineStartOf(Expression* before) {
 
 } // namespace
 
+// The items of a line never change once the tree is built and an item's run priority is fixed by
+// its class, so a line's first run notes both for every later run (a loop runs its lines again on
+// every pass). The results a run makes are kept until the line is reset.
+struct RunLinePlan {
+    Line items;
+    boost::container::small_vector<int32_t, 8> priorities;
+    std::vector<Expression*> results;
+};
+
 // While a line runs, the results its reduction makes belong to its line start.
 class ResultOwnerScope {
 public:
@@ -69,7 +78,7 @@ public:
     // Records a new run result with the line start that is running, if any.
     static void Adopt(Parser* parser, Expression* result) {
         if (parser != nullptr && parser->resultOwner_ != nullptr) {
-            parser->resultOwner_->runResults_.push_back(result);
+            parser->resultOwner_->runLinePlan_->results.push_back(result);
         }
     }
 
@@ -112,14 +121,6 @@ Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
         AttachTo(token->parser);
     }
 }
-
-// The items of a line never change once the tree is built and an item's run priority is fixed by
-// its class, so a line's first run notes both for every later run (a loop runs its lines again on
-// every pass).
-struct RunLinePlan {
-    Line items;
-    boost::container::small_vector<int32_t, 8> priorities;
-};
 
 Expression::~Expression() {
     if (parser != nullptr && !parser->clearing) {
@@ -217,7 +218,10 @@ void Expression::ResetOwnState() {
     runResult = nullptr;
     // The results of the line's last run are kept for the results of its next run: a loop makes
     // the same results on every pass, and reusing them spares an allocation per step.
-    for (Expression* result : runResults_) {
+    if (!runLinePlan_) {
+        return;
+    }
+    for (Expression* result : runLinePlan_->results) {
         if (result->parser != nullptr) {
             result->ClearResultState();
             result->parser->spareRunResults_.push_back(result);
@@ -225,7 +229,7 @@ void Expression::ResetOwnState() {
             delete result;
         }
     }
-    runResults_.clear();
+    runLinePlan_->results.clear();
 }
 
 void Expression::ClearResultState() {

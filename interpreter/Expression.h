@@ -80,15 +80,15 @@ public:
     Expression* comments = nullptr;
     int32_t id;
     std::optional<LineMark> mark;
+    bool evaluable = false;
+    bool branchTaken = false;
     Token* token;
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.
     std::shared_ptr<Value> value;
-    bool evaluable = false;
     Parser* parser = nullptr;
     std::u16string text;
     std::u16string originClassName;
-    bool branchTaken = false;
 
 protected:
     // Registers a node without a token (a result) in `owningParser`'s expression list.
@@ -116,9 +116,8 @@ private:
     uint32_t resetEpoch_ = 0;
     // The nodes a reset of this node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach_;
-    // Results made while the line begun by this node ran; freed when the line is reset.
-    std::vector<Expression*> runResults_;
-    // The items of the line begun by this node and their run priorities, found by its first run.
+    // Made by the first run of the line begun by this node: its items and their run priorities,
+    // and the results of its last run.
     std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
