@@ -20,14 +20,15 @@ public:
     bool Accept(char16_t c);
 
     // The replacement when one is set (a named constant), else the accepted characters.
-    std::u16string GetText() const { return replacement.empty() ? text : replacement; }
+    std::u16string GetText() const { return replacement != nullptr ? std::u16string(replacement) : text; }
 
     // Colouring queries against the function registry.
     bool IsNamespaceName() const;
     bool IsFunctionName() const;
 
     std::u16string text;
-    std::u16string replacement;
+    // A text constant of the named constants' table, or null.
+    const char16_t* replacement = nullptr;
     bool isNumber = false;
     bool isIdentifier = false;
     bool isBlank = false;

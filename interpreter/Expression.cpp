@@ -49,6 +49,15 @@ Expression* LineStartOf(Expression* before) {
 
 } // namespace
 
+// The items of a line never change once the tree is built and an item's run priority is fixed by
+// its class, so a line's first run notes both for every later run (a loop runs its lines again on
+// every pass). The results a run makes are kept until the line is reset.
+struct RunLinePlan {
+    Line items;
+    boost::container::small_vector<int32_t, 8> priorities;
+    std::vector<Expression*> results;
+};
+
 // While a line runs, the results its reduction makes belong to its line start.
 class ResultOwnerScope {
 public:
@@ -69,7 +78,7 @@ public:
     // Records a new run result with the line start that is running, if any.
     static void Adopt(Parser* parser, Expression* result) {
         if (parser != nullptr && parser->resultOwner_ != nullptr) {
-            parser->resultOwner_->runResults_.push_back(result);
+            parser->resultOwner_->runLinePlan_->results.push_back(result);
         }
     }
 
@@ -209,7 +218,10 @@ void Expression::ResetOwnState() {
     runResult = nullptr;
     // The results of the line's last run are kept for the results of its next run: a loop makes
     // the same results on every pass, and reusing them spares an allocation per step.
-    for (Expression* result : runResults_) {
+    if (!runLinePlan_) {
+        return;
+    }
+    for (Expression* result : runLinePlan_->results) {
         if (result->parser != nullptr) {
             result->ClearResultState();
             result->parser->spareRunResults_.push_back(result);
@@ -217,7 +229,7 @@ void Expression::ResetOwnState() {
             delete result;
         }
     }
-    runResults_.clear();
+    runLinePlan_->results.clear();
 }
 
 void Expression::ClearResultState() {
@@ -322,11 +334,6 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     return first;
 }
 
-// Class names are the shared constants of ClassNames, so the same text is mostly the same object.
-bool IsSameName(const std::u16string& name, const std::u16string& className) {
-    return &name == &className || name == className;
-}
-
 bool IsGone(const Expression* item) {
     return !item->mark || item->mark->consumed;
 }
@@ -336,10 +343,12 @@ bool IsGone(const Expression* item) {
 // after every step.
 class ReductionLine {
 public:
-    ReductionLine(Line& line, bool checking) : line_(line), checking_(checking), priorities_(line.size()) {
+    // `knownPriorities`, when given, holds the priority of every item of the line.
+    ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
+        : line_(line), checking_(checking), priorities_(line.size()) {
         for (size_t i = 0; i < line.size(); ++i) {
             line[i]->mark = LineMark{static_cast<int32_t>(i), false};
-            priorities_[i] = PriorityOf(line[i]);
+            priorities_[i] = knownPriorities != nullptr ? knownPriorities[i] : PriorityOf(line[i]);
             Count(priorities_[i]);
         }
     }
@@ -454,8 +463,8 @@ private:
 // result where the first item it used up stood, until the highest remaining item is not evaluable.
 // Items keep their marks from step to step; only the chosen item's index is read during its step,
 // so it alone is renumbered before the step.
-void ReduceLine(Line& line, bool checking) {
-    ReductionLine reduction(line, checking);
+void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
+    ReductionLine reduction(line, checking, knownPriorities);
     while (!line.empty()) {
         size_t chosenAt = reduction.Chosen();
         Expression* chosen = line[chosenAt];
@@ -463,12 +472,11 @@ void ReduceLine(Line& line, bool checking) {
             break;
         }
         chosen->mark->index = static_cast<int32_t>(chosenAt);
-        const std::u16string& chosenClass = chosen->GetClassName();
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
-        if (IsSameName(chosenClass, ClassNames::VerticalContainer)) {
+        if (chosen->IsClass(ClassNames::VerticalContainer)) {
             break;
         }
-        bool wholeLine = !checking && IsSameName(chosenClass, ClassNames::AndExpression);
+        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
     reduction.Renumber();
@@ -485,12 +493,21 @@ void CheckLine(Expression*, Line& line) {
 }
 
 void ExecuteBlock(Expression* lineStart) {
-    Line line = CollectLine(lineStart);
-    if (line.empty()) {
+    if (!lineStart->runLinePlan_) {
+        auto plan = std::make_unique<RunLinePlan>();
+        plan->items = CollectLine(lineStart);
+        for (Expression* item : plan->items) {
+            plan->priorities.push_back(item->GetRunPriority());
+        }
+        lineStart->runLinePlan_ = std::move(plan);
+    }
+    const RunLinePlan& plan = *lineStart->runLinePlan_;
+    if (plan.items.empty()) {
         return;
     }
+    Line line = plan.items;
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    EvaluateLine(lineStart, line);
+    ReduceLine(line, false, plan.priorities.data());
     if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
         lineStart->runResult = first;
     }
@@ -508,6 +525,10 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
     }
 }
 
+// The line starts given a check result, in the order they got it, so that the results of one
+// statement can be let go of together.
+thread_local std::vector<Expression*> checkedLines;
+
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
@@ -519,6 +540,37 @@ void CheckBlock(Expression* lineStart) {
     RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
         lineStart->checkResult = first;
+        checkedLines.push_back(lineStart);
+    }
+}
+
+void CheckStatement(Expression* lineStart) {
+    Parser* parser = lineStart->parser;
+    size_t linesBefore = checkedLines.size();
+    Expression* lastBefore = parser != nullptr ? parser->expressions.back() : nullptr;
+    try {
+        CheckBlock(lineStart);
+    } catch (...) {
+        // The results stay with the parser, which frees them with the rest of the tree.
+        checkedLines.resize(linesBefore);
+        throw;
+    }
+    for (size_t i = linesBefore; i < checkedLines.size(); ++i) {
+        checkedLines[i]->checkResult = nullptr;
+    }
+    checkedLines.resize(linesBefore);
+    if (parser == nullptr || lastBefore == nullptr) {
+        return;
+    }
+    // Every tree node was made before the check began, so what the list holds after `lastBefore`
+    // are this statement's check results.
+    ExpressionList::iterator item(lastBefore);
+    for (++item; item != parser->expressions.end();) {
+        Expression* made = *item;
+        ++item; // the result leaves the list as it is deleted
+        if (made->IsClass(ClassNames::EvaluatedExpression)) {
+            delete made;
+        }
     }
 }
 

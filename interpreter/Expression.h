@@ -16,6 +16,7 @@ namespace Larkwheel {
 
 class Parser;
 class Token;
+struct RunLinePlan;
 
 // The mark an item carries while a line that holds it is being reduced.
 struct LineMark {
@@ -79,15 +80,15 @@ public:
     Expression* comments = nullptr;
     int32_t id;
     std::optional<LineMark> mark;
+    bool evaluable = false;
+    bool branchTaken = false;
     Token* token;
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.
     std::shared_ptr<Value> value;
-    bool evaluable = false;
     Parser* parser = nullptr;
     std::u16string text;
     std::u16string originClassName;
-    bool branchTaken = false;
 
 protected:
     // Registers a node without a token (a result) in `owningParser`'s expression list.
@@ -103,6 +104,7 @@ protected:
 private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
+    friend void ExecuteBlock(Expression* lineStart);
     void ResetOwnState();
     // Clears every link, value and text of a run result that is kept for reuse.
     void ClearResultState();
@@ -114,8 +116,9 @@ private:
     uint32_t resetEpoch_ = 0;
     // The nodes a reset of this node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach_;
-    // Results made while the line begun by this node ran; freed when the line is reset.
-    std::vector<Expression*> runResults_;
+    // Made by the first run of the line begun by this node: its items and their run priorities,
+    // and the results of its last run.
+    std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
 // A parser's expressions in the order they were made. The links live in the expressions, so
@@ -145,6 +148,8 @@ public:
     iterator begin() const { return iterator(first_); }
     iterator end() const { return iterator(nullptr); }
     size_t size() const { return size_; }
+    // The last expression added, or null.
+    Expression* back() const { return last_; }
     bool empty() const { return size_ == 0; }
     void push_back(Expression* expression);
     // Takes the expression out; nothing when it is not in the list.
@@ -166,6 +171,9 @@ void LinkExpression(Expression* item, Expression* before);
 // Run or check one statement line beginning at `lineStart`.
 void ExecuteBlock(Expression* lineStart);
 void CheckBlock(Expression* lineStart);
+// Checks one statement of a block and then frees the check results made for it: they are read
+// only by the items of that statement.
+void CheckStatement(Expression* lineStart);
 // Reduce `line` in place by priority, one item per step, until only results remain.
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);

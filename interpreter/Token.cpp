@@ -4,8 +4,8 @@
 
 namespace Larkwheel {
 
-Token::Token(std::u16string description, Parser* parser, Entity* entity)
-    : description(std::move(description)), parser(parser), entity(entity) {
+Token::Token(const char16_t* description, Parser* parser, Entity* entity)
+    : description(description), parser(parser), entity(entity) {
     if (entity != nullptr) {
         entity->token = this;
     }

@@ -13,7 +13,8 @@ class Parser;
 // node once through CreateExpression.
 class Token {
 public:
-    Token(std::u16string description, Parser* parser, Entity* entity);
+    // `description` is a text constant; every token of a kind points to the same one.
+    Token(const char16_t* description, Parser* parser, Entity* entity);
     virtual ~Token() = default;
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
@@ -28,7 +29,7 @@ public:
     virtual Token* CreateExpression(Expression* context) = 0;
     virtual std::u16string GetHelpKeyword() const { return {}; }
 
-    std::u16string description;
+    const char16_t* description;
     Parser* parser;
     Entity* entity;
     Token* next = nullptr;

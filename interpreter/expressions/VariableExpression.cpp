@@ -8,6 +8,17 @@
 
 namespace Larkwheel {
 
+namespace {
+
+// A value with nothing in it but the type "none": what a node makes for itself on its first read.
+bool IsPlainNone(const Value& value) {
+    return value.type == TypeNames::None && value.text.empty() && value.elements.empty() &&
+           value.properties.empty() && !value.handle && value.objectNamespace.empty() &&
+           value.objectClass.empty() && value.handleNamespace.empty() && value.handleType.empty();
+}
+
+} // namespace
+
 VariableExpression::VariableExpression(const std::u16string& name, Expression* context, Token* token)
     : Expression(token) {
     text = u"$" + name;
@@ -26,8 +37,15 @@ VariableExpression::VariableExpression(const std::u16string& name, Expression* c
     LinkExpression(lineItem, context);
 
     std::u16string propertyName = property ? property->text : std::u16string();
+    // Each node keeps its own copy of what the variable held when the node was built (read when
+    // the variable has no value at run time); a plain "none" it makes on its first read instead,
+    // so that most nodes of a long script hold no copy at all.
     if (Value* known = parser->variables.Get(text, propertyName)) {
-        lineItem->SetValue(Value::Clone(known));
+        if (!IsPlainNone(*known)) {
+            lineItem->SetValue(Value::Clone(known));
+        }
+    } else if (lineItem == this) {
+        parser->variables.Set(Value::CreateNone(), text, propertyName);
     } else {
         parser->variables.Set(Value::Clone(lineItem->GetValue()), text, propertyName);
     }

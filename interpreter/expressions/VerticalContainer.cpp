@@ -46,7 +46,7 @@ Expression* VerticalContainer::Evaluate(Line&) {
 
 Expression* VerticalContainer::Check(Line&) {
     for (Expression* statement : statements) {
-        CheckBlock(statement);
+        CheckStatement(statement);
     }
     return nullptr;
 }

@@ -90,7 +90,7 @@ TEST(Entity, ReplacementTextStandsForTheEntity) {
         ASSERT_TRUE(entity.Accept(c));
     }
     EXPECT_EQ(entity.GetText(), u"BUTTONS_OK");
-    entity.replacement.assign(1, u'0');
+    entity.replacement = u"0";
     EXPECT_EQ(entity.GetText(), u"0");
 }
 
