@@ -124,8 +124,12 @@ void JobScheduler::Stop() {
     }
 }
 
-void JobScheduler::Wake() {
+std::uint64_t JobScheduler::Wake() {
+    // Counted before the event is set: a look that reads the count after its reset of the event
+    // either sees this wake-up or is followed by a look that does.
+    const std::uint64_t wakeUp = ++wakeUps_;
     wake_->Set();
+    return wakeUp;
 }
 
 void JobScheduler::Loop() {
@@ -135,6 +139,7 @@ void JobScheduler::Loop() {
     while (!stop_) {
         // A wake-up that comes during the pass is kept for the wait after it.
         wake_->Reset();
+        const std::uint64_t wakeUpsSeen = wakeUps_;
         milliseconds wait = kWaitAfterFailure;
         try {
             wait = Pass();
@@ -142,7 +147,7 @@ void JobScheduler::Loop() {
         } catch (const std::exception& failure) {
             ReportFailure(failure);
         }
-        ++looksDone_;
+        wakeUpsLooked_ = wakeUpsSeen;
         Platform::WaitForAnyObject(wakers, static_cast<uint32_t>(wait.count()));
     }
     runner_.AbortAll("The scheduler service stopped.");

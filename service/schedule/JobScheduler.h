@@ -60,11 +60,12 @@ public:
     void Start();
     // Ends the scheduler's thread. Jobs still running are stopped and recorded as aborted.
     void Stop();
-    // Makes the scheduler look again at once, for instance after its clock was moved.
-    void Wake();
-    // How many looks it has finished: whoever changed something and woke it can wait for a look
-    // that began after the change (two more than before the wake-up).
-    std::uint64_t LooksDone() const { return looksDone_; }
+    // Makes the scheduler look again at once, for instance after its clock was moved. Answers the
+    // wake-up's number, which `HasLookedSince` takes.
+    std::uint64_t Wake();
+    // Whether a look that began after the wake-up of that number has finished: whoever changed
+    // something and woke the scheduler can wait for a look that saw the change.
+    bool HasLookedSince(std::uint64_t wakeUp) const { return wakeUpsLooked_ >= wakeUp; }
 
 private:
     void Loop();
@@ -94,7 +95,8 @@ private:
     JobRunner runner_;
     std::unique_ptr<Platform::SharedEvent> wake_;
     std::atomic<bool> stop_{false};
-    std::atomic<std::uint64_t> looksDone_{0};
+    std::atomic<std::uint64_t> wakeUps_{0};       // wake-ups asked for
+    std::atomic<std::uint64_t> wakeUpsLooked_{0}; // wake-ups that a finished look began after
     std::thread thread_;
     bool firstPass_ = true;
     bool waitingForSlot_ = false; // due runs wait for a slot to free

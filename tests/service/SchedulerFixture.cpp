@@ -138,10 +138,8 @@ std::int64_t SchedulerFixture::Version(const std::string& table) {
 }
 
 bool SchedulerFixture::WakeAndAwaitLook() {
-    const std::uint64_t before = scheduler->LooksDone();
-    scheduler->Wake();
-    // A look under way at the wake-up may have begun before it; the one after it did not.
-    return Eventually([&] { return scheduler->LooksDone() >= before + 2; });
+    const std::uint64_t wakeUp = scheduler->Wake();
+    return Eventually([&] { return scheduler->HasLookedSince(wakeUp); });
 }
 
 bool SchedulerFixture::Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
