@@ -3,7 +3,7 @@
 # closure of shared libraries (the libraries' own needs included), one absolute path a line,
 # without the base system every target has (the C and C++ runtimes and the loader).
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM linux+elf)
-# The same set the made-program tests accept as the target's own (tests/app/StandAloneProgram).
+# The same set the made-program test accepts as the target's own (tests/app/StandAloneProgramTest.cpp).
 set(base_system
     "^ld-linux.*\\.so\\.[0-9]+$"
     "^libc\\.so\\.[0-9]+$"

@@ -140,20 +140,18 @@ public:
         fs::copy_file(file, root_ / file.relative_path(), fs::copy_options::overwrite_existing);
     }
 
-    // Why the root cannot be entered here, or "".
+    // Why the root cannot be entered here, or "": root makes a mount namespace of its own, other
+    // users a user namespace with one.
     static std::string Unavailable() {
-        if (geteuid() == 0) {
-            return "";
-        }
-        return std::system("unshare --user --map-root-user true >/dev/null 2>&1") == 0
+        return std::system((Namespaces() + " true >/dev/null 2>&1").c_str()) == 0
                    ? ""
-                   : "this user can neither chroot nor make a user namespace";
+                   : "'" + Namespaces() + "' is not allowed here (a container without the right to mount?)";
     }
 
     // Starts the program (a path inside the root) with only these variables; answers the exit code.
     int Run(const std::string& program, const std::vector<std::string>& environment, const fs::path& output) {
-        std::string command = geteuid() == 0 ? "unshare --mount" : "unshare --user --map-root-user --mount";
-        command += " sh -c 'mount --rbind /proc \"$0/proc\" && exec env -i \"$@\"' " + Quoted(root_);
+        std::string command =
+            Namespaces() + " sh -c 'mount --rbind /proc \"$0/proc\" && exec env -i \"$@\"' " + Quoted(root_);
         for (const std::string& variable : environment) {
             command += " " + variable;
         }
@@ -164,6 +162,10 @@ public:
     }
 
 private:
+    static std::string Namespaces() {
+        return geteuid() == 0 ? "unshare --mount" : "unshare --user --map-root-user --mount";
+    }
+
     fs::path root_;
 };
 
