@@ -517,6 +517,8 @@ TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
     ASSERT_TRUE(WaitUntil([&] { return RowsOf(*jobs->GetList()).size() == 3; })); // "..", the two jobs
     SelectRow(*jobs->GetList(), [](const auto& row) { return row.at(0) == "Nightly"; });
     jobs->GetList()->SetFocus();
+    // The frame's Delete acts on the view that has the focus, which the X server hands over later.
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == jobs->GetList(); }));
     answers.push_back(Platform::IDYES);
     Command(Ids::kDelete);
     EXPECT_TRUE(WaitUntil([&] {

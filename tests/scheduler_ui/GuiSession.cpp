@@ -1,5 +1,7 @@
 #include "GuiSession.h"
 
+#include "support/TimeFactor.h"
+
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/evtloop.h>
@@ -136,7 +138,7 @@ bool Ensure() {
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
+    auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -13,9 +13,9 @@ namespace GuiSession {
 bool Ensure();
 
 // Handles GTK's events, the events posted to windows and idle processing until the condition
-// holds or the time is up; answers the condition.
+// holds or the time (scaled for the build) is up; answers the condition.
 bool PumpUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
 // Handles events for the given time.
 void Pump(std::chrono::milliseconds duration);
 
