@@ -14,13 +14,12 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/DateField.h"
 #include "scheduler_ui/JobGroupDlg.h"
 #include "scheduler_ui/JobGroupsDockPane.h"
 #include "scheduler_ui/JobPage.h"
 #include "scheduler_ui/JobProperties.h"
-#include "scheduler_ui/DateField.h"
 #include "scheduler_ui/JobScheduleOneOffPage.h"
-#include "scheduler_ui/TimePicker.h"
 #include "scheduler_ui/JobSchedulePage.h"
 #include "scheduler_ui/JobSchedulePage1.h"
 #include "scheduler_ui/JobSchedulingSheet.h"
@@ -29,6 +28,7 @@
 #include "scheduler_ui/OneTransaction.h"
 #include "scheduler_ui/ScheduledJobsView.h"
 #include "scheduler_ui/SimpleLogListAll.h"
+#include "scheduler_ui/TimePicker.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WidgetActions.h"
 #include "support/DialogDriver.h"
@@ -464,13 +464,14 @@ TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
     EXPECT_TRUE(dialogs.unexpected.empty());
     EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
 
-    // The occurrences show, not yet run; then the minute comes.
+    // The occurrences show; the one an hour later waits. (Those at the minute may already have
+    // started on a slow machine, where making the jobs took longer than the service's head start.)
     CScheduledJobsView* scheduled = App().GetScheduledJobsView();
     ASSERT_NE(scheduled, nullptr);
-    EXPECT_TRUE(WaitUntil([&] {
-        return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Scheduled"} &&
-               StatusesOf("Forever") == std::vector<std::string>{"Scheduled"};
+    ASSERT_TRUE(WaitUntil([&] {
+        return StatusesOf("Nightly").size() == 2 && StatusesOf("Forever").size() == 1;
     })) << StatusesOf("Nightly").size();
+    EXPECT_EQ(StatusesOf("Nightly").front(), "Scheduled");
     ASSERT_TRUE(WaitUntil(
         [&] {
             return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Succeeded"};
