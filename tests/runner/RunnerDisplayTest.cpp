@@ -1,6 +1,7 @@
 // The runner's boxes as real dialogs on a virtual X display, answered with xdotool.
 #include "MadeProgram.h"
 #include "helpers/TextConversion.h"
+#include "support/TimeFactor.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,10 +39,12 @@ protected:
         return RunProcess(kXdotool, args, {{"DISPLAY", display_}}, std::chrono::seconds(20));
     }
 
-    // The id of the window with exactly this title, once it is shown; "" after the time limit.
+    // The id of the window with exactly this title, once it is mapped (a window that exists but is
+    // not yet shown cannot take the focus); "" after the time limit.
     std::string WaitForWindow(const std::string& title) const {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            ProcessResult found = Xdotool({"search", "--name", "^" + title + "$"});
+        const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+        while (std::chrono::steady_clock::now() < deadline) {
+            ProcessResult found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
             if (found.exitCode == 0 && !found.output.empty()) {
                 return found.output.substr(0, found.output.find('\n'));
             }
