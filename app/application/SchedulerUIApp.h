@@ -11,11 +11,11 @@
 #include <string>
 
 class CLarkwheelSyntaxDoc;
-class DialogHelpKey;
 class CLarkwheelSyntaxEditView;
 class CMainFrame;
 class CJobsView;
 class CScheduledJobsView;
+class DialogHelpKey;
 class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
