@@ -1,6 +1,7 @@
 #include "scheduler_ui/ContextMenus.h"
 
 #include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/MenuImages.h"
 
 #include <wx/window.h>
 
@@ -8,32 +9,32 @@ namespace {
 
 std::unique_ptr<wxMenu> JobGroupsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(CommandIds::kNewJobGroup, "New Job &Group...\tCtrl+G");
-    menu->Append(CommandIds::kNewJob, "New &Job...\tCtrl+J");
+    MenuImages::Append(menu.get(), CommandIds::kNewJobGroup, "New Job &Group...\tCtrl+G");
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, "New &Job...\tCtrl+J");
     menu->AppendSeparator();
-    menu->Append(CommandIds::kDelete, "&Delete\tDel");
-    menu->Append(CommandIds::kEditJobSyntax, "Edit Job Syntax");
+    MenuImages::Append(menu.get(), CommandIds::kDelete, "&Delete\tDel");
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, "Edit Job Syntax");
     menu->AppendSeparator();
-    menu->Append(CommandIds::kProperties, "&Properties...\tAlt+Enter");
+    MenuImages::Append(menu.get(), CommandIds::kProperties, "&Properties...\tAlt+Enter");
     return menu;
 }
 
 std::unique_ptr<wxMenu> JobsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(CommandIds::kNewJob, "New &Job...\tCtrl+J");
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, "New &Job...\tCtrl+J");
     menu->AppendSeparator();
-    menu->Append(CommandIds::kDelete, "&Delete\tDel");
-    menu->Append(CommandIds::kEditJobSyntax, "Edit Job Syntax");
+    MenuImages::Append(menu.get(), CommandIds::kDelete, "&Delete\tDel");
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, "Edit Job Syntax");
     menu->AppendSeparator();
-    menu->Append(CommandIds::kProperties, "&Properties...\tAlt+Enter");
+    MenuImages::Append(menu.get(), CommandIds::kProperties, "&Properties...\tAlt+Enter");
     return menu;
 }
 
 std::unique_ptr<wxMenu> ScheduledJobsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(CommandIds::kScheduledJobProperties, "Job Properties...");
-    menu->Append(CommandIds::kCancelOccurrence, "Cancel this particular occurrence");
-    menu->Append(CommandIds::kJobStatus, "Job Status ...");
+    MenuImages::Append(menu.get(), CommandIds::kScheduledJobProperties, "Job Properties...");
+    MenuImages::Append(menu.get(), CommandIds::kCancelOccurrence, "Cancel this particular occurrence");
+    MenuImages::Append(menu.get(), CommandIds::kJobStatus, "Job Status ...");
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "app/application/SchedulerUIApp.h"
 
+#include "app/application/DialogHelpKey.h"
 #include "app/common/ScriptLibrary.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
@@ -140,6 +141,7 @@ bool CSchedulerUIApp::InitInstance() {
     docManager_ = std::make_unique<wxDocManager>();
     RegisterTemplates();
     helpFilePath_ = ApplicationFolder() + u"LarkwheelHelp.htb";
+    dialogHelpKey_ = std::make_unique<DialogHelpKey>([this] { ShowHelpTopic(u""); });
 
     mainFrame_ = new CMainFrame;
     std::optional<std::u16string> failure;
@@ -220,6 +222,7 @@ void CSchedulerUIApp::ExitInstance() {
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
     }
+    dialogHelpKey_.reset();
     help_.reset();
     docManager_.reset(); // its documents are closed by now; this deletes the templates
     // The connections go now, while the locks of the XML layer they use still exist (those are

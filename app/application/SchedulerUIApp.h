@@ -15,6 +15,7 @@ class CLarkwheelSyntaxEditView;
 class CMainFrame;
 class CJobsView;
 class CScheduledJobsView;
+class DialogHelpKey;
 class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
@@ -126,6 +127,7 @@ private:
     RecentFileList recentFiles_;
     std::u16string helpFilePath_;
     std::unique_ptr<wxHtmlHelpController> help_;
+    std::unique_ptr<DialogHelpKey> dialogHelpKey_; // F1 in a dialog opens the help book
     std::unique_ptr<wxPrintData> printData_;
     wxString fileToOpen_;
     bool exited_ = false;

@@ -201,6 +201,7 @@ bool CMainFrame::Create(wxDocManager* manager) {
                                           wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
                                           wxAUI_NB_WINDOWLIST_BUTTON);
     SetWindowMenu(nullptr); // the Window menu is menu 128's own
+    InstallMenuImages();
     wxMenuBar* menuBar = CreateMainMenuBar();
     SetMenuBar(menuBar);
     ShowMenuKeyTexts(menuBar);

@@ -1,6 +1,8 @@
 #include "app/resources/MainMenu.h"
 
+#include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
+#include "scheduler_ui/MenuImages.h"
 
 #include <wx/menu.h>
 
@@ -24,7 +26,7 @@ std::map<int, wxString>& KeyTexts() {
 // Appends an item whose label is the text before the tab; the key text after it is only shown.
 void Add(wxMenu* menu, int id, const wxString& text, const wxString& prompt,
          wxItemKind kind = wxITEM_NORMAL) {
-    menu->Append(id, text.BeforeFirst('\t'), prompt, kind);
+    MenuImages::Append(menu, id, text.BeforeFirst('\t'), prompt, kind);
     if (text.Find('\t') != wxNOT_FOUND) {
         KeyTexts()[id] = text.AfterFirst('\t');
     }
@@ -162,6 +164,29 @@ void ShowKeyText(wxMenuItem*, const wxString&) {}
 #endif
 
 } // namespace
+
+void InstallMenuImages() {
+    // The commands of the menu-image strip's pictures, in the strip's order.
+    const int commands[] = {kNewLarkwheelFile,
+                            kNewJob,
+                            kNewJobGroup,
+                            kOpen,
+                            kSave,
+                            kProperties,
+                            kScheduledJobProperties,
+                            kDelete,
+                            kEditJobSyntax,
+                            kCheckJobSyntax,
+                            kRunJob,
+                            kCancelOccurrence,
+                            kRefresh};
+    std::vector<wxBitmap> strip = LoadImageStrip(kMenuImages, 16);
+    std::map<int, wxBitmap> images;
+    for (size_t i = 0; i < std::size(commands) && i < strip.size(); ++i) {
+        images[commands[i]] = strip[i];
+    }
+    MenuImages::Install(std::move(images));
+}
 
 wxMenuBar* CreateMainMenuBar() {
     auto* bar = new wxMenuBar;

@@ -11,6 +11,8 @@ class wxMenu;
 // accelerator table alone, as on Windows: "&Refresh\tF5" shows F5 while F5 runs the script, and
 // "Larkwheel File\tCtrl+M" shows a key that nothing binds.
 wxMenuBar* CreateMainMenuBar();
+// Gives the commands of the menu-image strip their pictures in every menu made afterwards.
+void InstallMenuImages();
 wxAcceleratorTable CreateMainAccelerators();
 
 // Shows the key texts of the menu items beside them without binding the keys. Call after the

@@ -1,11 +1,12 @@
-// The help book as the program opens it: F1 in the editor and Help > Contents && Index, through
-// the program's help viewer.
+// The help book as the program opens it: F1 in the editor and in the dialogs, and Help > Contents
+// && Index, through the program's help viewer.
 #include "app/application/SchedulerUIApp.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
+#include "support/DialogDriver.h"
 
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
@@ -71,6 +72,38 @@ TEST_F(Help, ContentsAndIndexOpensTheBookAtItsStartPage) {
     ASSERT_TRUE(StartApp());
     Command(Ids::kHelpContents);
     EXPECT_EQ(OpenedPage(), "index.htm");
+    EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+}
+
+// F1 pressed (as the user presses it) in each of a few dialogs that the menu commands open: the
+// book shows its start page, whichever page it showed before.
+TEST_F(Help, F1InADialogOpensTheBookAtItsDefaultTopic) {
+    ASSERT_TRUE(StartApp());
+    DialogDriver dialogs;
+    std::vector<std::string> helped;
+    auto pressF1 = [&](wxDialog& dialog) {
+        if (App().GetHelpController() != nullptr) {
+            App().ShowHelpTopic(u"If.htm"); // another page first, so that F1 has to change it
+            EXPECT_EQ(OpenedPage(), "If.htm");
+        }
+        dialog.Show();
+        dialog.Raise();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.IsActive(); })) << dialog.GetTitle();
+        PressKey(WXK_F1);
+        if (WaitUntil([&] { return OpenedPage() == "index.htm"; })) {
+            helped.push_back(dialog.GetTitle().ToStdString());
+        }
+        wxHtmlHelpController* help = App().GetHelpController();
+        EXPECT_TRUE(help != nullptr && help->GetFrame() != nullptr && help->GetFrame()->IsShown());
+        dialog.Hide();
+        return wxID_CANCEL;
+    };
+    for (int command : {Ids::kAbout, Ids::kNewJobGroup, Ids::kOptions}) {
+        dialogs.Expect(pressF1);
+        Command(command);
+    }
+    EXPECT_TRUE(dialogs.AllHandled());
+    EXPECT_EQ(helped, (std::vector<std::string>{"About Larkwheel", "Job Group", "Options"}));
     EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
 }
 

@@ -45,6 +45,7 @@
 #include <ctime>
 #include <gtk/gtk.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -246,8 +247,9 @@ TEST_F(SchedulerWindows, DelAndAltEnterActInTheTreeAndInTheJobsList) {
 }
 
 // Opens the context menu of `control` as a right click does and answers the enabled state of each
-// of its items; the menu is closed as soon as it shows.
-std::map<int, bool> OpenContextMenu(wxWindow* control, wxWindow* owner) {
+// of its items, which `look` also sees while the menu shows; the menu is closed as soon as it shows.
+std::map<int, bool> OpenContextMenu(wxWindow* control, wxWindow* owner,
+                                    const std::function<void(wxMenuItem&)>& look = {}) {
     std::map<int, bool> items;
     bool opened = false;
     auto onOpen = [&](wxMenuEvent& event) {
@@ -256,6 +258,9 @@ std::map<int, bool> OpenContextMenu(wxWindow* control, wxWindow* owner) {
             for (wxMenuItem* item : menu->GetMenuItems()) {
                 if (!item->IsSeparator()) {
                     items[item->GetId()] = item->IsEnabled();
+                    if (look) {
+                        look(*item);
+                    }
                 }
             }
             gtk_menu_popdown(GTK_MENU(menu->m_menu));
@@ -308,6 +313,86 @@ TEST_F(SchedulerWindows, ContextMenusOpenWithoutAssertionsAndEnableTheirItemsByT
 
     wxSetAssertHandler(previous);
     EXPECT_TRUE(Assertions().empty()) << Assertions().front();
+}
+
+// The pixels of a menu item's picture; empty when it has none.
+std::string PictureOf(const wxMenuItem& item) {
+    wxBitmap bitmap = item.GetBitmap();
+    if (!bitmap.IsOk()) {
+        return {};
+    }
+    wxImage image = bitmap.ConvertToImage();
+    return std::string(reinterpret_cast<const char*>(image.GetData()),
+                       static_cast<size_t>(image.GetWidth() * image.GetHeight() * 3));
+}
+
+// Whether GTK shows the item with an image widget (its menu-images setting may still hide it); an
+// item whose picture was set after its widget was made has none.
+bool HasImageWidget(const wxMenuItem& item) {
+    GtkWidget* widget = item.GetMenuItem();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return widget != nullptr && GTK_IS_IMAGE_MENU_ITEM(widget) &&
+           gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(widget)) != nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+TEST_F(SchedulerWindows, TheMenusAndContextMenusShowTheImagesOfTheirCommands) {
+    ASSERT_TRUE(StartApp());
+    // The picture of each item, by command, of the main menu and of the context menus as they show.
+    std::map<int, std::string> pictures;
+    std::set<int> withWidget;
+    auto look = [&](const wxMenuItem& item) {
+        pictures[item.GetId()] = PictureOf(item);
+        if (item.GetBitmap().IsOk()) {
+            EXPECT_EQ(item.GetBitmap().GetSize(), wxSize(16, 16)) << item.GetItemLabelText();
+        }
+        if (HasImageWidget(item)) {
+            withWidget.insert(item.GetId());
+        }
+    };
+    for (size_t i = 0; i < Frame()->GetMenuBar()->GetMenuCount(); ++i) {
+        for (wxMenuItem* item : Frame()->GetMenuBar()->GetMenu(i)->GetMenuItems()) {
+            for (wxMenuItem* inner :
+                 item->IsSubMenu() ? item->GetSubMenu()->GetMenuItems() : wxMenuItemList()) {
+                look(*inner);
+            }
+            look(*item);
+        }
+    }
+    std::map<int, std::string> menuBar = pictures;
+    OpenContextMenu(&Tree(), Pane(), look);
+    ASSERT_TRUE(WaitUntil([&] { return App().GetScheduledJobsView() != nullptr; }));
+    OpenContextMenu(App().GetScheduledJobsView()->GetList(), App().GetScheduledJobsView(), look);
+
+    // The commands of the image strip: each has a picture of its own, shown in an image widget.
+    const int withImages[] = {Ids::kNewLarkwheelFile,
+                              Ids::kNewJob,
+                              Ids::kNewJobGroup,
+                              Ids::kOpen,
+                              Ids::kSave,
+                              Ids::kProperties,
+                              Ids::kScheduledJobProperties,
+                              Ids::kDelete,
+                              Ids::kEditJobSyntax,
+                              Ids::kCheckJobSyntax,
+                              Ids::kRunJob,
+                              Ids::kCancelOccurrence,
+                              Ids::kRefresh};
+    std::set<std::string> distinct;
+    for (int command : withImages) {
+        ASSERT_EQ(pictures.count(command), 1u) << command;
+        EXPECT_FALSE(pictures[command].empty()) << command;
+        EXPECT_EQ(withWidget.count(command), 1u) << command;
+        distinct.insert(pictures[command]);
+    }
+    EXPECT_EQ(distinct.size(), std::size(withImages));
+    // The context menus show the main menu's pictures for the same commands.
+    EXPECT_EQ(pictures[Ids::kNewJob], menuBar[Ids::kNewJob]);
+    // Commands outside the strip show none.
+    for (int command : {Ids::kSaveAs, Ids::kOptions, Ids::kAbout, Ids::kViewJobs, Ids::kJobStatus}) {
+        ASSERT_EQ(pictures.count(command), 1u) << command;
+        EXPECT_TRUE(pictures[command].empty()) << command;
+    }
 }
 
 TEST_F(SchedulerWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn) {

@@ -1,0 +1,29 @@
+#include "app/application/DialogHelpKey.h"
+
+#include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/window.h>
+
+DialogHelpKey::DialogHelpKey(std::function<void()> showDefaultTopic)
+    : showDefaultTopic_(std::move(showDefaultTopic)) {
+    wxEvtHandler::AddFilter(this);
+}
+
+DialogHelpKey::~DialogHelpKey() {
+    wxEvtHandler::RemoveFilter(this);
+}
+
+int DialogHelpKey::FilterEvent(wxEvent& event) {
+    // The key arrives first as a char hook, before the focused control sees it.
+    if (event.GetEventType() != wxEVT_CHAR_HOOK) {
+        return Event_Skip;
+    }
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE || window == nullptr ||
+        !wxDynamicCast(wxGetTopLevelParent(window), wxDialog)) {
+        return Event_Skip;
+    }
+    showDefaultTopic_();
+    return Event_Processed;
+}
