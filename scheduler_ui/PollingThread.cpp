@@ -98,8 +98,12 @@ bool PollingThread::IsRunning() const {
 
 void PollingThread::Run() {
     double intervalSeconds = work_.intervalMs() / 1000.0;
-    bool forced = false;
+    // Why the next round runs a pass. A pass run for a signal is followed by one more after the
+    // next wait: a change pulsed while that pass ran had no waiter and would wait for the interval.
+    enum class Reason { kInterval, kSignal, kFollowUp };
+    Reason next = Reason::kInterval;
     while ((!work_.isAlive || work_.isAlive()) && IsRunning()) {
+        const Reason reason = next;
         try {
             int64_t now = SecondsNow();
             int64_t last;
@@ -107,8 +111,7 @@ void PollingThread::Run() {
                 Threading::ScopedLock hold(&lock_);
                 last = lastPass_;
             }
-            if (forced || static_cast<double>(now - last) >= intervalSeconds) {
-                forced = false;
+            if (reason != Reason::kInterval || static_cast<double>(now - last) >= intervalSeconds) {
                 {
                     Threading::ScopedLock hold(&lock_);
                     lastPass_ = now;
@@ -119,7 +122,9 @@ void PollingThread::Run() {
             // A failed pass changes nothing; the next one comes after the interval or a signal.
         }
         if (WaitForSignal()) {
-            forced = true;
+            next = Reason::kSignal;
+        } else {
+            next = reason == Reason::kSignal ? Reason::kFollowUp : Reason::kInterval;
         }
     }
 }

@@ -19,7 +19,8 @@ class WaitableObject;
 // refreshing lists and trees). Each round it runs its owner's pass when the interval has passed
 // since the last one or when an object of its wait list was signalled during the last wait, then
 // waits on the wait list for a short while (or sleeps, when the list is empty). Change events are
-// pulsed, so the thread notices one only while it waits; the interval catches the rest.
+// pulsed, so the thread notices one only while it waits: a pass run for a signal is followed by one
+// more after the next wait, for a change pulsed during that pass; the interval catches the rest.
 //
 // The running flag, the time of the last pass and the wait list are guarded by the owner's lock,
 // which also guards whatever the pass loads; the thread holds it only for short reads and writes.

@@ -67,6 +67,30 @@ TEST_F(PollingThreadTest, SignalOnTheWaitListOrARequestRunsAPassBeforeTheInterva
     EXPECT_TRUE(Eventually([&] { return passes > seen; }));
 }
 
+// A change pulsed while a pass runs has no waiter: the pass run for a signal is followed by one
+// more after the next wait, long before the interval, and that one is not followed again.
+TEST_F(PollingThreadTest, AChangePulsedDuringASignalledPassIsSeenByTheFollowUp) {
+    thread.AddWaitHandle(event.get());
+    ASSERT_TRUE(thread.Start({[] { return 60000u; }, nullptr,
+                              [this] {
+                                  if (++passes == 2) { // the pass run for the signal below
+                                      event->Set();
+                                      event->Reset();
+                                  }
+                              }}));
+    ASSERT_TRUE(Eventually([&] { return passes == 1; }));
+    ASSERT_TRUE(Eventually([&] {
+        if (passes == 1) {
+            event->Set();
+            event->Reset();
+        }
+        return passes >= 2;
+    }));
+    EXPECT_TRUE(Eventually([&] { return passes == 3; }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(passes, 3);
+}
+
 TEST_F(PollingThreadTest, HandlesAddedWhileRunningAreWaitedOnFromTheNextRound) {
     ASSERT_TRUE(thread.Start(CountingWork(60000)));
     ASSERT_TRUE(Eventually([&] { return passes == 1; }));
