@@ -6,6 +6,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "platform/LastError.h"
+#include "platform/ThreadId.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -171,12 +172,37 @@ std::string ReadLog() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The entries this thread wrote to the log since it held `before`. Other test processes write to
+// the same log at the same time, and the log may have been moved aside in between.
+std::string EntriesOfThisThreadSince(const std::string& before) {
+    std::string now = ReadLog();
+    std::string added = now.size() >= before.size() && now.compare(0, before.size(), before) == 0
+                            ? now.substr(before.size())
+                            : now;
+    const std::string mark = "ThredID: " + std::to_string(Platform::CurrentThreadId()) + ";";
+    std::string own;
+    size_t start = 0;
+    while (start < added.size()) {
+        // An entry begins with its type; an ERROR entry's frame line belongs to the entry after it.
+        size_t next = added.find("\r\nTRACE \t(", start);
+        size_t nextError = added.find("\r\n" + std::string(51, '*') + "\r\nERROR", start);
+        size_t end = std::min(next, nextError);
+        end = end == std::string::npos ? added.size() : end + 2;
+        std::string entry = added.substr(start, end - start);
+        if (entry.find(mark) != std::string::npos) {
+            own += entry;
+        }
+        start = end;
+    }
+    return own;
+}
+
 TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
     std::string before = ReadLog();
     FailCall(TestLibrary::kSucceed)->Invoke();
     FailCall(TestLibrary::kThrowHelperException)->Invoke();
     FailCall(TestLibrary::kPocoException)->Invoke();
-    std::string added = ReadLog().substr(before.size());
+    std::string added = EntriesOfThisThreadSince(before);
     const std::string stars(51, '*');
     EXPECT_NE(added.find("TRACE \t("), std::string::npos);
     EXPECT_NE(added.find("): bool = Test.Fail(Channel As numeric)\r\n"), std::string::npos);
@@ -205,7 +231,7 @@ TEST_F(FunctionFramework, ExceptionsOfOtherKindsEndInTheErrorObjectAndTheLog) {
         EXPECT_TRUE(errors.error) << channel;
         EXPECT_EQ(Helper::WideToUtf8(errors.GetMessage()), message);
         EXPECT_EQ(call->result, nullptr);
-        EXPECT_NE(ReadLog().substr(before.size()).find("): " + message + "\r\n" + stars), std::string::npos)
+        EXPECT_NE(EntriesOfThisThreadSince(before).find("): " + message + "\r\n" + stars), std::string::npos)
             << message;
     }
 }
