@@ -186,6 +186,11 @@ void InstallMenuImages() {
         images[commands[i]] = strip[i];
     }
     MenuImages::Install(std::move(images));
+    // GTK 3 leaves a menu item's image out unless its menu-images setting is on; the pictures tell
+    // the commands apart in the menus, as on the toolbar.
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+        g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
+    }
 }
 
 wxMenuBar* CreateMainMenuBar() {
