@@ -13,9 +13,11 @@ namespace GuiSession {
 bool Ensure();
 
 // Handles GTK's events, the events posted to windows and idle processing until the condition
-// holds or the time (scaled for the build) is up; answers the condition.
+// holds or the time (scaled for the build) is up; answers the condition. The default is longer
+// than the lists' 30 s refresh interval, which catches a change whose event came while no thread
+// waited for it.
 bool PumpUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
 // Handles events for the given time.
 void Pump(std::chrono::milliseconds duration);
 

@@ -12,6 +12,7 @@
 #include "service/schedule/SqlStatement.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ RunRow OnlyRunOf(const std::string& mainDatabase, const std::string& jobId) {
 }
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(timeout);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
