@@ -1,6 +1,11 @@
 #include "scheduler_ui/BaseListCtrl2.h"
 
 #include "scheduler_ui/ContextMenus.h"
+#include "scheduler_ui/TimeText.h"
+#include "scheduler_ui/WxText.h"
+
+#include <algorithm>
+#include <ctime>
 
 BaseListCtrl2::BaseListCtrl2() {
     Bind(wxEVT_CONTEXT_MENU, &BaseListCtrl2::OnContextMenu, this);
@@ -10,6 +15,20 @@ BaseListCtrl2::BaseListCtrl2() {
 void BaseListCtrl2::SetContextMenu(int menuId, wxWindow* owner) {
     contextMenuId_ = menuId;
     contextMenuOwner_ = owner;
+}
+
+int BaseListCtrl2::TimeColumnWidth(int minimum) const {
+    constexpr int kCellPadding = 16;
+    std::tm longest{}; // two-digit month, day and hour: the longest text a time takes
+    longest.tm_year = 2026 - 1900;
+    longest.tm_mon = 11;
+    longest.tm_mday = 28;
+    longest.tm_hour = 22;
+    longest.tm_min = 58;
+    longest.tm_sec = 58;
+    longest.tm_isdst = -1;
+    const std::u16string text = FormatTimeText(static_cast<int64_t>(std::mktime(&longest)));
+    return std::max(minimum, GetTextExtent(ToWx(text)).GetWidth() + kCellPadding);
 }
 
 void BaseListCtrl2::ItemDoubleClicked(int) {}

@@ -13,6 +13,10 @@ public:
     int GetContextMenuId() const { return contextMenuId_; }
 
 protected:
+    // A column width of at least `minimum` that shows a whole time (FormatTimeText) in this list's
+    // font: the theme's font may be wider than the one the widths were chosen for, and a cut time
+    // hides its seconds or the hour.
+    int TimeColumnWidth(int minimum) const;
     // A row was double-clicked (or activated with Enter); nothing by default.
     virtual void ItemDoubleClicked(int row);
 

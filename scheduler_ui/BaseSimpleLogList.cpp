@@ -3,33 +3,13 @@
 #include "scheduler_ui/TimeText.h"
 #include "scheduler_ui/WxText.h"
 
-#include <algorithm>
-#include <ctime>
-
 CBaseSimpleLogList::CBaseSimpleLogList(SharedLogRows& shared) : shared_(shared) {}
 
 void CBaseSimpleLogList::CreateColumns() {
     AppendColumn("Log Type", wxLIST_FORMAT_LEFT, 100);
     AppendColumn("Group", wxLIST_FORMAT_LEFT, 150);
     AppendColumn("Text", wxLIST_FORMAT_LEFT, 250);
-    AppendColumn("Time", wxLIST_FORMAT_LEFT, TimeColumnWidth());
-}
-
-// At least the list's own width, and wide enough for a whole time in this font: the theme's font
-// may be wider than the one the width was chosen for, and a cut time hides the hour.
-int CBaseSimpleLogList::TimeColumnWidth() const {
-    constexpr int kTimeColumnWidth = 90;
-    constexpr int kCellPadding = 16;
-    std::tm longest{}; // two-digit month, day and hour: the longest text a time takes
-    longest.tm_year = 2026 - 1900;
-    longest.tm_mon = 11;
-    longest.tm_mday = 28;
-    longest.tm_hour = 22;
-    longest.tm_min = 58;
-    longest.tm_sec = 58;
-    longest.tm_isdst = -1;
-    const int widest = GetTextExtent(ToWx(FormatTimeText(static_cast<int64_t>(std::mktime(&longest))))).GetWidth();
-    return std::max(kTimeColumnWidth, widest + kCellPadding);
+    AppendColumn("Time", wxLIST_FORMAT_LEFT, TimeColumnWidth(90));
 }
 
 std::u16string CBaseSimpleLogList::GetItemText(int row, int column) const {

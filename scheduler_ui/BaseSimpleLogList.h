@@ -25,8 +25,6 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
-    // The Time column's width.
-    int TimeColumnWidth() const;
     bool NeedsRefresh() override;
     void LoadData() override;
 

@@ -45,11 +45,11 @@ CScheduledJobsViewList::~CScheduledJobsViewList() {
 
 void CScheduledJobsViewList::CreateColumns() {
     AppendColumn("Job Name", wxLIST_FORMAT_LEFT, 150);
-    AppendColumn("Scheduled for", wxLIST_FORMAT_LEFT, 150);
+    AppendColumn("Scheduled for", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
     AppendColumn("Status", wxLIST_FORMAT_LEFT, 90);
     AppendColumn("Status Description", wxLIST_FORMAT_LEFT, 180);
-    AppendColumn("Started at", wxLIST_FORMAT_LEFT, 150);
-    AppendColumn("Finished at", wxLIST_FORMAT_LEFT, 150);
+    AppendColumn("Started at", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
+    AppendColumn("Finished at", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
 }
 
 std::u16string CScheduledJobsViewList::GetItemText(int row, int column) const {

@@ -128,6 +128,12 @@ TEST_F(ScheduledJobsViewTest, CellsShowStatusTimesAndNoRunTimesBeforeARun) {
               (Texts{"", ToWx(FormatTimeText(midnight + 7205)), ""}));
     EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kFinishedAt)[1],
               ToWx(FormatTimeText(midnight + 7265)));
+    for (int column : {CScheduledJobsViewList::kScheduledFor, CScheduledJobsViewList::kStartedAt,
+                       CScheduledJobsViewList::kFinishedAt}) {
+        const wxString time = ColumnTexts(List(), CScheduledJobsViewList::kStartedAt)[1];
+        EXPECT_GT(List().GetColumnWidth(column), List().GetTextExtent(time).GetWidth())
+            << "column " << column << " cuts a whole time";
+    }
     EXPECT_EQ(ImageOf(0), -1) << "no icon outside the known codes";
     EXPECT_EQ(ImageOf(1), 1);
     EXPECT_EQ(ImageOf(2), 0);
