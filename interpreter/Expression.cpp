@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
+#include "interpreter/LineProgram.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/HorizontalContainer.h"
@@ -51,11 +52,13 @@ Expression* LineStartOf(Expression* before) {
 
 // The items of a line never change once the tree is built and an item's run priority is fixed by
 // its class, so a line's first run notes both for every later run (a loop runs its lines again on
-// every pass). The results a run makes are kept until the line is reset.
+// every pass). The results a run makes are kept until the line is reset. A line of plain
+// arithmetic, comparisons and assignments runs as a program of the same steps instead.
 struct RunLinePlan {
     Line items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
+    std::unique_ptr<LineProgram> program;
 };
 
 // While a line runs, the results its reduction makes belong to its line start.
@@ -220,6 +223,9 @@ void Expression::ResetOwnState() {
     // the same results on every pass, and reusing them spares an allocation per step.
     if (!runLinePlan_) {
         return;
+    }
+    if (runLinePlan_->program) {
+        runLinePlan_->program->Release();
     }
     for (Expression* result : runLinePlan_->results) {
         if (result->parser != nullptr) {
@@ -499,14 +505,21 @@ void ExecuteBlock(Expression* lineStart) {
         for (Expression* item : plan->items) {
             plan->priorities.push_back(item->GetRunPriority());
         }
+        plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
         lineStart->runLinePlan_ = std::move(plan);
     }
     const RunLinePlan& plan = *lineStart->runLinePlan_;
     if (plan.items.empty()) {
         return;
     }
-    Line line = plan.items;
     ResultOwnerScope scope(lineStart->parser, lineStart);
+    if (plan.program) {
+        if (Expression* result = plan.program->Run()) {
+            lineStart->runResult = result;
+        }
+        return;
+    }
+    Line line = plan.items;
     ReduceLine(line, false, plan.priorities.data());
     if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
         lineStart->runResult = first;

@@ -1,5 +1,6 @@
 #include "interpreter/NumericText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -243,10 +244,19 @@ std::u16string FormatDouble(double value) {
     return std::u16string(text.begin(), text.end());
 }
 
+void WriteInt64(int64_t value, std::u16string& text) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    // Widened first: assigning a range of another character type would build a temporary text.
+    char16_t wide[24];
+    std::copy(digits, end, wide);
+    text.assign(wide, static_cast<size_t>(end - digits));
+}
+
 std::u16string FormatInt64(int64_t value) {
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::u16string(buffer, end);
+    std::u16string text;
+    WriteInt64(value, text);
+    return text;
 }
 
 } // namespace Larkwheel::NumericText

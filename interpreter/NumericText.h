@@ -32,5 +32,7 @@ bool TakeIntegerPath(std::u16string_view left, std::u16string_view right);
 // platform's wide output streams write a double: 2.5, 0.333333, 1e+006, 1.23457e+006.
 std::u16string FormatDouble(double value);
 std::u16string FormatInt64(int64_t value);
+// FormatInt64 into an existing text, which keeps its storage.
+void WriteInt64(int64_t value, std::u16string& text);
 
 } // namespace Larkwheel::NumericText

@@ -76,20 +76,26 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         !line[2]->IsClass(ClassNames::VariableExpression) || line[0]->text != line[2]->text) {
         return nullptr;
     }
-    // Only when nothing but the variable holds the old value may it change.
-    Value* old =
-        parser->variables.GetUnshared(line[2]->text, static_cast<VariableExpression*>(line[2])->slot);
     Expression* right = line[4];
-    const Value* appended = ValueOf(right);
-    if (old == nullptr || appended == old ||
-        (old->type == TypeNames::Numeric && appended->type == TypeNames::Numeric)) {
+    Value* appended = AppendToUnshared(static_cast<VariableExpression*>(line[2]), *ValueOf(right));
+    if (appended == nullptr) {
+        return nullptr;
+    }
+    ConsumeOperands(line[2], right);
+    return AccumulatedExpression::Create(parser, u"", appended);
+}
+
+Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const Value& appended) {
+    // Only when nothing but the variable holds the old value may it change.
+    Value* old = variable->parser->variables.GetUnshared(variable->text, variable->slot);
+    if (old == nullptr || &appended == old ||
+        (old->type == TypeNames::Numeric && appended.type == TypeNames::Numeric)) {
         return nullptr;
     }
     std::u16string text = std::move(old->text);
     old->integerReading.reset(); // the old value is left without its text
-    text += appended->text;
-    ConsumeOperands(line[2], right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateString(std::move(text)));
+    text += appended.text;
+    return Value::CreateString(std::move(text));
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {

@@ -56,9 +56,13 @@ Value* VariableExpression::GetValue() {
     return current ? current : Expression::GetValue();
 }
 
-Expression* VariableExpression::Read(bool checking) {
+Value* VariableExpression::CopyCurrentValue() {
     Value* current = parser->variables.Get(text, slot);
-    Value* copy = current ? Value::Clone(current) : Value::CreateNone();
+    return current ? Value::Clone(current) : Value::CreateNone();
+}
+
+Expression* VariableExpression::Read(bool checking) {
+    Value* copy = CopyCurrentValue();
     Consume(this);
     Expression* result = MakeResult(checking, parser, ClassNames::VariableExpression, copy);
     result->text = text;

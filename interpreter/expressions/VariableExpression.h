@@ -26,6 +26,8 @@ public:
     PropertyExpression* property = nullptr;
     // Where the parser's map keeps this variable, found at the first use.
     VariableSlot slot;
+    // A copy of the variable's current value in the parser's map, or a new "none" value.
+    Value* CopyCurrentValue();
 
 private:
     Expression* Read(bool checking);

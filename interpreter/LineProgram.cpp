@@ -1,0 +1,397 @@
+#include "interpreter/LineProgram.h"
+
+#include "helpers/Exception.h"
+#include "interpreter/ClassNames.h"
+#include "interpreter/NumericText.h"
+#include "interpreter/Parser.h"
+#include "interpreter/expressions/ArithmeticExpressions.h"
+#include "interpreter/expressions/ComparisonExpressions.h"
+#include "interpreter/expressions/ConstantExpression.h"
+#include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/VariableExpression.h"
+
+#include <algorithm>
+
+namespace Larkwheel {
+
+namespace {
+
+using Kind = LineProgram::Kind;
+
+// An entry of the line as the reduction would hold it at some step: an item not taken yet, or the
+// slot of a step's result (a result item, priority 0, never taken).
+struct Entry {
+    Expression* item = nullptr;
+    int32_t slot = -1;
+    int32_t priority = 0;
+};
+
+bool IsComparisonClass(const std::u16string& name) {
+    namespace C = ClassNames;
+    return name == C::EqualsExpression || name == C::NotEqualsExpression ||
+           name == C::GreaterThanExpression || name == C::GreaterThanOrEqualExpression ||
+           name == C::LessThanExpression || name == C::LessThanOrEqualExpression;
+}
+
+// The kind of step for an operator item, or false when the program does not cover it.
+bool OperatorKind(const Expression* item, Kind& kind) {
+    const std::u16string& name = item->GetClassName();
+    if (name == ClassNames::AdditionExpression) {
+        kind = Kind::Add;
+    } else if (name == ClassNames::SubtractionExpression) {
+        kind = Kind::Subtract;
+    } else if (name == ClassNames::MultiplicationExpression) {
+        kind = Kind::Multiply;
+    } else if (name == ClassNames::DivisionExpression) {
+        kind = Kind::Divide;
+    } else if (name == ClassNames::AssignmentExpression) {
+        kind = Kind::Assign;
+    } else if (IsComparisonClass(name)) {
+        kind = Kind::Compare;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An operand as the operator finds it: a result, or a variable item read in place. Any other item
+// (an operator not taken yet) is left to the reduction.
+bool OperandOf(const Entry& entry, LineProgram::Operand& operand) {
+    if (entry.item == nullptr) {
+        operand.slot = entry.slot;
+        return true;
+    }
+    if (entry.item->IsClass(ClassNames::VariableExpression)) {
+        operand.variable = static_cast<VariableExpression*>(entry.item);
+        return true;
+    }
+    return false;
+}
+
+// A block in braces or a keyword construct alone on its line: it runs itself and leaves no result.
+bool IsStandaloneClass(const std::u16string& name) {
+    namespace C = ClassNames;
+    return name == C::VerticalContainer || name == C::IfExpression || name == C::ElseIfExpression ||
+           name == C::ElseExpression || name == C::WhileExpression || name == C::ForEachExpression;
+}
+
+// "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
+// variable, the "+" at index 3 and one operand (the condition under which "+" extends the text).
+bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
+    auto isVariable = [&](size_t i) {
+        return line[i].item != nullptr && line[i].item->IsClass(ClassNames::VariableExpression);
+    };
+    return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
+           line[1].item->IsClass(ClassNames::AssignmentExpression) &&
+           line[0].item->text == line[2].item->text;
+}
+
+// Two's complement arithmetic that wraps around, as the integer path does.
+int64_t Wrap(Kind kind, int64_t a, int64_t b) {
+    auto ua = static_cast<uint64_t>(a);
+    auto ub = static_cast<uint64_t>(b);
+    switch (kind) {
+    case Kind::Subtract:
+        return static_cast<int64_t>(ua - ub);
+    case Kind::Multiply:
+        return static_cast<int64_t>(ua * ub);
+    default:
+        return static_cast<int64_t>(ua + ub);
+    }
+}
+
+} // namespace
+
+LineProgram::~LineProgram() {
+    delete result_;
+}
+
+std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
+    std::unique_ptr<LineProgram> program(new LineProgram());
+    if (items.size() == 1 && IsStandaloneClass(items[0]->GetClassName())) {
+        program->standalone_ = items[0];
+        return program;
+    }
+    std::vector<Entry> line;
+    line.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        line.push_back(Entry{items[i], -1, priorities[i]});
+    }
+    int32_t resultOrigin = -1; // the step whose result ends the line
+    // The same choice as the reduction: the leftmost entry of the highest priority, until the
+    // highest one is a result.
+    while (!line.empty()) {
+        size_t at = 0;
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i].priority > line[at].priority) {
+                at = i;
+            }
+        }
+        Expression* chosen = line[at].item;
+        if (chosen == nullptr) {
+            break;
+        }
+        if (!chosen->evaluable) {
+            return nullptr;
+        }
+        auto out = static_cast<int32_t>(program->slots_.size());
+        program->slots_.emplace_back();
+        Step step{Kind::Constant, chosen, {}, {}, out};
+        size_t first = at;
+        size_t last = at;
+        Kind kind = Kind::Constant;
+        if (chosen->IsClass(ClassNames::ConstantExpression)) {
+            step.kind = Kind::Constant;
+        } else if (chosen->IsClass(ClassNames::VariableExpression)) {
+            step.kind = Kind::ReadVariable;
+        } else if (chosen->IsClass(ClassNames::FunctionCall) ||
+                   (chosen->IsClass(ClassNames::HorizontalContainer) &&
+                    chosen->argumentContainer != nullptr)) {
+            // An empty group leaves no result; the reduction handles that.
+            step.kind = Kind::ItemStep;
+        } else if (OperatorKind(chosen, kind)) {
+            // Both neighbours must be there: a missing operand is the reduction's to report.
+            if (at == 0 || at + 1 >= line.size() || !OperandOf(line[at + 1], step.right)) {
+                return nullptr;
+            }
+            if (kind == Kind::Assign) {
+                if (line[at - 1].item == nullptr ||
+                    !line[at - 1].item->IsClass(ClassNames::VariableExpression)) {
+                    return nullptr;
+                }
+                step.left.variable = static_cast<VariableExpression*>(line[at - 1].item);
+            } else if (!OperandOf(line[at - 1], step.left)) {
+                return nullptr;
+            }
+            step.kind = kind == Kind::Add && IsAppendShape(line, at) ? Kind::AppendOrAdd : kind;
+            first = at - 1;
+            last = at + 1;
+        } else {
+            return nullptr;
+        }
+        program->steps_.push_back(step);
+        resultOrigin = static_cast<int32_t>(program->steps_.size() - 1);
+        line[first] = Entry{nullptr, out, 0};
+        line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                   line.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    }
+    // One result left, as the line's result; anything else (results side by side) stays with the
+    // reduction.
+    if (line.size() != 1 || line[0].item != nullptr || resultOrigin < 0) {
+        return nullptr;
+    }
+    program->resultSlot_ = line[0].slot;
+    const Step& last = program->steps_[static_cast<size_t>(resultOrigin)];
+    if (last.kind == Kind::ItemStep) {
+        return program; // the call's or group's own result item is the line's result
+    }
+    // The result item belongs to the program: no run of the line makes or frees one.
+    program->result_ = new AccumulatedExpression(nullptr, nullptr);
+    if (last.kind == Kind::ReadVariable) {
+        program->result_->originClassName = ClassNames::VariableExpression;
+        program->result_->text = last.item->text;
+    }
+    program->result_->mark = LineMark{0, false};
+    return program;
+}
+
+Expression* LineProgram::RunStandalone() {
+    // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
+    Line alone{standalone_};
+    standalone_->mark = LineMark{0, false};
+    standalone_->Evaluate(alone);
+    if (standalone_->mark->consumed) {
+        standalone_->mark.reset();
+    }
+    return nullptr;
+}
+
+Expression* LineProgram::Run() {
+    if (standalone_ != nullptr) {
+        return RunStandalone();
+    }
+    Expression* result = result_;
+    try {
+        for (const Step& step : steps_) {
+            RunStep(step);
+        }
+        Slot& last = slots_[static_cast<size_t>(resultSlot_)];
+        if (result_ != nullptr) {
+            result_->value = SharedIn(last);
+        } else {
+            result = last.item;
+            result->mark = LineMark{0, false};
+        }
+    } catch (...) {
+        ClearSlots();
+        throw;
+    }
+    ClearSlots();
+    return result;
+}
+
+void LineProgram::ClearSlots() {
+    // Values held past the run would keep variables' values shared.
+    for (Slot& slot : slots_) {
+        slot.value.reset();
+        slot.isInteger = false;
+        slot.item = nullptr;
+    }
+}
+
+void LineProgram::Release() {
+    if (result_ != nullptr) {
+        result_->value.reset();
+    }
+}
+
+const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
+    if (slot.isInteger) {
+        slot.value.reset(Value::CreateNumericFromInt64(slot.integer));
+        slot.isInteger = false;
+    }
+    return slot.value;
+}
+
+const Value& LineProgram::ValueOf(const Operand& operand) {
+    if (operand.variable != nullptr) {
+        return *operand.variable->GetValue();
+    }
+    Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+    if (slot.item != nullptr) {
+        return *slot.item->GetValue();
+    }
+    return *SharedIn(slot);
+}
+
+bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
+    const Value* value = nullptr;
+    if (operand.variable != nullptr) {
+        value = operand.variable->GetValue();
+    } else {
+        const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+        if (slot.isInteger) {
+            integer = slot.integer;
+            return true;
+        }
+        value = slot.item != nullptr ? slot.item->GetValue() : slot.value.get();
+    }
+    if (!value->integerReading || value->type != TypeNames::Numeric) {
+        return false;
+    }
+    integer = *value->integerReading;
+    return true;
+}
+
+void LineProgram::RunStep(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    switch (step.kind) {
+    case Kind::ItemStep: {
+        // Calls and groups read nothing of the line; their result items belong to the running line.
+        Line alone{step.item};
+        out.item = step.item->Evaluate(alone);
+        break;
+    }
+    case Kind::Constant:
+        out.value = static_cast<ConstantExpression*>(step.item)->RunValue();
+        break;
+    case Kind::ReadVariable:
+        out.value.reset(static_cast<VariableExpression*>(step.item)->CopyCurrentValue());
+        break;
+    case Kind::Compare:
+        RunComparison(step);
+        break;
+    case Kind::Assign:
+        RunAssignment(step);
+        break;
+    default:
+        RunArithmetic(step);
+        break;
+    }
+}
+
+void LineProgram::RunArithmetic(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    if (step.kind == Kind::AppendOrAdd) {
+        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, ValueOf(step.right))) {
+            out.value.reset(appended);
+            return;
+        }
+    }
+    int64_t left = 0;
+    int64_t right = 0;
+    // Two numbers on the integer path give a 64-bit integer; a quotient is always a double.
+    if (step.kind != Kind::Divide && IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
+        out.integer = Wrap(step.kind, left, right);
+        out.isInteger = true;
+        return;
+    }
+    const Value& leftValue = ValueOf(step.left);
+    const Value& rightValue = ValueOf(step.right);
+    out.value.reset(static_cast<ArithmeticExpression*>(step.item)->Compute(leftValue, rightValue));
+}
+
+void LineProgram::RunComparison(const Step& step) {
+    const auto* comparison = static_cast<ComparisonExpression*>(step.item);
+    int64_t left = 0;
+    int64_t right = 0;
+    bool holds = false;
+    if (IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
+        holds = comparison->Holds(left < right ? -1 : (right < left ? 1 : 0));
+    } else {
+        const Value& leftValue = ValueOf(step.left);
+        holds = comparison->Compare(leftValue, ValueOf(step.right));
+    }
+    slots_[static_cast<size_t>(step.out)].value = SharedBoolValue(holds);
+}
+
+void LineProgram::RunAssignment(const Step& step) {
+    // A result is handed over to be shared; a variable read in place, or a group (which stands
+    // for its first inner result), is copied.
+    VariableExpression* target = step.left.variable;
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    std::shared_ptr<Value> assigned;
+    if (step.right.variable != nullptr) {
+        assigned.reset(Value::Clone(step.right.variable->GetValue()));
+    } else {
+        Slot& right = slots_[static_cast<size_t>(step.right.slot)];
+        if (right.isInteger && StoreIntegerInPlace(target, right)) {
+            out.value = right.value;
+            return;
+        }
+        if (right.item == nullptr) {
+            assigned = SharedIn(right);
+        } else if (right.item->value != nullptr &&
+                   right.item->originClassName != ClassNames::HorizontalContainer) {
+            assigned = right.item->value;
+        } else {
+            assigned.reset(Value::Clone(right.item->GetValue()));
+        }
+    }
+    target->parser->variables.Set(assigned, target->text, target->slot);
+    out.value = std::move(assigned);
+}
+
+bool LineProgram::StoreIntegerInPlace(VariableExpression* target, Slot& slot) {
+    std::shared_ptr<Value>* stored = target->parser->variables.Find(target->text, target->slot);
+    if (stored == nullptr || stored->use_count() != 1) {
+        return false;
+    }
+    Value& old = **stored;
+    bool plainNumber = old.type == TypeNames::Numeric && old.elements.empty() && old.properties.empty() &&
+                       !old.handle && old.objectNamespace.empty() && old.objectClass.empty() &&
+                       old.handleNamespace.empty() && old.handleType.empty();
+    if (!plainNumber) {
+        return false;
+    }
+    // The same text and reading as a new number made from the integer.
+    NumericText::WriteInt64(slot.integer, old.text);
+    old.integerReading = slot.integer;
+    slot.value = *stored;
+    slot.isInteger = false;
+    return true;
+}
+
+} // namespace Larkwheel

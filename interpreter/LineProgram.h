@@ -1,0 +1,96 @@
+#pragma once
+
+#include "interpreter/Expression.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Larkwheel {
+
+class AccumulatedExpression;
+
+// A statement line made only of variables, constants, arithmetic, comparisons, function calls,
+// groups in parentheses and an assignment to a plain variable, worked out once for all its runs. Which item a
+// line's reduction takes next depends only on the items' fixed priorities and places, never on values, so the
+// steps of the reduction are listed at the first run and replayed on every later one without result items in
+// between. Each step computes exactly what the item's own run step computes (through the same
+// functions, and through a 64-bit integer wherever the item would read one from its operands), so
+// values, messages and the line's result are those of the reduction. A block or a keyword
+// construct alone on its line is run directly.
+class LineProgram {
+public:
+    // The program of a line with these items and run priorities, or null when the line holds any
+    // other item or a shape the program does not cover.
+    static std::unique_ptr<LineProgram> Compile(const Line& items, const int32_t* priorities);
+    ~LineProgram();
+
+    // Runs the line once; returns its result item (null when it leaves none).
+    Expression* Run();
+    // Lets go of the last run's result value, as a reset of the line does with its results.
+    void Release();
+
+    // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
+    // reduction has not taken yet and that an operator reads in place.
+    struct Operand {
+        int32_t slot = -1;
+        class VariableExpression* variable = nullptr;
+    };
+    enum class Kind {
+        Constant,
+        ReadVariable,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        AppendOrAdd,
+        Compare,
+        Assign,
+        // A call or a group, which runs as the item's own step and leaves its result item.
+        ItemStep
+    };
+    struct Step {
+        Kind kind;
+        Expression* item;
+        Operand left;
+        Operand right;
+        int32_t out;
+    };
+
+private:
+    // A step's result: a value, a 64-bit integer not yet written as a value, or the result item
+    // of a call or group.
+    struct Slot {
+        std::shared_ptr<Value> value;
+        int64_t integer = 0;
+        bool isInteger = false;
+        Expression* item = nullptr;
+    };
+
+    LineProgram() = default;
+    // The value in a slot, written from its integer when it holds one.
+    const std::shared_ptr<Value>& SharedIn(Slot& slot);
+    const Value& ValueOf(const Operand& operand);
+    // The integer an arithmetic or comparison step reads from a "numeric" operand on the integer
+    // path, when the operand has one.
+    bool IntegerOf(const Operand& operand, int64_t& integer) const;
+    Expression* RunStandalone();
+    void ClearSlots();
+    void RunStep(const Step& step);
+    void RunArithmetic(const Step& step);
+    void RunComparison(const Step& step);
+    void RunAssignment(const Step& step);
+    // Stores an integer result in the variable's own value when nothing else holds that plain
+    // number, which spares making a new value on every pass; false when it cannot.
+    bool StoreIntegerInPlace(VariableExpression* target, Slot& slot);
+
+    std::vector<Step> steps_;
+    std::vector<Slot> slots_;
+    int32_t resultSlot_ = 0;
+    // The line's result item when its last step is no call or group.
+    AccumulatedExpression* result_ = nullptr;
+    // A block or keyword construct that is the whole line.
+    Expression* standalone_ = nullptr;
+};
+
+} // namespace Larkwheel
