@@ -175,9 +175,11 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
         line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
                    line.begin() + static_cast<std::ptrdiff_t>(last + 1));
     }
-    // One result left, as the line's result; anything else (results side by side) stays with the
-    // reduction.
-    if (line.size() != 1 || line[0].item != nullptr || resultOrigin < 0) {
+    // The line's result is the result that leads what is left; items the reduction never takes
+    // (the block after a construct's group) may follow it, but results side by side are left to
+    // the reduction, which chains them.
+    if (line.empty() || line[0].item != nullptr || (line.size() > 1 && line[1].item == nullptr) ||
+        resultOrigin < 0) {
         return nullptr;
     }
     program->resultSlot_ = line[0].slot;
@@ -314,19 +316,20 @@ void LineProgram::RunStep(const Step& step) {
 
 void LineProgram::RunArithmetic(const Step& step) {
     Slot& out = slots_[static_cast<size_t>(step.out)];
+    int64_t left = 0;
+    int64_t right = 0;
+    // Two numbers on the integer path give a 64-bit integer (two numbers never extend a text); a
+    // quotient is always a double.
+    if (step.kind != Kind::Divide && IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
+        out.integer = Wrap(step.kind, left, right);
+        out.isInteger = true;
+        return;
+    }
     if (step.kind == Kind::AppendOrAdd) {
         if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, ValueOf(step.right))) {
             out.value.reset(appended);
             return;
         }
-    }
-    int64_t left = 0;
-    int64_t right = 0;
-    // Two numbers on the integer path give a 64-bit integer; a quotient is always a double.
-    if (step.kind != Kind::Divide && IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
-        out.integer = Wrap(step.kind, left, right);
-        out.isInteger = true;
-        return;
     }
     const Value& leftValue = ValueOf(step.left);
     const Value& rightValue = ValueOf(step.right);
