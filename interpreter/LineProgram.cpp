@@ -17,14 +17,7 @@ namespace Larkwheel {
 namespace {
 
 using Kind = LineProgram::Kind;
-
-// An entry of the line as the reduction would hold it at some step: an item not taken yet, or the
-// slot of a step's result (a result item, priority 0, never taken).
-struct Entry {
-    Expression* item = nullptr;
-    int32_t slot = -1;
-    int32_t priority = 0;
-};
+using Entry = LineProgram::Entry;
 
 bool IsComparisonClass(const std::u16string& name) {
     namespace C = ClassNames;
@@ -103,7 +96,9 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
 } // namespace
 
 LineProgram::~LineProgram() {
-    delete result_;
+    for (AccumulatedExpression* node : resultNodes_) {
+        delete node;
+    }
 }
 
 std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
@@ -117,7 +112,7 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
     for (size_t i = 0; i < items.size(); ++i) {
         line.push_back(Entry{items[i], -1, priorities[i]});
     }
-    int32_t resultOrigin = -1; // the step whose result ends the line
+    std::vector<int32_t> producers; // the step that writes each slot
     // The same choice as the reduction: the leftmost entry of the highest priority, until the
     // highest one is a result.
     while (!line.empty()) {
@@ -144,6 +139,9 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
             step.kind = Kind::Constant;
         } else if (chosen->IsClass(ClassNames::VariableExpression)) {
             step.kind = Kind::ReadVariable;
+        } else if (chosen->IsClass(ClassNames::InExpression) ||
+                   chosen->IsClass(ClassNames::DividerExpression)) {
+            step.kind = Kind::Marker;
         } else if (chosen->IsClass(ClassNames::FunctionCall) ||
                    (chosen->IsClass(ClassNames::HorizontalContainer) &&
                     chosen->argumentContainer != nullptr)) {
@@ -169,32 +167,45 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
         } else {
             return nullptr;
         }
+        producers.push_back(static_cast<int32_t>(program->steps_.size()));
         program->steps_.push_back(step);
-        resultOrigin = static_cast<int32_t>(program->steps_.size() - 1);
         line[first] = Entry{nullptr, out, 0};
         line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
                    line.begin() + static_cast<std::ptrdiff_t>(last + 1));
     }
-    // The line's result is the result that leads what is left; items the reduction never takes
-    // (the block after a construct's group) may follow it, but results side by side are left to
-    // the reduction, which chains them.
-    if (line.empty() || line[0].item != nullptr || (line.size() > 1 && line[1].item == nullptr) ||
-        resultOrigin < 0) {
+    if (!program->CollectResults(line, producers)) {
         return nullptr;
     }
-    program->resultSlot_ = line[0].slot;
-    const Step& last = program->steps_[static_cast<size_t>(resultOrigin)];
-    if (last.kind == Kind::ItemStep) {
-        return program; // the call's or group's own result item is the line's result
-    }
-    // The result item belongs to the program: no run of the line makes or frees one.
-    program->result_ = new AccumulatedExpression(nullptr, nullptr);
-    if (last.kind == Kind::ReadVariable) {
-        program->result_->originClassName = ClassNames::VariableExpression;
-        program->result_->text = last.item->text;
-    }
-    program->result_->mark = LineMark{0, false};
     return program;
+}
+
+bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
+    // As the reduction collects a line's results: the results that lead what is left, leaving out
+    // the commas'; items never taken (the block after a construct's group) may follow them.
+    for (const Entry& entry : line) {
+        if (entry.item != nullptr) {
+            break;
+        }
+        const Step& producer = steps_[static_cast<size_t>(producers[static_cast<size_t>(entry.slot)])];
+        if (producer.kind == Kind::Marker && producer.item->IsClass(ClassNames::DividerExpression)) {
+            continue;
+        }
+        resultSlots_.push_back(entry.slot);
+        if (producer.kind == Kind::ItemStep) {
+            resultNodes_.push_back(nullptr); // the call's or group's own result item
+            continue;
+        }
+        // The result item belongs to the program: no run of the line makes or frees one.
+        auto* node = new AccumulatedExpression(nullptr, nullptr);
+        if (producer.kind == Kind::ReadVariable) {
+            node->originClassName = ClassNames::VariableExpression;
+            node->text = producer.item->text;
+        } else if (producer.kind == Kind::Marker) {
+            node->originClassName = producer.item->GetClassName();
+        }
+        resultNodes_.push_back(node);
+    }
+    return !resultSlots_.empty();
 }
 
 Expression* LineProgram::RunStandalone() {
@@ -212,24 +223,35 @@ Expression* LineProgram::Run() {
     if (standalone_ != nullptr) {
         return RunStandalone();
     }
-    Expression* result = result_;
+    Expression* first = nullptr;
     try {
         for (const Step& step : steps_) {
             RunStep(step);
         }
-        Slot& last = slots_[static_cast<size_t>(resultSlot_)];
-        if (result_ != nullptr) {
-            result_->value = SharedIn(last);
-        } else {
-            result = last.item;
-            result->mark = LineMark{0, false};
+        Expression* last = nullptr;
+        for (size_t i = 0; i < resultSlots_.size(); ++i) {
+            Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
+            Expression* node = resultNodes_[i];
+            if (node == nullptr) {
+                node = slot.item;
+            } else {
+                node->value = SharedIn(slot);
+            }
+            node->mark = LineMark{static_cast<int32_t>(i), false};
+            node->next = nullptr;
+            if (last == nullptr) {
+                first = node;
+            } else {
+                last->SetNext(node);
+            }
+            last = node;
         }
     } catch (...) {
         ClearSlots();
         throw;
     }
     ClearSlots();
-    return result;
+    return first;
 }
 
 void LineProgram::ClearSlots() {
@@ -242,8 +264,10 @@ void LineProgram::ClearSlots() {
 }
 
 void LineProgram::Release() {
-    if (result_ != nullptr) {
-        result_->value.reset();
+    for (AccumulatedExpression* node : resultNodes_) {
+        if (node != nullptr) {
+            node->value.reset();
+        }
     }
 }
 
@@ -300,7 +324,10 @@ void LineProgram::RunStep(const Step& step) {
         out.value = static_cast<ConstantExpression*>(step.item)->RunValue();
         break;
     case Kind::ReadVariable:
-        out.value.reset(static_cast<VariableExpression*>(step.item)->CopyCurrentValue());
+        out.value = static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
+        break;
+    case Kind::Marker:
+        out.value.reset(Value::CreateNone());
         break;
     case Kind::Compare:
         RunComparison(step);

@@ -47,7 +47,9 @@ public:
         Compare,
         Assign,
         // A call or a group, which runs as the item's own step and leaves its result item.
-        ItemStep
+        ItemStep,
+        // An "In" or a comma: a "none" result in its own place.
+        Marker
     };
     struct Step {
         Kind kind;
@@ -55,6 +57,13 @@ public:
         Operand left;
         Operand right;
         int32_t out;
+    };
+    // An entry of the line as the reduction would hold it at some step: an item not taken yet, or
+    // the slot of a step's result (a result item, priority 0, never taken).
+    struct Entry {
+        Expression* item = nullptr;
+        int32_t slot = -1;
+        int32_t priority = 0;
     };
 
 private:
@@ -68,6 +77,8 @@ private:
     };
 
     LineProgram() = default;
+    // Notes which slots end as the line's results and makes their result items; false when none do.
+    bool CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
     const Value& ValueOf(const Operand& operand);
@@ -86,9 +97,10 @@ private:
 
     std::vector<Step> steps_;
     std::vector<Slot> slots_;
-    int32_t resultSlot_ = 0;
-    // The line's result item when its last step is no call or group.
-    AccumulatedExpression* result_ = nullptr;
+    // The slots of the line's results in order, and for each the program's own result item (null
+    // for a call's or group's result, which is its own).
+    std::vector<int32_t> resultSlots_;
+    std::vector<AccumulatedExpression*> resultNodes_;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
 };

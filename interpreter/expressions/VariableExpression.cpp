@@ -56,15 +56,23 @@ Value* VariableExpression::GetValue() {
     return current ? current : Expression::GetValue();
 }
 
-Value* VariableExpression::CopyCurrentValue() {
-    Value* current = parser->variables.Get(text, slot);
-    return current ? Value::Clone(current) : Value::CreateNone();
+std::shared_ptr<Value> VariableExpression::SharedCurrentValue() {
+    std::shared_ptr<Value>* stored = parser->variables.Find(text, slot);
+    return stored != nullptr ? *stored : std::shared_ptr<Value>(Value::CreateNone());
 }
 
 Expression* VariableExpression::Read(bool checking) {
-    Value* copy = CopyCurrentValue();
     Consume(this);
-    Expression* result = MakeResult(checking, parser, ClassNames::VariableExpression, copy);
+    Expression* result = nullptr;
+    if (checking) {
+        Value* current = parser->variables.Get(text, slot);
+        result = MakeResult(true, parser, ClassNames::VariableExpression,
+                            current ? Value::Clone(current) : Value::CreateNone());
+    } else {
+        // The run result shares the variable's value instead of copying it: whatever changes a
+        // variable's value in place does so only while nothing else holds it.
+        result = AccumulatedExpression::Create(parser, ClassNames::VariableExpression, SharedCurrentValue());
+    }
     result->text = text;
     return result;
 }
