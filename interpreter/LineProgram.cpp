@@ -260,6 +260,7 @@ void LineProgram::ClearSlots() {
         slot.value.reset();
         slot.isInteger = false;
         slot.item = nullptr;
+        slot.source = nullptr;
     }
 }
 
@@ -272,6 +273,9 @@ void LineProgram::Release() {
 }
 
 const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
+    if (slot.source != nullptr) {
+        return *slot.source;
+    }
     if (slot.isInteger) {
         slot.value.reset(Value::CreateNumericFromInt64(slot.integer));
         slot.isInteger = false;
@@ -287,6 +291,9 @@ const Value& LineProgram::ValueOf(const Operand& operand) {
     if (slot.item != nullptr) {
         return *slot.item->GetValue();
     }
+    if (slot.source != nullptr) {
+        return **slot.source;
+    }
     return *SharedIn(slot);
 }
 
@@ -300,7 +307,11 @@ bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
             integer = slot.integer;
             return true;
         }
-        value = slot.item != nullptr ? slot.item->GetValue() : slot.value.get();
+        if (slot.item != nullptr) {
+            value = slot.item->GetValue();
+        } else {
+            value = slot.source != nullptr ? slot.source->get() : slot.value.get();
+        }
     }
     if (!value->integerReading || value->type != TypeNames::Numeric) {
         return false;
@@ -313,6 +324,7 @@ void LineProgram::RunStep(const Step& step) {
     Slot& out = slots_[static_cast<size_t>(step.out)];
     out.isInteger = false;
     out.item = nullptr;
+    out.source = nullptr;
     switch (step.kind) {
     case Kind::ItemStep: {
         // Calls and groups read nothing of the line; their result items belong to the running line.
@@ -321,7 +333,7 @@ void LineProgram::RunStep(const Step& step) {
         break;
     }
     case Kind::Constant:
-        out.value = static_cast<ConstantExpression*>(step.item)->RunValue();
+        out.source = &static_cast<ConstantExpression*>(step.item)->RunValue();
         break;
     case Kind::ReadVariable:
         out.value = static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
@@ -374,7 +386,7 @@ void LineProgram::RunComparison(const Step& step) {
         const Value& leftValue = ValueOf(step.left);
         holds = comparison->Compare(leftValue, ValueOf(step.right));
     }
-    slots_[static_cast<size_t>(step.out)].value = SharedBoolValue(holds);
+    slots_[static_cast<size_t>(step.out)].source = &SharedBoolValue(holds);
 }
 
 void LineProgram::RunAssignment(const Step& step) {

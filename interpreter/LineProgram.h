@@ -67,10 +67,11 @@ public:
     };
 
 private:
-    // A step's result: a value, a 64-bit integer not yet written as a value, or the result item
-    // of a call or group.
+    // A step's result: a value, a value kept elsewhere for good (a constant's, "true" and
+    // "false"), a 64-bit integer not yet written as a value, or the result item of a call or group.
     struct Slot {
         std::shared_ptr<Value> value;
+        const std::shared_ptr<Value>* source = nullptr;
         int64_t integer = 0;
         bool isInteger = false;
         Expression* item = nullptr;

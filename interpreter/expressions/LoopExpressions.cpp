@@ -84,7 +84,8 @@ Expression* ForEachExpression::Evaluate(Line&) {
     if (parts.variable != nullptr && parts.array != nullptr) {
         for (Value* element : parts.array->GetValue()->GetElements()) {
             body->Reset();
-            parser->variables.Set(Value::Clone(element), parts.variable->text, u"");
+            parser->variables.Set(std::shared_ptr<Value>(Value::Clone(element)), parts.variable->text,
+                                  loopVariable_);
             RunBody();
         }
     }
