@@ -113,6 +113,13 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
         line.push_back(Entry{items[i], -1, priorities[i]});
     }
     std::vector<int32_t> producers; // the step that writes each slot
+    if (!program->Reduce(line, producers) || !program->CollectResults(line, producers)) {
+        return nullptr;
+    }
+    return program;
+}
+
+bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers) {
     // The same choice as the reduction: the leftmost entry of the highest priority, until the
     // highest one is a result.
     while (!line.empty()) {
@@ -127,10 +134,10 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
             break;
         }
         if (!chosen->evaluable) {
-            return nullptr;
+            return false;
         }
-        auto out = static_cast<int32_t>(program->slots_.size());
-        program->slots_.emplace_back();
+        auto out = static_cast<int32_t>(slots_.size());
+        slots_.emplace_back();
         Step step{Kind::Constant, chosen, {}, {}, out};
         size_t first = at;
         size_t last = at;
@@ -147,36 +154,72 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
                     chosen->argumentContainer != nullptr)) {
             // An empty group leaves no result; the reduction handles that.
             step.kind = Kind::ItemStep;
+        } else if (chosen->IsClass(ClassNames::AndExpression)) {
+            step.kind = Kind::AndChain;
         } else if (OperatorKind(chosen, kind)) {
             // Both neighbours must be there: a missing operand is the reduction's to report.
             if (at == 0 || at + 1 >= line.size() || !OperandOf(line[at + 1], step.right)) {
-                return nullptr;
+                return false;
             }
             if (kind == Kind::Assign) {
                 if (line[at - 1].item == nullptr ||
                     !line[at - 1].item->IsClass(ClassNames::VariableExpression)) {
-                    return nullptr;
+                    return false;
                 }
                 step.left.variable = static_cast<VariableExpression*>(line[at - 1].item);
             } else if (!OperandOf(line[at - 1], step.left)) {
-                return nullptr;
+                return false;
             }
             step.kind = kind == Kind::Add && IsAppendShape(line, at) ? Kind::AppendOrAdd : kind;
             first = at - 1;
             last = at + 1;
         } else {
-            return nullptr;
+            return false;
         }
-        producers.push_back(static_cast<int32_t>(program->steps_.size()));
-        program->steps_.push_back(step);
+        producers.push_back(static_cast<int32_t>(steps_.size()));
+        steps_.push_back(step);
+        if (chosen->IsClass(ClassNames::AndExpression)) {
+            // The whole line is taken apart into the parts between its "and"s.
+            if (!ReduceAndParts(line, at, producers)) {
+                return false;
+            }
+            first = 0;
+            last = line.size() - 1;
+        }
         line[first] = Entry{nullptr, out, 0};
         line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
                    line.begin() + static_cast<std::ptrdiff_t>(last + 1));
     }
-    if (!program->CollectResults(line, producers)) {
-        return nullptr;
+    return true;
+}
+
+bool LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers) {
+    // The "and" step comes before the steps of its parts, which it runs itself, each only while
+    // the parts before it were true.
+    const size_t andStep = steps_.size() - 1;
+    steps_[andStep].kind = Kind::AndChain;
+    steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
+    size_t first = 0;
+    for (size_t i = at; i <= line.size(); ++i) {
+        if (i < line.size() &&
+            (line[i].item == nullptr || !line[i].item->IsClass(ClassNames::AndExpression))) {
+            continue;
+        }
+        std::vector<Entry> part(line.begin() + static_cast<std::ptrdiff_t>(first),
+                                line.begin() + static_cast<std::ptrdiff_t>(i));
+        AndPart reduced{static_cast<int32_t>(steps_.size()), 0, -1};
+        // A part that leaves anything but one result is the reduction's to report.
+        if (!Reduce(part, producers) || part.size() != 1 || part[0].item != nullptr) {
+            return false;
+        }
+        reduced.stepsEnd = static_cast<int32_t>(steps_.size());
+        reduced.result = part[0].slot;
+        andParts_.push_back(reduced);
+        first = i + 1;
     }
-    return program;
+    steps_[andStep].partsEnd = static_cast<int32_t>(andParts_.size());
+    steps_[andStep].skipTo = static_cast<int32_t>(steps_.size());
+    return true;
 }
 
 bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
@@ -225,9 +268,7 @@ Expression* LineProgram::Run() {
     }
     Expression* first = nullptr;
     try {
-        for (const Step& step : steps_) {
-            RunStep(step);
-        }
+        RunSteps(0, steps_.size());
         Expression* last = nullptr;
         for (size_t i = 0; i < resultSlots_.size(); ++i) {
             Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
@@ -318,6 +359,33 @@ bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
     }
     integer = *value->integerReading;
     return true;
+}
+
+void LineProgram::RunSteps(size_t begin, size_t end) {
+    for (size_t i = begin; i < end;) {
+        const Step& step = steps_[i];
+        if (step.kind == Kind::AndChain) {
+            RunAndChain(step);
+            i = static_cast<size_t>(step.skipTo);
+        } else {
+            RunStep(step);
+            ++i;
+        }
+    }
+}
+
+void LineProgram::RunAndChain(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    bool result = true;
+    for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
+        const AndPart& part = andParts_[static_cast<size_t>(i)];
+        RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
+        const Value& value = ValueOf(Operand{part.result, nullptr});
+        result = value.type == TypeNames::Bool && value.ToBool();
+    }
+    out.source = &SharedBoolValue(result);
 }
 
 void LineProgram::RunStep(const Step& step) {

@@ -49,7 +49,9 @@ public:
         // A call or a group, which runs as the item's own step and leaves its result item.
         ItemStep,
         // An "In" or a comma: a "none" result in its own place.
-        Marker
+        Marker,
+        // An "and", which runs the parts of the line between the "and"s until one is not true.
+        AndChain
     };
     struct Step {
         Kind kind;
@@ -57,6 +59,16 @@ public:
         Operand left;
         Operand right;
         int32_t out;
+        // For an "and": its parts in the program's part list, and the step after their steps.
+        int32_t partsBegin = 0;
+        int32_t partsEnd = 0;
+        int32_t skipTo = 0;
+    };
+    // The steps of one part of a line joined by "and", and the slot of the part's one result.
+    struct AndPart {
+        int32_t stepsBegin;
+        int32_t stepsEnd;
+        int32_t result;
     };
     // An entry of the line as the reduction would hold it at some step: an item not taken yet, or
     // the slot of a step's result (a result item, priority 0, never taken).
@@ -79,6 +91,11 @@ private:
 
     LineProgram() = default;
     // Notes which slots end as the line's results and makes their result items; false when none do.
+    // Lists the steps that reduce `line` as the reduction would, leaving in it what the reduction
+    // leaves; false when the line holds what the program does not cover.
+    bool Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers);
+    // Lists the parts of a line whose first "and" is at `at`.
+    bool ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
     bool CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
@@ -88,6 +105,8 @@ private:
     bool IntegerOf(const Operand& operand, int64_t& integer) const;
     Expression* RunStandalone();
     void ClearSlots();
+    void RunSteps(size_t begin, size_t end);
+    void RunAndChain(const Step& step);
     void RunStep(const Step& step);
     void RunArithmetic(const Step& step);
     void RunComparison(const Step& step);
@@ -97,6 +116,7 @@ private:
     bool StoreIntegerInPlace(VariableExpression* target, Slot& slot);
 
     std::vector<Step> steps_;
+    std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
     // The slots of the line's results in order, and for each the program's own result item (null
     // for a call's or group's result, which is its own).
