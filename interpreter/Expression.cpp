@@ -40,6 +40,15 @@ bool IsConstructClass(const std::u16string& name) {
     return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
 }
 
+// Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a
+// line's first item, a group or a block) keeps results, and only an If or ElseIf notes whether
+// its branch was taken. Later resets of a node go only to these.
+bool MayHoldRunState(const Expression* node) {
+    bool lineStart = node->previous == nullptr || node->previous->next != node;
+    return lineStart || node->IsClass(ClassNames::VerticalContainer) ||
+           node->IsClass(ClassNames::IfExpression) || node->IsClass(ClassNames::ElseIfExpression);
+}
+
 // The line start of `before` as SetNextStatement and SetBody find it.
 Expression* LineStartOf(Expression* before) {
     if (before->previous == nullptr || before->previous->next != before) {
@@ -204,7 +213,9 @@ void Expression::Reset() {
         node->resetEpoch_ = epoch;
         node->ResetOwnState();
         node->CollectResetTargets(pending);
-        reach->push_back(node);
+        if (MayHoldRunState(node)) {
+            reach->push_back(node);
+        }
     }
     resetReach_ = std::move(reach);
 }

@@ -11,6 +11,7 @@
 #include "interpreter/expressions/VariableExpression.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Larkwheel {
 
@@ -77,6 +78,14 @@ bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
     return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
            line[1].item->IsClass(ClassNames::AssignmentExpression) &&
            line[0].item->text == line[2].item->text;
+}
+
+// Whether a type name is "numeric", compared as one block of memory (a comparison of 16-bit texts
+// goes unit by unit).
+bool IsNumericType(const std::u16string& type) {
+    const std::u16string& numeric = TypeNames::Numeric;
+    return type.size() == numeric.size() &&
+           std::memcmp(type.data(), numeric.data(), numeric.size() * sizeof(char16_t)) == 0;
 }
 
 // Two's complement arithmetic that wraps around, as the integer path does.
@@ -354,7 +363,7 @@ bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
             value = slot.source != nullptr ? slot.source->get() : slot.value.get();
         }
     }
-    if (!value->integerReading || value->type != TypeNames::Numeric) {
+    if (!value->integerReading || !IsNumericType(value->type)) {
         return false;
     }
     integer = *value->integerReading;
