@@ -61,8 +61,8 @@ Expression* LineStartOf(Expression* before) {
 
 // The items of a line never change once the tree is built and an item's run priority is fixed by
 // its class, so a line's first run notes both for every later run (a loop runs its lines again on
-// every pass). The results a run makes are kept until the line is reset. A line of plain
-// arithmetic, comparisons and assignments runs as a program of the same steps instead.
+// every pass). The results a run makes are kept until the line is reset. A line that a program
+// covers runs as that program's list of the same steps instead.
 struct RunLinePlan {
     Line items;
     boost::container::small_vector<int32_t, 8> priorities;

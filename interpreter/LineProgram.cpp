@@ -5,6 +5,7 @@
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/ArithmeticExpressions.h"
+#include "interpreter/expressions/AssignmentExpression.h"
 #include "interpreter/expressions/ComparisonExpressions.h"
 #include "interpreter/expressions/ConstantExpression.h"
 #include "interpreter/expressions/Results.h"
@@ -132,6 +133,12 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
     // The same choice as the reduction: the leftmost entry of the highest priority, until the
     // highest one is a result.
     while (!line.empty()) {
+        // Each step looks through the whole line: a very long line whose items are taken one by
+        // one is left to the reduction, which finds its steps without that.
+        compileBudget_ -= static_cast<int64_t>(line.size());
+        if (compileBudget_ < 0) {
+            return false;
+        }
         size_t at = 0;
         for (size_t i = 1; i < line.size(); ++i) {
             if (line[i].priority > line[at].priority) {
@@ -467,27 +474,20 @@ void LineProgram::RunComparison(const Step& step) {
 }
 
 void LineProgram::RunAssignment(const Step& step) {
-    // A result is handed over to be shared; a variable read in place, or a group (which stands
-    // for its first inner result), is copied.
     VariableExpression* target = step.left.variable;
     Slot& out = slots_[static_cast<size_t>(step.out)];
     std::shared_ptr<Value> assigned;
+    auto* assignment = static_cast<AssignmentExpression*>(step.item);
     if (step.right.variable != nullptr) {
-        assigned.reset(Value::Clone(step.right.variable->GetValue()));
+        assigned = assignment->AssignedValue(step.right.variable);
     } else {
+        // A step's own result is handed over to be shared, as a result item's is.
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
         if (right.isInteger && StoreIntegerInPlace(target, right)) {
             out.value = right.value;
             return;
         }
-        if (right.item == nullptr) {
-            assigned = SharedIn(right);
-        } else if (right.item->value != nullptr &&
-                   right.item->originClassName != ClassNames::HorizontalContainer) {
-            assigned = right.item->value;
-        } else {
-            assigned.reset(Value::Clone(right.item->GetValue()));
-        }
+        assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
     }
     target->parser->variables.Set(assigned, target->text, target->slot);
     out.value = std::move(assigned);

@@ -115,6 +115,8 @@ private:
     // number, which spares making a new value on every pass; false when it cannot.
     bool StoreIntegerInPlace(VariableExpression* target, Slot& slot);
 
+    // How many more entries the compilation may look at.
+    int64_t compileBudget_ = 1 << 16;
     std::vector<Step> steps_;
     std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
