@@ -213,7 +213,6 @@ bool LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std:
     // The "and" step comes before the steps of its parts, which it runs itself, each only while
     // the parts before it were true.
     const size_t andStep = steps_.size() - 1;
-    steps_[andStep].kind = Kind::AndChain;
     steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
     size_t first = 0;
     for (size_t i = at; i <= line.size(); ++i) {

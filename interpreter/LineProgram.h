@@ -10,14 +10,15 @@ namespace Larkwheel {
 
 class AccumulatedExpression;
 
-// A statement line made only of variables, constants, arithmetic, comparisons, function calls,
-// groups in parentheses and an assignment to a plain variable, worked out once for all its runs. Which item a
-// line's reduction takes next depends only on the items' fixed priorities and places, never on values, so the
-// steps of the reduction are listed at the first run and replayed on every later one without result items in
-// between. Each step computes exactly what the item's own run step computes (through the same
-// functions, and through a 64-bit integer wherever the item would read one from its operands), so
-// values, messages and the line's result are those of the reduction. A block or a keyword
-// construct alone on its line is run directly.
+// A statement line made only of variables, constants, arithmetic, comparisons, "and", "In",
+// commas, function calls, groups in parentheses and assignments to plain variables, worked out
+// once for all its runs. Which item a line's reduction takes next depends only on the items'
+// fixed priorities and places, never on values, so the steps of the reduction are listed at the
+// first run and replayed on every later one without result items in between. Each step computes
+// exactly what the item's own run step computes (through the same functions, and through a 64-bit
+// integer wherever the item would read one from its operands), so values, messages and the line's
+// results are those of the reduction. A block or a keyword construct alone on its line is run
+// directly.
 class LineProgram {
 public:
     // The program of a line with these items and run priorities, or null when the line holds any
