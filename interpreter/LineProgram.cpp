@@ -109,6 +109,9 @@ LineProgram::~LineProgram() {
     for (AccumulatedExpression* node : resultNodes_) {
         delete node;
     }
+    for (AccumulatedExpression* node : groupNodes_) {
+        delete node;
+    }
 }
 
 std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
@@ -165,11 +168,16 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
         } else if (chosen->IsClass(ClassNames::InExpression) ||
                    chosen->IsClass(ClassNames::DividerExpression)) {
             step.kind = Kind::Marker;
-        } else if (chosen->IsClass(ClassNames::FunctionCall) ||
-                   (chosen->IsClass(ClassNames::HorizontalContainer) &&
-                    chosen->argumentContainer != nullptr)) {
-            // An empty group leaves no result; the reduction handles that.
+        } else if (chosen->IsClass(ClassNames::FunctionCall)) {
             step.kind = Kind::ItemStep;
+        } else if (chosen->IsClass(ClassNames::HorizontalContainer) && chosen->argumentContainer != nullptr) {
+            // An empty group leaves no result; the reduction handles that.
+            step.kind = Kind::Group;
+            step.node = static_cast<int32_t>(groupNodes_.size());
+            auto* node = new AccumulatedExpression(nullptr, nullptr);
+            node->originClassName = ClassNames::HorizontalContainer;
+            node->value = SharedNoneValue();
+            groupNodes_.push_back(node);
         } else if (chosen->IsClass(ClassNames::AndExpression)) {
             step.kind = Kind::AndChain;
         } else if (OperatorKind(chosen, kind)) {
@@ -249,7 +257,7 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
             continue;
         }
         resultSlots_.push_back(entry.slot);
-        if (producer.kind == Kind::ItemStep) {
+        if (producer.kind == Kind::ItemStep || producer.kind == Kind::Group) {
             resultNodes_.push_back(nullptr); // the call's or group's own result item
             continue;
         }
@@ -409,6 +417,21 @@ void LineProgram::RunStep(const Step& step) {
     out.item = nullptr;
     out.source = nullptr;
     switch (step.kind) {
+    case Kind::Group: {
+        // As the group's own step: its line runs unless it has run since its reset, and the
+        // group's result item stands for the first result inside.
+        Expression* inner = step.item->argumentContainer;
+        if (inner->runResult == nullptr) {
+            ExecuteBlock(inner);
+        }
+        AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
+        node->argumentContainer = inner->runResult;
+        if (inner->runResult != nullptr) {
+            inner->runResult->owner = node;
+        }
+        out.item = node;
+        break;
+    }
     case Kind::ItemStep: {
         // Calls and groups read nothing of the line; their result items belong to the running line.
         Line alone{step.item};

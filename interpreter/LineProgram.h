@@ -47,8 +47,10 @@ public:
         AppendOrAdd,
         Compare,
         Assign,
-        // A call or a group, which runs as the item's own step and leaves its result item.
+        // A call, which runs as the item's own step and leaves its result item.
         ItemStep,
+        // A group in parentheses, whose result item the program keeps.
+        Group,
         // An "In" or a comma: a "none" result in its own place.
         Marker,
         // An "and", which runs the parts of the line between the "and"s until one is not true.
@@ -64,6 +66,8 @@ public:
         int32_t partsBegin = 0;
         int32_t partsEnd = 0;
         int32_t skipTo = 0;
+        // For a group: its result item in the program's list.
+        int32_t node = -1;
     };
     // The steps of one part of a line joined by "and", and the slot of the part's one result.
     struct AndPart {
@@ -125,6 +129,8 @@ private:
     // for a call's or group's result, which is its own).
     std::vector<int32_t> resultSlots_;
     std::vector<AccumulatedExpression*> resultNodes_;
+    // The result items of the line's groups, one per group, reused on every run.
+    std::vector<AccumulatedExpression*> groupNodes_;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
 };
