@@ -319,12 +319,10 @@ Expression* LineProgram::Run() {
 }
 
 void LineProgram::ClearSlots() {
-    // Values held past the run would keep variables' values shared.
+    // Values held past the run would keep variables' values shared; the rest of a slot is set
+    // again by the step that writes it.
     for (Slot& slot : slots_) {
         slot.value.reset();
-        slot.isInteger = false;
-        slot.item = nullptr;
-        slot.source = nullptr;
     }
 }
 

@@ -245,12 +245,18 @@ std::u16string FormatDouble(double value) {
 }
 
 void WriteInt64(int64_t value, std::u16string& text) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    // Widened first: assigning a range of another character type would build a temporary text.
-    char16_t wide[24];
-    std::copy(digits, end, wide);
-    text.assign(wide, static_cast<size_t>(end - digits));
+    // Digits from the last one back, straight into 16-bit units.
+    char16_t digits[24];
+    char16_t* start = digits + sizeof digits / sizeof digits[0];
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--start = u'-';
+    }
+    text.assign(start, static_cast<size_t>(digits + sizeof digits / sizeof digits[0] - start));
 }
 
 std::u16string FormatInt64(int64_t value) {
