@@ -519,10 +519,7 @@ bool LineProgram::StoreIntegerInPlace(VariableExpression* target, Slot& slot) {
         return false;
     }
     Value& old = **stored;
-    bool plainNumber = old.type == TypeNames::Numeric && old.elements.empty() && old.properties.empty() &&
-                       !old.handle && old.objectNamespace.empty() && old.objectClass.empty() &&
-                       old.handleNamespace.empty() && old.handleType.empty();
-    if (!plainNumber) {
+    if (!IsNumericType(old.type) || !old.IsPlainScalar()) {
         return false;
     }
     // The same text and reading as a new number made from the integer.

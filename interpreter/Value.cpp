@@ -97,6 +97,17 @@ void Value::RememberIntegerReading() {
     }
 }
 
+bool Value::IsPlainScalar() const {
+    return elements.empty() && properties.empty() && !handle && objectNamespace.empty() &&
+           objectClass.empty() && handleNamespace.empty() && handleType.empty();
+}
+
+void Value::CopyPlainScalar(const Value& source) {
+    type = source.type;
+    text = source.text;
+    integerReading = source.integerReading;
+}
+
 int64_t Value::ToInt64() const {
     return NumericText::ReadInt64(text);
 }

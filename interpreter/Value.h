@@ -88,6 +88,11 @@ public:
 
     // Sets integerReading from the text when the value is a number on the integer path.
     void RememberIntegerReading();
+    // Whether the value is no more than its type, text and integer reading: no elements,
+    // properties, handle, namespaces or classes. A copy of such a value may be written over one.
+    bool IsPlainScalar() const;
+    // Makes this plain scalar a copy of another plain scalar, keeping its storage.
+    void CopyPlainScalar(const Value& source);
 };
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.

@@ -12,9 +12,7 @@ namespace {
 
 // A value with nothing in it but the type "none": what a node makes for itself on its first read.
 bool IsPlainNone(const Value& value) {
-    return value.type == TypeNames::None && value.text.empty() && value.elements.empty() &&
-           value.properties.empty() && !value.handle && value.objectNamespace.empty() &&
-           value.objectClass.empty() && value.handleNamespace.empty() && value.handleType.empty();
+    return value.type == TypeNames::None && value.text.empty() && value.IsPlainScalar();
 }
 
 } // namespace
