@@ -81,12 +81,23 @@ bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
            line[0].item->text == line[2].item->text;
 }
 
-// Whether a type name is "numeric", compared as one block of memory (a comparison of 16-bit texts
-// goes unit by unit).
+// Whether a type name is "numeric": its seven 16-bit units compared as two overlapping 8-byte
+// words (a comparison of 16-bit texts goes unit by unit).
 bool IsNumericType(const std::u16string& type) {
+    static_assert(sizeof(char16_t) == 2, "16-bit units");
     const std::u16string& numeric = TypeNames::Numeric;
-    return type.size() == numeric.size() &&
-           std::memcmp(type.data(), numeric.data(), numeric.size() * sizeof(char16_t)) == 0;
+    if (type.size() != 7 || numeric.size() != 7) {
+        return false;
+    }
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    uint64_t numericHead = 0;
+    uint64_t numericTail = 0;
+    std::memcpy(&head, type.data(), 8);
+    std::memcpy(&tail, type.data() + 3, 8);
+    std::memcpy(&numericHead, numeric.data(), 8);
+    std::memcpy(&numericTail, numeric.data() + 3, 8);
+    return head == numericHead && tail == numericTail;
 }
 
 // Two's complement arithmetic that wraps around, as the integer path does.
