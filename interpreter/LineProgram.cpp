@@ -1,6 +1,5 @@
 #include "interpreter/LineProgram.h"
 
-#include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
@@ -11,7 +10,6 @@
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Larkwheel {
@@ -100,17 +98,15 @@ bool IsNumericType(const std::u16string& type) {
     return head == numericHead && tail == numericTail;
 }
 
-// Two's complement arithmetic that wraps around, as the integer path does.
+// The integer arithmetic of an arithmetic step.
 int64_t Wrap(Kind kind, int64_t a, int64_t b) {
-    auto ua = static_cast<uint64_t>(a);
-    auto ub = static_cast<uint64_t>(b);
     switch (kind) {
     case Kind::Subtract:
-        return static_cast<int64_t>(ua - ub);
+        return NumericText::WrappingSubtract(a, b);
     case Kind::Multiply:
-        return static_cast<int64_t>(ua * ub);
+        return NumericText::WrappingMultiply(a, b);
     default:
-        return static_cast<int64_t>(ua + ub);
+        return NumericText::WrappingAdd(a, b);
     }
 }
 

@@ -10,17 +10,6 @@ namespace Larkwheel {
 
 namespace {
 
-// Two's complement arithmetic that wraps around, as the integer path does.
-int64_t WrapAdd(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t WrapSubtract(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-int64_t WrapMultiply(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
 template <typename IntegerOp, typename DoubleOp>
 Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
     if (left.integerReading && right.integerReading) {
@@ -100,17 +89,20 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
     if (left.type == TypeNames::Numeric && right.type == TypeNames::Numeric) {
-        return ComputeNumbers(left, right, WrapAdd, [](double a, double b) { return a + b; });
+        return ComputeNumbers(left, right, NumericText::WrappingAdd,
+                              [](double a, double b) { return a + b; });
     }
     return Value::CreateString(left.text + right.text);
 }
 
 Value* SubtractionExpression::Compute(const Value& left, const Value& right) const {
-    return ComputeNumbers(left, right, WrapSubtract, [](double a, double b) { return a - b; });
+    return ComputeNumbers(left, right, NumericText::WrappingSubtract,
+                          [](double a, double b) { return a - b; });
 }
 
 Value* MultiplicationExpression::Compute(const Value& left, const Value& right) const {
-    return ComputeNumbers(left, right, WrapMultiply, [](double a, double b) { return a * b; });
+    return ComputeNumbers(left, right, NumericText::WrappingMultiply,
+                          [](double a, double b) { return a * b; });
 }
 
 Value* DivisionExpression::Compute(const Value& left, const Value& right) const {
