@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
+#include "interpreter/LineProgram.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/HorizontalContainer.h"
@@ -39,6 +40,15 @@ bool IsConstructClass(const std::u16string& name) {
     return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
 }
 
+// Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a
+// line's first item, a group or a block) keeps results, and only an If or ElseIf notes whether
+// its branch was taken. Later resets of a node go only to these.
+bool MayHoldRunState(const Expression* node) {
+    bool lineStart = node->previous == nullptr || node->previous->next != node;
+    return lineStart || node->IsClass(ClassNames::VerticalContainer) ||
+           node->IsClass(ClassNames::IfExpression) || node->IsClass(ClassNames::ElseIfExpression);
+}
+
 // The line start of `before` as SetNextStatement and SetBody find it.
 Expression* LineStartOf(Expression* before) {
     if (before->previous == nullptr || before->previous->next != before) {
@@ -51,11 +61,13 @@ Expression* LineStartOf(Expression* before) {
 
 // The items of a line never change once the tree is built and an item's run priority is fixed by
 // its class, so a line's first run notes both for every later run (a loop runs its lines again on
-// every pass). The results a run makes are kept until the line is reset.
+// every pass). The results a run makes are kept until the line is reset. A line that a program
+// covers runs as that program's list of the same steps instead.
 struct RunLinePlan {
     Line items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
+    std::unique_ptr<LineProgram> program;
 };
 
 // While a line runs, the results its reduction makes belong to its line start.
@@ -201,7 +213,9 @@ void Expression::Reset() {
         node->resetEpoch_ = epoch;
         node->ResetOwnState();
         node->CollectResetTargets(pending);
-        reach->push_back(node);
+        if (MayHoldRunState(node)) {
+            reach->push_back(node);
+        }
     }
     resetReach_ = std::move(reach);
 }
@@ -220,6 +234,9 @@ void Expression::ResetOwnState() {
     // the same results on every pass, and reusing them spares an allocation per step.
     if (!runLinePlan_) {
         return;
+    }
+    if (runLinePlan_->program) {
+        runLinePlan_->program->Release();
     }
     for (Expression* result : runLinePlan_->results) {
         if (result->parser != nullptr) {
@@ -499,14 +516,21 @@ void ExecuteBlock(Expression* lineStart) {
         for (Expression* item : plan->items) {
             plan->priorities.push_back(item->GetRunPriority());
         }
+        plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
         lineStart->runLinePlan_ = std::move(plan);
     }
     const RunLinePlan& plan = *lineStart->runLinePlan_;
     if (plan.items.empty()) {
         return;
     }
-    Line line = plan.items;
     ResultOwnerScope scope(lineStart->parser, lineStart);
+    if (plan.program) {
+        if (Expression* result = plan.program->Run()) {
+            lineStart->runResult = result;
+        }
+        return;
+    }
+    Line line = plan.items;
     ReduceLine(line, false, plan.priorities.data());
     if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
         lineStart->runResult = first;

@@ -16,6 +16,7 @@ void FunctionRegistry::Register(FunctionTemplate* function) {
         namespaces_[ToLowerCopy(function->GetNamespace())][ToLowerCopy(function->GetName())];
     if (slot != function) {
         delete slot;
+        ++generation_;
     }
     slot = function;
 }
@@ -66,6 +67,7 @@ void FunctionRegistry::Clear() {
         }
     }
     namespaces_.clear();
+    ++generation_;
 }
 
 } // namespace Larkwheel

@@ -2,6 +2,7 @@
 
 #include "interpreter/FunctionTemplate.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,11 +30,15 @@ public:
     NameMap GetNamespaceFunctions(const std::u16string& space) const;
     // Deletes every template; nothing registers again afterwards.
     void Clear();
+    // Changes whenever a template is replaced or deleted, so that a template found earlier may be
+    // used again while it is unchanged.
+    uint64_t Generation() const { return generation_; }
 
 private:
     FunctionRegistry() = default;
 
     std::map<std::u16string, NameMap> namespaces_;
+    uint64_t generation_ = 0;
 };
 
 // Registers a new T in the function registry as a side effect of its construction.

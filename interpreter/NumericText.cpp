@@ -1,5 +1,6 @@
 #include "interpreter/NumericText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -243,10 +244,25 @@ std::u16string FormatDouble(double value) {
     return std::u16string(text.begin(), text.end());
 }
 
+void WriteInt64(int64_t value, std::u16string& text) {
+    // Digits from the last one back, straight into 16-bit units.
+    char16_t digits[24];
+    char16_t* start = digits + sizeof digits / sizeof digits[0];
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--start = u'-';
+    }
+    text.assign(start, static_cast<size_t>(digits + sizeof digits / sizeof digits[0] - start));
+}
+
 std::u16string FormatInt64(int64_t value) {
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::u16string(buffer, end);
+    std::u16string text;
+    WriteInt64(value, text);
+    return text;
 }
 
 } // namespace Larkwheel::NumericText

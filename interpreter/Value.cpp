@@ -44,11 +44,11 @@ Value* Value::CreateDateTime(int64_t value) {
     return new Value(TypeNames::DateTime, NumericText::FormatInt64(value));
 }
 
-Value* Value::CreateStringArray(const std::vector<std::u16string>& texts) {
+Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
     std::vector<Value*> elements;
     elements.reserve(texts.size());
-    for (const std::u16string& text : texts) {
-        elements.push_back(CreateString(text));
+    for (std::u16string& text : texts) {
+        elements.push_back(CreateString(std::move(text)));
     }
     return new Value(TypeNames::ArrayPrefix + TypeNames::String, elements);
 }
@@ -59,27 +59,26 @@ Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string ty
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
     Value* value = new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, u"");
-    value->objectNamespace = objectNamespace;
-    value->objectClass = objectClass;
+    value->Extras().objectNamespace = objectNamespace;
+    value->Extras().objectClass = objectClass;
     return value;
 }
 
 Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                            HandleObject* object) {
     Value* value = new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, u"");
-    value->handleNamespace = handleNamespace;
-    value->handleType = handleType;
-    value->handle = object != nullptr ? object->Cell() : std::make_shared<HandleCell>();
+    ObjectAndHandle& extras = value->Extras();
+    extras.handleNamespace = handleNamespace;
+    extras.handleType = handleType;
+    extras.handle = object != nullptr ? object->Cell() : std::make_shared<HandleCell>();
     return value;
 }
 
 Value* Value::Clone(const Value* source) {
     Value* copy = new Value(source->type, source->text);
-    copy->objectNamespace = source->objectNamespace;
-    copy->objectClass = source->objectClass;
-    copy->handleNamespace = source->handleNamespace;
-    copy->handleType = source->handleType;
-    copy->handle = source->handle;
+    if (source->extras_) {
+        copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);
+    }
     copy->integerReading = source->integerReading;
     copy->elements.reserve(source->elements.size());
     for (const auto& element : source->elements) {
@@ -95,6 +94,26 @@ void Value::RememberIntegerReading() {
     if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(text)) {
         integerReading = NumericText::ReadInt64(text);
     }
+}
+
+Value::ObjectAndHandle& Value::Extras() {
+    if (!extras_) {
+        extras_ = std::make_unique<ObjectAndHandle>();
+    }
+    return *extras_;
+}
+
+bool Value::IsPlainScalar() const {
+    return elements.empty() && properties.empty() &&
+           (!extras_ ||
+            (!extras_->handle && extras_->objectNamespace.empty() && extras_->objectClass.empty() &&
+             extras_->handleNamespace.empty() && extras_->handleType.empty()));
+}
+
+void Value::CopyPlainScalar(const Value& source) {
+    type = source.type;
+    text = source.text;
+    integerReading = source.integerReading;
 }
 
 int64_t Value::ToInt64() const {
@@ -134,11 +153,13 @@ void Value::SetProperty(Value* newValue, Value* target, const std::u16string& na
 }
 
 void Value::ReleaseHandle() {
-    if (handle && handle->object != nullptr) {
-        delete handle->object; // its destructor empties the shared cell
+    if (extras_) {
+        if (extras_->handle && extras_->handle->object != nullptr) {
+            delete extras_->handle->object; // its destructor empties the shared cell
+        }
+        extras_->handleNamespace.clear();
+        extras_->handleType.clear();
     }
-    handleNamespace.clear();
-    handleType.clear();
     Platform::SetLastError(0);
 }
 

@@ -42,7 +42,7 @@ public:
     static Value* CreateNumericFromInt64(int64_t value);
     static Value* CreateBool(bool value);
     static Value* CreateDateTime(int64_t value);
-    static Value* CreateStringArray(const std::vector<std::u16string>& texts);
+    static Value* CreateStringArray(std::vector<std::u16string> texts); // the texts are moved in
     static Value* CreateArray(const std::vector<Value*>& elements, std::u16string type);
     static Value* CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass);
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
@@ -60,13 +60,20 @@ public:
     // Stores `newValue` as property `name` of `target`, which owns it afterwards.
     static void SetProperty(Value* newValue, Value* target, const std::u16string& name);
 
-    std::u16string GetObjectNamespace() const { return objectNamespace; }
-    std::u16string GetObjectClassName() const { return objectClass; }
+    std::u16string GetObjectNamespace() const {
+        return extras_ ? extras_->objectNamespace : std::u16string();
+    }
+    std::u16string GetObjectClassName() const { return extras_ ? extras_->objectClass : std::u16string(); }
 
     // The live handle object, or null when there is none or it was released through any copy.
-    HandleObject* GetHandle() const { return handle ? handle->object : nullptr; }
-    std::u16string GetHandleNamespace() const { return handleNamespace; }
-    std::u16string GetHandleType() const { return handleType; }
+    HandleObject* GetHandle() const { return extras_ && extras_->handle ? extras_->handle->object : nullptr; }
+    std::u16string GetHandleNamespace() const {
+        return extras_ ? extras_->handleNamespace : std::u16string();
+    }
+    std::u16string GetHandleType() const { return extras_ ? extras_->handleType : std::u16string(); }
+    // The handle cell this value shares with its copies, or null.
+    std::shared_ptr<HandleCell> GetHandleCell() const { return extras_ ? extras_->handle : nullptr; }
+    void SetHandleCell(std::shared_ptr<HandleCell> cell) { Extras().handle = std::move(cell); }
     // Deletes the handle object, which empties the cell for every copy; clears this value's handle
     // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
@@ -75,11 +82,6 @@ public:
     std::u16string text;
     std::vector<std::unique_ptr<Value>> elements;
     std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
-    std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
-    std::u16string objectNamespace;
-    std::u16string objectClass;
-    std::u16string handleNamespace;
-    std::u16string handleType;
     // For a number whose text takes the operators' 64-bit integer path: what that path reads from
     // the text, kept when the number is made so that the next operator need not read the text
     // again. Set by CreateNumericFromInt64 and RememberIntegerReading, copied by Clone; code that
@@ -88,6 +90,23 @@ public:
 
     // Sets integerReading from the text when the value is a number on the integer path.
     void RememberIntegerReading();
+    // Whether the value is no more than its type, text and integer reading: no elements,
+    // properties, handle, namespaces or classes. A copy of such a value may be written over one.
+    bool IsPlainScalar() const;
+    // Makes this plain scalar a copy of another plain scalar, keeping its storage.
+    void CopyPlainScalar(const Value& source);
+
+private:
+    // What only objects and handles carry, kept apart so that every other value stays small.
+    struct ObjectAndHandle {
+        std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
+        std::u16string objectNamespace;
+        std::u16string objectClass;
+        std::u16string handleNamespace;
+        std::u16string handleType;
+    };
+    ObjectAndHandle& Extras();
+    std::unique_ptr<ObjectAndHandle> extras_;
 };
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.

@@ -42,6 +42,10 @@ public:
     void Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot);
     // The same as GetUnshared, through a slot.
     Value* GetUnshared(const std::u16string& name, VariableSlot& slot);
+    // Where the variable's value is kept, through a slot; null when the name is missing.
+    std::shared_ptr<Value>* Find(const std::u16string& name, VariableSlot& slot) {
+        return Locate(name, slot);
+    }
 
 private:
     // The stored value of `name` found through `slot`, filling the slot; null when missing.

@@ -38,7 +38,7 @@ public:
             std::string digits = std::to_string(i);
             items.push_back(u"item" + std::u16string(digits.begin(), digits.end()));
         }
-        SetResult(Value::CreateStringArray(items));
+        SetResult(Value::CreateStringArray(std::move(items)));
     }
     std::u16string GetNamespace() const override { return u"Bench"; }
     std::u16string GetName() const override { return u"MakeList"; }

@@ -10,17 +10,6 @@ namespace Larkwheel {
 
 namespace {
 
-// Two's complement arithmetic that wraps around, as the integer path does.
-int64_t WrapAdd(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t WrapSubtract(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-int64_t WrapMultiply(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
 template <typename IntegerOp, typename DoubleOp>
 Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
     if (left.integerReading && right.integerReading) {
@@ -76,35 +65,44 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         !line[2]->IsClass(ClassNames::VariableExpression) || line[0]->text != line[2]->text) {
         return nullptr;
     }
-    // Only when nothing but the variable holds the old value may it change.
-    Value* old =
-        parser->variables.GetUnshared(line[2]->text, static_cast<VariableExpression*>(line[2])->slot);
     Expression* right = line[4];
-    const Value* appended = ValueOf(right);
-    if (old == nullptr || appended == old ||
-        (old->type == TypeNames::Numeric && appended->type == TypeNames::Numeric)) {
+    Value* appended = AppendToUnshared(static_cast<VariableExpression*>(line[2]), *ValueOf(right));
+    if (appended == nullptr) {
+        return nullptr;
+    }
+    ConsumeOperands(line[2], right);
+    return AccumulatedExpression::Create(parser, u"", appended);
+}
+
+Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const Value& appended) {
+    // Only when nothing but the variable holds the old value may it change.
+    Value* old = variable->parser->variables.GetUnshared(variable->text, variable->slot);
+    if (old == nullptr || &appended == old ||
+        (old->type == TypeNames::Numeric && appended.type == TypeNames::Numeric)) {
         return nullptr;
     }
     std::u16string text = std::move(old->text);
     old->integerReading.reset(); // the old value is left without its text
-    text += appended->text;
-    ConsumeOperands(line[2], right);
-    return AccumulatedExpression::Create(parser, u"", Value::CreateString(std::move(text)));
+    text += appended.text;
+    return Value::CreateString(std::move(text));
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
     if (left.type == TypeNames::Numeric && right.type == TypeNames::Numeric) {
-        return ComputeNumbers(left, right, WrapAdd, [](double a, double b) { return a + b; });
+        return ComputeNumbers(left, right, NumericText::WrappingAdd,
+                              [](double a, double b) { return a + b; });
     }
     return Value::CreateString(left.text + right.text);
 }
 
 Value* SubtractionExpression::Compute(const Value& left, const Value& right) const {
-    return ComputeNumbers(left, right, WrapSubtract, [](double a, double b) { return a - b; });
+    return ComputeNumbers(left, right, NumericText::WrappingSubtract,
+                          [](double a, double b) { return a - b; });
 }
 
 Value* MultiplicationExpression::Compute(const Value& left, const Value& right) const {
-    return ComputeNumbers(left, right, WrapMultiply, [](double a, double b) { return a * b; });
+    return ComputeNumbers(left, right, NumericText::WrappingMultiply,
+                          [](double a, double b) { return a * b; });
 }
 
 Value* DivisionExpression::Compute(const Value& left, const Value& right) const {

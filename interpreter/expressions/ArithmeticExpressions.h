@@ -5,18 +5,20 @@
 
 namespace Larkwheel {
 
+class VariableExpression;
+
 // "+", "-", "*" and "/". Numbers take the 64-bit integer path when neither operand text holds a
 // fraction, else the double path.
 class ArithmeticExpression : public OperatorExpression {
 public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
+    // The run-time value of left `op` right.
+    virtual Value* Compute(const Value& left, const Value& right) const = 0;
 
 protected:
     ArithmeticExpression(Token* token, std::u16string operatorText)
         : OperatorExpression(token, std::move(operatorText)) {}
-    // The run-time value of left `op` right.
-    virtual Value* Compute(const Value& left, const Value& right) const = 0;
     virtual void CheckTypes(Expression* left, Expression* right) const;
 };
 
@@ -29,6 +31,10 @@ public:
     int32_t GetRunPriority() const override { return 6; }
 
     Expression* Evaluate(Line& line) override;
+    // The new text of "$v = $v + x" when nothing but the variable holds its old value, which is
+    // left without its text: the text is extended in place instead of copied. Null when the old
+    // value is shared or missing, is the appended value itself, or both sides are numbers.
+    static Value* AppendToUnshared(VariableExpression* variable, const Value& appended);
 
 protected:
     // Numbers add; any other type on either side joins the two texts.

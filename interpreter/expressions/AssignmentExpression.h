@@ -18,6 +18,9 @@ public:
     std::u16string GetDataType() override;
     const std::u16string& GetClassName() const override { return ClassNames::AssignmentExpression; }
     int32_t GetRunPriority() const override { return 2; }
+    // The value stored for the right operand: a result item's own value, shared; a copy of any
+    // other operand's (a variable, a property, a group).
+    std::shared_ptr<Value> AssignedValue(Expression* right);
 
 private:
     struct Target {
@@ -26,7 +29,6 @@ private:
     };
     // The variable (and property) the left operand stands for; no variable for any other item.
     static Target TargetOf(Expression* left);
-    std::shared_ptr<Value> AssignedValue(Expression* right);
     Expression* Assign(Line& line, bool checking);
 };
 

@@ -98,18 +98,23 @@ bool ComparisonExpression::Compare(const Value& left, const Value& right) const 
         return relation_ == Relation::Equal ? equal : !equal;
     }
     std::optional<int> order = Order(left, right);
-    if (!order) {
-        return false;
-    }
+    return order && Holds(*order);
+}
+
+bool ComparisonExpression::Holds(int order) const {
     switch (relation_) {
+    case Relation::Equal:
+        return order == 0;
+    case Relation::NotEqual:
+        return order != 0;
     case Relation::Greater:
-        return *order > 0;
+        return order > 0;
     case Relation::GreaterOrEqual:
-        return *order >= 0;
+        return order >= 0;
     case Relation::Less:
-        return *order < 0;
+        return order < 0;
     default:
-        return *order <= 0;
+        return order <= 0;
     }
 }
 

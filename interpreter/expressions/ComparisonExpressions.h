@@ -14,6 +14,10 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     int32_t GetRunPriority() const override { return 5; }
+    // The run-time truth of left `op` right.
+    bool Compare(const Value& left, const Value& right) const;
+    // Whether the relation holds for operands of one ordered type whose order is -1, 0 or 1.
+    bool Holds(int order) const;
 
 protected:
     enum class Relation { Equal, NotEqual, Greater, GreaterOrEqual, Less, LessOrEqual };
@@ -21,7 +25,6 @@ protected:
         : OperatorExpression(token, std::move(operatorText)), name_(std::move(name)), relation_(relation) {}
 
 private:
-    bool Compare(const Value& left, const Value& right) const;
     // -1, 0 or 1 for left below, equal to or above right; nullopt when the type has no order.
     static std::optional<int> Order(const Value& left, const Value& right);
 

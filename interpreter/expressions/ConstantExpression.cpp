@@ -46,13 +46,18 @@ Value* ConstantExpression::BuildValue() {
     return Value::CreateBool(ToLowerCopy(source) == u"true");
 }
 
-Expression* ConstantExpression::Evaluate(Line&) {
+const std::shared_ptr<Value>& ConstantExpression::RunValue() {
     if (!runValue_) {
         runValue_.reset(BuildValue());
         runValue_->RememberIntegerReading();
     }
+    return runValue_;
+}
+
+Expression* ConstantExpression::Evaluate(Line&) {
+    const std::shared_ptr<Value>& built = RunValue();
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", runValue_);
+    return AccumulatedExpression::Create(parser, u"", built);
 }
 
 Expression* ConstantExpression::Check(Line&) {

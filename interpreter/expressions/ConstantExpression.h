@@ -18,6 +18,8 @@ public:
     std::u16string GetDataType() override;
     const std::u16string& GetClassName() const override { return ClassNames::ConstantExpression; }
     int32_t GetRunPriority() const override { return 9; }
+    // The value every run of the constant hands out, built at the first call.
+    const std::shared_ptr<Value>& RunValue();
 
 private:
     Value* BuildValue();

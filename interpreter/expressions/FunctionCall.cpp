@@ -49,10 +49,18 @@ std::u16string FunctionCall::GetDataType() {
     return FunctionToken().returnType;
 }
 
-std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() const {
+std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
     const Function& function = FunctionToken();
-    return std::unique_ptr<FunctionTemplate>(FunctionRegistry::Instance().CreateInstance(
-        function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
+    FunctionRegistry& registry = FunctionRegistry::Instance();
+    if (template_ == nullptr || templateGeneration_ != registry.Generation()) {
+        // The lookup by name also gives the messages for a namespace or function that is missing.
+        std::unique_ptr<FunctionTemplate> instance(registry.CreateInstance(
+            function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
+        template_ = registry.Find(function.functionNamespace, function.functionName);
+        templateGeneration_ = registry.Generation();
+        return instance;
+    }
+    return std::unique_ptr<FunctionTemplate>(template_->New(parser->explicitSecurity, &parser->error));
 }
 
 void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argument) const {

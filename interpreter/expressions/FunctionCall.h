@@ -24,8 +24,12 @@ public:
 
 private:
     const Function& FunctionToken() const;
-    std::unique_ptr<FunctionTemplate> CreateInstance() const;
+    std::unique_ptr<FunctionTemplate> CreateInstance();
     std::u16string QualifiedName() const { return text; }
+    // The registry's template of the function as last found, and the registry generation then:
+    // a call in a loop looks the function up by name only once.
+    FunctionTemplate* template_ = nullptr;
+    uint64_t templateGeneration_ = 0;
     // Passes copies of the argument values to `instance`, checking them against the declaration.
     void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
 };

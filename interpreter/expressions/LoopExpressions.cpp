@@ -76,6 +76,18 @@ Expression* ForEachExpression::Check(Line&) {
     return nullptr;
 }
 
+void ForEachExpression::StoreLoopVariable(const Value& element, const std::u16string& name) {
+    // The last element's copy is written over when nothing else holds it and both are plain
+    // scalars: the same as a new copy, without making one per element.
+    std::shared_ptr<Value>* stored = parser->variables.Find(name, loopVariable_);
+    if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar() &&
+        element.IsPlainScalar()) {
+        (*stored)->CopyPlainScalar(element);
+        return;
+    }
+    parser->variables.Set(std::shared_ptr<Value>(Value::Clone(&element)), name, loopVariable_);
+}
+
 Expression* ForEachExpression::Evaluate(Line&) {
     if (argumentContainer->runResult == nullptr) {
         ExecuteBlock(argumentContainer);
@@ -84,7 +96,7 @@ Expression* ForEachExpression::Evaluate(Line&) {
     if (parts.variable != nullptr && parts.array != nullptr) {
         for (Value* element : parts.array->GetValue()->GetElements()) {
             body->Reset();
-            parser->variables.Set(Value::Clone(element), parts.variable->text, u"");
+            StoreLoopVariable(*element, parts.variable->text);
             RunBody();
         }
     }

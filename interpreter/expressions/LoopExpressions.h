@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/ClassNames.h"
+#include "interpreter/VariableMap.h"
 #include "interpreter/expressions/ConstructExpression.h"
 
 namespace Larkwheel {
@@ -36,6 +37,12 @@ private:
     };
     // The loop variable's, the "In"'s and the array's results inside the group's result.
     static Parts PartsOf(Expression* groupResult);
+
+    // Stores a copy of the element as the loop variable.
+    void StoreLoopVariable(const Value& element, const std::u16string& name);
+
+    // Where the parser's map keeps the loop variable, found at its first element.
+    VariableSlot loopVariable_;
 };
 
 } // namespace Larkwheel

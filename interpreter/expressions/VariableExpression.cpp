@@ -12,9 +12,7 @@ namespace {
 
 // A value with nothing in it but the type "none": what a node makes for itself on its first read.
 bool IsPlainNone(const Value& value) {
-    return value.type == TypeNames::None && value.text.empty() && value.elements.empty() &&
-           value.properties.empty() && !value.handle && value.objectNamespace.empty() &&
-           value.objectClass.empty() && value.handleNamespace.empty() && value.handleType.empty();
+    return value.type == TypeNames::None && value.text.empty() && value.IsPlainScalar();
 }
 
 } // namespace
@@ -56,11 +54,23 @@ Value* VariableExpression::GetValue() {
     return current ? current : Expression::GetValue();
 }
 
+std::shared_ptr<Value> VariableExpression::SharedCurrentValue() {
+    std::shared_ptr<Value>* stored = parser->variables.Find(text, slot);
+    return stored != nullptr ? *stored : std::shared_ptr<Value>(Value::CreateNone());
+}
+
 Expression* VariableExpression::Read(bool checking) {
-    Value* current = parser->variables.Get(text, slot);
-    Value* copy = current ? Value::Clone(current) : Value::CreateNone();
     Consume(this);
-    Expression* result = MakeResult(checking, parser, ClassNames::VariableExpression, copy);
+    Expression* result = nullptr;
+    if (checking) {
+        Value* current = parser->variables.Get(text, slot);
+        result = MakeResult(true, parser, ClassNames::VariableExpression,
+                            current ? Value::Clone(current) : Value::CreateNone());
+    } else {
+        // The run result shares the variable's value instead of copying it: whatever changes a
+        // variable's value in place does so only while nothing else holds it.
+        result = AccumulatedExpression::Create(parser, ClassNames::VariableExpression, SharedCurrentValue());
+    }
     result->text = text;
     return result;
 }

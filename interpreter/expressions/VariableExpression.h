@@ -26,6 +26,9 @@ public:
     PropertyExpression* property = nullptr;
     // Where the parser's map keeps this variable, found at the first use.
     VariableSlot slot;
+    // The variable's current value in the parser's map, shared (a shared value is never changed in
+    // place), or a new "none" value.
+    std::shared_ptr<Value> SharedCurrentValue();
 
 private:
     Expression* Read(bool checking);

@@ -9,7 +9,7 @@ namespace {
 // of live handle objects stays right.
 void ReleaseThroughCell(const std::shared_ptr<HandleCell>& cell) {
     Value holder(TypeNames::None, u"");
-    holder.handle = cell;
+    holder.SetHandleCell(cell);
     holder.ReleaseHandle();
 }
 
@@ -25,7 +25,7 @@ XmlDocumentHandleObject::~XmlDocumentHandleObject() {
 
 Value* XmlDocumentHandleObject::NewNodeHandle(Helper::Xml::XmlNode* node) {
     Value* value = Value::CreateHandle(u"Xml", u"XmlNode", new XmlNodeHandleObject(node, this));
-    nodeHandles_.push_back(value->handle);
+    nodeHandles_.push_back(value->GetHandleCell());
     return value;
 }
 

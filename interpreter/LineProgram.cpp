@@ -1,0 +1,540 @@
+#include "interpreter/LineProgram.h"
+
+#include "interpreter/ClassNames.h"
+#include "interpreter/NumericText.h"
+#include "interpreter/Parser.h"
+#include "interpreter/expressions/ArithmeticExpressions.h"
+#include "interpreter/expressions/AssignmentExpression.h"
+#include "interpreter/expressions/ComparisonExpressions.h"
+#include "interpreter/expressions/ConstantExpression.h"
+#include "interpreter/expressions/Results.h"
+#include "interpreter/expressions/VariableExpression.h"
+
+#include <cstring>
+
+namespace Larkwheel {
+
+namespace {
+
+using Kind = LineProgram::Kind;
+using Entry = LineProgram::Entry;
+
+bool IsComparisonClass(const std::u16string& name) {
+    namespace C = ClassNames;
+    return name == C::EqualsExpression || name == C::NotEqualsExpression ||
+           name == C::GreaterThanExpression || name == C::GreaterThanOrEqualExpression ||
+           name == C::LessThanExpression || name == C::LessThanOrEqualExpression;
+}
+
+// The kind of step for an operator item, or false when the program does not cover it.
+bool OperatorKind(const Expression* item, Kind& kind) {
+    const std::u16string& name = item->GetClassName();
+    if (name == ClassNames::AdditionExpression) {
+        kind = Kind::Add;
+    } else if (name == ClassNames::SubtractionExpression) {
+        kind = Kind::Subtract;
+    } else if (name == ClassNames::MultiplicationExpression) {
+        kind = Kind::Multiply;
+    } else if (name == ClassNames::DivisionExpression) {
+        kind = Kind::Divide;
+    } else if (name == ClassNames::AssignmentExpression) {
+        kind = Kind::Assign;
+    } else if (IsComparisonClass(name)) {
+        kind = Kind::Compare;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An operand as the operator finds it: a result, or a variable item read in place. Any other item
+// (an operator not taken yet) is left to the reduction.
+bool OperandOf(const Entry& entry, LineProgram::Operand& operand) {
+    if (entry.item == nullptr) {
+        operand.slot = entry.slot;
+        return true;
+    }
+    if (entry.item->IsClass(ClassNames::VariableExpression)) {
+        operand.variable = static_cast<VariableExpression*>(entry.item);
+        return true;
+    }
+    return false;
+}
+
+// A block in braces or a keyword construct alone on its line: it runs itself and leaves no result.
+bool IsStandaloneClass(const std::u16string& name) {
+    namespace C = ClassNames;
+    return name == C::VerticalContainer || name == C::IfExpression || name == C::ElseIfExpression ||
+           name == C::ElseExpression || name == C::WhileExpression || name == C::ForEachExpression;
+}
+
+// "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
+// variable, the "+" at index 3 and one operand (the condition under which "+" extends the text).
+bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
+    auto isVariable = [&](size_t i) {
+        return line[i].item != nullptr && line[i].item->IsClass(ClassNames::VariableExpression);
+    };
+    return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
+           line[1].item->IsClass(ClassNames::AssignmentExpression) &&
+           line[0].item->text == line[2].item->text;
+}
+
+// Whether a type name is "numeric": its seven 16-bit units compared as two overlapping 8-byte
+// words (a comparison of 16-bit texts goes unit by unit).
+bool IsNumericType(const std::u16string& type) {
+    static_assert(sizeof(char16_t) == 2, "16-bit units");
+    const std::u16string& numeric = TypeNames::Numeric;
+    if (type.size() != 7 || numeric.size() != 7) {
+        return false;
+    }
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    uint64_t numericHead = 0;
+    uint64_t numericTail = 0;
+    std::memcpy(&head, type.data(), 8);
+    std::memcpy(&tail, type.data() + 3, 8);
+    std::memcpy(&numericHead, numeric.data(), 8);
+    std::memcpy(&numericTail, numeric.data() + 3, 8);
+    return head == numericHead && tail == numericTail;
+}
+
+// The integer arithmetic of an arithmetic step.
+int64_t Wrap(Kind kind, int64_t a, int64_t b) {
+    switch (kind) {
+    case Kind::Subtract:
+        return NumericText::WrappingSubtract(a, b);
+    case Kind::Multiply:
+        return NumericText::WrappingMultiply(a, b);
+    default:
+        return NumericText::WrappingAdd(a, b);
+    }
+}
+
+} // namespace
+
+LineProgram::~LineProgram() {
+    for (AccumulatedExpression* node : resultNodes_) {
+        delete node;
+    }
+    for (AccumulatedExpression* node : groupNodes_) {
+        delete node;
+    }
+}
+
+std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
+    std::unique_ptr<LineProgram> program(new LineProgram());
+    if (items.size() == 1 && IsStandaloneClass(items[0]->GetClassName())) {
+        program->standalone_ = items[0];
+        return program;
+    }
+    std::vector<Entry> line;
+    line.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        line.push_back(Entry{items[i], -1, priorities[i]});
+    }
+    std::vector<int32_t> producers; // the step that writes each slot
+    if (!program->Reduce(line, producers) || !program->CollectResults(line, producers)) {
+        return nullptr;
+    }
+    return program;
+}
+
+bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers) {
+    // The same choice as the reduction: the leftmost entry of the highest priority, until the
+    // highest one is a result.
+    while (!line.empty()) {
+        // Each step looks through the whole line: a very long line whose items are taken one by
+        // one is left to the reduction, which finds its steps without that.
+        compileBudget_ -= static_cast<int64_t>(line.size());
+        if (compileBudget_ < 0) {
+            return false;
+        }
+        size_t at = 0;
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i].priority > line[at].priority) {
+                at = i;
+            }
+        }
+        Expression* chosen = line[at].item;
+        if (chosen == nullptr) {
+            break;
+        }
+        if (!chosen->evaluable) {
+            return false;
+        }
+        auto out = static_cast<int32_t>(slots_.size());
+        slots_.emplace_back();
+        Step step{Kind::Constant, chosen, {}, {}, out};
+        size_t first = at;
+        size_t last = at;
+        Kind kind = Kind::Constant;
+        if (chosen->IsClass(ClassNames::ConstantExpression)) {
+            step.kind = Kind::Constant;
+        } else if (chosen->IsClass(ClassNames::VariableExpression)) {
+            step.kind = Kind::ReadVariable;
+        } else if (chosen->IsClass(ClassNames::InExpression) ||
+                   chosen->IsClass(ClassNames::DividerExpression)) {
+            step.kind = Kind::Marker;
+        } else if (chosen->IsClass(ClassNames::FunctionCall)) {
+            step.kind = Kind::ItemStep;
+        } else if (chosen->IsClass(ClassNames::HorizontalContainer) && chosen->argumentContainer != nullptr) {
+            // An empty group leaves no result; the reduction handles that.
+            step.kind = Kind::Group;
+            step.node = static_cast<int32_t>(groupNodes_.size());
+            auto* node = new AccumulatedExpression(nullptr, nullptr);
+            node->originClassName = ClassNames::HorizontalContainer;
+            node->value = SharedNoneValue();
+            groupNodes_.push_back(node);
+        } else if (chosen->IsClass(ClassNames::AndExpression)) {
+            step.kind = Kind::AndChain;
+        } else if (OperatorKind(chosen, kind)) {
+            // Both neighbours must be there: a missing operand is the reduction's to report.
+            if (at == 0 || at + 1 >= line.size() || !OperandOf(line[at + 1], step.right)) {
+                return false;
+            }
+            if (kind == Kind::Assign) {
+                if (line[at - 1].item == nullptr ||
+                    !line[at - 1].item->IsClass(ClassNames::VariableExpression)) {
+                    return false;
+                }
+                step.left.variable = static_cast<VariableExpression*>(line[at - 1].item);
+            } else if (!OperandOf(line[at - 1], step.left)) {
+                return false;
+            }
+            step.kind = kind == Kind::Add && IsAppendShape(line, at) ? Kind::AppendOrAdd : kind;
+            first = at - 1;
+            last = at + 1;
+        } else {
+            return false;
+        }
+        producers.push_back(static_cast<int32_t>(steps_.size()));
+        steps_.push_back(step);
+        if (chosen->IsClass(ClassNames::AndExpression)) {
+            // The whole line is taken apart into the parts between its "and"s.
+            if (!ReduceAndParts(line, at, producers)) {
+                return false;
+            }
+            first = 0;
+            last = line.size() - 1;
+        }
+        line[first] = Entry{nullptr, out, 0};
+        line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                   line.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    }
+    return true;
+}
+
+bool LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers) {
+    // The "and" step comes before the steps of its parts, which it runs itself, each only while
+    // the parts before it were true.
+    const size_t andStep = steps_.size() - 1;
+    steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
+    size_t first = 0;
+    for (size_t i = at; i <= line.size(); ++i) {
+        if (i < line.size() &&
+            (line[i].item == nullptr || !line[i].item->IsClass(ClassNames::AndExpression))) {
+            continue;
+        }
+        std::vector<Entry> part(line.begin() + static_cast<std::ptrdiff_t>(first),
+                                line.begin() + static_cast<std::ptrdiff_t>(i));
+        AndPart reduced{static_cast<int32_t>(steps_.size()), 0, -1};
+        // A part that leaves anything but one result is the reduction's to report.
+        if (!Reduce(part, producers) || part.size() != 1 || part[0].item != nullptr) {
+            return false;
+        }
+        reduced.stepsEnd = static_cast<int32_t>(steps_.size());
+        reduced.result = part[0].slot;
+        andParts_.push_back(reduced);
+        first = i + 1;
+    }
+    steps_[andStep].partsEnd = static_cast<int32_t>(andParts_.size());
+    steps_[andStep].skipTo = static_cast<int32_t>(steps_.size());
+    return true;
+}
+
+bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
+    // As the reduction collects a line's results: the results that lead what is left, leaving out
+    // the commas'; items never taken (the block after a construct's group) may follow them.
+    for (const Entry& entry : line) {
+        if (entry.item != nullptr) {
+            break;
+        }
+        const Step& producer = steps_[static_cast<size_t>(producers[static_cast<size_t>(entry.slot)])];
+        if (producer.kind == Kind::Marker && producer.item->IsClass(ClassNames::DividerExpression)) {
+            continue;
+        }
+        resultSlots_.push_back(entry.slot);
+        if (producer.kind == Kind::ItemStep || producer.kind == Kind::Group) {
+            resultNodes_.push_back(nullptr); // the call's or group's own result item
+            continue;
+        }
+        // The result item belongs to the program: no run of the line makes or frees one.
+        auto* node = new AccumulatedExpression(nullptr, nullptr);
+        if (producer.kind == Kind::ReadVariable) {
+            node->originClassName = ClassNames::VariableExpression;
+            node->text = producer.item->text;
+        } else if (producer.kind == Kind::Marker) {
+            node->originClassName = producer.item->GetClassName();
+        }
+        resultNodes_.push_back(node);
+    }
+    return !resultSlots_.empty();
+}
+
+Expression* LineProgram::RunStandalone() {
+    // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
+    Line alone{standalone_};
+    standalone_->mark = LineMark{0, false};
+    standalone_->Evaluate(alone);
+    if (standalone_->mark->consumed) {
+        standalone_->mark.reset();
+    }
+    return nullptr;
+}
+
+Expression* LineProgram::Run() {
+    if (standalone_ != nullptr) {
+        return RunStandalone();
+    }
+    Expression* first = nullptr;
+    try {
+        RunSteps(0, steps_.size());
+        Expression* last = nullptr;
+        for (size_t i = 0; i < resultSlots_.size(); ++i) {
+            Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
+            Expression* node = resultNodes_[i];
+            if (node == nullptr) {
+                node = slot.item;
+            } else {
+                node->value = SharedIn(slot);
+            }
+            node->mark = LineMark{static_cast<int32_t>(i), false};
+            node->next = nullptr;
+            if (last == nullptr) {
+                first = node;
+            } else {
+                last->SetNext(node);
+            }
+            last = node;
+        }
+    } catch (...) {
+        ClearSlots();
+        throw;
+    }
+    ClearSlots();
+    return first;
+}
+
+void LineProgram::ClearSlots() {
+    // Values held past the run would keep variables' values shared; the rest of a slot is set
+    // again by the step that writes it.
+    for (Slot& slot : slots_) {
+        slot.value.reset();
+    }
+}
+
+void LineProgram::Release() {
+    for (AccumulatedExpression* node : resultNodes_) {
+        if (node != nullptr) {
+            node->value.reset();
+        }
+    }
+}
+
+const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
+    if (slot.source != nullptr) {
+        return *slot.source;
+    }
+    if (slot.isInteger) {
+        slot.value.reset(Value::CreateNumericFromInt64(slot.integer));
+        slot.isInteger = false;
+    }
+    return slot.value;
+}
+
+const Value& LineProgram::ValueOf(const Operand& operand) {
+    if (operand.variable != nullptr) {
+        return *operand.variable->GetValue();
+    }
+    Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+    if (slot.item != nullptr) {
+        return *slot.item->GetValue();
+    }
+    if (slot.source != nullptr) {
+        return **slot.source;
+    }
+    return *SharedIn(slot);
+}
+
+bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
+    const Value* value = nullptr;
+    if (operand.variable != nullptr) {
+        value = operand.variable->GetValue();
+    } else {
+        const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+        if (slot.isInteger) {
+            integer = slot.integer;
+            return true;
+        }
+        if (slot.item != nullptr) {
+            value = slot.item->GetValue();
+        } else {
+            value = slot.source != nullptr ? slot.source->get() : slot.value.get();
+        }
+    }
+    if (!value->integerReading || !IsNumericType(value->type)) {
+        return false;
+    }
+    integer = *value->integerReading;
+    return true;
+}
+
+void LineProgram::RunSteps(size_t begin, size_t end) {
+    for (size_t i = begin; i < end;) {
+        const Step& step = steps_[i];
+        if (step.kind == Kind::AndChain) {
+            RunAndChain(step);
+            i = static_cast<size_t>(step.skipTo);
+        } else {
+            RunStep(step);
+            ++i;
+        }
+    }
+}
+
+void LineProgram::RunAndChain(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    bool result = true;
+    for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
+        const AndPart& part = andParts_[static_cast<size_t>(i)];
+        RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
+        const Value& value = ValueOf(Operand{part.result, nullptr});
+        result = value.type == TypeNames::Bool && value.ToBool();
+    }
+    out.source = &SharedBoolValue(result);
+}
+
+void LineProgram::RunStep(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    out.source = nullptr;
+    switch (step.kind) {
+    case Kind::Group: {
+        // As the group's own step: its line runs unless it has run since its reset, and the
+        // group's result item stands for the first result inside.
+        Expression* inner = step.item->argumentContainer;
+        if (inner->runResult == nullptr) {
+            ExecuteBlock(inner);
+        }
+        AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
+        node->argumentContainer = inner->runResult;
+        if (inner->runResult != nullptr) {
+            inner->runResult->owner = node;
+        }
+        out.item = node;
+        break;
+    }
+    case Kind::ItemStep: {
+        // Calls and groups read nothing of the line; their result items belong to the running line.
+        Line alone{step.item};
+        out.item = step.item->Evaluate(alone);
+        break;
+    }
+    case Kind::Constant:
+        out.source = &static_cast<ConstantExpression*>(step.item)->RunValue();
+        break;
+    case Kind::ReadVariable:
+        out.value = static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
+        break;
+    case Kind::Marker:
+        out.value.reset(Value::CreateNone());
+        break;
+    case Kind::Compare:
+        RunComparison(step);
+        break;
+    case Kind::Assign:
+        RunAssignment(step);
+        break;
+    default:
+        RunArithmetic(step);
+        break;
+    }
+}
+
+void LineProgram::RunArithmetic(const Step& step) {
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    int64_t left = 0;
+    int64_t right = 0;
+    // Two numbers on the integer path give a 64-bit integer (two numbers never extend a text); a
+    // quotient is always a double.
+    if (step.kind != Kind::Divide && IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
+        out.integer = Wrap(step.kind, left, right);
+        out.isInteger = true;
+        return;
+    }
+    if (step.kind == Kind::AppendOrAdd) {
+        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, ValueOf(step.right))) {
+            out.value.reset(appended);
+            return;
+        }
+    }
+    const Value& leftValue = ValueOf(step.left);
+    const Value& rightValue = ValueOf(step.right);
+    out.value.reset(static_cast<ArithmeticExpression*>(step.item)->Compute(leftValue, rightValue));
+}
+
+void LineProgram::RunComparison(const Step& step) {
+    const auto* comparison = static_cast<ComparisonExpression*>(step.item);
+    int64_t left = 0;
+    int64_t right = 0;
+    bool holds = false;
+    if (IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
+        holds = comparison->Holds(left < right ? -1 : (right < left ? 1 : 0));
+    } else {
+        const Value& leftValue = ValueOf(step.left);
+        holds = comparison->Compare(leftValue, ValueOf(step.right));
+    }
+    slots_[static_cast<size_t>(step.out)].source = &SharedBoolValue(holds);
+}
+
+void LineProgram::RunAssignment(const Step& step) {
+    VariableExpression* target = step.left.variable;
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    std::shared_ptr<Value> assigned;
+    auto* assignment = static_cast<AssignmentExpression*>(step.item);
+    if (step.right.variable != nullptr) {
+        assigned = assignment->AssignedValue(step.right.variable);
+    } else {
+        // A step's own result is handed over to be shared, as a result item's is.
+        Slot& right = slots_[static_cast<size_t>(step.right.slot)];
+        if (right.isInteger && StoreIntegerInPlace(target, right)) {
+            out.value = right.value;
+            return;
+        }
+        assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
+    }
+    target->parser->variables.Set(assigned, target->text, target->slot);
+    out.value = std::move(assigned);
+}
+
+bool LineProgram::StoreIntegerInPlace(VariableExpression* target, Slot& slot) {
+    std::shared_ptr<Value>* stored = target->parser->variables.Find(target->text, target->slot);
+    if (stored == nullptr || stored->use_count() != 1) {
+        return false;
+    }
+    Value& old = **stored;
+    if (!IsNumericType(old.type) || !old.IsPlainScalar()) {
+        return false;
+    }
+    // The same text and reading as a new number made from the integer.
+    NumericText::WriteInt64(slot.integer, old.text);
+    old.integerReading = slot.integer;
+    slot.value = *stored;
+    slot.isInteger = false;
+    return true;
+}
+
+} // namespace Larkwheel

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "interpreter/Expression.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Larkwheel {
+
+class AccumulatedExpression;
+
+// A statement line made only of variables, constants, arithmetic, comparisons, "and", "In",
+// commas, function calls, groups in parentheses and assignments to plain variables, worked out
+// once for all its runs. Which item a line's reduction takes next depends only on the items'
+// fixed priorities and places, never on values, so the steps of the reduction are listed at the
+// first run and replayed on every later one without result items in between. Each step computes
+// exactly what the item's own run step computes (through the same functions, and through a 64-bit
+// integer wherever the item would read one from its operands), so values, messages and the line's
+// results are those of the reduction. A block or a keyword construct alone on its line is run
+// directly.
+class LineProgram {
+public:
+    // The program of a line with these items and run priorities, or null when the line holds any
+    // other item or a shape the program does not cover.
+    static std::unique_ptr<LineProgram> Compile(const Line& items, const int32_t* priorities);
+    ~LineProgram();
+
+    // Runs the line once; returns its result item (null when it leaves none).
+    Expression* Run();
+    // Lets go of the last run's result value, as a reset of the line does with its results.
+    void Release();
+
+    // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
+    // reduction has not taken yet and that an operator reads in place.
+    struct Operand {
+        int32_t slot = -1;
+        class VariableExpression* variable = nullptr;
+    };
+    enum class Kind {
+        Constant,
+        ReadVariable,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        AppendOrAdd,
+        Compare,
+        Assign,
+        // A call, which runs as the item's own step and leaves its result item.
+        ItemStep,
+        // A group in parentheses, whose result item the program keeps.
+        Group,
+        // An "In" or a comma: a "none" result in its own place.
+        Marker,
+        // An "and", which runs the parts of the line between the "and"s until one is not true.
+        AndChain
+    };
+    struct Step {
+        Kind kind;
+        Expression* item;
+        Operand left;
+        Operand right;
+        int32_t out;
+        // For an "and": its parts in the program's part list, and the step after their steps.
+        int32_t partsBegin = 0;
+        int32_t partsEnd = 0;
+        int32_t skipTo = 0;
+        // For a group: its result item in the program's list.
+        int32_t node = -1;
+    };
+    // The steps of one part of a line joined by "and", and the slot of the part's one result.
+    struct AndPart {
+        int32_t stepsBegin;
+        int32_t stepsEnd;
+        int32_t result;
+    };
+    // An entry of the line as the reduction would hold it at some step: an item not taken yet, or
+    // the slot of a step's result (a result item, priority 0, never taken).
+    struct Entry {
+        Expression* item = nullptr;
+        int32_t slot = -1;
+        int32_t priority = 0;
+    };
+
+private:
+    // A step's result: a value, a value kept elsewhere for good (a constant's, "true" and
+    // "false"), a 64-bit integer not yet written as a value, or the result item of a call or group.
+    struct Slot {
+        std::shared_ptr<Value> value;
+        const std::shared_ptr<Value>* source = nullptr;
+        int64_t integer = 0;
+        bool isInteger = false;
+        Expression* item = nullptr;
+    };
+
+    LineProgram() = default;
+    // Notes which slots end as the line's results and makes their result items; false when none do.
+    // Lists the steps that reduce `line` as the reduction would, leaving in it what the reduction
+    // leaves; false when the line holds what the program does not cover.
+    bool Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers);
+    // Lists the parts of a line whose first "and" is at `at`.
+    bool ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
+    bool CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
+    // The value in a slot, written from its integer when it holds one.
+    const std::shared_ptr<Value>& SharedIn(Slot& slot);
+    const Value& ValueOf(const Operand& operand);
+    // The integer an arithmetic or comparison step reads from a "numeric" operand on the integer
+    // path, when the operand has one.
+    bool IntegerOf(const Operand& operand, int64_t& integer) const;
+    Expression* RunStandalone();
+    void ClearSlots();
+    void RunSteps(size_t begin, size_t end);
+    void RunAndChain(const Step& step);
+    void RunStep(const Step& step);
+    void RunArithmetic(const Step& step);
+    void RunComparison(const Step& step);
+    void RunAssignment(const Step& step);
+    // Stores an integer result in the variable's own value when nothing else holds that plain
+    // number, which spares making a new value on every pass; false when it cannot.
+    bool StoreIntegerInPlace(VariableExpression* target, Slot& slot);
+
+    // How many more entries the compilation may look at.
+    int64_t compileBudget_ = 1 << 16;
+    std::vector<Step> steps_;
+    std::vector<AndPart> andParts_;
+    std::vector<Slot> slots_;
+    // The slots of the line's results in order, and for each the program's own result item (null
+    // for a call's or group's result, which is its own).
+    std::vector<int32_t> resultSlots_;
+    std::vector<AccumulatedExpression*> resultNodes_;
+    // The result items of the line's groups, one per group, reused on every run.
+    std::vector<AccumulatedExpression*> groupNodes_;
+    // A block or keyword construct that is the whole line.
+    Expression* standalone_ = nullptr;
+};
+
+} // namespace Larkwheel
