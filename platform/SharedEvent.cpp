@@ -10,10 +10,14 @@ namespace Platform {
 
 // The event as it lies in shared memory. Every set advances the generation and wakes the sleepers
 // on it; a waiter that sees the generation move past the one it started with was waiting while the
-// event was set and is released, even when a reset has come in between (a pulse).
+// event was set and is released, even when a reset has come in between (a pulse). Waiters count
+// themselves in `sleepers` before they sleep, so that a set wakes (a system call) only when someone
+// sleeps: both sides change their word before they read the other's, so either the setter sees the
+// sleeper or the sleeper sees the new generation and does not sleep.
 struct SharedEventState {
     std::atomic<uint32_t> signalled;
     std::atomic<uint32_t> generation;
+    std::atomic<uint32_t> sleepers;
 };
 
 namespace {
@@ -22,7 +26,7 @@ std::unique_ptr<SharedObjectFile>
 OpenEventFile(std::string_view name, SharedObjectFile::Disposition disposition, bool initiallySet) {
     return SharedObjectFile::Open(name, SharedObjectKind::Event, disposition, sizeof(SharedEventState),
                                   sizeof(SharedEventState), [initiallySet](void* payload, size_t) {
-                                      new (payload) SharedEventState{{initiallySet ? 1u : 0u}, {0}};
+                                      new (payload) SharedEventState{{initiallySet ? 1u : 0u}, {0}, {0}};
                                   });
 }
 
@@ -59,7 +63,9 @@ void SharedEvent::Set() {
         return;
     }
     state_->generation.fetch_add(1);
-    FutexWakeAll(state_->generation);
+    if (state_->sleepers.load() != 0) {
+        FutexWakeAll(state_->generation);
+    }
 }
 
 void SharedEvent::Reset() {
@@ -80,6 +86,10 @@ uint32_t SharedEvent::BeginWait() {
 
 std::atomic<uint32_t>& SharedEvent::WakeWord() {
     return state_->generation;
+}
+
+std::atomic<uint32_t>* SharedEvent::SleeperCount() {
+    return &state_->sleepers;
 }
 
 bool SharedEvent::TryAcquire(uint32_t waitStart) {

@@ -44,6 +44,7 @@ private:
     bool CanWait() const override;
     uint32_t BeginWait() override;
     std::atomic<uint32_t>& WakeWord() override;
+    std::atomic<uint32_t>* SleeperCount() override;
     bool TryAcquire(uint32_t waitStart) override;
 
     std::unique_ptr<SharedObjectFile> file_;
