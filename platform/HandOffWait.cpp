@@ -42,7 +42,7 @@ uint32_t HandOffWait::Wait(SharedEvent& answer, uint32_t timeoutMs, const Shared
     return WaitForObject(answer, timeoutMs, nanoseconds::zero());
 }
 
-bool HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nanoseconds turnWatch) {
+void HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nanoseconds turnWatch) {
     const Clock::time_point start = Clock::now();
     bool turnTaken = false;
     for (;;) {
@@ -51,7 +51,7 @@ bool HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nan
                 if (!turnTaken) {
                     Learn(true, Clock::now() - start);
                 }
-                return true;
+                return;
             }
             if (!turnTaken && !given.IsSet()) {
                 turnTaken = true;
@@ -64,7 +64,7 @@ bool HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nan
             if (!turnTaken) {
                 Learn(false, watched);
             }
-            return false;
+            return;
         }
     }
 }

@@ -49,6 +49,7 @@ private:
 
     std::unique_ptr<SharedObjectFile> file_;
     SharedEventState* state_;
+    std::atomic<uint32_t>* sleepers_; // null in an event without a count of its sleepers
     Access access_;
 };
 
