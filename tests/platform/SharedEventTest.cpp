@@ -131,7 +131,7 @@ TEST(SharedEvent, PulseReleasesEveryCurrentWaiterAndLeavesTheEventReset) {
 }
 
 // Events made by an earlier build lack the count of their sleepers: they open, and every set wakes.
-TEST(SharedEvent, AnEventWithoutASleeperCountOpensAndWakesItsSleepers) {
+TEST(SharedEventAcrossProcesses, AnEventWithoutASleeperCountOpensAndWakesItsSleepers) {
     std::string name = UniqueObjectName("Earlier");
     constexpr size_t kEarlierSize = 2 * sizeof(uint32_t); // signalled, generation
     auto earlier =
@@ -141,19 +141,10 @@ TEST(SharedEvent, AnEventWithoutASleeperCountOpensAndWakesItsSleepers) {
     auto event = SharedEvent::Create(name, true);
     ASSERT_TRUE(event);
     EXPECT_FALSE(event->IsSet()) << "the earlier event keeps its state";
-    std::atomic<pid_t> waiterId{0};
-    std::atomic<uint32_t> result{kWaitFailed};
-    std::thread waiter([&] {
-        waiterId = gettid();
-        result = WaitForObject(*event, 20000);
-    });
-    while (waiterId == 0) {
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(WaitUntilSleepingInFutex(getpid(), waiterId));
+    PeerProcess waiter({"wait", name, "20000"});
+    ASSERT_TRUE(WaitUntilSleepingInFutex(waiter.Pid(), waiter.Pid()));
     event->Set();
-    waiter.join();
-    EXPECT_EQ(result, kWaitObject0);
+    EXPECT_EQ(waiter.Wait(), 0);
 }
 
 TEST(SharedEventAcrossProcesses, PulseFromAnotherProcessWakesAWaiterInsideItsWait) {
