@@ -179,7 +179,26 @@ StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<F
     return statement;
 }
 
+namespace {
+
+// Holds the connection's own mutex for a block. SQLite takes it again in every call on the
+// connection, three per value read; taken again by its holder (it is recursive) it costs next to
+// nothing, where taking it afresh each time was a fifth of a large result's time.
+class HeldConnectionMutex {
+public:
+    explicit HeldConnectionMutex(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~HeldConnectionMutex() { sqlite3_mutex_leave(mutex_); }
+    HeldConnectionMutex(const HeldConnectionMutex&) = delete;
+    HeldConnectionMutex& operator=(const HeldConnectionMutex&) = delete;
+
+private:
+    sqlite3_mutex* mutex_; // null when SQLite runs without mutexes: enter and leave do nothing
+};
+
+} // namespace
+
 bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::optional<Failure>& failure) {
+    HeldConnectionMutex held(connection_.Handle());
     int columnCount = sqlite3_column_count(statement);
     if (columnCount > 0) {
         std::vector<std::string_view> columns;
