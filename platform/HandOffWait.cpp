@@ -35,14 +35,14 @@ uint32_t HandOffWait::Wait(SharedEvent& answer, uint32_t timeoutMs, const Shared
         waitsWithoutWatch_ = 0;
         turnWatch = kTrialTurnWatch;
     }
-    // An answer seen while watching is taken by the wait below at once.
-    if (timeoutMs > 0 && turnWatch > nanoseconds::zero()) {
-        Watch(answer, given, turnWatch);
+    // A manual-reset event seen set is what a wait would return for, and the wait leaves it set.
+    if (timeoutMs > 0 && turnWatch > nanoseconds::zero() && Watch(answer, given, turnWatch)) {
+        return kWaitObject0;
     }
     return WaitForObject(answer, timeoutMs, nanoseconds::zero());
 }
 
-void HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nanoseconds turnWatch) {
+bool HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nanoseconds turnWatch) {
     const Clock::time_point start = Clock::now();
     bool turnTaken = false;
     for (;;) {
@@ -51,7 +51,7 @@ void HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nan
                 if (!turnTaken) {
                     Learn(true, Clock::now() - start);
                 }
-                return;
+                return true;
             }
             if (!turnTaken && !given.IsSet()) {
                 turnTaken = true;
@@ -64,7 +64,7 @@ void HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nan
             if (!turnTaken) {
                 Learn(false, watched);
             }
-            return;
+            return false;
         }
     }
 }

@@ -29,9 +29,9 @@ public:
     std::chrono::nanoseconds TurnWatch() const { return turnWatch_; }
 
 private:
-    // Watches until the answer comes, the turn is not taken in time or the answer does not come
-    // within the limit.
-    void Watch(const SharedEvent& answer, const SharedEvent& given, std::chrono::nanoseconds turnWatch);
+    // Watches until the answer comes (true), or until the turn is not taken in time or the answer
+    // does not come within the limit (false).
+    bool Watch(const SharedEvent& answer, const SharedEvent& given, std::chrono::nanoseconds turnWatch);
     void Learn(bool turnTaken, std::chrono::nanoseconds tookTurn);
 
     std::chrono::nanoseconds turnWatch_{10'000};
