@@ -141,14 +141,46 @@ void RequestExecutor::RollBackIfOpen() {
 }
 
 bool RequestExecutor::RunStatement(const std::string& sql, RowSink& sink, std::optional<Failure>& failure) {
-    StatementHandle statement = Prepare(sql, failure);
-    if (failure) {
-        return false;
-    }
+    StatementHandle statement = TakeKept(sql);
     if (!statement) {
-        return true; // an empty statement or a lone comment does nothing
+        statement = Prepare(sql, failure);
+        if (failure) {
+            return false;
+        }
+        if (!statement) {
+            return true; // an empty statement or a lone comment does nothing
+        }
     }
-    return CollectRows(statement.get(), sink, failure);
+    bool collected = CollectRows(statement.get(), sink, failure);
+    if (sqlite3_stmt_readonly(statement.get())) {
+        Keep(sql, std::move(statement));
+    }
+    return collected;
+}
+
+StatementHandle RequestExecutor::TakeKept(const std::string& sql) {
+    for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+        if (kept->sql == sql) {
+            StatementHandle statement = std::move(kept->statement);
+            kept_.erase(std::next(kept).base());
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void RequestExecutor::Keep(const std::string& sql, StatementHandle statement) {
+    // A statement compiled again by SQLite (after a schema change) passes the authorizer again.
+    constexpr size_t kMostKept = 32;
+    constexpr size_t kLongestKeptSql = 4096;
+    sqlite3_reset(statement.get()); // ends the run, whatever it came to; the next starts afresh
+    if (sql.size() > kLongestKeptSql) {
+        return;
+    }
+    if (kept_.size() == kMostKept) {
+        kept_.erase(kept_.begin());
+    }
+    kept_.push_back({sql, std::move(statement)});
 }
 
 StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<Failure>& failure) {
