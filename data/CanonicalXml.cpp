@@ -392,6 +392,33 @@ bool Scanner::ReadContent(Content& content, std::string& scratch) {
     return true;
 }
 
+ColumnForm::ColumnForm(std::string_view asciiName)
+    : empty("<" + std::string(asciiName) + "/>"),
+      open("<" + std::string(asciiName) + ">" + std::string(kCdataStart)),
+      close(std::string(kCdataEnd) + "</" + std::string(asciiName) + ">") {}
+
+bool Scanner::TakeColumn(const ColumnForm& form, bool& null, std::string_view& text) {
+    if (Take(form.empty)) {
+        null = true;
+        return true;
+    }
+    const size_t start = pos_;
+    if (!Take(form.open)) {
+        return false;
+    }
+    // The first "]]>" ends the section; anything but the end tag right after it (another section,
+    // text, blanks) is left to the general way.
+    size_t end = text_.find(kCdataEnd, pos_);
+    if (end == std::string_view::npos || text_.compare(end, form.close.size(), form.close) != 0) {
+        pos_ = start;
+        return false;
+    }
+    null = false;
+    text = text_.substr(pos_, end - pos_);
+    pos_ = end + form.close.size();
+    return true;
+}
+
 bool Scanner::AtEnd() {
     SkipBlanks();
     return pos_ == text_.size();

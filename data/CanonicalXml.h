@@ -27,6 +27,16 @@ struct Content {
     bool checked = false;
 };
 
+// The forms in which the service writes a column: "<Name/>" (NULL) and
+// "<Name><![CDATA[" value "]]></Name>", their tags made once per result.
+struct ColumnForm {
+    explicit ColumnForm(std::string_view asciiName);
+
+    std::string empty;
+    std::string open;
+    std::string close;
+};
+
 class Scanner {
 public:
     // `document` without the NULs a channel message may end with.
@@ -42,6 +52,11 @@ public:
     bool ReadContent(Content& content, std::string& scratch);
     // True when only blanks are left.
     bool AtEnd();
+
+    // Takes the column at the current position when it stands exactly in one of these forms (a
+    // NULL or a single CDATA section), as ReadTag, ReadContent and ReadTag would read it; else
+    // takes nothing and answers false. `null` tells which form; `text` is the unchecked value.
+    bool TakeColumn(const ColumnForm& form, bool& null, std::string_view& text);
 
 private:
     bool ReadName(std::string_view& name);

@@ -192,6 +192,11 @@ std::u16string* RowAssembler::NewColumn(std::string_view asciiName) {
     return AddColumn(asciiName);
 }
 
+std::u16string* RowAssembler::NewFollowingColumn() {
+    ++count_;
+    return &values_.emplace_back();
+}
+
 void RowAssembler::EndRecord(ResultSet& rows) {
     if (!(matching_ && columns_ && count_ == columns_->Names().size())) {
         columns_ = std::make_shared<const ResultColumns>(std::vector<std::u16string>(
@@ -303,10 +308,42 @@ bool ResultDocumentReader::ReadRecords(Scanner& scanner, ResultSet& rows) {
     }
 }
 
+const ColumnForm* ResultDocumentReader::FollowingForm() {
+    const std::shared_ptr<const ResultColumns>& columns = assembler_.Columns();
+    if (!assembler_.Matching() || !columns || assembler_.Count() >= columns->Names().size()) {
+        return nullptr;
+    }
+    if (formsOf_ != columns) {
+        // Kept alive with forms_, so that the names of a later result never take its address.
+        formsOf_ = columns;
+        forms_.clear();
+        for (const std::u16string& name : columns->Names()) {
+            if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+                forms_.clear();
+                break;
+            }
+            forms_.emplace_back(std::string(name.begin(), name.end()));
+        }
+    }
+    return assembler_.Count() < forms_.size() ? &forms_[assembler_.Count()] : nullptr;
+}
+
 bool ResultDocumentReader::ReadColumns(Scanner& scanner, ResultSet& rows) {
     Tag tag;
     Content content;
     for (;;) {
+        // Most records repeat the columns of the one before, each in the service's own form.
+        if (const ColumnForm* form = FollowingForm()) {
+            bool null = false;
+            std::string_view text;
+            if (scanner.TakeColumn(*form, null, text)) {
+                std::u16string* value = assembler_.NewFollowingColumn();
+                if (!null && !AppendUtf16(*value, text, /*check=*/true, xml11_)) {
+                    return false;
+                }
+                continue;
+            }
+        }
         if (!scanner.ReadTag(tag)) {
             return false;
         }

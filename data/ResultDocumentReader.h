@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CanonicalXml.h"
 #include "data/ResultRow.h"
 
 #include <xercesc/util/XercesDefs.hpp>
@@ -16,10 +17,6 @@ XERCES_CPP_NAMESPACE_END
 
 namespace DataManager {
 
-namespace CanonicalXml {
-class Scanner;
-}
-
 // Builds rows column by column; a run of rows with the same column names shares one list of them.
 class RowAssembler {
 public:
@@ -29,6 +26,13 @@ public:
     std::u16string* NewColumn(std::u16string_view name);
     std::u16string* NewColumn(std::string_view asciiName);
     void EndRecord(ResultSet& rows);
+    // The names of the record before, which this one repeats so far (Matching) in its first Count
+    // columns.
+    const std::shared_ptr<const ResultColumns>& Columns() const { return columns_; }
+    bool Matching() const { return matching_; }
+    size_t Count() const { return count_; }
+    // The slot for the value of the column that comes next in Columns, while Matching.
+    std::u16string* NewFollowingColumn();
     // Forgets the shared names (a new result starts).
     void Reset();
 
@@ -71,7 +75,12 @@ private:
     bool ReadRecords(CanonicalXml::Scanner& scanner, ResultSet& rows);
     bool ReadColumns(CanonicalXml::Scanner& scanner, ResultSet& rows);
 
+    // The tags of the columns the records repeat, for reading them without a general tag scan.
+    const CanonicalXml::ColumnForm* FollowingForm();
+
     RowAssembler assembler_;
+    std::vector<CanonicalXml::ColumnForm> forms_;
+    std::shared_ptr<const ResultColumns> formsOf_; // the names forms_ was made for
     std::string scratch_;
     bool xml11_ = false;
 };

@@ -98,7 +98,8 @@ void Client::TransactWritten(const RequestSource& request, std::vector<char>& re
     Say(kOpener);
     // A client that gave up on an earlier opener left it in the mailbox; the service treats every
     // opener as the start of a new exchange, so this one brings the channel back in step.
-    AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
+    AwaitAnswer(
+        openerAnswer_, [](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
     SendRequest(request);
     ReceiveResponse(response);
 }
@@ -107,21 +108,24 @@ void Client::SendRequest(const RequestSource& request) {
     // Chunks are written where the service reads them: whole as far as the source goes.
     while (size_t chunk = request(block_.Payload(), static_cast<size_t>(kMaxChunk))) {
         Say(static_cast<int32_t>(chunk));
-        AwaitAnswer([](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
+        AwaitAnswer(
+            chunkAnswer_, [](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs,
+            false);
     }
 }
 
 void Client::ReceiveResponse(std::vector<char>& response) {
     Say(kEnd);
     // The answer to the end of the request is the first response chunk, which may itself be 0.
-    int32_t length = CheckedChunkLength(
-        AwaitAnswer([](int32_t value, bool signalled) { return signalled || value != kEnd; },
-                    kExchangeStepTimeoutMs, false));
+    int32_t length = CheckedChunkLength(AwaitAnswer(
+        firstResponseChunk_, [](int32_t value, bool signalled) { return signalled || value != kEnd; },
+        kExchangeStepTimeoutMs, false));
     while (length != kEnd) {
         response.insert(response.end(), block_.Payload(), block_.Payload() + length);
         Say(kNext);
-        length = CheckedChunkLength(
-            AwaitAnswer([](int32_t value, bool) { return value != kNext; }, kExchangeStepTimeoutMs, false));
+        length = CheckedChunkLength(AwaitAnswer(
+            nextResponseChunk_, [](int32_t value, bool) { return value != kNext; }, kExchangeStepTimeoutMs,
+            false));
     }
 }
 
@@ -133,13 +137,14 @@ void Client::Say(int32_t length) {
     clientEvent_.SetState(true);
 }
 
-int32_t Client::AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent) {
+int32_t Client::AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAnswer, uint32_t timeoutMs,
+                            bool serviceMayBeAbsent) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         uint32_t slice = static_cast<uint32_t>(std::clamp<long long>(left, 0, kLivenessPollMs));
-        uint32_t result = Platform::WaitForObject(*serverEvent_.Handle(), slice);
+        uint32_t result = place.Wait(*serverEvent_.Handle(), slice, *clientEvent_.Handle());
         if (result == Platform::kWaitFailed) {
             throw Exception(DataManager::FormatLastError());
         }

@@ -3,6 +3,7 @@
 #include "data/ChannelProtocol.h"
 #include "helpers/ThreadingEvent.h"
 #include "helpers/ThreadingSemaphore.h"
+#include "platform/HandOffWait.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,8 @@ private:
     using AnswerTest = std::function<bool(int32_t length, bool signalled)>;
 
     void Say(int32_t length);
-    int32_t AwaitAnswer(const AnswerTest& isAnswer, uint32_t timeoutMs, bool serviceMayBeAbsent);
+    int32_t AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAnswer, uint32_t timeoutMs,
+                        bool serviceMayBeAbsent);
     void SendRequest(const RequestSource& request);
     void ReceiveResponse(std::vector<char>& response);
     bool ServiceIsRunning();
@@ -64,6 +66,13 @@ private:
     uint32_t mappingSize_ = kMappingSize;
     Block block_{nullptr};
     std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
+    // The four answers of an exchange come after very different times (the statements run before
+    // the first response chunk), so each learns on its own how long to watch for it. Only the
+    // holder of the client semaphore uses them.
+    Platform::HandOffWait openerAnswer_;
+    Platform::HandOffWait chunkAnswer_;
+    Platform::HandOffWait firstResponseChunk_;
+    Platform::HandOffWait nextResponseChunk_;
 };
 
 } // namespace Scheduler::SharedMem

@@ -1,5 +1,6 @@
 #include "data/XmlValueText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace DataManager::XmlValue {
@@ -159,6 +160,13 @@ void AppendValueFrom(std::string& out, Source source, bool& needsXml11) {
 } // namespace
 
 void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11) {
+    // Most values (numbers, ids, names) are printable ASCII without "]]>": one CDATA section as
+    // they stand, which is what the code point by code point path below would write for them.
+    bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (plain && utf8.find("]]>") == std::string_view::npos) {
+        out.append("<![CDATA[").append(utf8).append("]]>");
+        return;
+    }
     AppendValueFrom(out, Utf8Source(utf8), needsXml11);
 }
 

@@ -27,15 +27,6 @@ timespec ToTimespec(MonotonicNs ns) {
     return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
 }
 
-// Tells the processor that this is a spin loop, so that it spares the other hardware thread.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 uint32_t* Address(std::atomic<uint32_t>* word) {
     return reinterpret_cast<uint32_t*>(word);
 }

@@ -26,6 +26,15 @@ void FutexWaitAny(const FutexExpectation* expectations, size_t count, std::optio
 // deadline passes (false).
 bool SpinWhileUnchanged(const FutexExpectation* expectations, size_t count, MonotonicNs deadline);
 
+// Tells the processor that this is a spin loop, so that it spares the other hardware thread.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // Wakes every sleeper on the word, in any process.
 void FutexWakeAll(std::atomic<uint32_t>& word);
 

@@ -4,25 +4,35 @@
 #include "platform/LastError.h"
 #include "platform/SharedObjectFile.h"
 
+#include <cstddef>
 #include <new>
 
 namespace Platform {
 
 // The event as it lies in shared memory. Every set advances the generation and wakes the sleepers
 // on it; a waiter that sees the generation move past the one it started with was waiting while the
-// event was set and is released, even when a reset has come in between (a pulse).
+// event was set and is released, even when a reset has come in between (a pulse). Waiters count
+// themselves in `sleepers` before they sleep, so that a set wakes (a system call) only when someone
+// sleeps: both sides change their word before they read the other's, so either the setter sees the
+// sleeper or the sleeper sees the new generation and does not sleep. An event made by an earlier
+// build has no count; a set of it always wakes.
 struct SharedEventState {
     std::atomic<uint32_t> signalled;
     std::atomic<uint32_t> generation;
+    std::atomic<uint32_t> sleepers;
 };
+
+namespace {
+constexpr size_t kSizeWithoutSleepers = offsetof(SharedEventState, sleepers);
+} // namespace
 
 namespace {
 
 std::unique_ptr<SharedObjectFile>
 OpenEventFile(std::string_view name, SharedObjectFile::Disposition disposition, bool initiallySet) {
     return SharedObjectFile::Open(name, SharedObjectKind::Event, disposition, sizeof(SharedEventState),
-                                  sizeof(SharedEventState), [initiallySet](void* payload, size_t) {
-                                      new (payload) SharedEventState{{initiallySet ? 1u : 0u}, {0}};
+                                  kSizeWithoutSleepers, [initiallySet](void* payload, size_t) {
+                                      new (payload) SharedEventState{{initiallySet ? 1u : 0u}, {0}, {0}};
                                   });
 }
 
@@ -49,7 +59,9 @@ std::unique_ptr<SharedEvent> SharedEvent::Open(std::string_view name, Access acc
 }
 
 SharedEvent::SharedEvent(std::unique_ptr<SharedObjectFile> file, Access access)
-    : file_(std::move(file)), state_(static_cast<SharedEventState*>(file_->Payload())), access_(access) {}
+    : file_(std::move(file)), state_(static_cast<SharedEventState*>(file_->Payload())),
+      sleepers_(file_->PayloadSize() >= sizeof(SharedEventState) ? &state_->sleepers : nullptr),
+      access_(access) {}
 
 SharedEvent::~SharedEvent() = default;
 
@@ -59,7 +71,9 @@ void SharedEvent::Set() {
         return;
     }
     state_->generation.fetch_add(1);
-    FutexWakeAll(state_->generation);
+    if (!sleepers_ || sleepers_->load() != 0) {
+        FutexWakeAll(state_->generation);
+    }
 }
 
 void SharedEvent::Reset() {
@@ -80,6 +94,10 @@ uint32_t SharedEvent::BeginWait() {
 
 std::atomic<uint32_t>& SharedEvent::WakeWord() {
     return state_->generation;
+}
+
+std::atomic<uint32_t>* SharedEvent::SleeperCount() {
+    return sleepers_;
 }
 
 bool SharedEvent::TryAcquire(uint32_t waitStart) {

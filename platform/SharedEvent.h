@@ -44,10 +44,12 @@ private:
     bool CanWait() const override;
     uint32_t BeginWait() override;
     std::atomic<uint32_t>& WakeWord() override;
+    std::atomic<uint32_t>* SleeperCount() override;
     bool TryAcquire(uint32_t waitStart) override;
 
     std::unique_ptr<SharedObjectFile> file_;
     SharedEventState* state_;
+    std::atomic<uint32_t>* sleepers_; // null in an event without a count of its sleepers
     Access access_;
 };
 

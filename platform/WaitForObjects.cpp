@@ -12,10 +12,10 @@ namespace Platform {
 
 namespace {
 
-// Before a wait first sleeps it watches the wake words this long: the other side of a hand-off
-// between two processes answers within microseconds, and going to sleep and being woken costs tens
-// of them. Waits that last longer lose no more than this much processor time.
-constexpr MonotonicNs kSpinBeforeSleepNs = 20'000;
+// Before a wait first sleeps it watches the wake words this long, unless told otherwise: the other
+// side of a hand-off between two processes answers within microseconds, and going to sleep and
+// being woken costs tens of them. Waits that last longer lose no more than this much processor time.
+constexpr std::chrono::nanoseconds kDefaultWatch{20'000};
 
 } // namespace
 
@@ -24,7 +24,8 @@ constexpr MonotonicNs kSpinBeforeSleepNs = 20'000;
 // comes between the try and the sleep makes the sleep return at once.
 class WaitOperation {
 public:
-    static uint32_t Run(WaitableObject* const* objects, size_t count, uint32_t timeoutMs) {
+    static uint32_t Run(WaitableObject* const* objects, size_t count, uint32_t timeoutMs,
+                        std::chrono::nanoseconds watch) {
         if (!Acceptable(objects, count)) {
             return kWaitFailed;
         }
@@ -39,7 +40,7 @@ public:
             deadline = MonotonicNow() + Milliseconds(timeoutMs);
         }
         std::array<FutexExpectation, kMaximumWaitObjects> expectations{};
-        bool spun = false;
+        bool watched = watch.count() <= 0; // a watch of zero is over before it begins
         for (;;) {
             for (size_t i = 0; i < count; ++i) {
                 expectations[i] = {&objects[i]->WakeWord(), objects[i]->WakeWord().load()};
@@ -55,18 +56,34 @@ public:
             if (longestSleepMs != kInfinite) {
                 sleepUntil = std::min(deadline.value_or(INT64_MAX), now + Milliseconds(longestSleepMs));
             }
-            if (!spun) {
-                spun = true;
+            if (!watched) {
+                watched = true;
                 if (SpinWhileUnchanged(expectations.data(), count,
-                                       std::min(now + kSpinBeforeSleepNs, sleepUntil.value_or(INT64_MAX)))) {
+                                       std::min(now + watch.count(), sleepUntil.value_or(INT64_MAX)))) {
                     continue;
                 }
             }
-            FutexWaitAny(expectations.data(), count, sleepUntil);
+            Sleep(objects, count, expectations.data(), sleepUntil);
         }
     }
 
 private:
+    // Sleeps counted among each object's sleepers, for those that count them.
+    static void Sleep(WaitableObject* const* objects, size_t count, const FutexExpectation* expectations,
+                      std::optional<MonotonicNs> sleepUntil) {
+        for (size_t i = 0; i < count; ++i) {
+            if (std::atomic<uint32_t>* sleepers = objects[i]->SleeperCount()) {
+                sleepers->fetch_add(1);
+            }
+        }
+        FutexWaitAny(expectations, count, sleepUntil);
+        for (size_t i = 0; i < count; ++i) {
+            if (std::atomic<uint32_t>* sleepers = objects[i]->SleeperCount()) {
+                sleepers->fetch_sub(1);
+            }
+        }
+    }
+
     // Sets the last error and answers false for a list that cannot be waited on.
     static bool Acceptable(WaitableObject* const* objects, size_t count) {
         if (count == 0 || count > kMaximumWaitObjects ||
@@ -85,12 +102,16 @@ private:
 };
 
 uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs) {
+    return WaitForObject(object, timeoutMs, kDefaultWatch);
+}
+
+uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs, std::chrono::nanoseconds watch) {
     WaitableObject* objects[] = {&object};
-    return WaitOperation::Run(objects, 1, timeoutMs);
+    return WaitOperation::Run(objects, 1, timeoutMs, watch);
 }
 
 uint32_t WaitForAnyObject(const std::vector<WaitableObject*>& objects, uint32_t timeoutMs) {
-    return WaitOperation::Run(objects.data(), objects.size(), timeoutMs);
+    return WaitOperation::Run(objects.data(), objects.size(), timeoutMs, kDefaultWatch);
 }
 
 } // namespace Platform

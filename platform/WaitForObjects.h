@@ -2,6 +2,7 @@
 
 #include "platform/WaitableObject.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,12 @@ namespace Platform {
 // (kInfinite: no limit) have passed. Returns kWaitObject0, kWaitTimeout, or kWaitFailed with the
 // last error set.
 uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs);
+
+// The same, choosing how long the wait watches the object before it first sleeps (the waits above
+// watch for 20 microseconds; zero sleeps at once). Watching pays when another process is about to
+// answer on another processor; it costs that processor, and on a machine without a free one it
+// holds up the very process that would answer.
+uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs, std::chrono::nanoseconds watch);
 
 // Waits until any of the objects is signalled; returns kWaitObject0 plus the lowest index of those
 // signalled (only that one is taken), kWaitTimeout, or kWaitFailed with the last error set

@@ -37,6 +37,9 @@ private:
     // The word a waiter sleeps on. Every change of the object's state that may let a waiter through
     // changes this word and wakes its sleepers.
     virtual std::atomic<uint32_t>& WakeWord() = 0;
+    // Where a waiter counts itself while it sleeps on the wake word, for objects that wake only when
+    // someone sleeps; null when the object always wakes.
+    virtual std::atomic<uint32_t>* SleeperCount() { return nullptr; }
     // Takes the object when it is signalled and answers whether the waiter may return.
     virtual bool TryAcquire(uint32_t waitStart) = 0;
     // The longest a waiter may sleep before it tries again without being woken.

@@ -70,12 +70,23 @@ void ChannelServer::Serve(const std::atomic<bool>& stop) {
                 break;
             }
         }
-        uint32_t result = Platform::WaitForObject(*clientEvent_, kStopPollMs);
+        uint32_t result = NextSignalPlace().Wait(*clientEvent_, kStopPollMs, *serverEvent_);
         if (result == Platform::kWaitObject0) {
             TakeSignal();
         } else if (result != Platform::kWaitTimeout) {
             throw std::runtime_error("Waiting for a client of the channel failed.");
         }
+    }
+}
+
+Platform::HandOffWait& ChannelServer::NextSignalPlace() {
+    switch (state_.load()) {
+    case State::Receiving:
+        return requestChunk_;
+    case State::Responding:
+        return responseTaken_;
+    default:
+        return betweenExchanges_;
     }
 }
 

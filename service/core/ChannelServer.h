@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ChannelProtocol.h"
+#include "platform/HandOffWait.h"
 
 #include <atomic>
 #include <functional>
@@ -43,6 +44,9 @@ public:
 private:
     enum class State { Idle, Receiving, Answering, Responding };
 
+    // Where the next signal is awaited: within an exchange the client answers at once, between
+    // exchanges it may be gone for long.
+    Platform::HandOffWait& NextSignalPlace();
     void TakeSignal();
     void TakeRequestChunk(int32_t length);
     void Respond();
@@ -62,6 +66,9 @@ private:
     std::string request_;
     std::string response_;
     size_t responseSent_ = 0;
+    Platform::HandOffWait betweenExchanges_;
+    Platform::HandOffWait requestChunk_;
+    Platform::HandOffWait responseTaken_;
 };
 
 } // namespace SchedulerService

@@ -141,14 +141,46 @@ void RequestExecutor::RollBackIfOpen() {
 }
 
 bool RequestExecutor::RunStatement(const std::string& sql, RowSink& sink, std::optional<Failure>& failure) {
-    StatementHandle statement = Prepare(sql, failure);
-    if (failure) {
-        return false;
-    }
+    StatementHandle statement = TakeKept(sql);
     if (!statement) {
-        return true; // an empty statement or a lone comment does nothing
+        statement = Prepare(sql, failure);
+        if (failure) {
+            return false;
+        }
+        if (!statement) {
+            return true; // an empty statement or a lone comment does nothing
+        }
     }
-    return CollectRows(statement.get(), sink, failure);
+    bool collected = CollectRows(statement.get(), sink, failure);
+    if (sqlite3_stmt_readonly(statement.get())) {
+        Keep(sql, std::move(statement));
+    }
+    return collected;
+}
+
+StatementHandle RequestExecutor::TakeKept(const std::string& sql) {
+    for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+        if (kept->sql == sql) {
+            StatementHandle statement = std::move(kept->statement);
+            kept_.erase(std::next(kept).base());
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void RequestExecutor::Keep(const std::string& sql, StatementHandle statement) {
+    // A statement compiled again by SQLite (after a schema change) passes the authorizer again.
+    constexpr size_t kMostKept = 32;
+    constexpr size_t kLongestKeptSql = 4096;
+    sqlite3_reset(statement.get()); // ends the run, whatever it came to; the next starts afresh
+    if (sql.size() > kLongestKeptSql) {
+        return;
+    }
+    if (kept_.size() == kMostKept) {
+        kept_.erase(kept_.begin());
+    }
+    kept_.push_back({sql, std::move(statement)});
 }
 
 StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<Failure>& failure) {
@@ -179,7 +211,26 @@ StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<F
     return statement;
 }
 
+namespace {
+
+// Holds the connection's own mutex for a block. SQLite takes it again in every call on the
+// connection, three per value read; taken again by its holder (it is recursive) it costs next to
+// nothing, where taking it afresh each time was a fifth of a large result's time.
+class HeldConnectionMutex {
+public:
+    explicit HeldConnectionMutex(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~HeldConnectionMutex() { sqlite3_mutex_leave(mutex_); }
+    HeldConnectionMutex(const HeldConnectionMutex&) = delete;
+    HeldConnectionMutex& operator=(const HeldConnectionMutex&) = delete;
+
+private:
+    sqlite3_mutex* mutex_; // null when SQLite runs without mutexes: enter and leave do nothing
+};
+
+} // namespace
+
 bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::optional<Failure>& failure) {
+    HeldConnectionMutex held(connection_.Handle());
     int columnCount = sqlite3_column_count(statement);
     if (columnCount > 0) {
         std::vector<std::string_view> columns;

@@ -40,10 +40,22 @@ private:
     void FailWithConnectionError(std::optional<Failure>& failure);
     void RollBackIfOpen();
 
+    // Read-only statements stay compiled for the next request that sends the same text: the
+    // program's lists send the same SELECTs again and again, and compiling one costs more than
+    // running it. Statements that change rows carry their values inline and rarely come twice.
+    StatementHandle TakeKept(const std::string& sql);
+    void Keep(const std::string& sql, StatementHandle statement);
+
+    struct KeptStatement {
+        std::string sql;
+        StatementHandle statement;
+    };
+
     SqliteConnection& connection_;
     Authorizer& authorizer_;
     size_t maxResultBytes_;
     size_t resultBytes_ = 0;
+    std::vector<KeptStatement> kept_; // the one used last at the end
 };
 
 } // namespace SchedulerService

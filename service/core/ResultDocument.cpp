@@ -28,11 +28,13 @@ ResultDocumentWriter::ResultDocumentWriter() {
 }
 
 void ResultDocumentWriter::BeginRows(const std::vector<std::string_view>& columns) {
-    columns_.assign(columns.begin(), columns.end());
-    for (const std::string& name : columns_) {
+    columns_.clear();
+    for (std::string_view name : columns) {
         if (!IsElementName(name) && !unfitColumn_) {
-            unfitColumn_ = name;
+            unfitColumn_ = std::string(name);
         }
+        std::string tagName(name);
+        columns_.push_back({"<" + tagName + ">", "</" + tagName + ">", "<" + tagName + "/>"});
     }
     if (!anyRows_) {
         document_ += "<records>";
@@ -46,18 +48,13 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
     }
     document_ += "<record>";
     for (size_t i = 0; i < columns_.size(); ++i) {
-        const std::string& name = columns_[i];
-        document_ += '<';
-        document_ += name;
         if (!values[i]) {
-            document_ += "/>";
+            document_ += columns_[i].empty;
             continue;
         }
-        document_ += '>';
+        document_ += columns_[i].open;
         AppendValue(document_, *values[i], xml11_);
-        document_ += "</";
-        document_ += name;
-        document_ += '>';
+        document_ += columns_[i].close;
     }
     document_ += "</record>";
 }

@@ -34,7 +34,14 @@ public:
 
 private:
     std::string document_;
-    std::vector<std::string> columns_; // of the statement whose rows are coming
+    // The tags of the columns of the statement whose rows are coming: "<Name>", "</Name>" and
+    // "<Name/>".
+    struct ColumnTags {
+        std::string open;
+        std::string close;
+        std::string empty;
+    };
+    std::vector<ColumnTags> columns_;
     bool anyRows_ = false;
     bool xml11_ = false;
     std::optional<std::string> unfitColumn_;

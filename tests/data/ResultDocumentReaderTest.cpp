@@ -118,3 +118,40 @@ TEST_F(ResultDocumentReading, RowsOfOneResultShareTheirColumnNames) {
     EXPECT_EQ(rows[2].Names(), std::vector<std::u16string>{u"C"});
     EXPECT_EQ(rows[2].Find(u"A"), nullptr);
 }
+
+// Records that repeat the columns of the record before are read by matching the service's own
+// column forms whole; every way a repeated record can leave those forms must still read as the
+// full parser reads it.
+TEST_F(ResultDocumentReading, RepeatedColumnsReadAsTheFullParserReadsThem) {
+    const std::string first = "<record><A><![CDATA[1]]></A><B><![CDATA[2]]></B></record>";
+    const std::string repeats[] = {
+        "<record><A><![CDATA[3]]></A><B/></record>",
+        "<record><A/><B><![CDATA[]]></B></record>",
+        "<record><A><![CDATA[x]]]]><![CDATA[>y]]></A><B><![CDATA[4]]></B></record>",
+        "<record><A><![CDATA[x]]>tail</A><B><![CDATA[4]]></B></record>",
+        "<record><A><![CDATA[x]]> </A><B><![CDATA[4]]></B></record>",
+        "<record><A><![CDATA[\xC3\xA9\xF0\x9F\x98\x80]]></A><B><![CDATA[a\r\nb]]></B></record>",
+        "<record><A><![CDATA[\xC3]]></A><B><![CDATA[4]]></B></record>",
+        "<record><A><![CDATA[\x01]]></A><B><![CDATA[4]]></B></record>",
+        "<record><A><![CDATA[\xC2\x85]]></A><B><![CDATA[4]]></B></record>",
+        "<record><B><![CDATA[5]]></B><A><![CDATA[6]]></A></record>",
+        "<record><A><![CDATA[7]]></A><A><![CDATA[8]]></A><B><![CDATA[9]]></B></record>",
+        "<record><A><![CDATA[7]]></A></record>",
+        "<record><A><![CDATA[7]]></A><B><![CDATA[8]]></B><C><![CDATA[9]]></C></record>",
+        "<record><A x='1'><![CDATA[7]]></A><B><![CDATA[8]]></B></record>",
+        "<record> <A><![CDATA[7]]></A>\n<B><![CDATA[8]]></B></record>",
+        "<record><AB><![CDATA[7]]></AB><B><![CDATA[8]]></B></record>",
+        "<record><A><![CDATA[7]]></AB><B><![CDATA[8]]></B></record>",
+        "<record><A><![CDATA[7]]></A ><B><![CDATA[8]]></B></record>",
+        "<record><A><![CDATA[7]]></A><B><![CDATA[8",
+    };
+    for (const std::string& repeat : repeats) {
+        for (const std::string& document :
+             {Result(first + repeat + repeat), Result(first + repeat, kXml11)}) {
+            Outcome read = Read(document);
+            Outcome parsed = ReadWithParser(document);
+            EXPECT_EQ(read, parsed) << document << "\n read: " << Describe(read)
+                                    << "\n parsed: " << Describe(parsed);
+        }
+    }
+}

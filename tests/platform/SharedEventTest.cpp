@@ -3,6 +3,7 @@
 #include "platform/LastError.h"
 #include "platform/PeerProcess.h"
 #include "platform/SharedMemory.h"
+#include "platform/SharedObjectFile.h"
 #include "platform/SharedSemaphore.h"
 #include "platform/WaitForObjects.h"
 #include "support/UniqueObjectName.h"
@@ -127,6 +128,23 @@ TEST(SharedEvent, PulseReleasesEveryCurrentWaiterAndLeavesTheEventReset) {
     }
     EXPECT_EQ(released, kWaiters);
     EXPECT_EQ(WaitForObject(*event, 0), kWaitTimeout);
+}
+
+// Events made by an earlier build lack the count of their sleepers: they open, and every set wakes.
+TEST(SharedEventAcrossProcesses, AnEventWithoutASleeperCountOpensAndWakesItsSleepers) {
+    std::string name = UniqueObjectName("Earlier");
+    constexpr size_t kEarlierSize = 2 * sizeof(uint32_t); // signalled, generation
+    auto earlier =
+        SharedObjectFile::Open(name, SharedObjectKind::Event, SharedObjectFile::Disposition::CreateOrOpen,
+                               kEarlierSize, kEarlierSize, [](void*, size_t) {});
+    ASSERT_TRUE(earlier);
+    auto event = SharedEvent::Create(name, true);
+    ASSERT_TRUE(event);
+    EXPECT_FALSE(event->IsSet()) << "the earlier event keeps its state";
+    PeerProcess waiter({"wait", name, "20000"});
+    ASSERT_TRUE(WaitUntilSleepingInFutex(waiter.Pid(), waiter.Pid()));
+    event->Set();
+    EXPECT_EQ(waiter.Wait(), 0);
 }
 
 TEST(SharedEventAcrossProcesses, PulseFromAnotherProcessWakesAWaiterInsideItsWait) {

@@ -136,3 +136,55 @@ TEST(RequestExecutorLimits, ARunawayQueryFailsInsteadOfGrowingWithoutEnd) {
     EXPECT_EQ(result.failure->code, SQLITE_TOOBIG);
     EXPECT_TRUE(result.rowSets.empty());
 }
+
+// Read-only statements stay compiled between requests: each run must start from the beginning and
+// see the rows as they are then, however the run before ended, and however many statements come.
+TEST(RequestExecutorKeptStatements, EveryRunStartsAfreshWhateverTheRunBeforeCameTo) {
+    TempFolder folder;
+    SqliteConnection connection(folder / "main.db");
+    connection.Execute(
+        "CREATE TABLE Settings(SettingID TEXT PRIMARY KEY, SettingName TEXT, SettingValue TEXT)");
+    Authorizer authorizer({"Settings"});
+    authorizer.Install(connection.Handle());
+    RequestExecutor executor(connection, authorizer, 1000);
+    auto insert = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            std::string id = std::to_string(i);
+            ASSERT_FALSE(executor
+                             .Execute({"INSERT INTO Settings VALUES ('" + id + "','N" + id + "','" +
+                                       std::string(40, 'v') + "')"})
+                             .failure);
+        }
+    };
+    const std::string all = "SELECT SettingID, SettingValue FROM Settings ORDER BY SettingID";
+    insert(0, 5);
+    ExecutionResult first = executor.Execute({all});
+    ASSERT_FALSE(first.failure);
+    EXPECT_EQ(first.rowSets.at(0).rows.size(), 5u);
+
+    // Too many rows for the limit: the run stops part-way.
+    insert(5, 40);
+    ExecutionResult tooLarge = executor.Execute({all});
+    ASSERT_TRUE(tooLarge.failure);
+    EXPECT_EQ(tooLarge.failure->code, SQLITE_TOOBIG);
+
+    // Fewer rows again: the same text answers every row from the first one.
+    ASSERT_FALSE(executor.Execute({"DELETE FROM Settings WHERE SettingID NOT IN ('0','1')"}).failure);
+    ExecutionResult again = executor.Execute({all, all});
+    ASSERT_FALSE(again.failure);
+    ASSERT_EQ(again.rowSets.size(), 2u);
+    for (const RowSet& rows : again.rowSets) {
+        ASSERT_EQ(rows.rows.size(), 2u);
+        EXPECT_EQ(rows.rows[0][0], std::optional<std::string>("0"));
+        EXPECT_EQ(rows.rows[1][0], std::optional<std::string>("1"));
+    }
+
+    // More distinct statements than are kept, each asked twice: every answer is its own.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 50; ++i) {
+            ExecutionResult result = executor.Execute({"SELECT " + std::to_string(i) + " AS n"});
+            ASSERT_FALSE(result.failure);
+            EXPECT_EQ(result.rowSets.at(0).rows.at(0).at(0), std::optional<std::string>(std::to_string(i)));
+        }
+    }
+}
