@@ -28,7 +28,9 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first) : text(1, first) {
+Entity::Entity(char16_t first)
+    : text(1, first), isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
+      isLineComment(false), isBlockComment(false), isClosed(false) {
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {

@@ -13,7 +13,6 @@ class Token;
 class Entity {
 public:
     explicit Entity(char16_t first);
-    virtual ~Entity() = default;
 
     // True when the entity takes `c` (appended, or the line break that ends a line comment,
     // consumed without being added); false when `c` must start a new entity.
@@ -29,18 +28,19 @@ public:
     std::u16string text;
     // A text constant of the named constants' table, or null.
     const char16_t* replacement = nullptr;
-    bool isNumber = false;
-    bool isIdentifier = false;
-    bool isBlank = false;
-    bool isNewline = false;
-    bool isString = false;
-    bool isLineComment = false;
-    bool isBlockComment = false;
-    bool isClosed = false;
     Entity* next = nullptr;
     Entity* previous = nullptr;
     Token* token = nullptr;
     int32_t position = 0;
+    // One bit each: a script has many entities.
+    bool isNumber : 1;
+    bool isIdentifier : 1;
+    bool isBlank : 1;
+    bool isNewline : 1;
+    bool isString : 1;
+    bool isLineComment : 1;
+    bool isBlockComment : 1;
+    bool isClosed : 1;
 
 private:
     bool EndsWith(char16_t c) const { return !text.empty() && text.back() == c; }

@@ -51,16 +51,14 @@ Entity* Parser::BuildEntities(const std::u16string& text) {
     int32_t position = -3;
     for (char16_t c : text) {
         if (current == nullptr || !current->Accept(c)) {
-            auto entity = std::make_unique<Entity>(c);
-            entity->position = position;
+            Entity& entity = entities.Append(c, position);
             if (current != nullptr) {
-                current->next = entity.get();
-                entity->previous = current;
+                current->next = &entity;
+                entity.previous = current;
             } else {
-                first = entity.get();
+                first = &entity;
             }
-            current = entity.get();
-            entities.emplace(position, std::move(entity));
+            current = &entity;
         }
         ++position;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Entity.h"
+#include "interpreter/EntityTable.h"
 #include "interpreter/ErrorObject.h"
 #include "interpreter/Expression.h"
 #include "interpreter/FunctionTemplate.h"
@@ -8,7 +9,6 @@
 #include "interpreter/VariableMap.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,7 +45,7 @@ public:
     Entity* BuildEntities(const std::u16string& text);
     Token* Tokenize(Entity* first, std::vector<std::u16string>* errors);
 
-    std::map<int32_t, std::unique_ptr<Entity>> entities;
+    EntityTable entities;
     std::vector<std::unique_ptr<Token>> tokens;
     ExpressionList expressions;
     std::set<std::u16string> dependencyDlls;
