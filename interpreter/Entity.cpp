@@ -28,9 +28,15 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first)
-    : text(1, first), isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
-      isLineComment(false), isBlockComment(false), isClosed(false) {
+Entity::Entity(char16_t first) : Entity(first, nullptr) {
+    owned_ = std::make_unique<std::u16string>(1, first);
+}
+
+Entity::Entity(const char16_t* first) : Entity(*first, first) {}
+
+Entity::Entity(char16_t first, const char16_t* start)
+    : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
+      isLineComment(false), isBlockComment(false), isClosed(false), start_(start) {
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -42,6 +48,14 @@ Entity::Entity(char16_t first)
     } else if (first == u'"') {
         isString = true;
     }
+}
+
+bool Entity::Append(char16_t c) {
+    if (owned_ != nullptr) {
+        owned_->push_back(c);
+    }
+    ++length_;
+    return true;
 }
 
 bool Entity::Accept(char16_t c) {
@@ -75,7 +89,7 @@ bool Entity::Accept(char16_t c) {
         return Append(c);
     }
     if (isNumber) {
-        if (IsDecimalDigit(c) || (c == u'.' && text.find(u'.') == std::u16string::npos)) {
+        if (IsDecimalDigit(c) || (c == u'.' && Accepted().find(u'.') == std::u16string_view::npos)) {
             return Append(c);
         }
     }
@@ -85,7 +99,7 @@ bool Entity::Accept(char16_t c) {
     if (isBlank && IsBlankChar(c)) {
         return Append(c);
     }
-    if (isNewline && c == u'\n' && text == u"\r") {
+    if (isNewline && c == u'\n' && Accepted() == u"\r") {
         return Append(c);
     }
     return false;
@@ -96,8 +110,7 @@ bool Entity::IsNamespaceName() const {
 }
 
 bool Entity::IsFunctionName() const {
-    if (!isIdentifier || previous == nullptr || previous->GetText() != u"." ||
-        previous->previous == nullptr) {
+    if (!isIdentifier || previous == nullptr || previous->View() != u"." || previous->previous == nullptr) {
         return false;
     }
     const Entity* space = previous->previous;

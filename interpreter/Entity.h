@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace Larkwheel {
 
@@ -12,20 +14,27 @@ class Token;
 // by their parser; the editor follows the chain for colouring and member lists.
 class Entity {
 public:
+    // An entity that keeps its own characters.
     explicit Entity(char16_t first);
+    // An entity of a script text that outlives it, starting at `first`: it only counts the
+    // characters it accepts, which must be the ones that follow in that text.
+    explicit Entity(const char16_t* first);
 
     // True when the entity takes `c` (appended, or the line break that ends a line comment,
     // consumed without being added); false when `c` must start a new entity.
     bool Accept(char16_t c);
 
     // The replacement when one is set (a named constant), else the accepted characters.
-    std::u16string GetText() const { return replacement != nullptr ? std::u16string(replacement) : text; }
+    std::u16string GetText() const { return std::u16string(View()); }
+    // The same text without a copy; valid while the entity lives.
+    std::u16string_view View() const {
+        return replacement != nullptr ? std::u16string_view(replacement) : Accepted();
+    }
 
     // Colouring queries against the function registry.
     bool IsNamespaceName() const;
     bool IsFunctionName() const;
 
-    std::u16string text;
     // A text constant of the named constants' table, or null.
     const char16_t* replacement = nullptr;
     Entity* next = nullptr;
@@ -43,11 +52,17 @@ public:
     bool isClosed : 1;
 
 private:
-    bool EndsWith(char16_t c) const { return !text.empty() && text.back() == c; }
-    bool Append(char16_t c) {
-        text.push_back(c);
-        return true;
+    explicit Entity(char16_t first, const char16_t* start);
+    std::u16string_view Accepted() const {
+        return owned_ != nullptr ? std::u16string_view(*owned_) : std::u16string_view(start_, length_);
     }
+    bool EndsWith(char16_t c) const { return length_ != 0 && Accepted().back() == c; }
+    bool Append(char16_t c);
+
+    // The first accepted character in the script text, or null when the entity keeps its own.
+    const char16_t* start_ = nullptr;
+    std::unique_ptr<std::u16string> owned_;
+    uint32_t length_ = 1;
 };
 
 // Character classes of the lexer. Digits of numbers are the ASCII digits; identifiers take the

@@ -5,7 +5,7 @@
 
 namespace Larkwheel {
 
-Entity& EntityTable::Append(char16_t first, int32_t position) {
+Entity& EntityTable::Append(const char16_t* first, int32_t position) {
     Entity& entity = items_.emplace_back(first);
     entity.position = position;
     return entity;

@@ -55,8 +55,9 @@ public:
         Entry entry_{};
     };
 
-    // Adds an entity after the last one; `position` must be greater than the last one's.
-    Entity& Append(char16_t first, int32_t position);
+    // Adds an entity of a text that outlives the table, starting at `first`, after the last one;
+    // `position` must be greater than the last one's.
+    Entity& Append(const char16_t* first, int32_t position);
 
     iterator begin() { return iterator(&items_, 0); }
     iterator end() { return iterator(&items_, items_.size()); }

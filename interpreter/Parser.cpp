@@ -14,6 +14,7 @@ Parser::~Parser() {
 void Parser::Reset() {
     variables.Clear();
     entities.clear();
+    entityText_.clear();
     tokens.clear();
     clearing = true;
     for (auto it = expressions.begin(); it != expressions.end();) {
@@ -44,14 +45,15 @@ void Parser::AddDependencyDlls(const std::vector<std::u16string>& names) {
     dependencyDlls.insert(names.begin(), names.end());
 }
 
-Entity* Parser::BuildEntities(const std::u16string& text) {
+Entity* Parser::BuildEntities(std::u16string text) {
     entities.clear();
+    entityText_ = std::move(text);
     Entity* first = nullptr;
     Entity* current = nullptr;
     int32_t position = -3;
-    for (char16_t c : text) {
+    for (const char16_t& c : entityText_) {
         if (current == nullptr || !current->Accept(c)) {
-            Entity& entity = entities.Append(c, position);
+            Entity& entity = entities.Append(&c, position);
             if (current != nullptr) {
                 current->next = &entity;
                 entity.previous = current;

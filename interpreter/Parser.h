@@ -42,7 +42,8 @@ public:
     void Reset();
     void AddDependencyDlls(const std::vector<std::u16string>& names);
     void RemoveExpression(Expression* expression);
-    Entity* BuildEntities(const std::u16string& text);
+    // Cuts `text` into entities, which view the parser's own copy of it.
+    Entity* BuildEntities(std::u16string text);
     Token* Tokenize(Entity* first, std::vector<std::u16string>* errors);
 
     EntityTable entities;
@@ -65,6 +66,8 @@ private:
     void BuildAndCheck(Token* first);
     void AddExpression(Expression* expression);
 
+    // The text the entities view.
+    std::u16string entityText_;
     // The line start whose run is making results right now (see ExecuteBlock).
     Expression* resultOwner_ = nullptr;
     // Run results freed by the reset of their line, for reuse; still in the expression list.

@@ -20,11 +20,11 @@ Function::Function(Parser* parser, Entity* entity, const Function& prototype)
       parameterTypes(prototype.parameterTypes) {}
 
 Token* Function::Match(Parser* parser, Entity*& cursor) {
-    if (!TokenMatching::EqualsNoCase(cursor->GetText(), functionNamespace)) {
+    if (!TokenMatching::EqualsNoCase(cursor->View(), functionNamespace)) {
         return nullptr;
     }
     Entity* dot = cursor->next;
-    if (dot == nullptr || dot->GetText() != u".") {
+    if (dot == nullptr || dot->View() != u".") {
         throw Helper::Exception(u"Invalid use of namespace '" + functionNamespace +
                                 u"', expecting '.' (dot).");
     }
@@ -33,7 +33,7 @@ Token* Function::Match(Parser* parser, Entity*& cursor) {
         std::u16string found = name ? name->GetText() : std::u16string();
         throw Helper::Exception(u"Syntax error: Expecting a function name instead of '" + found + u"'.");
     }
-    if (!TokenMatching::EqualsNoCase(name->GetText(), functionName)) {
+    if (!TokenMatching::EqualsNoCase(name->View(), functionName)) {
         return nullptr;
     }
     Token* made = new Function(parser, cursor, *this);
