@@ -36,7 +36,8 @@ Entity::Entity(const char16_t* first) : Entity(*first, first) {}
 
 Entity::Entity(char16_t first, const char16_t* start)
     : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
-      isLineComment(false), isBlockComment(false), isClosed(false), start_(start) {
+      isLineComment(false), isBlockComment(false), isClosed(false), start_(start), hasNext_(false),
+      hasPrevious_(false) {
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -110,10 +111,11 @@ bool Entity::IsNamespaceName() const {
 }
 
 bool Entity::IsFunctionName() const {
-    if (!isIdentifier || previous == nullptr || previous->View() != u"." || previous->previous == nullptr) {
+    const Entity* dot = Previous();
+    if (!isIdentifier || dot == nullptr || dot->View() != u"." || dot->Previous() == nullptr) {
         return false;
     }
-    const Entity* space = previous->previous;
+    const Entity* space = dot->Previous();
     return space->IsNamespaceName() && FunctionRegistry::Instance().IsFunction(space->GetText(), GetText());
 }
 

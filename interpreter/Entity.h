@@ -10,8 +10,8 @@ namespace Larkwheel {
 class Token;
 
 // One lexical run of a script: a number, an identifier, a run of blanks, a line break, a string
-// literal, a comment, or a single character of no kind. Entities form a doubly linked chain owned
-// by their parser; the editor follows the chain for colouring and member lists.
+// literal, a comment, or a single character of no kind. A parser's entities form a chain in text
+// order, side by side in its entity table; the editor follows the chain for colouring and member lists.
 class Entity {
 public:
     // An entity that keeps its own characters.
@@ -35,10 +35,12 @@ public:
     bool IsNamespaceName() const;
     bool IsFunctionName() const;
 
+    // The neighbours in the chain, or null (always null for an entity outside a table).
+    Entity* Next() const { return hasNext_ ? const_cast<Entity*>(this + 1) : nullptr; }
+    Entity* Previous() const { return hasPrevious_ ? const_cast<Entity*>(this - 1) : nullptr; }
+
     // A text constant of the named constants' table, or null.
     const char16_t* replacement = nullptr;
-    Entity* next = nullptr;
-    Entity* previous = nullptr;
     Token* token = nullptr;
     int32_t position = 0;
     // One bit each: a script has many entities.
@@ -52,6 +54,8 @@ public:
     bool isClosed : 1;
 
 private:
+    friend class EntityTable;
+
     explicit Entity(char16_t first, const char16_t* start);
     std::u16string_view Accepted() const {
         return owned_ != nullptr ? std::u16string_view(*owned_) : std::u16string_view(start_, length_);
@@ -63,6 +67,9 @@ private:
     const char16_t* start_ = nullptr;
     std::unique_ptr<std::u16string> owned_;
     uint32_t length_ = 1;
+    // Set by the table, whose entities sit side by side in text order.
+    bool hasNext_ : 1;
+    bool hasPrevious_ : 1;
 };
 
 // Character classes of the lexer. Digits of numbers are the ASCII digits; identifiers take the

@@ -5,10 +5,22 @@
 
 namespace Larkwheel {
 
-Entity& EntityTable::Append(const char16_t* first, int32_t position) {
-    Entity& entity = items_.emplace_back(first);
-    entity.position = position;
-    return entity;
+Entity* EntityTable::Build(const std::u16string& text, int32_t firstPosition) {
+    items_.clear();
+    int32_t position = firstPosition;
+    for (const char16_t& c : text) {
+        if (items_.empty() || !items_.back().Accept(c)) {
+            Entity& entity = items_.emplace_back(&c);
+            entity.position = position;
+        }
+        ++position;
+    }
+    items_.shrink_to_fit(); // a long script's entities are most of its parse's memory
+    for (size_t i = 0; i < items_.size(); ++i) {
+        items_[i].hasPrevious_ = i != 0;
+        items_[i].hasNext_ = i + 1 != items_.size();
+    }
+    return items_.empty() ? nullptr : &items_.front();
 }
 
 size_t EntityTable::FirstIndexAtOrAfter(int32_t position) const {

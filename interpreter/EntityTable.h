@@ -4,15 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace Larkwheel {
 
 // A script's entities in text order, looked up by their position like an ordered map from position
-// to entity (`first` is the position, `second` the entity). They are made in position order, so
-// they sit side by side in blocks instead of one allocation and one tree node each; an entity
-// never moves once made.
+// to entity (`first` is the position, `second` the entity). They sit side by side in one array
+// instead of one allocation and one tree node each, which also links each to its neighbours; an
+// entity never moves once the table is built.
 class EntityTable {
 public:
     struct Entry {
@@ -28,7 +29,7 @@ public:
         using pointer = const Entry*;
         using reference = const Entry&;
 
-        iterator(std::deque<Entity>* items, size_t index) : items_(items), index_(index) { Load(); }
+        iterator(std::vector<Entity>* items, size_t index) : items_(items), index_(index) { Load(); }
         const Entry& operator*() const { return entry_; }
         const Entry* operator->() const { return &entry_; }
         iterator& operator++() {
@@ -50,14 +51,14 @@ public:
             entry_ = {entity != nullptr ? entity->position : 0, entity};
         }
 
-        std::deque<Entity>* items_;
+        std::vector<Entity>* items_;
         size_t index_;
         Entry entry_{};
     };
 
-    // Adds an entity of a text that outlives the table, starting at `first`, after the last one;
-    // `position` must be greater than the last one's.
-    Entity& Append(const char16_t* first, int32_t position);
+    // Cuts `text`, which must outlive the table, into entities; the first character has position
+    // `firstPosition`. Returns the first entity, or null for an empty text.
+    Entity* Build(const std::u16string& text, int32_t firstPosition);
 
     iterator begin() { return iterator(&items_, 0); }
     iterator end() { return iterator(&items_, items_.size()); }
@@ -76,7 +77,7 @@ private:
     size_t FirstIndexAtOrAfter(int32_t position) const;
     size_t FirstIndexAfter(int32_t position) const;
 
-    std::deque<Entity> items_;
+    std::vector<Entity> items_;
 };
 
 } // namespace Larkwheel

@@ -48,23 +48,7 @@ void Parser::AddDependencyDlls(const std::vector<std::u16string>& names) {
 Entity* Parser::BuildEntities(std::u16string text) {
     entities.clear();
     entityText_ = std::move(text);
-    Entity* first = nullptr;
-    Entity* current = nullptr;
-    int32_t position = -3;
-    for (const char16_t& c : entityText_) {
-        if (current == nullptr || !current->Accept(c)) {
-            Entity& entity = entities.Append(&c, position);
-            if (current != nullptr) {
-                current->next = &entity;
-                entity.previous = current;
-            } else {
-                first = &entity;
-            }
-            current = &entity;
-        }
-        ++position;
-    }
-    return first;
+    return entities.Build(entityText_, -3);
 }
 
 Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
@@ -72,7 +56,7 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
     const std::vector<Token*>& prototypes = TokenPrototypeList();
     Token* firstToken = nullptr;
     Token* last = nullptr;
-    for (Entity* entity = first; entity != nullptr; entity = entity->next) {
+    for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;
         }

@@ -12,7 +12,7 @@ namespace {
 
 // The identifier after a "$" or ":" entity; throws when it is missing or is no identifier.
 Entity* NameAfter(Entity* sign, const std::u16string& missing, const std::u16string& invalidKind) {
-    Entity* name = sign->next;
+    Entity* name = sign->Next();
     if (name == nullptr) {
         throw Helper::Exception(missing);
     }
