@@ -127,11 +127,16 @@ void ExpressionList::clear() {
     size_ = 0;
 }
 
-Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
+Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
     if (token != nullptr) {
         nextToken = token->next;
         AttachTo(token->parser);
     }
+}
+
+const std::u16string& Expression::GetOriginClassName() const {
+    static const std::u16string none;
+    return originClass_ != nullptr ? *originClass_ : none;
 }
 
 Expression::~Expression() {
@@ -255,7 +260,7 @@ void Expression::ClearResultState() {
     mark.reset();
     value.reset();
     text.clear();
-    originClassName.clear();
+    originClass_ = nullptr;
     branchTaken = false;
 }
 
@@ -335,7 +340,7 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (Expression* item : line) {
-        if (item->originClassName == ClassNames::DividerExpression) {
+        if (item->GetOriginClassName() == ClassNames::DividerExpression) {
             continue;
         }
         if (!item->IsClass(resultClass)) {
