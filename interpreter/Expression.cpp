@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <map>
 
 namespace Larkwheel {
@@ -20,24 +21,29 @@ namespace {
 std::atomic<int32_t> expressionCounter{0};
 std::atomic<uint32_t> resetCounter{0};
 
+// Class names come from GetClassName, which gives the ClassNames constants themselves, so a name
+// is one of them exactly when it is the same object; the tree builder asks this for every node.
+bool IsOneOf(const std::u16string& name, std::initializer_list<const std::u16string*> names) {
+    return std::find(names.begin(), names.end(), &name) != names.end();
+}
+
 bool IsOperatorClass(const std::u16string& name) {
     using namespace ClassNames;
-    return name == AdditionExpression || name == AndExpression || name == AssignmentExpression ||
-           name == DivisionExpression || name == EqualsExpression || name == GreaterThanExpression ||
-           name == GreaterThanOrEqualExpression || name == InExpression || name == LessThanExpression ||
-           name == LessThanOrEqualExpression || name == MultiplicationExpression ||
-           name == NotEqualsExpression || name == OrExpression || name == SubtractionExpression ||
-           name == DividerExpression;
+    return IsOneOf(name,
+                   {&AdditionExpression, &AndExpression, &AssignmentExpression, &DivisionExpression,
+                    &EqualsExpression, &GreaterThanExpression, &GreaterThanOrEqualExpression, &InExpression,
+                    &LessThanExpression, &LessThanOrEqualExpression, &MultiplicationExpression,
+                    &NotEqualsExpression, &OrExpression, &SubtractionExpression, &DividerExpression});
 }
 
 bool IsBlockKeywordClass(const std::u16string& name) {
     using namespace ClassNames;
-    return name == IfExpression || name == ElseIfExpression || name == ElseExpression ||
-           name == WhileExpression || name == ForEachExpression;
+    return IsOneOf(name,
+                   {&IfExpression, &ElseIfExpression, &ElseExpression, &WhileExpression, &ForEachExpression});
 }
 
 bool IsConstructClass(const std::u16string& name) {
-    return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
+    return IsBlockKeywordClass(name) || &name == &ClassNames::FunctionCall;
 }
 
 // Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a

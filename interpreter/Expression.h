@@ -47,6 +47,7 @@ public:
     virtual bool IsSkippable() const { return false; }
     virtual bool IsComment() const { return false; }
     virtual std::u16string GetDataType() = 0;
+    // One of the ClassNames constants itself (never a copy): callers may compare names by address.
     virtual const std::u16string& GetClassName() const = 0;
     virtual int32_t GetRunPriority() const { return 0; }
     virtual int32_t GetCheckPriority() const { return GetRunPriority(); }
