@@ -28,16 +28,14 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first) : Entity(first, nullptr) {
-    owned_ = std::make_unique<std::u16string>(1, first);
-}
+Entity::Entity(char16_t first) : Entity(first, AcceptedText(first)) {}
 
-Entity::Entity(const char16_t* first) : Entity(*first, first) {}
+Entity::Entity(const char16_t* first) : Entity(*first, AcceptedText(first)) {}
 
-Entity::Entity(char16_t first, const char16_t* start)
+Entity::Entity(char16_t first, AcceptedText accepted)
     : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
-      isLineComment(false), isBlockComment(false), isClosed(false), start_(start), hasNext_(false),
-      hasPrevious_(false) {
+      isLineComment(false), isBlockComment(false), isClosed(false), hasNext_(false), hasPrevious_(false),
+      accepted_(std::move(accepted)) {
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -49,14 +47,6 @@ Entity::Entity(char16_t first, const char16_t* start)
     } else if (first == u'"') {
         isString = true;
     }
-}
-
-bool Entity::Append(char16_t c) {
-    if (owned_ != nullptr) {
-        owned_->push_back(c);
-    }
-    ++length_;
-    return true;
 }
 
 bool Entity::Accept(char16_t c) {

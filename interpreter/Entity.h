@@ -56,20 +56,61 @@ public:
 private:
     friend class EntityTable;
 
-    explicit Entity(char16_t first, const char16_t* start);
-    std::u16string_view Accepted() const {
-        return owned_ != nullptr ? std::u16string_view(*owned_) : std::u16string_view(start_, length_);
-    }
-    bool EndsWith(char16_t c) const { return length_ != 0 && Accepted().back() == c; }
-    bool Append(char16_t c);
-
-    // The first accepted character in the script text, or null when the entity keeps its own.
-    const char16_t* start_ = nullptr;
-    std::unique_ptr<std::u16string> owned_;
-    uint32_t length_ = 1;
     // Set by the table, whose entities sit side by side in text order.
     bool hasNext_ : 1;
     bool hasPrevious_ : 1;
+
+    // The accepted characters: a view of the script text, or a string of the entity's own.
+    class AcceptedText {
+    public:
+        explicit AcceptedText(const char16_t* start) : start_(start) {}
+        explicit AcceptedText(char16_t first) : owned_(new std::u16string(1, first)), owns_(true) {}
+        AcceptedText(AcceptedText&& other) noexcept : length_(other.length_), owns_(other.owns_) {
+            if (owns_) {
+                owned_ = other.owned_;
+                other.owns_ = false;
+            } else {
+                start_ = other.start_;
+            }
+        }
+        AcceptedText(const AcceptedText&) = delete;
+        AcceptedText& operator=(const AcceptedText&) = delete;
+        AcceptedText& operator=(AcceptedText&&) = delete;
+        ~AcceptedText() {
+            if (owns_) {
+                delete owned_;
+            }
+        }
+
+        std::u16string_view View() const {
+            return owns_ ? std::u16string_view(*owned_) : std::u16string_view(start_, length_);
+        }
+        void Append(char16_t c) {
+            if (owns_) {
+                owned_->push_back(c);
+            }
+            ++length_;
+        }
+
+    private:
+        // One or the other, as `owns_` says: a script has many entities.
+        union {
+            const char16_t* start_;
+            std::u16string* owned_;
+        };
+        uint32_t length_ = 1;
+        bool owns_ = false;
+    };
+
+    Entity(char16_t first, AcceptedText accepted);
+    std::u16string_view Accepted() const { return accepted_.View(); }
+    bool EndsWith(char16_t c) const { return Accepted().back() == c; }
+    bool Append(char16_t c) {
+        accepted_.Append(c);
+        return true;
+    }
+
+    AcceptedText accepted_;
 };
 
 // Character classes of the lexer. Digits of numbers are the ASCII digits; identifiers take the

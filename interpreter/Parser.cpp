@@ -96,7 +96,11 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
 
 Token* Parser::Prepare(const std::u16string& script, std::vector<std::u16string>* errors) {
     Reset();
-    Entity* first = BuildEntities(u"{\r\n" + script + u"\r\n}");
+    // The script is wrapped in a block; the entities keep this text, so it is made at its size.
+    std::u16string wrapped;
+    wrapped.reserve(script.size() + 6);
+    wrapped.append(u"{\r\n").append(script).append(u"\r\n}");
+    Entity* first = BuildEntities(std::move(wrapped));
     return Tokenize(first, errors);
 }
 
