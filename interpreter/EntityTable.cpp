@@ -6,7 +6,7 @@
 namespace Larkwheel {
 
 Entity* EntityTable::Build(const std::u16string& text, int32_t firstPosition) {
-    items_.clear();
+    clear();
     items_.reserve(text.size()); // at most one entity per character; the pages never used stay untouched
     int32_t position = firstPosition;
     for (const char16_t& c : text) {

@@ -71,7 +71,8 @@ public:
     Entity* at(int32_t position);
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
-    void clear() { items_.clear(); }
+    // Forgets every entity and lets go of their memory.
+    void clear() { std::vector<Entity>().swap(items_); }
 
 private:
     size_t FirstIndexAtOrAfter(int32_t position) const;

@@ -14,7 +14,7 @@ Parser::~Parser() {
 void Parser::Reset() {
     variables.Clear();
     entities.clear();
-    entityText_.clear();
+    std::u16string().swap(entityText_);
     tokens.clear();
     clearing = true;
     for (auto it = expressions.begin(); it != expressions.end();) {
