@@ -7,7 +7,9 @@ namespace Larkwheel {
 
 Entity* EntityTable::Build(const std::u16string& text, int32_t firstPosition) {
     clear();
-    items_.reserve(text.size()); // at most one entity per character; the pages never used stay untouched
+    // At most one entity per character, so the table never moves while it is cut; the pages of the
+    // room left over are never touched, so they take address space only.
+    items_.reserve(text.size());
     int32_t position = firstPosition;
     for (const char16_t& c : text) {
         if (items_.empty() || !items_.back().Accept(c)) {
@@ -16,7 +18,6 @@ Entity* EntityTable::Build(const std::u16string& text, int32_t firstPosition) {
         }
         ++position;
     }
-    items_.shrink_to_fit(); // a long script's entities are most of its parse's memory
     for (size_t i = 0; i < items_.size(); ++i) {
         items_[i].hasPrevious_ = i != 0;
         items_[i].hasNext_ = i + 1 != items_.size();
