@@ -28,7 +28,14 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first) : text(1, first) {
+Entity::Entity(char16_t first) : Entity(first, AcceptedText(first)) {}
+
+Entity::Entity(const char16_t* first) : Entity(*first, AcceptedText(first)) {}
+
+Entity::Entity(char16_t first, AcceptedText accepted)
+    : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
+      isLineComment(false), isBlockComment(false), isClosed(false), hasNext_(false), hasPrevious_(false),
+      accepted_(std::move(accepted)) {
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -73,7 +80,7 @@ bool Entity::Accept(char16_t c) {
         return Append(c);
     }
     if (isNumber) {
-        if (IsDecimalDigit(c) || (c == u'.' && text.find(u'.') == std::u16string::npos)) {
+        if (IsDecimalDigit(c) || (c == u'.' && Accepted().find(u'.') == std::u16string_view::npos)) {
             return Append(c);
         }
     }
@@ -83,7 +90,7 @@ bool Entity::Accept(char16_t c) {
     if (isBlank && IsBlankChar(c)) {
         return Append(c);
     }
-    if (isNewline && c == u'\n' && text == u"\r") {
+    if (isNewline && c == u'\n' && Accepted() == u"\r") {
         return Append(c);
     }
     return false;
@@ -94,11 +101,11 @@ bool Entity::IsNamespaceName() const {
 }
 
 bool Entity::IsFunctionName() const {
-    if (!isIdentifier || previous == nullptr || previous->GetText() != u"." ||
-        previous->previous == nullptr) {
+    const Entity* dot = Previous();
+    if (!isIdentifier || dot == nullptr || dot->View() != u"." || dot->Previous() == nullptr) {
         return false;
     }
-    const Entity* space = previous->previous;
+    const Entity* space = dot->Previous();
     return space->IsNamespaceName() && FunctionRegistry::Instance().IsFunction(space->GetText(), GetText());
 }
 

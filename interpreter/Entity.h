@@ -2,52 +2,114 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Larkwheel {
 
 class Token;
 
 // One lexical run of a script: a number, an identifier, a run of blanks, a line break, a string
-// literal, a comment, or a single character of no kind. Entities form a doubly linked chain owned
-// by their parser; the editor follows the chain for colouring and member lists.
+// literal, a comment, or a single character of no kind. A parser's entities form a chain in text
+// order, side by side in its entity table; the editor follows the chain for colouring and member lists.
 class Entity {
 public:
+    // An entity that keeps its own characters.
     explicit Entity(char16_t first);
-    virtual ~Entity() = default;
+    // An entity of a script text that outlives it, starting at `first`: it only counts the
+    // characters it accepts, which must be the ones that follow in that text.
+    explicit Entity(const char16_t* first);
 
     // True when the entity takes `c` (appended, or the line break that ends a line comment,
     // consumed without being added); false when `c` must start a new entity.
     bool Accept(char16_t c);
 
     // The replacement when one is set (a named constant), else the accepted characters.
-    std::u16string GetText() const { return replacement != nullptr ? std::u16string(replacement) : text; }
+    std::u16string GetText() const { return std::u16string(View()); }
+    // The same text without a copy; valid while the entity lives.
+    std::u16string_view View() const {
+        return replacement != nullptr ? std::u16string_view(replacement) : Accepted();
+    }
 
     // Colouring queries against the function registry.
     bool IsNamespaceName() const;
     bool IsFunctionName() const;
 
-    std::u16string text;
+    // The neighbours in the chain, or null (always null for an entity outside a table).
+    Entity* Next() const { return hasNext_ ? const_cast<Entity*>(this + 1) : nullptr; }
+    Entity* Previous() const { return hasPrevious_ ? const_cast<Entity*>(this - 1) : nullptr; }
+
     // A text constant of the named constants' table, or null.
     const char16_t* replacement = nullptr;
-    bool isNumber = false;
-    bool isIdentifier = false;
-    bool isBlank = false;
-    bool isNewline = false;
-    bool isString = false;
-    bool isLineComment = false;
-    bool isBlockComment = false;
-    bool isClosed = false;
-    Entity* next = nullptr;
-    Entity* previous = nullptr;
     Token* token = nullptr;
     int32_t position = 0;
+    // One bit each: a script has many entities.
+    bool isNumber : 1;
+    bool isIdentifier : 1;
+    bool isBlank : 1;
+    bool isNewline : 1;
+    bool isString : 1;
+    bool isLineComment : 1;
+    bool isBlockComment : 1;
+    bool isClosed : 1;
 
 private:
-    bool EndsWith(char16_t c) const { return !text.empty() && text.back() == c; }
+    friend class EntityTable;
+
+    // Set by the table, whose entities sit side by side in text order.
+    bool hasNext_ : 1;
+    bool hasPrevious_ : 1;
+
+    // The accepted characters: a view of the script text, or a string of the entity's own.
+    class AcceptedText {
+    public:
+        explicit AcceptedText(const char16_t* start) : start_(start) {}
+        explicit AcceptedText(char16_t first) : owned_(new std::u16string(1, first)), owns_(true) {}
+        AcceptedText(AcceptedText&& other) noexcept : length_(other.length_), owns_(other.owns_) {
+            if (owns_) {
+                owned_ = other.owned_;
+                other.owns_ = false;
+            } else {
+                start_ = other.start_;
+            }
+        }
+        AcceptedText(const AcceptedText&) = delete;
+        AcceptedText& operator=(const AcceptedText&) = delete;
+        AcceptedText& operator=(AcceptedText&&) = delete;
+        ~AcceptedText() {
+            if (owns_) {
+                delete owned_;
+            }
+        }
+
+        std::u16string_view View() const {
+            return owns_ ? std::u16string_view(*owned_) : std::u16string_view(start_, length_);
+        }
+        void Append(char16_t c) {
+            if (owns_) {
+                owned_->push_back(c);
+            }
+            ++length_;
+        }
+
+    private:
+        // One or the other, as `owns_` says: a script has many entities.
+        union {
+            const char16_t* start_;
+            std::u16string* owned_;
+        };
+        uint32_t length_ = 1;
+        bool owns_ = false;
+    };
+
+    Entity(char16_t first, AcceptedText accepted);
+    std::u16string_view Accepted() const { return accepted_.View(); }
+    bool EndsWith(char16_t c) const { return Accepted().back() == c; }
     bool Append(char16_t c) {
-        text.push_back(c);
+        accepted_.Append(c);
         return true;
     }
+
+    AcceptedText accepted_;
 };
 
 // Character classes of the lexer. Digits of numbers are the ASCII digits; identifiers take the

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <map>
 
 namespace Larkwheel {
@@ -20,24 +21,29 @@ namespace {
 std::atomic<int32_t> expressionCounter{0};
 std::atomic<uint32_t> resetCounter{0};
 
+// Class names come from GetClassName, which gives the ClassNames constants themselves, so a name
+// is one of them exactly when it is the same object; the tree builder asks this for every node.
+bool IsOneOf(const std::u16string& name, std::initializer_list<const std::u16string*> names) {
+    return std::find(names.begin(), names.end(), &name) != names.end();
+}
+
 bool IsOperatorClass(const std::u16string& name) {
     using namespace ClassNames;
-    return name == AdditionExpression || name == AndExpression || name == AssignmentExpression ||
-           name == DivisionExpression || name == EqualsExpression || name == GreaterThanExpression ||
-           name == GreaterThanOrEqualExpression || name == InExpression || name == LessThanExpression ||
-           name == LessThanOrEqualExpression || name == MultiplicationExpression ||
-           name == NotEqualsExpression || name == OrExpression || name == SubtractionExpression ||
-           name == DividerExpression;
+    return IsOneOf(name,
+                   {&AdditionExpression, &AndExpression, &AssignmentExpression, &DivisionExpression,
+                    &EqualsExpression, &GreaterThanExpression, &GreaterThanOrEqualExpression, &InExpression,
+                    &LessThanExpression, &LessThanOrEqualExpression, &MultiplicationExpression,
+                    &NotEqualsExpression, &OrExpression, &SubtractionExpression, &DividerExpression});
 }
 
 bool IsBlockKeywordClass(const std::u16string& name) {
     using namespace ClassNames;
-    return name == IfExpression || name == ElseIfExpression || name == ElseExpression ||
-           name == WhileExpression || name == ForEachExpression;
+    return IsOneOf(name,
+                   {&IfExpression, &ElseIfExpression, &ElseExpression, &WhileExpression, &ForEachExpression});
 }
 
 bool IsConstructClass(const std::u16string& name) {
-    return IsBlockKeywordClass(name) || name == ClassNames::FunctionCall;
+    return IsBlockKeywordClass(name) || &name == &ClassNames::FunctionCall;
 }
 
 // Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a
@@ -127,11 +133,16 @@ void ExpressionList::clear() {
     size_ = 0;
 }
 
-Expression::Expression(Token* token) : id(++expressionCounter), token(token) {
+Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
     if (token != nullptr) {
         nextToken = token->next;
         AttachTo(token->parser);
     }
+}
+
+const std::u16string& Expression::GetOriginClassName() const {
+    static const std::u16string none;
+    return originClass_ != nullptr ? *originClass_ : none;
 }
 
 Expression::~Expression() {
@@ -255,7 +266,7 @@ void Expression::ClearResultState() {
     mark.reset();
     value.reset();
     text.clear();
-    originClassName.clear();
+    originClass_ = nullptr;
     branchTaken = false;
 }
 
@@ -335,7 +346,7 @@ Expression* CollectResults(Line& line, const std::u16string& resultClass) {
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (Expression* item : line) {
-        if (item->originClassName == ClassNames::DividerExpression) {
+        if (item->GetOriginClassName() == ClassNames::DividerExpression) {
             continue;
         }
         if (!item->IsClass(resultClass)) {

@@ -47,6 +47,7 @@ public:
     virtual bool IsSkippable() const { return false; }
     virtual bool IsComment() const { return false; }
     virtual std::u16string GetDataType() = 0;
+    // One of the ClassNames constants itself (never a copy): callers may compare names by address.
     virtual const std::u16string& GetClassName() const = 0;
     virtual int32_t GetRunPriority() const { return 0; }
     virtual int32_t GetCheckPriority() const { return GetRunPriority(); }
@@ -57,7 +58,12 @@ public:
     virtual Value* GetValue();
 
     std::u16string GetText() const { return text; }
-    std::u16string GetOriginClassName() const { return originClassName; }
+    // The class of the node a result stands for: a constant of ClassNames, or empty.
+    const std::u16string& GetOriginClassName() const;
+    // `className` must be a constant of ClassNames (kept by reference) or empty.
+    void SetOriginClassName(const std::u16string& className) {
+        originClass_ = className.empty() ? nullptr : &className;
+    }
     bool IsClass(const std::u16string& className) const {
         // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
         const std::u16string& own = GetClassName();
@@ -78,17 +84,17 @@ public:
     Expression* runResult = nullptr;
     Expression* checkResult = nullptr;
     Expression* comments = nullptr;
-    int32_t id;
-    std::optional<LineMark> mark;
-    bool evaluable = false;
-    bool branchTaken = false;
     Token* token;
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.
     std::shared_ptr<Value> value;
     Parser* parser = nullptr;
     std::u16string text;
-    std::u16string originClassName;
+    // The small members last, with the private ones below, so that they pack together.
+    int32_t id;
+    std::optional<LineMark> mark;
+    bool evaluable = false;
+    bool branchTaken = false;
 
 protected:
     // Registers a node without a token (a result) in `owningParser`'s expression list.
@@ -109,11 +115,13 @@ private:
     // Clears every link, value and text of a run result that is kept for reuse.
     void ClearResultState();
 
+    bool listed_ = false;
+    uint32_t resetEpoch_ = 0;
+    // What GetOriginClassName gives; null for none. Most nodes are no results and have none.
+    const std::u16string* originClass_ = nullptr;
     // Links of the parser's expression list.
     Expression* listPrevious_ = nullptr;
     Expression* listNext_ = nullptr;
-    bool listed_ = false;
-    uint32_t resetEpoch_ = 0;
     // The nodes a reset of this node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach_;
     // Made by the first run of the line begun by this node: its items and their run priorities,

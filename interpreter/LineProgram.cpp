@@ -182,7 +182,7 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
             step.kind = Kind::Group;
             step.node = static_cast<int32_t>(groupNodes_.size());
             auto* node = new AccumulatedExpression(nullptr, nullptr);
-            node->originClassName = ClassNames::HorizontalContainer;
+            node->SetOriginClassName(ClassNames::HorizontalContainer);
             node->value = SharedNoneValue();
             groupNodes_.push_back(node);
         } else if (chosen->IsClass(ClassNames::AndExpression)) {
@@ -271,10 +271,10 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
         // The result item belongs to the program: no run of the line makes or frees one.
         auto* node = new AccumulatedExpression(nullptr, nullptr);
         if (producer.kind == Kind::ReadVariable) {
-            node->originClassName = ClassNames::VariableExpression;
+            node->SetOriginClassName(ClassNames::VariableExpression);
             node->text = producer.item->text;
         } else if (producer.kind == Kind::Marker) {
-            node->originClassName = producer.item->GetClassName();
+            node->SetOriginClassName(producer.item->GetClassName());
         }
         resultNodes_.push_back(node);
     }

@@ -14,6 +14,7 @@ Parser::~Parser() {
 void Parser::Reset() {
     variables.Clear();
     entities.clear();
+    std::u16string().swap(entityText_);
     tokens.clear();
     clearing = true;
     for (auto it = expressions.begin(); it != expressions.end();) {
@@ -44,27 +45,10 @@ void Parser::AddDependencyDlls(const std::vector<std::u16string>& names) {
     dependencyDlls.insert(names.begin(), names.end());
 }
 
-Entity* Parser::BuildEntities(const std::u16string& text) {
+Entity* Parser::BuildEntities(std::u16string text) {
     entities.clear();
-    Entity* first = nullptr;
-    Entity* current = nullptr;
-    int32_t position = -3;
-    for (char16_t c : text) {
-        if (current == nullptr || !current->Accept(c)) {
-            auto entity = std::make_unique<Entity>(c);
-            entity->position = position;
-            if (current != nullptr) {
-                current->next = entity.get();
-                entity->previous = current;
-            } else {
-                first = entity.get();
-            }
-            current = entity.get();
-            entities.emplace(position, std::move(entity));
-        }
-        ++position;
-    }
-    return first;
+    entityText_ = std::move(text);
+    return entities.Build(entityText_, -3);
 }
 
 Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
@@ -72,7 +56,7 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
     const std::vector<Token*>& prototypes = TokenPrototypeList();
     Token* firstToken = nullptr;
     Token* last = nullptr;
-    for (Entity* entity = first; entity != nullptr; entity = entity->next) {
+    for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;
         }
@@ -112,7 +96,11 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
 
 Token* Parser::Prepare(const std::u16string& script, std::vector<std::u16string>* errors) {
     Reset();
-    Entity* first = BuildEntities(u"{\r\n" + script + u"\r\n}");
+    // The script is wrapped in a block; the entities keep this text, so it is made at its size.
+    std::u16string wrapped;
+    wrapped.reserve(script.size() + 6);
+    wrapped.append(u"{\r\n").append(script).append(u"\r\n}");
+    Entity* first = BuildEntities(std::move(wrapped));
     return Tokenize(first, errors);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Entity.h"
+#include "interpreter/EntityTable.h"
 #include "interpreter/ErrorObject.h"
 #include "interpreter/Expression.h"
 #include "interpreter/FunctionTemplate.h"
@@ -8,7 +9,6 @@
 #include "interpreter/VariableMap.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,10 +42,11 @@ public:
     void Reset();
     void AddDependencyDlls(const std::vector<std::u16string>& names);
     void RemoveExpression(Expression* expression);
-    Entity* BuildEntities(const std::u16string& text);
+    // Cuts `text` into entities, which view the parser's own copy of it.
+    Entity* BuildEntities(std::u16string text);
     Token* Tokenize(Entity* first, std::vector<std::u16string>* errors);
 
-    std::map<int32_t, std::unique_ptr<Entity>> entities;
+    EntityTable entities;
     std::vector<std::unique_ptr<Token>> tokens;
     ExpressionList expressions;
     std::set<std::u16string> dependencyDlls;
@@ -65,6 +66,8 @@ private:
     void BuildAndCheck(Token* first);
     void AddExpression(Expression* expression);
 
+    // The text the entities view.
+    std::u16string entityText_;
     // The line start whose run is making results right now (see ExecuteBlock).
     Expression* resultOwner_ = nullptr;
     // Run results freed by the reset of their line, for reuse; still in the expression list.

@@ -31,7 +31,7 @@ std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
     // A result item hands its value over to be shared (shared values are copied before they change);
     // any other operand (a variable, a property, a group) gives a copy.
     bool isResult = right != nullptr && right->value != nullptr &&
-                    right->originClassName != ClassNames::HorizontalContainer &&
+                    right->GetOriginClassName() != ClassNames::HorizontalContainer &&
                     (right->IsClass(ClassNames::AccumulatedExpression) ||
                      right->IsClass(ClassNames::EvaluatedExpression));
     if (isResult) {

@@ -51,7 +51,7 @@ Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const 
 }
 
 Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
-    if (groupResult == nullptr || groupResult->originClassName != ClassNames::HorizontalContainer) {
+    if (groupResult == nullptr || groupResult->GetOriginClassName() != ClassNames::HorizontalContainer) {
         return nullptr;
     }
     return groupResult->argumentContainer;

@@ -52,10 +52,10 @@ ForEachExpression::Parts ForEachExpression::PartsOf(Expression* groupResult) {
 Expression* ForEachExpression::Check(Line&) {
     CheckBlock(argumentContainer);
     Parts parts = PartsOf(argumentContainer->checkResult);
-    if (parts.variable == nullptr || parts.variable->originClassName != ClassNames::VariableExpression) {
+    if (parts.variable == nullptr || parts.variable->GetOriginClassName() != ClassNames::VariableExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the variable expression.");
     }
-    if (parts.in == nullptr || parts.in->originClassName != ClassNames::InExpression) {
+    if (parts.in == nullptr || parts.in->GetOriginClassName() != ClassNames::InExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the In expression.");
     }
     const std::u16string arrayType = parts.array ? parts.array->GetValue()->type : std::u16string();

@@ -5,13 +5,13 @@ namespace Larkwheel {
 namespace {
 
 void InitializeResult(Expression* result, const std::u16string& originClassName, Value* value) {
-    result->originClassName = originClassName;
+    result->SetOriginClassName(originClassName);
     result->value.reset(value);
 }
 
 // A group's result stands for the first result inside the group.
 Expression* GroupInnerResult(Expression* result) {
-    bool isGroup = result->originClassName == ClassNames::HorizontalContainer;
+    bool isGroup = result->GetOriginClassName() == ClassNames::HorizontalContainer;
     return isGroup ? result->argumentContainer : nullptr;
 }
 

@@ -20,20 +20,20 @@ Function::Function(Parser* parser, Entity* entity, const Function& prototype)
       parameterTypes(prototype.parameterTypes) {}
 
 Token* Function::Match(Parser* parser, Entity*& cursor) {
-    if (!TokenMatching::EqualsNoCase(cursor->GetText(), functionNamespace)) {
+    if (!TokenMatching::EqualsNoCase(cursor->View(), functionNamespace)) {
         return nullptr;
     }
-    Entity* dot = cursor->next;
-    if (dot == nullptr || dot->GetText() != u".") {
+    Entity* dot = cursor->Next();
+    if (dot == nullptr || dot->View() != u".") {
         throw Helper::Exception(u"Invalid use of namespace '" + functionNamespace +
                                 u"', expecting '.' (dot).");
     }
-    Entity* name = dot->next;
+    Entity* name = dot->Next();
     if (name == nullptr || !name->isIdentifier) {
         std::u16string found = name ? name->GetText() : std::u16string();
         throw Helper::Exception(u"Syntax error: Expecting a function name instead of '" + found + u"'.");
     }
-    if (!TokenMatching::EqualsNoCase(name->GetText(), functionName)) {
+    if (!TokenMatching::EqualsNoCase(name->View(), functionName)) {
         return nullptr;
     }
     Token* made = new Function(parser, cursor, *this);

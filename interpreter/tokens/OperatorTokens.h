@@ -28,14 +28,14 @@ public:
         case OperatorForm::Symbol:
             return Is(cursor, Self::kText) ? new Self(parser, cursor) : nullptr;
         case OperatorForm::SymbolNotBeforeEq:
-            if (Is(cursor, Self::kText) && cursor->next != nullptr && !Is(cursor->next, u"=")) {
+            if (Is(cursor, Self::kText) && cursor->Next() != nullptr && !Is(cursor->Next(), u"=")) {
                 return new Self(parser, cursor);
             }
             return nullptr;
         case OperatorForm::SymbolBeforeEq:
-            if (Is(cursor, Self::kText) && Is(cursor->next, u"=")) {
+            if (Is(cursor, Self::kText) && Is(cursor->Next(), u"=")) {
                 Token* made = new Self(parser, cursor);
-                cursor = cursor->next;
+                cursor = cursor->Next();
                 return made;
             }
             return nullptr;

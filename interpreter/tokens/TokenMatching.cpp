@@ -17,7 +17,7 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool IsWordNoCase(const Entity* entity, std::u16string_view word) {
-    return entity != nullptr && EqualsNoCase(entity->GetText(), word);
+    return entity != nullptr && EqualsNoCase(entity->View(), word);
 }
 
 } // namespace Larkwheel::TokenMatching

@@ -9,7 +9,7 @@ namespace Larkwheel::TokenMatching {
 
 // The entity's text is exactly `text`.
 inline bool Is(const Entity* entity, std::u16string_view text) {
-    return entity != nullptr && entity->GetText() == text;
+    return entity != nullptr && entity->View() == text;
 }
 
 // The entity's text folded to lower case is `word` (given in lower case).

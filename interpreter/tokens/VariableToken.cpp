@@ -11,13 +11,15 @@ namespace Larkwheel {
 namespace {
 
 // The identifier after a "$" or ":" entity; throws when it is missing or is no identifier.
-Entity* NameAfter(Entity* sign, const std::u16string& missing, const std::u16string& invalidKind) {
-    Entity* name = sign->next;
+// The texts are constants, so that a name found makes no message.
+Entity* NameAfter(Entity* sign, const char16_t* missing, const char16_t* invalidKind) {
+    Entity* name = sign->Next();
     if (name == nullptr) {
         throw Helper::Exception(missing);
     }
     if (!name->isIdentifier) {
-        throw Helper::Exception(u"Invalid " + invalidKind + u" name '" + name->GetText() + u"'.");
+        throw Helper::Exception(u"Invalid " + std::u16string(invalidKind) + u" name '" + name->GetText() +
+                                u"'.");
     }
     return name;
 }

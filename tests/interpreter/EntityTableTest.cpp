@@ -1,0 +1,52 @@
+#include "interpreter/EntityTable.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Larkwheel;
+
+namespace {
+
+// The table answers position lookups as an ordered map from each entity's first position would.
+TEST(EntityTable, LooksUpPositionsLikeAnOrderedMap) {
+    const std::u16string text = u"$ab = 12 // c\r\nx";
+    EntityTable table;
+    Entity* first = table.Build(text, -3);
+    ASSERT_NE(first, nullptr);
+    // "$" -3, "ab" -2, " " 0, "=" 1, " " 2, "12" 3, " " 5, "// c" 6, "\n" 11, "x" 12
+    std::vector<int32_t> positions;
+    for (const auto& [position, entity] : table) {
+        positions.push_back(position);
+        EXPECT_EQ(entity->position, position);
+    }
+    EXPECT_EQ(positions, (std::vector<int32_t>{-3, -2, 0, 1, 2, 3, 5, 6, 11, 12}));
+
+    EXPECT_EQ(table.find(3)->second->GetText(), u"12");
+    EXPECT_EQ(table.find(4), table.end()); // inside "12", no entity starts there
+    EXPECT_EQ(table.lower_bound(4)->first, 5);
+    EXPECT_EQ(table.upper_bound(3)->first, 5);
+    EXPECT_EQ(table.upper_bound(12), table.end());
+    EXPECT_EQ(table.lower_bound(-10), table.begin());
+    EXPECT_EQ(table.at(6)->GetText(), u"// c");
+    EXPECT_THROW(table.at(7), std::out_of_range);
+
+    // The editor walks back from upper_bound to the entity under the caret.
+    auto at = table.upper_bound(9);
+    --at;
+    EXPECT_EQ(at->first, 6);
+
+    // Neighbours are the entities beside each other, null at both ends.
+    EXPECT_EQ(first->Previous(), nullptr);
+    EXPECT_EQ(first->Next()->GetText(), u"ab");
+    EXPECT_EQ(table.at(12)->Next(), nullptr);
+    EXPECT_EQ(table.at(12)->Previous()->GetText(), u"\n");
+
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.begin(), table.end());
+    EXPECT_EQ(table.Build(u"", 0), nullptr);
+}
+
+} // namespace
