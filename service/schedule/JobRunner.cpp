@@ -29,36 +29,48 @@ int StatusOf(JobOutcome::Kind kind) {
 
 } // namespace
 
-JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths)
-    : records_(records), log_(log), clock_(clock), paths_(std::move(paths)) {}
+JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+                     std::function<void()> runEnded)
+    : records_(records), log_(log), clock_(clock), paths_(std::move(paths)), runEnded_(std::move(runEnded)) {}
 
 JobRunner::~JobRunner() = default;
 
 void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
     const std::vector<std::optional<std::string>> runIds = records_.Claim(occurrences, clock_.Now());
-    std::vector<RunStart> started;
+    // All job programs begin to start before the first is waited for.
+    std::vector<std::unique_ptr<JobProcess>> processes(occurrences.size());
     std::vector<RunEnd> failed;
     for (size_t i = 0; i < occurrences.size(); ++i) {
         if (!runIds[i]) {
             continue;
         }
+        try {
+            processes[i] = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, *runIds[i],
+                                                        records_.JobScript(occurrences[i].jobId), runEnded_);
+        } catch (const std::runtime_error& failure) {
+            failed.push_back(StartFailure(*runIds[i], occurrences[i], failure.what()));
+        }
+    }
+    std::vector<RunStart> started;
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        if (!processes[i]) {
+            continue;
+        }
         const DueOccurrence& occurrence = occurrences[i];
         const std::string& runId = *runIds[i];
-        std::unique_ptr<JobProcess> process;
         try {
-            process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
-                                                   records_.JobScript(occurrence.jobId));
+            processes[i]->Start();
         } catch (const std::runtime_error& failure) {
             failed.push_back(StartFailure(runId, occurrence, failure.what()));
             continue;
         }
         started.push_back(
-            {runId, occurrence.id, "Running as process " + std::to_string(process->Id()) + "."});
+            {runId, occurrence.id, "Running as process " + std::to_string(processes[i]->Id()) + "."});
         Run run;
         run.occurrenceId = occurrence.id;
         run.jobId = occurrence.jobId;
         run.jobName = occurrence.jobName;
-        run.process = std::move(process);
+        run.process = std::move(processes[i]);
         runs_.emplace(runId, std::move(run));
         busyJobs_.insert(occurrence.jobId);
         log_.Info(LogJobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");

@@ -6,6 +6,7 @@
 #include "service/schedule/ServiceLog.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +28,10 @@ public:
         std::string runsFolder;
     };
 
-    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths);
+    // `runEnded` is called, on a thread of the run, as soon as a job program ends: the caller wakes
+    // up to Supervise, which records the end and frees the slot.
+    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+              std::function<void()> runEnded);
     // Runs still in progress are killed without a record; call AbortAll first.
     ~JobRunner();
     JobRunner(const JobRunner&) = delete;
@@ -39,8 +43,8 @@ public:
     bool Owns(const std::string& runId) const { return runs_.count(runId) > 0; }
 
     // Starts the occurrences' runs (Starting, then Executing once the job programs run), each of a
-    // different job that is not busy; the records of each step are written together. An occurrence
-    // cancelled or removed meanwhile does not start.
+    // different job that is not busy; the records of each step are written together, and the job
+    // programs start side by side. An occurrence cancelled or removed meanwhile does not start.
     void Start(const std::vector<DueOccurrence>& occurrences);
 
     // Records the runs that ended, starts ending the runs the front end asked to abort (status 9),
@@ -81,6 +85,7 @@ private:
     ServiceLog& log_;
     const Clock& clock_;
     Paths paths_;
+    std::function<void()> runEnded_;
     std::map<std::string, Run> runs_; // by run id
     std::set<std::string> busyJobs_;  // the jobs of runs_
 };

@@ -92,14 +92,14 @@ private:
     ServiceLog log_;
     RunRecords records_;
     OccurrencePlanner planner_;
-    JobRunner runner_;
+    // Before the runner: the runs' threads set it when their job programs end.
     std::unique_ptr<Platform::SharedEvent> wake_;
+    JobRunner runner_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> wakeUps_{0};       // wake-ups asked for
     std::atomic<std::uint64_t> wakeUpsLooked_{0}; // wake-ups that a finished look began after
     std::thread thread_;
     bool firstPass_ = true;
-    bool waitingForSlot_ = false; // due runs wait for a slot to free
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;
