@@ -51,9 +51,9 @@ private:
 ExpandedJobsViewPages::ExpandedJobsViewPages(int64_t windowStart, int64_t windowEnd, size_t pageSize)
     : windowStart_(windowStart), windowEnd_(windowEnd), pageSize_(pageSize == 0 ? 1 : pageSize) {}
 
-bool ExpandedJobsViewPages::PrecedesKey(const ExpandedJobsView& row, const Key& key) {
+bool ExpandedJobsViewPages::ComesAfter(const ExpandedJobsView& row, const Key& key) {
     const Key own = KeyOf(row);
-    return own.occurrence != key.occurrence ? own.occurrence > key.occurrence : own.id > key.id;
+    return own.occurrence != key.occurrence ? own.occurrence < key.occurrence : own.id < key.id;
 }
 
 ExpandedJobsViewPages::Rows ExpandedJobsViewPages::Next(DataManager::Database& database) {

@@ -38,8 +38,9 @@ public:
     // The key of the last row read so far; none before the first row.
     const std::optional<Key>& LastKey() const { return last_; }
 
-    // Whether the row comes before the key in the pages' order (it was read before the key's row).
-    static bool PrecedesKey(const ExpandedJobsView& row, const Key& key);
+    // Whether the row comes after the key's row in the pages' order: a page after the one that
+    // ended with the key holds it.
+    static bool ComesAfter(const ExpandedJobsView& row, const Key& key);
 
 private:
     int64_t windowStart_;
