@@ -162,7 +162,7 @@ milliseconds JobScheduler::Pass() {
         SettleEarlierRuns(now);
     }
     // Started, queued and missed occurrences make room for their rules' next ones.
-    const std::set<std::string> dispatchedRules = DispatchDue(now);
+    const std::set<std::string> dispatchedRules = DispatchDue(now, !changed.empty());
     if (firstPass_ || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
         planner_.Plan(now);
         nextPlan_ = now + kPlanEverySeconds;
@@ -206,7 +206,25 @@ void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
                                            "started it, was ended.");
 }
 
-std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
+const std::vector<DueOccurrence>& JobScheduler::DueAt(std::int64_t now, bool othersChanged) {
+    if (othersChanged || firstPass_ || dueAt_ != now) {
+        due_ = records_.ReadDue(now);
+        dueAt_ = now;
+    }
+    return due_;
+}
+
+void JobScheduler::ForgetStarted(const std::vector<DueOccurrence>& started) {
+    std::set<std::string> ids;
+    for (const DueOccurrence& occurrence : started) {
+        ids.insert(occurrence.id);
+    }
+    due_.erase(std::remove_if(due_.begin(), due_.end(),
+                              [&](const DueOccurrence& occurrence) { return ids.count(occurrence.id) > 0; }),
+               due_.end());
+}
+
+std::set<std::string> JobScheduler::DispatchDue(std::int64_t now, bool othersChanged) {
     std::vector<DueOccurrence> late;     // past the grace: missed
     std::vector<DueOccurrence> crammed;  // past the grace while every slot is taken: missed
     std::vector<DueOccurrence> waiting;  // their job runs: queued
@@ -215,7 +233,7 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
     std::set<std::string> jobsWithWaiting;
     std::set<std::string> jobsStarting;
     const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
-    for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
+    for (const DueOccurrence& occurrence : DueAt(now, othersChanged)) {
         if (!occurrence.active) {
             continue; // the planner removes it
         }
@@ -247,7 +265,13 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
         starting.push_back(occurrence);
         jobsStarting.insert(occurrence.jobId);
     }
+    const std::optional<std::int64_t> readAt = dueAt_;
+    dueAt_.reset(); // read again should a write below fail
     runner_.Start(starting);
+    if (waiting.empty() && late.empty() && crammed.empty() && crowded.empty()) {
+        ForgetStarted(starting);
+        dueAt_ = readAt;
+    }
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
