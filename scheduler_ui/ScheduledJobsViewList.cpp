@@ -25,6 +25,28 @@ int64_t DaysSetting(DataManager::Database& database, const std::u16string& name,
     return setting.Exists(database) ? setting.GetFieldInt(u"SettingValue") : fallback;
 }
 
+const RowOrder::ColumnKinds& SortColumns() {
+    static const RowOrder::ColumnKinds kColumns{
+        {u"JobID", RowOrder::Kind::Text},
+        {u"JobName", RowOrder::Kind::Text},
+        {u"JobDescription", RowOrder::Kind::Text},
+        {u"JobGroupID", RowOrder::Kind::Text},
+        {u"ScheduledItemID", RowOrder::Kind::Text},
+        {u"ScheduledItemDescription", RowOrder::Kind::Text},
+        {u"ExpandedScheduledItemID", RowOrder::Kind::Text},
+        {u"JobInstanceID", RowOrder::Kind::Text},
+        {u"JobInstanceStatusDescription", RowOrder::Kind::Text},
+        {u"OccurrenceDateTime", RowOrder::Kind::Integer64},
+        {u"InvokedDateTime", RowOrder::Kind::Integer64},
+        {u"StartedAt", RowOrder::Kind::Integer64},
+        {u"FinishedAt", RowOrder::Kind::Integer64},
+        {u"Status", RowOrder::Kind::Integer},
+        {u"JobIsActive", RowOrder::Kind::Flag},
+        {u"ScheduledItemIsActive", RowOrder::Kind::Flag},
+    };
+    return kColumns;
+}
+
 } // namespace
 
 CScheduledJobsViewList::CScheduledJobsViewList()
@@ -171,33 +193,6 @@ std::u16string CScheduledJobsViewList::GetRowId(int row) const {
     return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row]->GetExpandedScheduledItemID() : u"";
 }
 
-namespace {
-
-const RowOrder::ColumnKinds& SortColumns() {
-    static const RowOrder::ColumnKinds kColumns{
-        {u"JobID", RowOrder::Kind::Text},
-        {u"JobName", RowOrder::Kind::Text},
-        {u"JobDescription", RowOrder::Kind::Text},
-        {u"JobGroupID", RowOrder::Kind::Text},
-        {u"ScheduledItemID", RowOrder::Kind::Text},
-        {u"ScheduledItemDescription", RowOrder::Kind::Text},
-        {u"ExpandedScheduledItemID", RowOrder::Kind::Text},
-        {u"JobInstanceID", RowOrder::Kind::Text},
-        {u"JobInstanceStatusDescription", RowOrder::Kind::Text},
-        {u"OccurrenceDateTime", RowOrder::Kind::Integer64},
-        {u"InvokedDateTime", RowOrder::Kind::Integer64},
-        {u"StartedAt", RowOrder::Kind::Integer64},
-        {u"FinishedAt", RowOrder::Kind::Integer64},
-        {u"Status", RowOrder::Kind::Integer},
-        {u"JobIsActive", RowOrder::Kind::Flag},
-        {u"ScheduledItemIsActive", RowOrder::Kind::Flag},
-    };
-    return kColumns;
-}
-
-} // namespace
-
-// UI thread, lock held.
 void CScheduledJobsViewList::SortRows() {
     RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_);
 }
