@@ -17,25 +17,30 @@ namespace SchedulerService {
 // through two files in the scheduler's runs folder, named after the run, which go with the object.
 //
 // Each run has a thread of its own that starts the job program and stays until the program ends,
-// then calls `ended`: so several programs start at once (a start waits for the child to load its
-// program, which takes milliseconds on a busy computer), the scheduler hears of an end at once
+// and calls `changed` when the start is over and when the program has ended: so the scheduler
+// never waits for a start (which waits for the child to load its program, milliseconds on a busy
+// computer) and several programs start at once, the scheduler hears of a start or an end at once
 // instead of looking for it, and the program, which ends with the thread that started it, never
 // loses its parent thread while it runs.
 class JobProcess {
 public:
-    // Writes the script (UTF-8) and begins to start the job program on it; `Start` tells how that
-    // went. Throws std::runtime_error with the reason when the file cannot be written. `ended` is
-    // called on the run's thread once the program has ended, before TakeOutcome answers.
+    // Writes the script (UTF-8) and begins to start the job program on it; `Started` tells how that
+    // went. Throws std::runtime_error with the reason when the file cannot be written. `changed` is
+    // called on the run's thread once the start is over and once the program has ended, each time
+    // after HasStarted or TakeOutcome can tell.
     JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
-               const std::u16string& script, std::function<void()> ended);
+               const std::u16string& script, std::function<void()> changed);
     // A program still running is killed with its group first, so that nothing is left behind.
     ~JobProcess();
     JobProcess(const JobProcess&) = delete;
     JobProcess& operator=(const JobProcess&) = delete;
 
-    // Waits until the program has started and answers its process id. Throws std::runtime_error
-    // with the reason when it could not be started.
-    Platform::ProcessId Start();
+    // Whether the start is over, the program started or not; the constructor never waits for it.
+    bool HasStarted() const;
+    // Waits until the start is over and answers whether the program started; when it did not,
+    // StartFailure tells why.
+    bool Started();
+    const std::string& StartFailure() const { return startFailure_; }
     Platform::ProcessId Id() const { return id_; }
 
     // The script file of the run, which the job program has on its command line: it tells the
@@ -54,7 +59,7 @@ public:
 
 private:
     // The run's thread: starts the program, then waits for its end.
-    void StartAndWatch(const std::string& jobProgram, std::function<void()> ended);
+    void StartAndWatch(const std::string& jobProgram, std::function<void()> changed);
     JobOutcome ReadOutcome(int exitCode) const;
 
     std::string scriptFile_;
@@ -62,6 +67,7 @@ private:
     std::promise<Platform::ProcessId> started_;
     std::future<Platform::ProcessId> start_;
     Platform::ProcessId id_ = -1;
+    std::string startFailure_;
     std::atomic<bool> exited_{false}; // the program has ended and waits to be reaped
     bool ended_ = false;              // reaped
     std::thread thread_;
