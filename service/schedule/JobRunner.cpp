@@ -82,11 +82,12 @@ void JobRunner::RecordStarts() {
         }
         started.push_back(
             {runId, run.occurrenceId, "Running as process " + std::to_string(run.process->Id()) + "."});
-        log_.Info(LogJobText(run.jobName) + " started (due at " + LogTimeText(run.due) + ").");
     }
     records_.MarkExecuting(started);
     for (const RunStart& start : started) {
-        runs_.at(start.runId).starting = false;
+        Run& run = runs_.at(start.runId);
+        run.starting = false;
+        log_.Info(LogJobText(run.jobName) + " started (due at " + LogTimeText(run.due) + ").");
     }
     // Kept until recorded, so that a record that failed is tried again at the next look.
     records_.Finish(failed, clock_.Now());
