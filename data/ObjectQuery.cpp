@@ -1,5 +1,7 @@
 #include "data/ObjectQuery.h"
 
+#include "data/WideNumbers.h"
+
 namespace DataManager::Search {
 
 namespace {
@@ -63,6 +65,9 @@ std::u16string ObjectQueryBase::BuildSqlFrom(const std::u16string& source) const
         for (size_t i = 0; i < orderBy_.size(); ++i) {
             sql += (i ? u"," : u"") + orderBy_[i].column + (orderBy_[i].ascending ? u" ASC" : u" DESC");
         }
+    }
+    if (rowLimit_ > 0) {
+        sql += u" LIMIT " + Int64ToText(static_cast<int64_t>(rowLimit_));
     }
     return sql;
 }

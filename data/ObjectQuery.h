@@ -30,17 +30,21 @@ public:
     void AddOrderBy(std::u16string column, bool ascending) {
         orderBy_.push_back({std::move(column), ascending});
     }
+    // At most this many rows (a LIMIT after the ORDER BY items); 0, the default, for all.
+    void SetRowLimit(size_t limit) { rowLimit_ = limit; }
 
 protected:
     explicit ObjectQueryBase(const Criterion* root) : root_(root) {}
 
-    // "SELECT " select list " FROM " source, then the WHERE clause and the ORDER BY items.
+    // "SELECT " select list " FROM " source, then the WHERE clause, the ORDER BY items and the
+    // row limit.
     std::u16string BuildSqlFrom(const std::u16string& source) const;
 
 private:
     const Criterion* root_; // not owned; null for all rows
     std::u16string selectList_ = u"*";
     std::vector<OrderByItem> orderBy_;
+    size_t rowLimit_ = 0;
 };
 
 // Reads every row of T's table (or view) that meets the condition, as new row objects.

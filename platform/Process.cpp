@@ -177,6 +177,16 @@ std::optional<int> TryWaitForProcess(ProcessId child) {
     return ExitCode(status);
 }
 
+bool WaitUntilProcessEnds(ProcessId child) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SignalProcessGroup(ProcessId leader, StopSignal signal) {
     if (leader > 0) {
         ::kill(-leader, signal == StopSignal::Terminate ? SIGTERM : SIGKILL);

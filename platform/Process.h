@@ -40,6 +40,11 @@ int WaitForProcess(ProcessId child);
 // value while it runs. -1 when it cannot be waited for (it is not a child of this process).
 std::optional<int> TryWaitForProcess(ProcessId child);
 
+// Waits until the child has ended without reaping it: its exit code stays for WaitForProcess or
+// TryWaitForProcess. Any thread of this process may wait so for a child that another thread
+// started. False when it cannot be waited for (it is not a child of this process, or was reaped).
+bool WaitUntilProcessEnds(ProcessId child);
+
 enum class StopSignal {
     Terminate, // asks the processes to end (SIGTERM); they may clean up first
     Kill,      // ends them at once (SIGKILL)

@@ -67,6 +67,8 @@ public:
     std::vector<Platform::WaitableObject*> WaitHandles() const;
     // Makes the next round run a pass, as if the interval had passed.
     void RequestPass();
+    // Whether Stop was asked for: a long pass ends early on it.
+    bool IsStopping() const { return !IsRunning(); }
 
 private:
     void Run();

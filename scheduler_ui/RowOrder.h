@@ -3,8 +3,10 @@
 #include "data/SimpleObject.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +22,51 @@ using ColumnKinds = std::map<std::u16string, Kind>;
 bool Less(const DataManager::SimpleObject& a, const DataManager::SimpleObject& b,
           const std::u16string& column, Kind kind);
 
-template <typename Row>
-void Sort(std::vector<Row>& rows, const ColumnKinds& kinds, const std::u16string& column, bool ascending) {
+// Whether row a comes before row b in the order; rows are pointers to row objects.
+struct Before {
+    std::u16string column;
+    Kind kind;
+    bool ascending;
+
+    template <typename Row>
+    bool operator()(const Row& a, const Row& b) const {
+        return ascending ? Less(*a, *b, column, kind) : Less(*b, *a, column, kind);
+    }
+};
+
+// The order by the column, or none when the view does not name its kind.
+inline std::optional<Before> OrderBy(const ColumnKinds& kinds, const std::u16string& column, bool ascending) {
     auto found = kinds.find(column);
     if (found == kinds.end()) {
+        return std::nullopt;
+    }
+    return Before{column, found->second, ascending};
+}
+
+template <typename Row>
+void Sort(std::vector<Row>& rows, const ColumnKinds& kinds, const std::u16string& column, bool ascending) {
+    if (std::optional<Before> before = OrderBy(kinds, column, ascending)) {
+        std::sort(rows.begin(), rows.end(), *before);
+    }
+}
+
+// Adds `added` to `rows`, which are in that order already: sorts the added rows and merges them
+// in, without sorting the rows again. A column that gives no order puts them at the end.
+template <typename Row>
+void MergeSorted(std::vector<Row>& rows, std::vector<Row>& added, const ColumnKinds& kinds,
+                 const std::u16string& column, bool ascending) {
+    std::optional<Before> before = OrderBy(kinds, column, ascending);
+    if (!before) {
+        std::move(added.begin(), added.end(), std::back_inserter(rows));
         return;
     }
-    Kind kind = found->second;
-    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return ascending ? Less(*a, *b, column, kind) : Less(*b, *a, column, kind);
-    });
+    std::sort(added.begin(), added.end(), *before);
+    std::vector<Row> merged;
+    merged.reserve(rows.size() + added.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged), *before);
+    rows.swap(merged);
 }
 
 } // namespace RowOrder

@@ -1,7 +1,5 @@
 #include "scheduler_ui/ScheduledJobsViewList.h"
 
-#include "data/Criterion.h"
-#include "data/ObjectQuery.h"
 #include "data/db/DataObjectVersion.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Setting.h"
@@ -12,11 +10,10 @@
 #include "scheduler_ui/TimeText.h"
 #include "scheduler_ui/UiDataContext.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
-
-using DataManager::Search::Criterion;
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int kStatusCount = 11;
@@ -28,9 +25,26 @@ int64_t DaysSetting(DataManager::Database& database, const std::u16string& name,
     return setting.Exists(database) ? setting.GetFieldInt(u"SettingValue") : fallback;
 }
 
-std::u16string Decimal(int64_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+const RowOrder::ColumnKinds& SortColumns() {
+    static const RowOrder::ColumnKinds kColumns{
+        {u"JobID", RowOrder::Kind::Text},
+        {u"JobName", RowOrder::Kind::Text},
+        {u"JobDescription", RowOrder::Kind::Text},
+        {u"JobGroupID", RowOrder::Kind::Text},
+        {u"ScheduledItemID", RowOrder::Kind::Text},
+        {u"ScheduledItemDescription", RowOrder::Kind::Text},
+        {u"ExpandedScheduledItemID", RowOrder::Kind::Text},
+        {u"JobInstanceID", RowOrder::Kind::Text},
+        {u"JobInstanceStatusDescription", RowOrder::Kind::Text},
+        {u"OccurrenceDateTime", RowOrder::Kind::Integer64},
+        {u"InvokedDateTime", RowOrder::Kind::Integer64},
+        {u"StartedAt", RowOrder::Kind::Integer64},
+        {u"FinishedAt", RowOrder::Kind::Integer64},
+        {u"Status", RowOrder::Kind::Integer},
+        {u"JobIsActive", RowOrder::Kind::Flag},
+        {u"ScheduledItemIsActive", RowOrder::Kind::Flag},
+    };
+    return kColumns;
 }
 
 } // namespace
@@ -114,74 +128,77 @@ void CScheduledJobsViewList::LoadData() {
     int64_t start = today.midnight - pastDays * kSecondsPerDay;
     int64_t end = today.lastSecond + futureDays * kSecondsPerDay;
 
-    // The version is read before the query: a change committed in between only causes one more
-    // load, never a missed one.
+    // The version is read before the first page: a change committed during the load only causes
+    // one more load, never a missed one.
     int32_t version = Scheduler::Db::DataObjectVersion::GetVersion(*database_, versionTable_);
-    auto load = std::make_unique<Load>(Load{QueryWindow(start, end), start, end});
+    size_t pageSize;
+    {
+        Threading::ScopedLock hold(&GetLock());
+        pageSize = pageSize_;
+    }
+    Pages pages(start, end, pageSize);
+    bool first = true;
+    while (!pages.AtEnd()) {
+        if (IsStopping()) {
+            return; // the list is closing; a reload would start afresh
+        }
+        Rows rows = pages.Next(*database_);
+        HandOver({std::move(rows), first, pages.AtEnd(), pages.LastKey(), start, end});
+        first = false;
+    }
     Threading::ScopedLock hold(&GetLock());
-    loaded_ = std::move(load);
     seenVersion_ = version;
 }
 
-// Sorted here, on the UI thread, so a column clicked during the load orders the new rows too.
-void CScheduledJobsViewList::TakeLoadedRows() {
-    if (!loaded_) {
-        return;
+void CScheduledJobsViewList::HandOver(Page page) {
+    const bool last = page.last;
+    {
+        Threading::ScopedLock hold(&GetLock());
+        pages_.push_back(std::move(page));
     }
-    std::unique_ptr<Load> load = std::move(loaded_);
-    SortRows(load->rows);
-    rows_.swap(load->rows);
-    windowStart_ = load->windowStart;
-    windowEnd_ = load->windowEnd;
+    if (!last) {
+        PostDataReady(); // the thread tells of the last page itself
+    }
+}
+
+// On the UI thread, so a column clicked during the load orders the new rows too.
+void CScheduledJobsViewList::TakeLoadedRows() {
+    std::vector<Page> pages = std::move(pages_);
+    pages_.clear();
+    for (Page& page : pages) {
+        PutPage(page);
+    }
+}
+
+void CScheduledJobsViewList::PutPage(Page& page) {
+    if (page.first) {
+        replacedUpTo_.reset();
+        windowStart_ = page.windowStart;
+        windowEnd_ = page.windowEnd;
+    }
+    // The rows of the earlier load in this page's stretch go: those after the rows this load has
+    // put in place, up to the page's last key (to the end of the window for the last page).
+    auto replaced = [&](const std::unique_ptr<Scheduler::DbView::ExpandedJobsView>& row) {
+        const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(*row, *replacedUpTo_);
+        return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(*row, *page.end));
+    };
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), replaced), rows_.end());
+    MergeRows(page.rows);
+    if (page.end) {
+        replacedUpTo_ = page.end;
+    }
 }
 
 std::u16string CScheduledJobsViewList::GetRowId(int row) const {
     return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row]->GetExpandedScheduledItemID() : u"";
 }
 
-CScheduledJobsViewList::Rows CScheduledJobsViewList::QueryWindow(int64_t start, int64_t end) {
-    Criterion from(u"OccurrenceDateTime", DataManager::Search::kGreaterOrEqual, Decimal(start));
-    Criterion to(u"OccurrenceDateTime", DataManager::Search::kLessOrEqual, Decimal(end));
-    const Criterion* root = nullptr;
-    if (start != 0 && end != 0) {
-        from.Chain(to, DataManager::Search::kAnd);
-        root = &from;
-    } else if (start != 0) {
-        root = &from;
-    } else if (end != 0) {
-        root = &to;
-    }
-    Scheduler::DbView::Search::QueryExpandedJobsView query(root);
-    return DataManager::Search::RunQuery(*database_, query);
+void CScheduledJobsViewList::SortRows() {
+    RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_);
 }
 
-void CScheduledJobsViewList::SortRows(Rows& rows) const {
-    static const RowOrder::ColumnKinds kColumns{
-        {u"JobID", RowOrder::Kind::Text},
-        {u"JobName", RowOrder::Kind::Text},
-        {u"JobDescription", RowOrder::Kind::Text},
-        {u"JobGroupID", RowOrder::Kind::Text},
-        {u"ScheduledItemID", RowOrder::Kind::Text},
-        {u"ScheduledItemDescription", RowOrder::Kind::Text},
-        {u"ExpandedScheduledItemID", RowOrder::Kind::Text},
-        {u"JobInstanceID", RowOrder::Kind::Text},
-        {u"JobInstanceStatusDescription", RowOrder::Kind::Text},
-        {u"OccurrenceDateTime", RowOrder::Kind::Integer64},
-        {u"InvokedDateTime", RowOrder::Kind::Integer64},
-        {u"StartedAt", RowOrder::Kind::Integer64},
-        {u"FinishedAt", RowOrder::Kind::Integer64},
-        {u"Status", RowOrder::Kind::Integer},
-        {u"JobIsActive", RowOrder::Kind::Flag},
-        {u"ScheduledItemIsActive", RowOrder::Kind::Flag},
-    };
-    std::u16string column;
-    bool ascending;
-    {
-        Threading::ScopedLock hold(&GetLock());
-        column = sortColumn_;
-        ascending = ascending_;
-    }
-    RowOrder::Sort(rows, kColumns, column, ascending);
+void CScheduledJobsViewList::MergeRows(Rows& added) {
+    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_);
 }
 
 void CScheduledJobsViewList::OnColumnClick(int column) {
@@ -193,7 +210,7 @@ void CScheduledJobsViewList::OnColumnClick(int column) {
             sortColumn_ = kSortColumns[column];
         }
         ascending_ = !ascending_;
-        SortRows(rows_);
+        SortRows();
     });
 }
 
@@ -222,4 +239,9 @@ int64_t CScheduledJobsViewList::GetWindowStart() const {
 int64_t CScheduledJobsViewList::GetWindowEnd() const {
     Threading::ScopedLock hold(&GetLock());
     return windowEnd_;
+}
+
+void CScheduledJobsViewList::SetPageSize(size_t rows) {
+    Threading::ScopedLock hold(&GetLock());
+    pageSize_ = rows;
 }

@@ -2,10 +2,12 @@
 
 #include "data/SharedMemSqliteConnection.h"
 #include "data/view/ExpandedJobsView.h"
+#include "data/view/ExpandedJobsViewPages.h"
 #include "scheduler_ui/VirtListCtrl.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@
 // its own whenever the version of "ExpandedScheduledItems" moved, telling the main frame around
 // each load (kLoadingData), and hands the rows to the UI thread, which puts them in place, so
 // painting never waits for the database. Rows are named by their occurrence's id.
+//
+// A load reads the window in pages, latest first (ExpandedJobsViewPages), and hands each page over
+// as it comes: the rows of a page take the place of the shown rows in the stretch of the window
+// that the page covers, so a first load shows its first rows at once, a reload shows the earlier
+// rows beyond the pages read so far until their own pages come, and a row kept selected stays in
+// the list throughout. Neither the service nor the list ever holds the window as one result.
 class CScheduledJobsViewList : public VirtListCtrl {
 public:
     enum Column { kJobName, kScheduledFor, kStatus, kStatusDescription, kStartedAt, kFinishedAt };
@@ -33,6 +41,8 @@ public:
     // The date window of the last load.
     int64_t GetWindowStart() const;
     int64_t GetWindowEnd() const;
+    // The rows read by one exchange of a load.
+    void SetPageSize(size_t rows);
 
 protected:
     std::u16string GetItemText(int row, int column) const override;
@@ -47,19 +57,31 @@ protected:
 
 private:
     using Rows = std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsView>>;
+    using Pages = Scheduler::DbView::Search::ExpandedJobsViewPages;
 
-    Rows QueryWindow(int64_t start, int64_t end);
-    void SortRows(Rows& rows) const;
-
-    // A finished load that waits for the UI thread.
-    struct Load {
+    // A page of a load that waits for the UI thread.
+    struct Page {
         Rows rows;
+        bool first = false;            // the load's first page
+        bool last = false;             // the load's last page: no rows of the window come after it
+        std::optional<Pages::Key> end; // the key of its last row
         int64_t windowStart = 0;
         int64_t windowEnd = 0;
     };
 
+    void HandOver(Page page);
+    // UI thread: the page's rows take the place of the shown rows in its stretch of the window.
+    void PutPage(Page& page);
+    // UI thread, lock held: the shown rows put in the list's order; the added rows merged in.
+    void SortRows();
+    void MergeRows(Rows& added);
+
     Rows rows_;
-    std::unique_ptr<Load> loaded_;
+    std::vector<Page> pages_; // loaded, waiting for the UI thread
+    // How far the load in progress has replaced the shown rows (UI thread); the rows up to this key
+    // are the load's own, those after it are from the load before.
+    std::optional<Pages::Key> replacedUpTo_;
+    size_t pageSize_ = Pages::kDefaultPageSize;
     std::u16string sortColumn_ = u"OccurrenceDateTime";
     bool ascending_ = false;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> database_;

@@ -99,10 +99,14 @@ void VirtListCtrl::ChangeRowsKeepingSelection(const std::function<void()>& chang
     Refresh();
 }
 
+void VirtListCtrl::PostDataReady() {
+    LiveWindows::PostWindowMessage(GetLiveHandle(), WindowMessages::kListDataReady, 0, 0);
+}
+
 void VirtListCtrl::RefreshPass() {
     if (NeedsRefresh()) {
         LoadData();
-        LiveWindows::PostWindowMessage(GetLiveHandle(), WindowMessages::kListDataReady, 0, 0);
+        PostDataReady();
     }
 }
 

@@ -67,6 +67,11 @@ protected:
 
     // Makes the thread check at its next wake-up, as if the interval had passed.
     void ForceNextCheck() { thread_.RequestPass(); }
+    // Refresh thread: whether the list is closing, so that a long load stops early; and tells the UI
+    // thread that a part of a load is ready (LoadData may hand its rows over in several parts; the
+    // thread tells the UI thread once more after LoadData).
+    bool IsStopping() const { return thread_.IsStopping(); }
+    void PostDataReady();
     // Sets the row count from GetRowCount and repaints.
     void ShowRowCount();
     // UI thread: runs `change`, which replaces or reorders the rows, under the lock, then shows the

@@ -2,11 +2,15 @@
 // a data folder and channel instance of the bench's own, run by the real scheduler and the real job
 // program for a few minutes of a clock set a little before a minute boundary (real speed, offset).
 //
-//   scheduler_scale_bench <jobs> [<minutes>=3] [<slots>=processor count]
+//   scheduler_scale_bench <jobs> [<minutes>=3] [<slots>=0, the default] [<script>=$a = 1]
+//
+// A script that waits, such as $r = System.Run("/bin/sleep", "0.5", "", true), shows how the slots
+// serve runs that mostly wait.
 //
 // Prints one table row: start-up until N x 10 occurrences are planned, start delay (StartedAt - due)
-// median / p95 / max, missed and queued counts, runs per second, service and run CPU per minute,
-// peak children and zombies, peak RSS, and how long the scheduler took to stop.
+// median / p95 / max, missed and queued counts, starts per second while a minute's runs start,
+// service CPU per minute (without the bench's own sampling), run CPU per minute and per run, peak
+// children and zombies, peak RSS, and how long the scheduler took to stop.
 #include "data/db/ScriptBase64.h"
 #include "helpers/TextConversion.h"
 #include "service/core/SchedulerDatabase.h"
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,10 +63,11 @@ public:
     std::optional<std::int64_t> UtcOffsetAt(std::int64_t) const override { return 0; }
 };
 
-void AddJobs(const std::string& mainDatabase, int count) {
+void AddJobs(const std::string& mainDatabase, int count, const std::string& text) {
     SqliteConnection db(mainDatabase);
     db.Execute("BEGIN");
-    const std::string script = Larkwheel::Helper::WideToUtf8(Scheduler::Db::EncodeScript(u"$a = 1\r\n"));
+    const std::string script = Larkwheel::Helper::WideToUtf8(
+        Scheduler::Db::EncodeScript(Larkwheel::Helper::Utf8ToWide(text) + u"\r\n"));
     SqlStatement job(db, "INSERT INTO Jobs(JobID,JobName,JobLarkwheelSource,IsActive) VALUES (?,?,?,1)");
     SqlStatement rule(db, "INSERT INTO ScheduledItems VALUES (?,?,1,'every minute',-1,-1,0,-1,-1,0,-1,-1,0,"
                           "-1,-1,0,0,59,1,1,1,1,1,1,1,1,0)");
@@ -85,6 +91,13 @@ double CpuSeconds(int who) {
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of the calling thread: the bench's sampling, which is no part of the service.
+double ThreadCpuSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time.tv_sec + time.tv_nsec / 1e9;
 }
 
 // "" when the file is gone (its process ended) or cannot be read.
@@ -137,7 +150,8 @@ long PeakRssKb() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: scheduler_scale_bench <jobs> [<minutes>] [<slots>]" << std::endl;
+        std::cerr << "usage: scheduler_scale_bench <jobs> [<minutes>] [<slots>, 0 for the default] [<script>]"
+                  << std::endl;
         return 2;
     }
     const int jobs = std::stoi(argv[1]);
@@ -147,9 +161,9 @@ int main(int argc, char** argv) {
         ServiceOptions{folder / "data", Larkwheel::Helper::Utf8ToWide(ServiceProcess::UniqueInstance())});
     service.Start();
     const DataFolder& data = service.Data();
-    AddJobs(data.mainDatabase, jobs);
+    AddJobs(data.mainDatabase, jobs, argc > 4 ? argv[4] : "$a = 1");
     SqliteConnection reader(data.mainDatabase);
-    if (argc > 3) {
+    if (argc > 3 && std::string(argv[3]) != "0") {
         reader.Execute("INSERT INTO Settings VALUES ('S1','MaxConcurrentJobs','" + std::string(argv[3]) +
                        "')");
     }
@@ -173,6 +187,7 @@ int main(int argc, char** argv) {
     }
 
     const double serviceCpu = CpuSeconds(RUSAGE_SELF);
+    const double samplingCpu = ThreadCpuSeconds();
     const double runCpu = CpuSeconds(RUSAGE_CHILDREN);
     ChildCount peak;
     while (clock.Now() < end) {
@@ -189,7 +204,8 @@ int main(int argc, char** argv) {
     const auto stopAsked = SteadyClock::now();
     scheduler.Stop();
     const double stopSeconds = std::chrono::duration<double>(SteadyClock::now() - stopAsked).count();
-    const double serviceCpuPerMinute = (CpuSeconds(RUSAGE_SELF) - serviceCpu) / minutes;
+    const double serviceCpuPerMinute =
+        (CpuSeconds(RUSAGE_SELF) - serviceCpu - (ThreadCpuSeconds() - samplingCpu)) / minutes;
     const double runCpuPerMinute = (CpuSeconds(RUSAGE_CHILDREN) - runCpu) / minutes;
 
     // The occurrences due in the measured minutes.
@@ -209,19 +225,33 @@ int main(int argc, char** argv) {
     };
     const std::int64_t missed = Scalar(reader, "SELECT COUNT(*)" + window + " AND Status=8");
     const std::int64_t due = Scalar(reader, "SELECT COUNT(*)" + window);
-    const double runsPerSecond = static_cast<double>(delays.size()) / (60.0 * minutes);
+    // Starts per second while a minute's runs were being started: from the due time to the second
+    // of the minute's last start.
+    SqlStatement burst(reader, ("SELECT COUNT(*),MAX(InvokedDateTime)-OccurrenceDateTime+1" + window +
+                                " AND JobInstanceID IS NOT NULL GROUP BY OccurrenceDateTime")
+                                   .c_str());
+    std::int64_t burstRuns = 0;
+    std::int64_t burstSeconds = 0;
+    while (burst.Step()) {
+        burstRuns += burst.Int64(0);
+        burstSeconds += burst.Int64(1);
+    }
+    const double runsPerSecond = burstSeconds > 0 ? static_cast<double>(burstRuns) / burstSeconds : 0;
+    const double cpuPerRun = delays.empty() ? 0 : runCpuPerMinute * minutes / delays.size();
 
-    std::printf("| N | planned N x 10 | delay median / p95 / max | started / missed / due | queued at end | "
-                "pending past a minute | runs/s | service CPU/min | runs CPU/min | peak children / zombies | "
-                "peak RSS | stop |\n");
     std::printf(
-        "| %d | %.2f s | %lld / %lld / %lld s | %zu / %lld / %lld | %lld | %lld | %.1f | %.1f s | %.1f s | "
-        "%d / %d | %ld MB | %.2f s |\n",
-        jobs, planned, static_cast<long long>(at(0.5)), static_cast<long long>(at(0.95)),
-        static_cast<long long>(delays.empty() ? -1 : delays.back()), delays.size(),
-        static_cast<long long>(missed), static_cast<long long>(due), static_cast<long long>(queuedAtEnd),
-        static_cast<long long>(pendingPastMinute), runsPerSecond, serviceCpuPerMinute, runCpuPerMinute,
-        peak.live, peak.zombies, PeakRssKb() / 1024, stopSeconds);
+        "| N | planned N x 10 | delay median / p95 / max | started / missed / due | queued at end | "
+        "pending past a minute | starts/s while starting | service CPU/min | runs CPU/min (per run) | "
+        "peak children / zombies | peak RSS | stop |\n");
+    std::printf("| %d | %.2f s | %lld / %lld / %lld s | %zu / %lld / %lld | %lld | %lld | %.0f | %.1f s | "
+                "%.1f s (%.1f "
+                "ms) | %d / %d | %ld MB | %.2f s |\n",
+                jobs, planned, static_cast<long long>(at(0.5)), static_cast<long long>(at(0.95)),
+                static_cast<long long>(delays.empty() ? -1 : delays.back()), delays.size(),
+                static_cast<long long>(missed), static_cast<long long>(due),
+                static_cast<long long>(queuedAtEnd), static_cast<long long>(pendingPastMinute), runsPerSecond,
+                serviceCpuPerMinute, runCpuPerMinute, cpuPerRun * 1000, peak.live, peak.zombies,
+                PeakRssKb() / 1024, stopSeconds);
     service.Stop();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "platform/ParentDeath.h"
 #include "platform/WholeFileWrite.h"
 
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,23 +41,50 @@ std::u16string HowItEnded(int exitCode) {
 } // namespace
 
 JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
-                       const std::u16string& script)
-    : scriptFile_(ScriptFileOf(runsFolder, runId)), resultFile_(runsFolder + "/" + runId + ".result") {
+                       const std::u16string& script, std::function<void()> changed)
+    : scriptFile_(ScriptFileOf(runsFolder, runId)), resultFile_(runsFolder + "/" + runId + ".result"),
+      start_(started_.get_future()) {
     std::string bytes = Larkwheel::Helper::WideToUtf8(script);
     if (!Platform::CreateOwnerOnlyFile(scriptFile_) ||
         !Platform::WriteWholeFile(scriptFile_, bytes.data(), bytes.size())) {
         throw std::runtime_error("The job's script cannot be written to " + scriptFile_ + ": " +
                                  LastErrorText());
     }
-    // The job program ends with this process (its parent), and with the thread that starts it.
-    id_ = Platform::StartProcessGroup(
+    thread_ =
+        std::thread([this, jobProgram, changed = std::move(changed)] { StartAndWatch(jobProgram, changed); });
+}
+
+void JobProcess::StartAndWatch(const std::string& jobProgram, std::function<void()> changed) {
+    // The job program ends with this process (its parent), and with this thread, which started it.
+    Platform::ProcessId id = Platform::StartProcessGroup(
         jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())}, "");
-    if (id_ < 0) {
-        std::string reason = LastErrorText();
-        std::error_code ignored;
-        std::filesystem::remove(scriptFile_, ignored);
-        throw std::runtime_error("The job program " + jobProgram + " cannot be started: " + reason);
+    if (id < 0) {
+        started_.set_exception(std::make_exception_ptr(
+            std::runtime_error("The job program " + jobProgram + " cannot be started: " + LastErrorText())));
+        changed();
+        return;
     }
+    started_.set_value(id);
+    changed();
+    // Only the owner reaps, and only after this: the id cannot go to another process meanwhile.
+    Platform::WaitUntilProcessEnds(id);
+    exited_ = true;
+    changed();
+}
+
+bool JobProcess::HasStarted() const {
+    return !start_.valid() || start_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool JobProcess::Started() {
+    if (start_.valid()) {
+        try {
+            id_ = start_.get();
+        } catch (const std::runtime_error& failure) {
+            startFailure_ = failure.what();
+        }
+    }
+    return id_ > 0;
 }
 
 std::string JobProcess::ScriptFileOf(const std::string& runsFolder, const std::string& runId) {
@@ -63,8 +92,12 @@ std::string JobProcess::ScriptFileOf(const std::string& runsFolder, const std::s
 }
 
 JobProcess::~JobProcess() {
-    if (!ended_) {
+    const bool running = Started() && !ended_;
+    if (running) {
         Kill();
+    }
+    thread_.join();
+    if (running) {
         Platform::WaitForProcess(id_);
     }
     std::error_code ignored;
@@ -73,15 +106,11 @@ JobProcess::~JobProcess() {
 }
 
 std::optional<JobOutcome> JobProcess::TakeOutcome() {
-    if (ended_) {
-        return std::nullopt;
-    }
-    std::optional<int> exitCode = Platform::TryWaitForProcess(id_);
-    if (!exitCode) {
+    if (ended_ || !exited_) {
         return std::nullopt;
     }
     ended_ = true;
-    return ReadOutcome(*exitCode);
+    return ReadOutcome(Platform::WaitForProcess(id_));
 }
 
 JobOutcome JobProcess::ReadOutcome(int exitCode) const {
@@ -95,11 +124,15 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
 }
 
 void JobProcess::Terminate() {
-    Platform::SignalProcessGroup(id_, Platform::StopSignal::Terminate);
+    if (Started()) {
+        Platform::SignalProcessGroup(id_, Platform::StopSignal::Terminate);
+    }
 }
 
 void JobProcess::Kill() {
-    Platform::SignalProcessGroup(id_, Platform::StopSignal::Kill);
+    if (Started()) {
+        Platform::SignalProcessGroup(id_, Platform::StopSignal::Kill);
+    }
 }
 
 } // namespace SchedulerService

@@ -3,25 +3,44 @@
 #include "platform/Process.h"
 #include "service/job/JobOutcome.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace SchedulerService {
 
 // One run of a job's script in the job program, a child process that leads a process group of its
 // own: an abort reaches the programs the script started as well. The script and the outcome pass
 // through two files in the scheduler's runs folder, named after the run, which go with the object.
+//
+// Each run has a thread of its own that starts the job program and stays until the program ends,
+// and calls `changed` when the start is over and when the program has ended: so the scheduler
+// never waits for a start (which waits for the child to load its program, milliseconds on a busy
+// computer) and several programs start at once, the scheduler hears of a start or an end at once
+// instead of looking for it, and the program, which ends with the thread that started it, never
+// loses its parent thread while it runs.
 class JobProcess {
 public:
-    // Writes the script (UTF-8) and starts the job program on it. Throws std::runtime_error with the
-    // reason when the file cannot be written or the program cannot be started.
+    // Writes the script (UTF-8) and begins to start the job program on it; `Started` tells how that
+    // went. Throws std::runtime_error with the reason when the file cannot be written. `changed` is
+    // called on the run's thread once the start is over and once the program has ended, each time
+    // after HasStarted or TakeOutcome can tell.
     JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
-               const std::u16string& script);
+               const std::u16string& script, std::function<void()> changed);
     // A program still running is killed with its group first, so that nothing is left behind.
     ~JobProcess();
     JobProcess(const JobProcess&) = delete;
     JobProcess& operator=(const JobProcess&) = delete;
 
+    // Whether the start is over, the program started or not; the constructor never waits for it.
+    bool HasStarted() const;
+    // Waits until the start is over and answers whether the program started; when it did not,
+    // StartFailure tells why.
+    bool Started();
+    const std::string& StartFailure() const { return startFailure_; }
     Platform::ProcessId Id() const { return id_; }
 
     // The script file of the run, which the job program has on its command line: it tells the
@@ -39,12 +58,19 @@ public:
     void Kill();
 
 private:
+    // The run's thread: starts the program, then waits for its end.
+    void StartAndWatch(const std::string& jobProgram, std::function<void()> changed);
     JobOutcome ReadOutcome(int exitCode) const;
 
     std::string scriptFile_;
     std::string resultFile_;
+    std::promise<Platform::ProcessId> started_;
+    std::future<Platform::ProcessId> start_;
     Platform::ProcessId id_ = -1;
-    bool ended_ = false;
+    std::string startFailure_;
+    std::atomic<bool> exited_{false}; // the program has ended and waits to be reaped
+    bool ended_ = false;              // reaped
+    std::thread thread_;
 };
 
 } // namespace SchedulerService

@@ -29,14 +29,15 @@ int StatusOf(JobOutcome::Kind kind) {
 
 } // namespace
 
-JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths)
-    : records_(records), log_(log), clock_(clock), paths_(std::move(paths)) {}
+JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+                     std::function<void()> runChanged)
+    : records_(records), log_(log), clock_(clock), paths_(std::move(paths)),
+      runChanged_(std::move(runChanged)) {}
 
 JobRunner::~JobRunner() = default;
 
 void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
     const std::vector<std::optional<std::string>> runIds = records_.Claim(occurrences, clock_.Now());
-    std::vector<RunStart> started;
     std::vector<RunEnd> failed;
     for (size_t i = 0; i < occurrences.size(); ++i) {
         if (!runIds[i]) {
@@ -44,45 +45,77 @@ void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
         }
         const DueOccurrence& occurrence = occurrences[i];
         const std::string& runId = *runIds[i];
-        std::unique_ptr<JobProcess> process;
+        Run run;
         try {
-            process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
-                                                   records_.JobScript(occurrence.jobId));
+            run.process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
+                                                       records_.JobScript(occurrence.jobId), runChanged_);
         } catch (const std::runtime_error& failure) {
-            failed.push_back(StartFailure(runId, occurrence, failure.what()));
+            failed.push_back(StartFailure(runId, occurrence.id, occurrence.jobName, failure.what()));
             continue;
         }
-        started.push_back(
-            {runId, occurrence.id, "Running as process " + std::to_string(process->Id()) + "."});
-        Run run;
         run.occurrenceId = occurrence.id;
         run.jobId = occurrence.jobId;
         run.jobName = occurrence.jobName;
-        run.process = std::move(process);
+        run.due = occurrence.time;
         runs_.emplace(runId, std::move(run));
         busyJobs_.insert(occurrence.jobId);
-        log_.Info(LogJobText(occurrence.jobName) + " started (due at " + LogTimeText(occurrence.time) + ").");
     }
-    records_.MarkExecuting(started);
     records_.Finish(failed, clock_.Now());
 }
 
-RunEnd JobRunner::StartFailure(const std::string& runId, const DueOccurrence& occurrence,
-                               const std::string& reason) {
-    log_.Error(LogJobText(occurrence.jobName) + " could not be started. " + reason);
-    return {runId, occurrence.id, RunStatus::kFailed, "The job could not be started. " + reason};
+RunEnd JobRunner::StartFailure(const std::string& runId, const std::string& occurrenceId,
+                               const std::string& jobName, const std::string& reason) {
+    log_.Error(LogJobText(jobName) + " could not be started. " + reason);
+    return {runId, occurrenceId, RunStatus::kFailed, "The job could not be started. " + reason};
+}
+
+void JobRunner::RecordStarts() {
+    std::vector<RunStart> started;
+    std::vector<RunEnd> failed;
+    for (auto& [runId, run] : runs_) {
+        if (!run.starting || !run.process->HasStarted()) {
+            continue;
+        }
+        if (!run.process->Started()) {
+            failed.push_back(StartFailure(runId, run.occurrenceId, run.jobName, run.process->StartFailure()));
+            continue;
+        }
+        started.push_back(
+            {runId, run.occurrenceId, "Running as process " + std::to_string(run.process->Id()) + "."});
+    }
+    records_.MarkExecuting(started);
+    for (const RunStart& start : started) {
+        Run& run = runs_.at(start.runId);
+        run.starting = false;
+        log_.Info(LogJobText(run.jobName) + " started (due at " + LogTimeText(run.due) + ").");
+    }
+    // Kept until recorded, so that a record that failed is tried again at the next look.
+    records_.Finish(failed, clock_.Now());
+    for (const RunEnd& end : failed) {
+        Forget(end.runId);
+    }
+}
+
+void JobRunner::Forget(const std::string& runId) {
+    auto entry = runs_.find(runId);
+    busyJobs_.erase(entry->second.jobId);
+    runs_.erase(entry);
 }
 
 void JobRunner::Supervise() {
+    RecordStarts();
     std::vector<std::string> unasked;
     for (const auto& [runId, run] : runs_) {
-        if (!run.abortRequested) {
+        if (!run.starting && !run.abortRequested) {
             unasked.push_back(runId);
         }
     }
     const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
     std::vector<RunEnd> ends;
     for (auto& [runId, run] : runs_) {
+        if (run.starting) {
+            continue; // its end comes after its start is recorded
+        }
         if (!run.outcome) {
             run.outcome = run.process->TakeOutcome();
         }
@@ -99,10 +132,8 @@ void JobRunner::RecordEnds(const std::vector<RunEnd>& ends) {
     // The runs are kept until recorded, so that a record that failed is tried again at the next look.
     records_.Finish(ends, clock_.Now());
     for (const RunEnd& end : ends) {
-        auto entry = runs_.find(end.runId);
-        LogEnd(entry->second.jobName, end);
-        busyJobs_.erase(entry->second.jobId);
-        runs_.erase(entry);
+        LogEnd(runs_.at(end.runId).jobName, end);
+        Forget(end.runId);
     }
 }
 
@@ -171,7 +202,7 @@ void JobRunner::AbortAll(const std::string& reason) {
     auto anyRunning = [this] {
         bool running = false;
         for (auto& [runId, run] : runs_) {
-            if (!run.outcome) {
+            if (!run.outcome && run.process->Started()) {
                 run.outcome = run.process->TakeOutcome();
                 running |= !run.outcome;
             }

@@ -6,6 +6,7 @@
 #include "service/schedule/ServiceLog.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +28,11 @@ public:
         std::string runsFolder;
     };
 
-    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths);
+    // `runChanged` is called, on a thread of the run, as soon as a job program has started (or could
+    // not) and as soon as it ends: the caller wakes up to Supervise, which records the start or the
+    // end, and frees the slot of an ended run.
+    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+              std::function<void()> runChanged);
     // Runs still in progress are killed without a record; call AbortAll first.
     ~JobRunner();
     JobRunner(const JobRunner&) = delete;
@@ -38,13 +43,14 @@ public:
     size_t RunCount() const { return runs_.size(); }
     bool Owns(const std::string& runId) const { return runs_.count(runId) > 0; }
 
-    // Starts the occurrences' runs (Starting, then Executing once the job programs run), each of a
-    // different job that is not busy; the records of each step are written together. An occurrence
-    // cancelled or removed meanwhile does not start.
+    // Starts the occurrences' runs, each of a different job that is not busy: claims them (Starting)
+    // together and begins to start their job programs side by side, without waiting for them; an
+    // occurrence cancelled or removed meanwhile does not start. Each run takes its slot at once.
     void Start(const std::vector<DueOccurrence>& occurrences);
 
-    // Records the runs that ended, starts ending the runs the front end asked to abort (status 9),
-    // and kills those that did not end within the grace period.
+    // Records the runs whose job programs have started since (Executing) and those that could not
+    // start, records the runs that ended, starts ending the runs the front end asked to abort
+    // (status 9), and kills those that did not end within the grace period.
     void Supervise();
 
     // Ends every run (SIGTERM, SIGKILL after the grace period) and records it as aborted with the
@@ -59,13 +65,17 @@ private:
         std::string occurrenceId;
         std::string jobId;
         std::string jobName;
+        std::int64_t due = 0;
         std::unique_ptr<JobProcess> process;
+        bool starting = true; // until its start is recorded
         std::optional<std::chrono::steady_clock::time_point> abortRequested;
         bool killed = false;
         // How it ended, kept until it is recorded, so that a record that failed is tried again.
         std::optional<JobOutcome> outcome;
     };
 
+    // Records the starts that are over: Executing, or failed when the program could not start.
+    void RecordStarts();
     // Asks the run to end, records the request on its occurrence, and kills it after the grace.
     void HandleAbortRequest(const std::string& runId, Run& run, bool asked);
     // How the ended run went: its outcome, or Aborted when it was asked to end.
@@ -75,12 +85,16 @@ private:
     // Records the ended runs together, logs them and forgets them.
     void RecordEnds(const std::vector<RunEnd>& ends);
     void LogEnd(const std::string& jobName, const RunEnd& end);
-    RunEnd StartFailure(const std::string& runId, const DueOccurrence& occurrence, const std::string& reason);
+    RunEnd StartFailure(const std::string& runId, const std::string& occurrenceId, const std::string& jobName,
+                        const std::string& reason);
+    // Drops the run and frees its job and its slot.
+    void Forget(const std::string& runId);
 
     RunRecords& records_;
     ServiceLog& log_;
     const Clock& clock_;
     Paths paths_;
+    std::function<void()> runChanged_;
     std::map<std::string, Run> runs_; // by run id
     std::set<std::string> busyJobs_;  // the jobs of runs_
 };

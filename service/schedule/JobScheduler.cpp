@@ -25,10 +25,9 @@ using std::chrono::milliseconds;
 
 // The longest the scheduler sleeps without a reason to look (it wakes for due times and changes).
 constexpr milliseconds kLongestWait{30000};
-// How often it looks at its job programs while jobs run, and while due runs wait for a slot (so
-// that a slot is used again soon after its run ends).
+// How often it looks while jobs run, for abort requests committed during a look (whose change
+// event came while it was not waiting). An ended job program wakes it at once.
 constexpr milliseconds kRunPoll{50};
-constexpr milliseconds kSlotPoll{10};
 constexpr milliseconds kWaitAfterFailure{1000};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
@@ -98,8 +97,8 @@ JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, 
     : clock_(clock), startStamp_(clock.Now()), runsFolder_(options.runsFolder),
       mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase), log_(logDatabase_, clock),
       records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
-      runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}),
-      wake_(Platform::SharedEvent::Create("", false)) {
+      wake_(Platform::SharedEvent::Create("", false)),
+      runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}, [this] { wake_->Set(); }) {
     if (!wake_) {
         throw std::runtime_error("Cannot create the scheduler's wake-up event.");
     }
@@ -163,7 +162,7 @@ milliseconds JobScheduler::Pass() {
         SettleEarlierRuns(now);
     }
     // Started, queued and missed occurrences make room for their rules' next ones.
-    const std::set<std::string> dispatchedRules = DispatchDue(now);
+    const std::set<std::string> dispatchedRules = DispatchDue(now, !changed.empty());
     if (firstPass_ || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
         planner_.Plan(now);
         nextPlan_ = now + kPlanEverySeconds;
@@ -207,7 +206,25 @@ void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {
                                            "started it, was ended.");
 }
 
-std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
+const std::vector<DueOccurrence>& JobScheduler::DueAt(std::int64_t now, bool othersChanged) {
+    if (othersChanged || firstPass_ || dueAt_ != now) {
+        due_ = records_.ReadDue(now);
+        dueAt_ = now;
+    }
+    return due_;
+}
+
+void JobScheduler::ForgetStarted(const std::vector<DueOccurrence>& started) {
+    std::set<std::string> ids;
+    for (const DueOccurrence& occurrence : started) {
+        ids.insert(occurrence.id);
+    }
+    due_.erase(std::remove_if(due_.begin(), due_.end(),
+                              [&](const DueOccurrence& occurrence) { return ids.count(occurrence.id) > 0; }),
+               due_.end());
+}
+
+std::set<std::string> JobScheduler::DispatchDue(std::int64_t now, bool othersChanged) {
     std::vector<DueOccurrence> late;     // past the grace: missed
     std::vector<DueOccurrence> crammed;  // past the grace while every slot is taken: missed
     std::vector<DueOccurrence> waiting;  // their job runs: queued
@@ -216,8 +233,7 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
     std::set<std::string> jobsWithWaiting;
     std::set<std::string> jobsStarting;
     const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
-    waitingForSlot_ = false;
-    for (const DueOccurrence& occurrence : records_.ReadDue(now)) {
+    for (const DueOccurrence& occurrence : DueAt(now, othersChanged)) {
         if (!occurrence.active) {
             continue; // the planner removes it
         }
@@ -243,15 +259,19 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now) {
             // It waits for a slot, but not past the grace (see README.md).
             if (pastGrace) {
                 crammed.push_back(occurrence);
-            } else {
-                waitingForSlot_ = true;
             }
             continue;
         }
         starting.push_back(occurrence);
         jobsStarting.insert(occurrence.jobId);
     }
+    const std::optional<std::int64_t> readAt = dueAt_;
+    dueAt_.reset(); // read again should a write below fail
     runner_.Start(starting);
+    if (waiting.empty() && late.empty() && crammed.empty() && crowded.empty()) {
+        ForgetStarted(starting);
+        dueAt_ = readAt;
+    }
     records_.MoveOccurrences(IdsOf(waiting), RunStatus::kQueued);
     for (const DueOccurrence& occurrence : waiting) {
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
@@ -298,7 +318,7 @@ void JobScheduler::Purge(std::int64_t now) {
 milliseconds JobScheduler::TimeToNextLook(std::int64_t now) {
     milliseconds wait = kLongestWait;
     if (runner_.HasRuns()) {
-        wait = std::min(wait, waitingForSlot_ ? kSlotPoll : kRunPoll);
+        wait = std::min(wait, kRunPoll);
     }
     if (std::optional<std::int64_t> next = records_.NextPendingTime(now)) {
         wait = std::min(wait, clock_.RealTimeUntil(*next));

@@ -77,7 +77,13 @@ private:
     void SettleEarlierRuns(std::int64_t now);
     void EndLeftoverJobProgram(const OpenRun& run);
     // Starts, queues or misses the due occurrences; answers the rules of those it dispatched.
-    std::set<std::string> DispatchDue(std::int64_t now);
+    // `othersChanged`: a client changed a table since the last look.
+    std::set<std::string> DispatchDue(std::int64_t now, bool othersChanged);
+    // The occurrences due at `now`. While the clock stays within one second and nobody else changed
+    // anything, the ones read at the last look are still due, less those started since: the many
+    // looks of a busy second, each started by a run that ended, read them once.
+    const std::vector<DueOccurrence>& DueAt(std::int64_t now, bool othersChanged);
+    void ForgetStarted(const std::vector<DueOccurrence>& started);
     void MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why);
     void Purge(std::int64_t now);
     std::chrono::milliseconds TimeToNextLook(std::int64_t now);
@@ -92,14 +98,16 @@ private:
     ServiceLog log_;
     RunRecords records_;
     OccurrencePlanner planner_;
-    JobRunner runner_;
+    // Before the runner: the runs' threads set it when their job programs end.
     std::unique_ptr<Platform::SharedEvent> wake_;
+    JobRunner runner_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> wakeUps_{0};       // wake-ups asked for
     std::atomic<std::uint64_t> wakeUpsLooked_{0}; // wake-ups that a finished look began after
     std::thread thread_;
     bool firstPass_ = true;
-    bool waitingForSlot_ = false; // due runs wait for a slot to free
+    std::vector<DueOccurrence> due_;
+    std::optional<std::int64_t> dueAt_; // the time due_ was read for; none when it must be read again
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_;

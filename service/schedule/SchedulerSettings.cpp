@@ -40,9 +40,11 @@ int HistoryDays(SqliteConnection& mainDatabase) {
 }
 
 int ConcurrentJobLimit(SqliteConnection& mainDatabase) {
+    constexpr int kSlotsPerProcessor = 2;
+    constexpr int kMostSlots = 1024;
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int limit = NumberSetting(mainDatabase, "MaxConcurrentJobs", 0);
-    return limit <= 0 ? processors : std::min(limit, 1024);
+    return std::min(limit <= 0 ? kSlotsPerProcessor * processors : limit, kMostSlots);
 }
 
 } // namespace SchedulerService

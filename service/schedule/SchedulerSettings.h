@@ -16,7 +16,8 @@ int ForecastCount(SqliteConnection& mainDatabase);
 int HistoryDays(SqliteConnection& mainDatabase);
 
 // How many job programs may run at once: MaxConcurrentJobs, held within 1 to 1024; without the row
-// (or at 0 or less) the number of processors the computer has.
+// (or at 0 or less) twice the number of processors the computer has, since scheduled jobs mostly
+// wait (on the network, on files, on the programs they start) rather than compute.
 int ConcurrentJobLimit(SqliteConnection& mainDatabase);
 
 } // namespace SchedulerService

@@ -70,6 +70,10 @@ TEST(ObjectQuery, StatementTexts) {
     EXPECT_EQ(ordered.BuildSql(unused),
               u"SELECT SettingID,SettingName FROM Settings WHERE SettingName = 'a' ORDER BY SettingName "
               u"ASC,SettingID DESC");
+    ordered.SetRowLimit(2000);
+    EXPECT_EQ(ordered.BuildSql(unused),
+              u"SELECT SettingID,SettingName FROM Settings WHERE SettingName = 'a' ORDER BY SettingName "
+              u"ASC,SettingID DESC LIMIT 2000");
 }
 
 TEST(ObjectQuery, AForeignDatabaseIsRefusedBeforeAnythingIsSent) {

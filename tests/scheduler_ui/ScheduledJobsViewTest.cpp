@@ -15,6 +15,9 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -245,6 +248,50 @@ TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
     });
     view->RunCommand(CommandIds::kJobStatus);
     EXPECT_TRUE(dialogs.AllHandled());
+}
+
+TEST_F(ScheduledJobsViewTest, AReloadInPagesShowsEveryRowOnceInTheListsOrderAndKeepsTheSelection) {
+    std::vector<std::u16string> ids;
+    Texts names;
+    for (int i = 0; i < 23; ++i) {
+        const std::u16string name = u"Job " + IntToWString(100 + (i * 7) % 23);
+        // Two to a time, so that pages break inside a time.
+        ids.push_back(Occurrence(name, midnight + 600 * (i / 2)));
+        names.push_back(ToWx(name));
+    }
+    const std::u16string earliest = Occurrence(u"Job 098", midnight - 600);
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 24; }));
+    ClickColumn(List(), CScheduledJobsViewList::kJobName); // ascending by name
+    auto selectedIds = [&] {
+        std::set<std::u16string> selected;
+        for (int row : view->GetList()->SelectedRows()) {
+            selected.insert(view->GetList()->CopyRow(row)->GetExpandedScheduledItemID());
+        }
+        return selected;
+    };
+    std::vector<int> rowsToSelect;
+    for (int row = 0; row < 24; ++row) {
+        const std::u16string id = view->GetList()->CopyRow(row)->GetExpandedScheduledItemID();
+        if (id == ids[3] || id == ids[20]) {
+            rowsToSelect.push_back(row);
+        }
+    }
+    SelectRows(List(), rowsToSelect);
+    ASSERT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
+
+    view->GetList()->SetPageSize(4);
+    // Rows go, in the middle and at the window's earliest end, and one comes; the change reloads
+    // the list in six pages.
+    for (const std::u16string& gone : {ids[11], earliest}) {
+        mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" + gone + u"'");
+    }
+    names.erase(names.begin() + 11);
+    ids.push_back(Occurrence(u"Job 099", midnight + 900));
+    names.push_back("Job 099");
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(ShowsNames(names)) << Names().size();
+    EXPECT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
 }
 
 TEST_F(ScheduledJobsViewTest, RefreshRequestReloadsWithoutAChange) {

@@ -89,7 +89,8 @@ TEST(ServiceCrash, AKilledServiceLeavesNoJobProgramAndTheNextOneSettlesItsRun) {
         ServiceProcess service(folder, instance);
         job = AddJobDueNow(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
         ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
-        ASSERT_EQ(OnlyRunOf(folder + "/Larkwheel.sqlite", job).status, 6);
+        // The run shows Executing once the scheduler has heard that its job program started.
+        ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
 
         service.Kill();
         EXPECT_TRUE(Eventually([&] {
