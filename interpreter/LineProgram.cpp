@@ -305,8 +305,12 @@ Expression* LineProgram::Run() {
             Expression* node = resultNodes_[i];
             if (node == nullptr) {
                 node = slot.item;
+            } else if (slot.source == nullptr) {
+                // The slot is let go of below anyway: its value moves to the result item.
+                SharedIn(slot);
+                node->value = std::move(slot.value);
             } else {
-                node->value = SharedIn(slot);
+                node->value = *slot.source;
             }
             node->mark = LineMark{static_cast<int32_t>(i), false};
             node->next = nullptr;
@@ -510,9 +514,11 @@ void LineProgram::RunAssignment(const Step& step) {
     } else {
         // A step's own result is handed over to be shared, as a result item's is.
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
-        if (right.isInteger && StoreIntegerInPlace(target, right)) {
-            out.value = right.value;
-            return;
+        if (right.isInteger) {
+            if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
+                out.value = *stored;
+                return;
+            }
         }
         assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
     }
@@ -520,21 +526,19 @@ void LineProgram::RunAssignment(const Step& step) {
     out.value = std::move(assigned);
 }
 
-bool LineProgram::StoreIntegerInPlace(VariableExpression* target, Slot& slot) {
+const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpression* target, int64_t integer) {
     std::shared_ptr<Value>* stored = target->parser->variables.Find(target->text, target->slot);
     if (stored == nullptr || stored->use_count() != 1) {
-        return false;
+        return nullptr;
     }
     Value& old = **stored;
     if (!IsNumericType(old.type) || !old.IsPlainScalar()) {
-        return false;
+        return nullptr;
     }
     // The same text and reading as a new number made from the integer.
-    NumericText::WriteInt64(slot.integer, old.text);
-    old.integerReading = slot.integer;
-    slot.value = *stored;
-    slot.isInteger = false;
-    return true;
+    NumericText::WriteInt64(integer, old.text);
+    old.integerReading = integer;
+    return stored;
 }
 
 } // namespace Larkwheel

@@ -117,8 +117,9 @@ private:
     void RunComparison(const Step& step);
     void RunAssignment(const Step& step);
     // Stores an integer result in the variable's own value when nothing else holds that plain
-    // number, which spares making a new value on every pass; false when it cannot.
-    bool StoreIntegerInPlace(VariableExpression* target, Slot& slot);
+    // number, which spares making a new value on every pass; returns the variable's stored value,
+    // or null when it cannot.
+    const std::shared_ptr<Value>* StoreIntegerInPlace(VariableExpression* target, int64_t integer);
 
     // How many more entries the compilation may look at.
     int64_t compileBudget_ = 1 << 16;

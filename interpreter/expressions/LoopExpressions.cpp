@@ -24,11 +24,32 @@ Expression* WhileExpression::Check(Line& line) {
     return nullptr;
 }
 
+namespace {
+
+// Whether `item` follows `lineItem` in its line, where a reset of `lineItem` reaches it.
+bool FollowsInLine(const Expression* lineItem, const Expression* item) {
+    for (const Expression* next = lineItem->next; next != nullptr; next = next->next) {
+        if (next == item) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Expression* WhileExpression::Evaluate(Line&) {
+    // The block follows the condition's group in the group's line, so the condition's reset after
+    // a pass resets the block as well and the block needs its own reset only before the first pass.
+    const bool conditionResetsBlock = FollowsInLine(argumentContainer, body);
+    bool blockReset = false;
     while (ConditionHolds()) {
-        body->Reset();
+        if (!blockReset) {
+            body->Reset();
+        }
         RunBody();
         argumentContainer->Reset();
+        blockReset = conditionResetsBlock;
     }
     Consume(this);
     return nullptr;
