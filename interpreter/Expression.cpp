@@ -520,6 +520,10 @@ void CheckLine(Expression*, Line& line) {
     ReduceLine(line, true);
 }
 
+const LineProgram* LineProgramOf(const Expression* lineStart) {
+    return lineStart->runLinePlan_ ? lineStart->runLinePlan_->program.get() : nullptr;
+}
+
 void ExecuteBlock(Expression* lineStart) {
     if (!lineStart->runLinePlan_) {
         auto plan = std::make_unique<RunLinePlan>();

@@ -17,6 +17,7 @@ namespace Larkwheel {
 class Parser;
 class Token;
 struct RunLinePlan;
+class LineProgram;
 
 // The mark an item carries while a line that holds it is being reduced.
 struct LineMark {
@@ -111,6 +112,7 @@ private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
     friend void ExecuteBlock(Expression* lineStart);
+    friend const LineProgram* LineProgramOf(const Expression* lineStart);
     void ResetOwnState();
     // Clears every link, value and text of a run result that is kept for reuse.
     void ClearResultState();
@@ -182,6 +184,8 @@ void CheckBlock(Expression* lineStart);
 // Checks one statement of a block and then frees the check results made for it: they are read
 // only by the items of that statement.
 void CheckStatement(Expression* lineStart);
+// The steps the line of `lineStart` runs as, once it has run; null before or when it runs otherwise.
+const LineProgram* LineProgramOf(const Expression* lineStart);
 // Reduce `line` in place by priority, one item per step, until only results remain.
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);

@@ -345,6 +345,11 @@ void LineProgram::Release() {
     }
 }
 
+bool LineProgram::RunsOnlyGroup(const Expression* group) const {
+    return steps_.size() == 1 && steps_[0].kind == Kind::Group && steps_[0].item == group &&
+           resultSlots_.size() == 1 && resultSlots_[0] == steps_[0].out;
+}
+
 const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
     if (slot.source != nullptr) {
         return *slot.source;

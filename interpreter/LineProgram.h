@@ -30,6 +30,9 @@ public:
     Expression* Run();
     // Lets go of the last run's result value, as a reset of the line does with its results.
     void Release();
+    // Whether the line runs only this group, whose result item is the line's only result: such a
+    // line's one effect is to run the line inside the group.
+    bool RunsOnlyGroup(const Expression* group) const;
 
     // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
     // reduction has not taken yet and that an operator reads in place.

@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
+#include "interpreter/LineProgram.h"
 #include "interpreter/Token.h"
 
 namespace Larkwheel {
@@ -58,6 +59,16 @@ Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
 }
 
 Expression* ConstructExpression::RunCondition() {
+    // Once the condition's line is known to run only its group, the line inside the group runs
+    // directly: the group's result item would only stand for that line's first result.
+    const LineProgram* program = LineProgramOf(argumentContainer);
+    Expression* inner = argumentContainer->argumentContainer;
+    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
+        if (inner->runResult == nullptr) {
+            ExecuteBlock(inner);
+        }
+        return inner->runResult;
+    }
     if (argumentContainer->runResult == nullptr) {
         ExecuteBlock(argumentContainer);
     }
