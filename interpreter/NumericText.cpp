@@ -245,14 +245,21 @@ std::u16string FormatDouble(double value) {
 }
 
 void WriteInt64(int64_t value, std::u16string& text) {
-    // Digits from the last one back, straight into 16-bit units.
+    // Digits from the last one back, two per division, straight into 16-bit units.
     char16_t digits[24];
     char16_t* start = digits + sizeof digits / sizeof digits[0];
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
+    while (magnitude >= 100) {
+        auto pair = static_cast<unsigned>(magnitude % 100);
+        magnitude /= 100;
+        *--start = static_cast<char16_t>(u'0' + pair % 10);
+        *--start = static_cast<char16_t>(u'0' + pair / 10);
+    }
+    if (magnitude >= 10) {
         *--start = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0);
+    }
+    *--start = static_cast<char16_t>(u'0' + magnitude);
     if (value < 0) {
         *--start = u'-';
     }

@@ -21,6 +21,29 @@ TEST(NumericText, WritesDoublesWithSixDigitsAndThreeExponentDigits) {
     }
 }
 
+TEST(NumericText, WritesIntegersInFull) {
+    struct Case {
+        int64_t value;
+        std::u16string text;
+    } cases[] = {{0, u"0"},
+                 {7, u"7"},
+                 {10, u"10"},
+                 {99, u"99"},
+                 {100, u"100"},
+                 {-5, u"-5"},
+                 {-10, u"-10"},
+                 {-1001, u"-1001"},
+                 {1000001000000, u"1000001000000"},
+                 {std::numeric_limits<int64_t>::max(), u"9223372036854775807"},
+                 {std::numeric_limits<int64_t>::min(), u"-9223372036854775808"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatInt64(c.value), c.text) << c.value;
+        std::u16string reused = u"a longer text left from before";
+        WriteInt64(c.value, reused);
+        EXPECT_EQ(reused, c.text) << c.value;
+    }
+}
+
 TEST(NumericText, ReadsIntegersAsTheRuntimeDoes) {
     struct Case {
         std::u16string text;
