@@ -89,7 +89,10 @@ void VirtListCtrl::ChangeRowsKeepingSelection(const std::function<void()>& chang
     change();
     const int count = GetRowCount();
     SetItemCount(count);
-    for (int row = 0; row < count; ++row) {
+    // With nothing selected before there is nothing to keep or to clear: a long list loaded page
+    // by page is not walked once per page.
+    const bool anySelected = !selectedIds.empty() || !selectedRows.empty();
+    for (int row = 0; anySelected && row < count; ++row) {
         std::u16string id = GetRowId(row);
         const bool wanted = id.empty() ? selectedRows.count(row) != 0 : selectedIds.count(id) != 0;
         if (wanted != (GetItemState(row, wxLIST_STATE_SELECTED) != 0)) {
