@@ -24,6 +24,7 @@ struct GuardFrame {
     sigjmp_buf resume;
     GuardFrame* outer = nullptr;
     volatile uint32_t faultCode = 0; // written by the signal handler right before it jumps back
+    volatile int signal = 0;         // the signal that jumped back, blocked while its handler ran
 };
 
 // Read by the signal handler, so plain values in static TLS: reading them is async-signal-safe.
@@ -156,6 +157,7 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context) {
     }
     tInnermostGuard = guard->outer;
     guard->faultCode = FaultCodeOf(signal, info);
+    guard->signal = signal;
     siglongjmp(guard->resume, 1);
 }
 
@@ -194,6 +196,16 @@ void PrepareThread() {
     tThreadPrepared = true;
 }
 
+// The handler's mask adds only the signal it handles (its own mask is empty), so unblocking that
+// signal after a jump back gives the mask the guard began with. Saving the mask at every guard
+// instead would cost a system call per guarded call, and every built-in function call is one.
+void UnblockAfterJump(int signal) {
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, signal);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
 // Puts the enclosing guard back as the innermost one, however the guarded call ends.
 class InnermostGuardRestorer {
 public:
@@ -214,11 +226,12 @@ uint32_t RunCatchingFaults(void (*call)(void*), void* context) {
     GuardFrame guard;
     guard.outer = tInnermostGuard;
     InnermostGuardRestorer restorer(guard.outer);
-    if (sigsetjmp(guard.resume, 1) == 0) { // 1: the jump back restores the signal mask
+    if (sigsetjmp(guard.resume, 0) == 0) { // 0: no mask saved; see UnblockAfterJump
         tInnermostGuard = &guard;
         call(context);
         return 0;
     }
+    UnblockAfterJump(guard.signal);
     return guard.faultCode;
 }
 

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,10 +48,31 @@ void PrintTo(const FaultCase& fault, std::ostream* out) {
 
 class FaultGuardCodes : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultGuardCodes, FaultReturnsItsCode) {
+// Whether each of the fault signals and SIGUSR1 is blocked on this thread.
+std::vector<bool> BlockedSignals() {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<bool> blocked;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGUSR1}) {
+        blocked.push_back(sigismember(&mask, signal) == 1);
+    }
+    return blocked;
+}
+
+TEST_P(FaultGuardCodes, FaultReturnsItsCodeAndLeavesTheMaskAsItWas) {
+    // A signal the caller blocked stays blocked after the jump back; the fault's own is unblocked.
+    sigset_t user;
+    sigemptyset(&user);
+    sigaddset(&user, SIGUSR1);
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &user, &saved);
+    const std::vector<bool> before = BlockedSignals();
     EXPECT_EQ(Guarded(GetParam().fault), GetParam().code);
-    // The jump back restored the signal mask: the same fault is caught again.
+    EXPECT_EQ(BlockedSignals(), before);
+    // The same fault is caught again.
     EXPECT_EQ(Guarded(GetParam().fault), GetParam().code);
+    EXPECT_EQ(BlockedSignals(), before);
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
