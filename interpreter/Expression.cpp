@@ -524,7 +524,8 @@ const LineProgram* LineProgramOf(const Expression* lineStart) {
     return lineStart->runLinePlan_ ? lineStart->runLinePlan_->program.get() : nullptr;
 }
 
-void ExecuteBlock(Expression* lineStart) {
+// The line's plan, made at its first run.
+const RunLinePlan& PlanOf(Expression* lineStart) {
     if (!lineStart->runLinePlan_) {
         auto plan = std::make_unique<RunLinePlan>();
         plan->items = CollectLine(lineStart);
@@ -534,7 +535,23 @@ void ExecuteBlock(Expression* lineStart) {
         plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
         lineStart->runLinePlan_ = std::move(plan);
     }
-    const RunLinePlan& plan = *lineStart->runLinePlan_;
+    return *lineStart->runLinePlan_;
+}
+
+namespace {
+
+void ReduceAndKeepResults(Expression* lineStart, const RunLinePlan& plan) {
+    Line line = plan.items;
+    ReduceLine(line, false, plan.priorities.data());
+    if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
+        lineStart->runResult = first;
+    }
+}
+
+} // namespace
+
+void ExecuteBlock(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
     if (plan.items.empty()) {
         return;
     }
@@ -545,11 +562,36 @@ void ExecuteBlock(Expression* lineStart) {
         }
         return;
     }
-    Line line = plan.items;
-    ReduceLine(line, false, plan.priorities.data());
-    if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
-        lineStart->runResult = first;
+    ReduceAndKeepResults(lineStart, plan);
+}
+
+void ExecuteStatement(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (plan.items.empty()) {
+        return;
     }
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    if (plan.program) {
+        if (Expression* ran = plan.program->RunForEffect()) {
+            lineStart->runResult = ran;
+        }
+        return;
+    }
+    ReduceAndKeepResults(lineStart, plan);
+}
+
+std::optional<bool> ExecuteCondition(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (!plan.program) {
+        return std::nullopt;
+    }
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    Expression* ran = nullptr;
+    bool holds = plan.program->RunForTruth(ran);
+    if (ran != nullptr) {
+        lineStart->runResult = ran;
+    }
+    return holds;
 }
 
 namespace {

@@ -112,6 +112,9 @@ private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
     friend void ExecuteBlock(Expression* lineStart);
+    friend void ExecuteStatement(Expression* lineStart);
+    friend std::optional<bool> ExecuteCondition(Expression* lineStart);
+    friend const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     void ResetOwnState();
     // Clears every link, value and text of a run result that is kept for reuse.
@@ -180,6 +183,12 @@ void LinkExpression(Expression* item, Expression* before);
 
 // Run or check one statement line beginning at `lineStart`.
 void ExecuteBlock(Expression* lineStart);
+// Runs a statement of a block, whose results nobody reads: the line leaves a result item only as
+// the mark that it has run since its last reset, and the item's value is not set.
+void ExecuteStatement(Expression* lineStart);
+// Runs a condition's line, when it runs as a program, for whether its first result is true; the
+// line is marked as run as ExecuteStatement marks it. Nothing (and nothing run) otherwise.
+std::optional<bool> ExecuteCondition(Expression* lineStart);
 void CheckBlock(Expression* lineStart);
 // Checks one statement of a block and then frees the check results made for it: they are read
 // only by the items of that statement.

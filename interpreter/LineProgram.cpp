@@ -110,6 +110,15 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     }
 }
 
+// A constant's run value, or null when making it fails: its step then stays and fails as it runs.
+const std::shared_ptr<Value>* ConstantValue(Expression* item) {
+    try {
+        return &static_cast<ConstantExpression*>(item)->RunValue();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 LineProgram::~LineProgram() {
@@ -136,6 +145,7 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
     if (!program->Reduce(line, producers) || !program->CollectResults(line, producers)) {
         return nullptr;
     }
+    program->ReadConstantsInPlace();
     return program;
 }
 
@@ -299,6 +309,7 @@ Expression* LineProgram::Run() {
     Expression* first = nullptr;
     try {
         RunSteps(0, steps_.size());
+        resultsHeld_ = true;
         Expression* last = nullptr;
         for (size_t i = 0; i < resultSlots_.size(); ++i) {
             Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
@@ -329,6 +340,79 @@ Expression* LineProgram::Run() {
     return first;
 }
 
+Expression* LineProgram::RanMark() {
+    Expression* node = resultNodes_[0];
+    return node != nullptr ? node : slots_[static_cast<size_t>(resultSlots_[0])].item;
+}
+
+Expression* LineProgram::RunForEffect() {
+    if (standalone_ != nullptr) {
+        return RunStandalone();
+    }
+    try {
+        RunSteps(0, steps_.size());
+    } catch (...) {
+        ClearSlots();
+        throw;
+    }
+    Expression* ran = RanMark();
+    ClearSlots();
+    return ran;
+}
+
+bool LineProgram::RunForTruth(Expression*& ran) {
+    if (standalone_ != nullptr) {
+        ran = RunStandalone();
+        return false;
+    }
+    bool holds = false;
+    try {
+        RunSteps(0, steps_.size());
+        Slot& first = slots_[static_cast<size_t>(resultSlots_[0])];
+        if (first.source == &SharedBoolValue(true) || first.source == &SharedBoolValue(false)) {
+            holds = first.source == &SharedBoolValue(true);
+        } else {
+            holds = (first.item != nullptr ? *first.item->GetValue() : *SharedIn(first)).ToBool();
+        }
+    } catch (...) {
+        ClearSlots();
+        throw;
+    }
+    ran = RanMark();
+    ClearSlots();
+    return holds;
+}
+
+void LineProgram::ReadConstantsInPlace() {
+    std::vector<bool> isResult(slots_.size(), false);
+    for (int32_t slot : resultSlots_) {
+        isResult[static_cast<size_t>(slot)] = true;
+    }
+    // Steps keep their order; "and" parts and jumps are renumbered to the steps that stay.
+    std::vector<int32_t> newIndex(steps_.size() + 1, 0);
+    std::vector<Step> kept;
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        newIndex[i] = static_cast<int32_t>(kept.size());
+        const Step& step = steps_[i];
+        if (step.kind == Kind::Constant && !isResult[static_cast<size_t>(step.out)]) {
+            if (const std::shared_ptr<Value>* value = ConstantValue(step.item)) {
+                slots_[static_cast<size_t>(step.out)].source = value;
+                continue;
+            }
+        }
+        kept.push_back(step);
+    }
+    newIndex[steps_.size()] = static_cast<int32_t>(kept.size());
+    for (Step& step : kept) {
+        step.skipTo = newIndex[static_cast<size_t>(step.skipTo)];
+    }
+    for (AndPart& part : andParts_) {
+        part.stepsBegin = newIndex[static_cast<size_t>(part.stepsBegin)];
+        part.stepsEnd = newIndex[static_cast<size_t>(part.stepsEnd)];
+    }
+    steps_ = std::move(kept);
+}
+
 void LineProgram::ClearSlots() {
     // Values held past the run would keep variables' values shared; the rest of a slot is set
     // again by the step that writes it.
@@ -338,6 +422,10 @@ void LineProgram::ClearSlots() {
 }
 
 void LineProgram::Release() {
+    if (!resultsHeld_) {
+        return;
+    }
+    resultsHeld_ = false;
     for (AccumulatedExpression* node : resultNodes_) {
         if (node != nullptr) {
             node->value.reset();

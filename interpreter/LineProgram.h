@@ -28,6 +28,12 @@ public:
 
     // Runs the line once; returns its result item (null when it leaves none).
     Expression* Run();
+    // Runs the line for its effects only: the same steps, without handing the results to result
+    // items. Returns an item (not null) exactly when Run would, as a mark that the line ran.
+    Expression* RunForEffect();
+    // Runs the line as a condition: whether its first result is true, as the result item's value
+    // would tell. `ran` is set as RunForEffect's answer is.
+    bool RunForTruth(Expression*& ran);
     // Lets go of the last run's result value, as a reset of the line does with its results.
     void Release();
     // Whether the line runs only this group, whose result item is the line's only result: such a
@@ -113,6 +119,11 @@ private:
     bool IntegerOf(const Operand& operand, int64_t& integer) const;
     Expression* RunStandalone();
     void ClearSlots();
+    // The item that marks a run of the line that leaves results, without filling it.
+    Expression* RanMark();
+    // Drops the steps that only read a constant: their slots hold the constant's value for good and
+    // operators read it there (a constant that is one of the line's results keeps its step).
+    void ReadConstantsInPlace();
     void RunSteps(size_t begin, size_t end);
     void RunAndChain(const Step& step);
     void RunStep(const Step& step);
@@ -135,6 +146,8 @@ private:
     std::vector<AccumulatedExpression*> resultNodes_;
     // The result items of the line's groups, one per group, reused on every run.
     std::vector<AccumulatedExpression*> groupNodes_;
+    // Whether result items hold values of the last Run, which Release lets go of.
+    bool resultsHeld_ = false;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
 };

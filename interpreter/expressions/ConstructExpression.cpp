@@ -76,6 +76,15 @@ Expression* ConstructExpression::RunCondition() {
 }
 
 bool ConstructExpression::ConditionHolds() {
+    // A condition that is only its group runs the line inside for its truth alone.
+    const LineProgram* program = LineProgramOf(argumentContainer);
+    Expression* inner = argumentContainer->argumentContainer;
+    if (program != nullptr && inner != nullptr && inner->runResult == nullptr &&
+        program->RunsOnlyGroup(argumentContainer)) {
+        if (std::optional<bool> holds = ExecuteCondition(inner)) {
+            return *holds;
+        }
+    }
     Expression* condition = RunCondition();
     return condition != nullptr && condition->GetValue()->ToBool();
 }

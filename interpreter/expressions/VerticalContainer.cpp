@@ -38,7 +38,7 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
 Expression* VerticalContainer::Evaluate(Line&) {
     for (Expression* statement : statements) {
         if (statement->runResult == nullptr) {
-            ExecuteBlock(statement);
+            ExecuteStatement(statement);
         }
     }
     return nullptr;

@@ -294,28 +294,20 @@ TEST(TokenPrototypesInOwnProcess, FreedPrototypesAreRegisteredAgainInTheSameOrde
 namespace {
 
 // The value the first statement of the script left as its line's run result.
-Value* FirstStatementResult(Parser& parser) {
-    Expression* statement = parser.root->body;
-    while (statement->IsClass(u"NextVerticalExpression")) {
-        statement = statement->nextStatement;
-    }
-    return statement->runResult ? statement->runResult->GetValue() : nullptr;
-}
-
-TEST(SharedValues, ALineResultKeepsItsValueWhenTheVariableChangesLater) {
+// A value shared by two variables is never changed in place: a text extended or a property set
+// through one variable leaves the other as it was.
+TEST(SharedValues, AValueSharedByTwoVariablesKeepsItsContentWhenOneChanges) {
     TestLibrary::EnsureTestFunctions();
     LarkwheelParser parser;
-    parser.Parse(u"$s = \"a\"\r\n$s = $s + \"b\"");
+    parser.Parse(u"$s = \"a\"\r\n$t = $s\r\n$s = $s + \"b\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->text, u"ab");
-    ASSERT_NE(FirstStatementResult(parser), nullptr);
-    EXPECT_EQ(FirstStatementResult(parser)->text, u"a");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->GetText(), u"ab");
+    EXPECT_EQ(parser.variables.Get(u"$t", u"")->GetText(), u"a");
 
-    parser.Parse(u"$m = Test.Message()\r\n$m:Subject = \"x\"");
+    parser.Parse(u"$m = Test.Message()\r\n$n = $m\r\n$m:Subject = \"x\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->text, u"x");
-    ASSERT_NE(FirstStatementResult(parser), nullptr);
-    EXPECT_EQ(FirstStatementResult(parser)->GetProperty(u"Subject"), nullptr);
+    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->GetText(), u"x");
+    EXPECT_EQ(parser.variables.Get(u"$n", u"Subject"), nullptr);
 }
 
 } // namespace
