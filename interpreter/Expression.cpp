@@ -524,16 +524,25 @@ const LineProgram* LineProgramOf(const Expression* lineStart) {
     return lineStart->runLinePlan_ ? lineStart->runLinePlan_->program.get() : nullptr;
 }
 
+namespace {
+
+// Kept out of PlanOf so that the check every run makes stays a few instructions.
+__attribute__((noinline)) std::unique_ptr<RunLinePlan> MakePlan(Expression* lineStart) {
+    auto plan = std::make_unique<RunLinePlan>();
+    plan->items = CollectLine(lineStart);
+    for (Expression* item : plan->items) {
+        plan->priorities.push_back(item->GetRunPriority());
+    }
+    plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
+    return plan;
+}
+
+} // namespace
+
 // The line's plan, made at its first run.
 const RunLinePlan& PlanOf(Expression* lineStart) {
     if (!lineStart->runLinePlan_) {
-        auto plan = std::make_unique<RunLinePlan>();
-        plan->items = CollectLine(lineStart);
-        for (Expression* item : plan->items) {
-            plan->priorities.push_back(item->GetRunPriority());
-        }
-        plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
-        lineStart->runLinePlan_ = std::move(plan);
+        lineStart->runLinePlan_ = MakePlan(lineStart);
     }
     return *lineStart->runLinePlan_;
 }

@@ -110,6 +110,10 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     }
 }
 
+// The shared "true" and "false", found once: a condition's result is most often one of them.
+const std::shared_ptr<Value>* const kTrue = &SharedBoolValue(true);
+const std::shared_ptr<Value>* const kFalse = &SharedBoolValue(false);
+
 // A constant's run value, or null when making it fails: its step then stays and fails as it runs.
 const std::shared_ptr<Value>* ConstantValue(Expression* item) {
     try {
@@ -369,8 +373,8 @@ bool LineProgram::RunForTruth(Expression*& ran) {
     try {
         RunSteps(0, steps_.size());
         Slot& first = slots_[static_cast<size_t>(resultSlots_[0])];
-        if (first.source == &SharedBoolValue(true) || first.source == &SharedBoolValue(false)) {
-            holds = first.source == &SharedBoolValue(true);
+        if (first.source == kTrue || first.source == kFalse) {
+            holds = first.source == kTrue;
         } else {
             holds = (first.item != nullptr ? *first.item->GetValue() : *SharedIn(first)).ToBool();
         }
@@ -510,7 +514,7 @@ void LineProgram::RunAndChain(const Step& step) {
         const Value& value = ValueOf(Operand{part.result, nullptr});
         result = value.type == TypeNames::Bool && value.ToBool();
     }
-    out.source = &SharedBoolValue(result);
+    out.source = result ? kTrue : kFalse;
 }
 
 void LineProgram::RunStep(const Step& step) {
@@ -547,7 +551,7 @@ void LineProgram::RunStep(const Step& step) {
         out.value = static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
         break;
     case Kind::Marker:
-        out.value.reset(Value::CreateNone());
+        out.source = &SharedNoneValue();
         break;
     case Kind::Compare:
         RunComparison(step);
@@ -594,7 +598,7 @@ void LineProgram::RunComparison(const Step& step) {
         const Value& leftValue = ValueOf(step.left);
         holds = comparison->Compare(leftValue, ValueOf(step.right));
     }
-    slots_[static_cast<size_t>(step.out)].source = &SharedBoolValue(holds);
+    slots_[static_cast<size_t>(step.out)].source = holds ? kTrue : kFalse;
 }
 
 void LineProgram::RunAssignment(const Step& step) {

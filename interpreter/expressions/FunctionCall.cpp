@@ -114,6 +114,7 @@ Expression* FunctionCall::Evaluate(Line&) {
     Expression* argument = FirstArgument(argumentContainer->runResult);
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
     const size_t declared = FunctionToken().parameterTypes.size();
+    instance->arguments.reserve(declared);
     for (; argument != nullptr && instance->arguments.size() < declared; argument = argument->next) {
         instance->arguments.emplace_back(Value::Clone(argument->GetValue()));
     }
