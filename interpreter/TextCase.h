@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ inline char16_t ToLowerAscii(char16_t c) {
 }
 inline char16_t ToUpperAscii(char16_t c) {
     return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// Exact equality of two texts as one block compare: the library's comparison of 16-bit texts goes
+// unit by unit, and comparisons of values and type names run on every step of a loop.
+inline bool SameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 } // namespace Larkwheel

@@ -83,13 +83,13 @@ std::optional<int> ComparisonExpression::Order(const Value& left, const Value& r
 }
 
 bool ComparisonExpression::Compare(const Value& left, const Value& right) const {
-    if (left.type != right.type) {
+    if (!SameText(left.type, right.type)) {
         return relation_ == Relation::NotEqual;
     }
     if (relation_ == Relation::Equal || relation_ == Relation::NotEqual) {
         bool equal = false;
-        if (left.type == TypeNames::String) {
-            equal = left.text == right.text; // case-sensitive, unlike the ordering
+        if (SameText(left.type, TypeNames::String)) {
+            equal = SameText(left.text, right.text); // case-sensitive, unlike the ordering
         } else if (std::optional<int> order = Order(left, right)) {
             equal = *order == 0;
         } else {
