@@ -1,6 +1,5 @@
 #include "helpers/Log.h"
 
-#include "helpers/FileAttributes.h"
 #include "helpers/GlobalLocks.h"
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
@@ -59,122 +58,8 @@ private:
     uint32_t saved_;
 };
 
-// Opens the file (creating it when missing) without following a link, and closes it again.
-bool CanAppendTo(const std::u16string& path) {
-    return !path.empty() && Platform::AppendToFile(WideToUtf8(path), nullptr, 0);
-}
-
-} // namespace
-
-Log& Log::Instance() {
-    static Log log;
-    return log;
-}
-
-Log::Log() : version_(GetFileVersion(GetCodeModuleFileName())) {
-    SetLogFile(AddTrailingBackslash(GetModuleFolder()) + GetLogFileName(), 0);
-}
-
-void Log::LogTrace(const std::u16string& message) {
-    if (level_ <= 0) {
-        WriteEntry(LogEntryType::Trace, WideToUtf8(message));
-    }
-}
-
-void Log::LogError(const std::u16string& message) {
-    WriteEntry(LogEntryType::Error, WideToUtf8(message));
-}
-
-void Log::WriteEntry(LogEntryType type, const std::string& message) {
-    LastErrorKeeper keeper;
-    try {
-        std::string entry;
-        switch (type) {
-        case LogEntryType::Trace:
-            entry = "TRACE \t(";
-            break;
-        case LogEntryType::Warning:
-            entry = "WARNING\t(";
-            break;
-        case LogEntryType::Error:
-            entry = std::string(kErrorFrame) + "ERROR \t(";
-            break;
-        }
-        entry += "DLL v." + WideToUtf8(FileVersionToText(version_));
-        entry += " ThredID: ";
-        AppendNumber(entry, Platform::CurrentThreadId());
-        entry += "; " + WideToUtf8(FormatTime(Now()));
-        entry += "): " + message + "\r\n";
-        if (type == LogEntryType::Error) {
-            entry += kErrorFrame;
-        }
-
-        Threading::ScopedLock lock(&LogLock());
-        if (!logFilePath_.empty()) {
-            // A long-running program writes one entry per built-in call: the log moves aside as
-            // soon as it has reached its size, not only when the program starts. The newest entry
-            // always lands in the file of the log's own name.
-            Rotate();
-            Platform::AppendToFile(WideToUtf8(logFilePath_), entry.data(), entry.size());
-        }
-    } catch (...) {
-        // The log never interrupts its caller.
-    }
-}
-
-void Log::SetLogFile(const std::u16string& path, int32_t level) {
-    LastErrorKeeper keeper;
-    Threading::ScopedLock lock(&LogLock());
-    if (path != logFilePath_) {
-        if (CanAppendTo(path)) {
-            logFilePath_ = path;
-        }
-        Rotate();
-    }
-    level_ = level;
-}
-
-void Log::Rotate() {
-    LastErrorKeeper keeper;
-    try {
-        Threading::ScopedLock lock(&LogLock());
-        if (logFilePath_.empty() || GetFileSize(logFilePath_) < kRotationSize) {
-            return;
-        }
-        std::u16string stamp = FormatTime(Now());
-        std::replace(stamp.begin(), stamp.end(), u':', u'.');
-        const std::u16string base = WithoutExtension(logFilePath_) + stamp;
-        // The move never replaces a file: a log moved aside earlier in the same second keeps its
-        // name and this one takes the next free number. Any other failure leaves the file in
-        // place until the next entry tries again.
-        std::u16string aside = base + FileNameExtension(logFilePath_);
-        for (int number = 2; !Platform::MoveFile(WideToUtf8(logFilePath_), WideToUtf8(aside)); ++number) {
-            const uint32_t error = Platform::GetLastError();
-            if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
-                number > kMaxAsidePerSecond) {
-                return;
-            }
-            aside =
-                base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
-        }
-    } catch (...) {
-    }
-}
-
-std::u16string Log::GetLogFilePath() const {
-    Threading::ScopedLock lock(&LogLock());
-    return logFilePath_;
-}
-
-std::u16string GetLogFileName() {
-    std::u16string executable = GetCodeModuleFileName();
-    if (executable.empty()) {
-        return u"Larkwheel.log";
-    }
-    return WithoutExtension(GetFileName(executable)) + u".log";
-}
-
-std::u16string FormatTime(int64_t secondsSince1970) {
+// The date and time as the log writes it: "2026-03-09 14:05:07"; "" when it cannot be converted.
+std::string FormatLocalTime(int64_t secondsSince1970) {
     Platform::LocalTime local;
     if (!Platform::ToLocalTime(secondsSince1970, local)) {
         return {};
@@ -191,7 +76,168 @@ std::u16string FormatTime(int64_t secondsSince1970) {
     AppendNumber(text, local.minute, 2);
     text += ':';
     AppendNumber(text, local.second, 2);
-    return Utf8ToWide(text);
+    return text;
+}
+
+// " ThredID: 4242; " of the calling thread, made once per thread.
+const std::string& ThreadIdText() {
+    thread_local const std::string text = [] {
+        std::string made = " ThredID: ";
+        AppendNumber(made, Platform::CurrentThreadId());
+        return made + "; ";
+    }();
+    return text;
+}
+
+} // namespace
+
+Log& Log::Instance() {
+    static Log log;
+    return log;
+}
+
+Log::Log() : versionText_("DLL v." + WideToUtf8(FileVersionToText(GetFileVersion(GetCodeModuleFileName())))) {
+    SetLogFile(AddTrailingBackslash(GetModuleFolder()) + GetLogFileName(), 0);
+}
+
+void Log::LogTrace(const std::u16string& message) {
+    if (level_ <= 0) {
+        WriteEntry(LogEntryType::Trace, WideToUtf8(message));
+    }
+}
+
+void Log::LogError(const std::u16string& message) {
+    WriteEntry(LogEntryType::Error, WideToUtf8(message));
+}
+
+void Log::WriteEntry(LogEntryType type, const std::string& message) {
+    LastErrorKeeper keeper;
+    try {
+        Threading::ScopedLock lock(&LogLock());
+        if (!logFilePath_.empty()) {
+            FormatEntry(type, message);
+            AppendEntry();
+        }
+    } catch (...) {
+        // The log never interrupts its caller.
+    }
+}
+
+void Log::FormatEntry(LogEntryType type, const std::string& message) {
+    entry_.clear();
+    switch (type) {
+    case LogEntryType::Trace:
+        entry_ += "TRACE \t(";
+        break;
+    case LogEntryType::Warning:
+        entry_ += "WARNING\t(";
+        break;
+    case LogEntryType::Error:
+        entry_ += kErrorFrame;
+        entry_ += "ERROR \t(";
+        break;
+    }
+    entry_ += versionText_;
+    entry_ += ThreadIdText();
+    entry_ += TimeStampOfNow();
+    entry_ += "): ";
+    entry_ += message;
+    entry_ += "\r\n";
+    if (type == LogEntryType::Error) {
+        entry_ += kErrorFrame;
+    }
+}
+
+const std::string& Log::TimeStampOfNow() {
+    const int64_t now = Now();
+    if (now != stampedSecond_) {
+        timeStamp_ = FormatLocalTime(now);
+        stampedSecond_ = now;
+    }
+    return timeStamp_;
+}
+
+void Log::AppendEntry() {
+    // A long-running program writes one entry per built-in call: the log moves aside as soon as it
+    // has reached its size, not only when the program starts. Other processes writing the same log
+    // move it aside too, or it is removed: the open file is used only while the log's name still
+    // leads to it.
+    Platform::FileIdentity atPath;
+    const bool isOpenFile = RotateWhenFull(atPath) && file_.IsOpen() && atPath.IsSameFile(file_.Identity());
+    if (isOpenFile || file_.Open(logFilePathUtf8_)) {
+        file_.Append(entry_.data(), entry_.size());
+    }
+}
+
+void Log::SetLogFile(const std::u16string& path, int32_t level) {
+    LastErrorKeeper keeper;
+    Threading::ScopedLock lock(&LogLock());
+    if (path != logFilePath_) {
+        // Opening creates the file; a path that cannot be opened leaves the log where it was.
+        Platform::AppendFile opened;
+        if (!path.empty() && opened.Open(WideToUtf8(path))) {
+            logFilePath_ = path;
+            logFilePathUtf8_ = WideToUtf8(path);
+            file_ = std::move(opened);
+        }
+        Rotate();
+    }
+    level_ = level;
+}
+
+void Log::Rotate() {
+    LastErrorKeeper keeper;
+    try {
+        Threading::ScopedLock lock(&LogLock());
+        Platform::FileIdentity atPath;
+        if (!logFilePath_.empty()) {
+            RotateWhenFull(atPath);
+        }
+    } catch (...) {
+    }
+}
+
+bool Log::RotateWhenFull(Platform::FileIdentity& atPath) {
+    if (!Platform::GetPathIdentity(logFilePathUtf8_, atPath)) {
+        return false;
+    }
+    return atPath.size < kRotationSize || !MoveAside();
+}
+
+bool Log::MoveAside() {
+    std::string stamp = TimeStampOfNow();
+    std::replace(stamp.begin(), stamp.end(), ':', '.');
+    const std::u16string base = WithoutExtension(logFilePath_) + Utf8ToWide(stamp);
+    // The move never replaces a file: a log moved aside earlier in the same second keeps its name
+    // and this one takes the next free number. Any other failure leaves the file in place until the
+    // next entry tries again.
+    std::u16string aside = base + FileNameExtension(logFilePath_);
+    for (int number = 2; !Platform::MoveFile(logFilePathUtf8_, WideToUtf8(aside)); ++number) {
+        const uint32_t error = Platform::GetLastError();
+        if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
+            number > kMaxAsidePerSecond) {
+            return false;
+        }
+        aside = base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
+    }
+    return true;
+}
+
+std::u16string Log::GetLogFilePath() const {
+    Threading::ScopedLock lock(&LogLock());
+    return logFilePath_;
+}
+
+std::u16string GetLogFileName() {
+    std::u16string executable = GetCodeModuleFileName();
+    if (executable.empty()) {
+        return u"Larkwheel.log";
+    }
+    return WithoutExtension(GetFileName(executable)) + u".log";
+}
+
+std::u16string FormatTime(int64_t secondsSince1970) {
+    return Utf8ToWide(FormatLocalTime(secondsSince1970));
 }
 
 } // namespace Larkwheel::Helper
