@@ -79,14 +79,10 @@ std::string FormatLocalTime(int64_t secondsSince1970) {
     return text;
 }
 
-// " ThredID: 4242; " of the calling thread, made once per thread.
-const std::string& ThreadIdText() {
-    thread_local const std::string text = [] {
-        std::string made = " ThredID: ";
-        AppendNumber(made, Platform::CurrentThreadId());
-        return made + "; ";
-    }();
-    return text;
+// The calling thread's id, asked of the system once per thread.
+uint32_t ThisThreadId() {
+    thread_local const uint32_t id = Platform::CurrentThreadId();
+    return id;
 }
 
 } // namespace
@@ -138,7 +134,9 @@ void Log::FormatEntry(LogEntryType type, const std::string& message) {
         break;
     }
     entry_ += versionText_;
-    entry_ += ThreadIdText();
+    entry_ += " ThredID: ";
+    AppendNumber(entry_, ThisThreadId());
+    entry_ += "; ";
     entry_ += TimeStampOfNow();
     entry_ += "): ";
     entry_ += message;
@@ -174,10 +172,11 @@ void Log::SetLogFile(const std::u16string& path, int32_t level) {
     Threading::ScopedLock lock(&LogLock());
     if (path != logFilePath_) {
         // Opening creates the file; a path that cannot be opened leaves the log where it was.
+        const std::string utf8 = WideToUtf8(path);
         Platform::AppendFile opened;
-        if (!path.empty() && opened.Open(WideToUtf8(path))) {
+        if (!path.empty() && opened.Open(utf8)) {
             logFilePath_ = path;
-            logFilePathUtf8_ = WideToUtf8(path);
+            logFilePathUtf8_ = utf8;
             file_ = std::move(opened);
         }
         Rotate();
@@ -189,8 +188,8 @@ void Log::Rotate() {
     LastErrorKeeper keeper;
     try {
         Threading::ScopedLock lock(&LogLock());
-        Platform::FileIdentity atPath;
         if (!logFilePath_.empty()) {
+            Platform::FileIdentity atPath;
             RotateWhenFull(atPath);
         }
     } catch (...) {
