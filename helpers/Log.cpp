@@ -200,10 +200,16 @@ bool Log::RotateWhenFull(Platform::FileIdentity& atPath) {
     if (!Platform::GetPathIdentity(logFilePathUtf8_, atPath)) {
         return false;
     }
-    return atPath.size < kRotationSize || !MoveAside();
+    if (atPath.size < kRotationSize) {
+        return true;
+    }
+    // Whether the move succeeds or not (another process may have moved the file a moment
+    // earlier), the name is opened again to find the file it leads to now.
+    MoveAside();
+    return false;
 }
 
-bool Log::MoveAside() {
+void Log::MoveAside() {
     std::string stamp = TimeStampOfNow();
     std::replace(stamp.begin(), stamp.end(), ':', '.');
     const std::u16string base = WithoutExtension(logFilePath_) + Utf8ToWide(stamp);
@@ -215,11 +221,10 @@ bool Log::MoveAside() {
         const uint32_t error = Platform::GetLastError();
         if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
             number > kMaxAsidePerSecond) {
-            return false;
+            return;
         }
         aside = base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
     }
-    return true;
 }
 
 std::u16string Log::GetLogFilePath() const {

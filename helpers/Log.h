@@ -66,11 +66,11 @@ private:
     // Appends entry_ to the file of the log's name, opening that file when the open one is no
     // longer it.
     void AppendEntry();
-    // Moves the file at the log's path aside when it has reached its size. Tells whether a file is
-    // still there, with its identity in `atPath`.
+    // Moves the file at the log's path aside when it has reached its size. True when the path
+    // leads to a file below that size, whose identity is then in `atPath`.
     bool RotateWhenFull(Platform::FileIdentity& atPath);
-    // Moves the full log aside under a free name with the time stamp; false when it stays.
-    bool MoveAside();
+    // Moves the full log aside under a free name with the time stamp.
+    void MoveAside();
 
     // All guarded by LogLock.
     std::u16string logFilePath_;
