@@ -1,6 +1,5 @@
 #include "helpers/Log.h"
 
-#include "helpers/FileAttributes.h"
 #include "helpers/GlobalLocks.h"
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
@@ -59,9 +58,31 @@ private:
     uint32_t saved_;
 };
 
-// Opens the file (creating it when missing) without following a link, and closes it again.
-bool CanAppendTo(const std::u16string& path) {
-    return !path.empty() && Platform::AppendToFile(WideToUtf8(path), nullptr, 0);
+// The date and time as the log writes it: "2026-03-09 14:05:07"; "" when it cannot be converted.
+std::string FormatLocalTime(int64_t secondsSince1970) {
+    Platform::LocalTime local;
+    if (!Platform::ToLocalTime(secondsSince1970, local)) {
+        return {};
+    }
+    std::string text;
+    AppendNumber(text, local.year);
+    text += '-';
+    AppendNumber(text, local.month, 2);
+    text += '-';
+    AppendNumber(text, local.day, 2);
+    text += ' ';
+    AppendNumber(text, local.hour, 2);
+    text += ':';
+    AppendNumber(text, local.minute, 2);
+    text += ':';
+    AppendNumber(text, local.second, 2);
+    return text;
+}
+
+// The calling thread's id, asked of the system once per thread.
+uint32_t ThisThreadId() {
+    thread_local const uint32_t id = Platform::CurrentThreadId();
+    return id;
 }
 
 } // namespace
@@ -71,7 +92,7 @@ Log& Log::Instance() {
     return log;
 }
 
-Log::Log() : version_(GetFileVersion(GetCodeModuleFileName())) {
+Log::Log() : versionText_("DLL v." + WideToUtf8(FileVersionToText(GetFileVersion(GetCodeModuleFileName())))) {
     SetLogFile(AddTrailingBackslash(GetModuleFolder()) + GetLogFileName(), 0);
 }
 
@@ -88,37 +109,61 @@ void Log::LogError(const std::u16string& message) {
 void Log::WriteEntry(LogEntryType type, const std::string& message) {
     LastErrorKeeper keeper;
     try {
-        std::string entry;
-        switch (type) {
-        case LogEntryType::Trace:
-            entry = "TRACE \t(";
-            break;
-        case LogEntryType::Warning:
-            entry = "WARNING\t(";
-            break;
-        case LogEntryType::Error:
-            entry = std::string(kErrorFrame) + "ERROR \t(";
-            break;
-        }
-        entry += "DLL v." + WideToUtf8(FileVersionToText(version_));
-        entry += " ThredID: ";
-        AppendNumber(entry, Platform::CurrentThreadId());
-        entry += "; " + WideToUtf8(FormatTime(Now()));
-        entry += "): " + message + "\r\n";
-        if (type == LogEntryType::Error) {
-            entry += kErrorFrame;
-        }
-
         Threading::ScopedLock lock(&LogLock());
         if (!logFilePath_.empty()) {
-            // A long-running program writes one entry per built-in call: the log moves aside as
-            // soon as it has reached its size, not only when the program starts. The newest entry
-            // always lands in the file of the log's own name.
-            Rotate();
-            Platform::AppendToFile(WideToUtf8(logFilePath_), entry.data(), entry.size());
+            FormatEntry(type, message);
+            AppendEntry();
         }
     } catch (...) {
         // The log never interrupts its caller.
+    }
+}
+
+void Log::FormatEntry(LogEntryType type, const std::string& message) {
+    entry_.clear();
+    switch (type) {
+    case LogEntryType::Trace:
+        entry_ += "TRACE \t(";
+        break;
+    case LogEntryType::Warning:
+        entry_ += "WARNING\t(";
+        break;
+    case LogEntryType::Error:
+        entry_ += kErrorFrame;
+        entry_ += "ERROR \t(";
+        break;
+    }
+    entry_ += versionText_;
+    entry_ += " ThredID: ";
+    AppendNumber(entry_, ThisThreadId());
+    entry_ += "; ";
+    entry_ += TimeStampOfNow();
+    entry_ += "): ";
+    entry_ += message;
+    entry_ += "\r\n";
+    if (type == LogEntryType::Error) {
+        entry_ += kErrorFrame;
+    }
+}
+
+const std::string& Log::TimeStampOfNow() {
+    const int64_t now = Now();
+    if (now != stampedSecond_) {
+        timeStamp_ = FormatLocalTime(now);
+        stampedSecond_ = now;
+    }
+    return timeStamp_;
+}
+
+void Log::AppendEntry() {
+    // A long-running program writes one entry per built-in call: the log moves aside as soon as it
+    // has reached its size, not only when the program starts. Other processes writing the same log
+    // move it aside too, or it is removed: the open file is used only while the log's name still
+    // leads to it.
+    Platform::FileIdentity atPath;
+    const bool isOpenFile = RotateWhenFull(atPath) && file_.IsOpen() && atPath.IsSameFile(file_.Identity());
+    if (isOpenFile || file_.Open(logFilePathUtf8_)) {
+        file_.Append(entry_.data(), entry_.size());
     }
 }
 
@@ -126,8 +171,13 @@ void Log::SetLogFile(const std::u16string& path, int32_t level) {
     LastErrorKeeper keeper;
     Threading::ScopedLock lock(&LogLock());
     if (path != logFilePath_) {
-        if (CanAppendTo(path)) {
+        // Opening creates the file; a path that cannot be opened leaves the log where it was.
+        const std::string utf8 = WideToUtf8(path);
+        Platform::AppendFile opened;
+        if (!path.empty() && opened.Open(utf8)) {
             logFilePath_ = path;
+            logFilePathUtf8_ = utf8;
+            file_ = std::move(opened);
         }
         Rotate();
     }
@@ -138,26 +188,42 @@ void Log::Rotate() {
     LastErrorKeeper keeper;
     try {
         Threading::ScopedLock lock(&LogLock());
-        if (logFilePath_.empty() || GetFileSize(logFilePath_) < kRotationSize) {
-            return;
-        }
-        std::u16string stamp = FormatTime(Now());
-        std::replace(stamp.begin(), stamp.end(), u':', u'.');
-        const std::u16string base = WithoutExtension(logFilePath_) + stamp;
-        // The move never replaces a file: a log moved aside earlier in the same second keeps its
-        // name and this one takes the next free number. Any other failure leaves the file in
-        // place until the next entry tries again.
-        std::u16string aside = base + FileNameExtension(logFilePath_);
-        for (int number = 2; !Platform::MoveFile(WideToUtf8(logFilePath_), WideToUtf8(aside)); ++number) {
-            const uint32_t error = Platform::GetLastError();
-            if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
-                number > kMaxAsidePerSecond) {
-                return;
-            }
-            aside =
-                base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
+        if (!logFilePath_.empty()) {
+            Platform::FileIdentity atPath;
+            RotateWhenFull(atPath);
         }
     } catch (...) {
+    }
+}
+
+bool Log::RotateWhenFull(Platform::FileIdentity& atPath) {
+    if (!Platform::GetPathIdentity(logFilePathUtf8_, atPath)) {
+        return false;
+    }
+    if (atPath.size < kRotationSize) {
+        return true;
+    }
+    // Whether the move succeeds or not (another process may have moved the file a moment
+    // earlier), the name is opened again to find the file it leads to now.
+    MoveAside();
+    return false;
+}
+
+void Log::MoveAside() {
+    std::string stamp = TimeStampOfNow();
+    std::replace(stamp.begin(), stamp.end(), ':', '.');
+    const std::u16string base = WithoutExtension(logFilePath_) + Utf8ToWide(stamp);
+    // The move never replaces a file: a log moved aside earlier in the same second keeps its name
+    // and this one takes the next free number. Any other failure leaves the file in place until the
+    // next entry tries again.
+    std::u16string aside = base + FileNameExtension(logFilePath_);
+    for (int number = 2; !Platform::MoveFile(logFilePathUtf8_, WideToUtf8(aside)); ++number) {
+        const uint32_t error = Platform::GetLastError();
+        if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
+            number > kMaxAsidePerSecond) {
+            return;
+        }
+        aside = base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
     }
 }
 
@@ -175,23 +241,7 @@ std::u16string GetLogFileName() {
 }
 
 std::u16string FormatTime(int64_t secondsSince1970) {
-    Platform::LocalTime local;
-    if (!Platform::ToLocalTime(secondsSince1970, local)) {
-        return {};
-    }
-    std::string text;
-    AppendNumber(text, local.year);
-    text += '-';
-    AppendNumber(text, local.month, 2);
-    text += '-';
-    AppendNumber(text, local.day, 2);
-    text += ' ';
-    AppendNumber(text, local.hour, 2);
-    text += ':';
-    AppendNumber(text, local.minute, 2);
-    text += ':';
-    AppendNumber(text, local.second, 2);
-    return Utf8ToWide(text);
+    return Utf8ToWide(FormatLocalTime(secondsSince1970));
 }
 
 } // namespace Larkwheel::Helper

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "helpers/FileVersion.h"
+#include "platform/AppendFile.h"
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 // The helper log: a text file beside the running executable, named after it with ".log", where the
@@ -21,6 +23,11 @@
 // with a time stamp (and " (2)", " (3)" ... for further files of the same second). An entry that
 // another process appends while the file moves lands in the moved file: none is lost.
 // A symbolic link in place of the log file is not followed: the log is then not written.
+//
+// The file stays open between entries (not inherited by programs this process starts). Before every
+// entry one look at the log's path tells whether the name still leads to the open file: when another
+// process has moved the log aside, removed or replaced it, the file of that name is opened (or
+// created) again, so the newest entry always lands in the file of the log's own name.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
@@ -52,9 +59,29 @@ public:
 private:
     Log();
 
-    std::u16string logFilePath_; // guarded by LogLock
+    // Lays the entry out in entry_.
+    void FormatEntry(LogEntryType type, const std::string& message);
+    // The time stamp of this second, formatted once per second.
+    const std::string& TimeStampOfNow();
+    // Appends entry_ to the file of the log's name, opening that file when the open one is no
+    // longer it.
+    void AppendEntry();
+    // Moves the file at the log's path aside when it has reached its size. True when the path
+    // leads to a file below that size, whose identity is then in `atPath`.
+    bool RotateWhenFull(Platform::FileIdentity& atPath);
+    // Moves the full log aside under a free name with the time stamp.
+    void MoveAside();
+
+    // All guarded by LogLock.
+    std::u16string logFilePath_;
+    std::string logFilePathUtf8_;
+    Platform::AppendFile file_;
+    std::string entry_;
+    int64_t stampedSecond_ = std::numeric_limits<int64_t>::min();
+    std::string timeStamp_;
+
     std::atomic<int32_t> level_{0};
-    FileVersion version_;
+    const std::string versionText_; // "DLL v.1.0.0.0"
 };
 
 // The log's file name without folder: the executable's file name with its extension replaced by ".log"

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/AppendFile.h"
 #include "platform/FileSharing.h"
 #include "platform/LastError.h"
 #include "platform/PathErrors.h"
@@ -179,14 +180,8 @@ bool GetFileSize(const FileHandle& file, uint64_t& size) {
 }
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
-    int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (descriptor < 0) {
-        SetLastErrorForPath(path);
-        return false;
-    }
-    FileHandle file(descriptor);
-    size_t done = 0;
-    return WriteFile(file, data, size, done);
+    AppendFile file;
+    return file.Open(path) && file.Append(data, size);
 }
 
 bool MoveFile(const std::string& from, const std::string& to) {

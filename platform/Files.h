@@ -66,7 +66,8 @@ bool GetFileSize(const FileHandle& file, uint64_t& size);
 
 // Appends the bytes with one write to the end of the file, creating it when missing. Appends of
 // several processes never overwrite one another. A symbolic link in place of the file is refused
-// (ERROR_CANT_RESOLVE_FILENAME) rather than followed.
+// (ERROR_CANT_RESOLVE_FILENAME) rather than followed. A writer that appends again and again keeps
+// the file open instead (platform/AppendFile.h).
 bool AppendToFile(const std::string& path, const void* data, size_t size);
 
 // Renames a file or folder within its file system. An existing target is kept and refused with

@@ -3,15 +3,20 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "platform/Files.h"
 #include "platform/ThreadId.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <Poco/Process.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -233,6 +238,189 @@ TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSize) {
     }
     EXPECT_EQ(entries, static_cast<uint64_t>(kCalls)) << "no entry is lost";
     EXPECT_GT(files, 2u);
+}
+
+// The lines of a file, each entry's line cut to its message.
+std::vector<std::string> LinesIn(const std::string& file) {
+    std::vector<std::string> lines;
+    const std::string text = TempFolder::Read(file);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        size_t message = line.rfind("TRACE \t(", 0) == 0 ? line.find("): ") : std::string::npos;
+        lines.push_back(message == std::string::npos ? line : line.substr(message + 3));
+        start = end + 2;
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+// What another process sharing the log may do to its file between two entries.
+struct NameChange {
+    const char* what;
+    void (*act)(const fs::path& log, const fs::path& aside);
+    Lines atLogPath; // after the next entry
+    Lines aside;
+};
+
+void PrintTo(const NameChange& change, std::ostream* out) {
+    *out << change.what;
+}
+
+class LogNameChange : public HelperLog, public testing::WithParamInterface<NameChange> {};
+
+TEST_P(LogNameChange, TheNextEntryGoesToTheFileOfTheLogsName) {
+    std::string path = folder_ / "job.log";
+    UseLog(path);
+    Log::Instance().LogTrace(u"first");
+    GetParam().act(path, folder_ / "aside.log");
+    Log::Instance().LogTrace(u"second");
+
+    EXPECT_EQ(LinesIn(path), GetParam().atLogPath);
+    EXPECT_EQ(LinesIn(folder_ / "aside.log"), GetParam().aside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LogNameChange,
+    testing::Values(
+        NameChange{"moved aside",
+                   [](const fs::path& log, const fs::path& aside) { fs::rename(log, aside); },
+                   {"second"},
+                   {"first"}},
+        NameChange{"removed", [](const fs::path& log, const fs::path&) { fs::remove(log); }, {"second"}, {}},
+        NameChange{"moved aside and replaced",
+                   [](const fs::path& log, const fs::path& aside) {
+                       fs::rename(log, aside);
+                       std::ofstream(log, std::ios::binary) << "other\r\n";
+                   },
+                   {"other", "second"},
+                   {"first"}},
+        NameChange{"moved aside and replaced by a link",
+                   [](const fs::path& log, const fs::path& aside) {
+                       fs::rename(log, aside);
+                       std::ofstream(log.parent_path() / "target.txt", std::ios::binary) << "untouched";
+                       fs::create_symlink(log.parent_path() / "target.txt", log);
+                   },
+                   {"untouched"}, // read through the link: the target was not written
+                   {"first"}}));
+
+TEST_F(HelperLog, EntriesStayInOrderWhileAnotherWriterMovesTheLogAside) {
+    constexpr int kMoves = 50;
+    std::string path = folder_ / "job.log";
+    UseLog(path);
+    Log::Instance().LogTrace(u"0");
+
+    // Moves the log aside as soon as the writer has made it again, as a job program rotating the
+    // shared log would; each move waits for the next entry to create the file of the log's name.
+    std::atomic<bool> movesDone{false};
+    std::atomic<bool> stuck{false};
+    std::thread mover([&] {
+        for (int move = 0; move < kMoves; ++move) {
+            auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+            while (!fs::exists(path)) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    stuck = true;
+                    movesDone = true;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+            fs::rename(path, folder_ / ("aside " + std::to_string(move) + ".log"));
+        }
+        movesDone = true;
+    });
+    int written = 1;
+    while (!movesDone) {
+        Log::Instance().LogTrace(Utf8ToWide(std::to_string(written++)));
+    }
+    mover.join();
+    ASSERT_FALSE(stuck) << "no entry made the log's file again after a move";
+    Log::Instance().LogTrace(Utf8ToWide(std::to_string(written++)));
+
+    // The moved files in the order of the moves, then the log: every entry once, in order, and
+    // the last one in the file of the log's name.
+    Lines all;
+    for (int move = 0; move < kMoves; ++move) {
+        Lines moved = LinesIn(folder_ / ("aside " + std::to_string(move) + ".log"));
+        EXPECT_FALSE(moved.empty()) << "move " << move;
+        all.insert(all.end(), moved.begin(), moved.end());
+    }
+    Lines current = LinesIn(path);
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back(), std::to_string(written - 1));
+    all.insert(all.end(), current.begin(), current.end());
+    ASSERT_EQ(all.size(), static_cast<size_t>(written));
+    for (int i = 0; i < written; ++i) {
+        ASSERT_EQ(all[i], std::to_string(i));
+    }
+}
+
+struct KeptHandleRotationCase {
+    const char* what;
+    uint64_t size; // the log's size before the second entry, reached by another writer
+    bool heldByWriter;
+    bool movedAside;
+};
+
+void PrintTo(const KeptHandleRotationCase& rotation, std::ostream* out) {
+    *out << rotation.what;
+}
+
+class LogKeptHandleRotation : public HelperLog, public testing::WithParamInterface<KeptHandleRotationCase> {};
+
+TEST_P(LogKeptHandleRotation, ALogFilledByOthersMovesAsideAtItsSize) {
+    std::string path = folder_ / "job.log";
+    UseLog(path);
+    Log::Instance().LogTrace(u"first");
+    const uint64_t filled = fs::file_size(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(GetParam().size - filled, 'o');
+    Platform::FileHandle holder;
+    if (GetParam().heldByWriter) {
+        holder = Platform::OpenFile(path, Platform::FileAccess::ReadWriteSharingRead,
+                                    Platform::FileDisposition::OpenExisting);
+        ASSERT_TRUE(holder.IsOpen());
+    }
+    Log::Instance().LogTrace(u"second");
+
+    std::vector<fs::path> files(fs::directory_iterator(folder_.Path()), fs::directory_iterator());
+    ASSERT_EQ(files.size(), GetParam().movedAside ? 2u : 1u);
+    const std::string filler(GetParam().size - filled, 'o');
+    if (GetParam().movedAside) {
+        fs::path aside = files[0] == fs::path(path) ? files[1] : files[0];
+        EXPECT_EQ(LinesIn(aside.string()), (Lines{"first", filler}));
+        EXPECT_EQ(LinesIn(path), Lines{"second"});
+    } else {
+        const std::string text = TempFolder::Read(path);
+        ASSERT_EQ(text.compare(filled, filler.size(), filler), 0);
+        EXPECT_EQ(text.rfind("TRACE \t("), filled + filler.size())
+            << "appended after the other writer's bytes";
+        EXPECT_EQ(text.substr(text.size() - 11), "): second\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LogKeptHandleRotation,
+                         testing::Values(KeptHandleRotationCase{"below the size", 0x200000 - 1, false, false},
+                                         KeptHandleRotationCase{"at the size", 0x200000, false, true},
+                                         KeptHandleRotationCase{"at the size, held by a writer", 0x200000,
+                                                                true, false}));
+
+TEST_F(HelperLog, TheOpenLogIsNotInheritedByStartedPrograms) {
+    std::string path = folder_ / "job.log";
+    UseLog(path);
+    Log::Instance().LogTrace(u"entry");
+
+    int descriptors = 0;
+    for (const fs::path& link : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code broken;
+        if (fs::equivalent(link, path, broken)) {
+            ++descriptors;
+            int descriptor = std::stoi(link.filename().string());
+            EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << descriptor;
+        }
+    }
+    EXPECT_EQ(descriptors, 1) << "the log is kept open between entries";
 }
 
 TEST(LogFileName, IsTheExecutablesNameWithOnlyItsOwnExtensionReplaced) {
