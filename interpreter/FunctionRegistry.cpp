@@ -19,6 +19,7 @@ void FunctionRegistry::Register(FunctionTemplate* function) {
         ++generation_;
     }
     slot = function;
+    function->RememberTraceText();
 }
 
 FunctionTemplate* FunctionRegistry::CreateInstance(const std::u16string& space, const std::u16string& name,

@@ -49,7 +49,11 @@ void FunctionTemplate::Invoke() {
         Helper::RestoreSeTranslator restore(Helper::SetSeTranslator(Helper::TranslateStructuredException));
         Helper::RunTranslatingFaults([this, &log] {
             if (log.GetLevel() == 0) {
-                log.LogTrace(DescribeSignature());
+                if (traceText != nullptr) {
+                    log.WriteEntry(Helper::LogEntryType::Trace, *traceText);
+                } else {
+                    log.LogTrace(DescribeSignature());
+                }
             }
             Platform::SetLastError(0);
             Execute();
@@ -116,6 +120,11 @@ Value* FunctionTemplate::GetDefaultResult() const {
                         : Value::CreateHandle(pieces[1], pieces[2], nullptr);
     }
     return nullptr;
+}
+
+void FunctionTemplate::RememberTraceText() {
+    ownTraceText_ = Helper::WideToUtf8(DescribeSignature());
+    traceText = &ownTraceText_;
 }
 
 std::u16string FunctionTemplate::DescribeSignature() const {

@@ -61,6 +61,12 @@ public:
     // Hands the result (null when none was set) to the caller.
     Value* TakeResult() { return result.release(); }
 
+    // The helper log's text of a call, DescribeSignature's in UTF-8: made once for a registered
+    // template (RememberTraceText) and pointed to by the instances made from it, so that a loop of
+    // calls does not build the same text for every entry. Null: made at the call.
+    const std::string* traceText = nullptr;
+    void RememberTraceText();
+
     std::vector<std::unique_ptr<Value>> arguments;
     std::unique_ptr<Value> result;
     ErrorObject* errorObject = nullptr;
@@ -78,6 +84,7 @@ protected:
     }
 
 private:
+    std::string ownTraceText_;
     void RecordFailure(const std::u16string& message);
     // A failure of none of the documented kinds: the function's prefix and `text`, also logged.
     void RecordUnexpectedFailure(const std::u16string& text);

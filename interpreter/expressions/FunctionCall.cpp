@@ -58,9 +58,12 @@ std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
             function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
         template_ = registry.Find(function.functionNamespace, function.functionName);
         templateGeneration_ = registry.Generation();
+        instance->traceText = template_->traceText;
         return instance;
     }
-    return std::unique_ptr<FunctionTemplate>(template_->New(parser->explicitSecurity, &parser->error));
+    std::unique_ptr<FunctionTemplate> instance(template_->New(parser->explicitSecurity, &parser->error));
+    instance->traceText = template_->traceText;
+    return instance;
 }
 
 void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argument) const {

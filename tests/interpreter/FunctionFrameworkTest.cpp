@@ -4,6 +4,7 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
+#include "interpreter/LarkwheelParser.h"
 #include "interpreter/PropertyRegistry.h"
 #include "platform/LastError.h"
 #include "platform/ThreadId.h"
@@ -214,6 +215,20 @@ TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
         ++traces;
     }
     EXPECT_EQ(traces, 3u);
+}
+
+TEST_F(FunctionFramework, EveryCallOfARunningScriptIsTracedWithItsSignature) {
+    std::string before = ReadLog();
+    LarkwheelParser parser;
+    parser.Parse(u"$i = 0\r\nWhile ($i < 3) {\r\n  $s = Test.Echo(\"x\")\r\n  $i = $i + 1\r\n}");
+    parser.Run();
+    std::string added = EntriesOfThisThreadSince(before);
+    const std::string entry = "): string = Test.Echo(Value As string)\r\n";
+    size_t entries = 0;
+    for (size_t at = added.find(entry); at != std::string::npos; at = added.find(entry, at + 1)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u);
 }
 
 TEST_F(FunctionFramework, ExceptionsOfOtherKindsEndInTheErrorObjectAndTheLog) {
