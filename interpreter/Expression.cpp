@@ -549,7 +549,20 @@ const RunLinePlan& PlanOf(Expression* lineStart) {
 
 namespace {
 
-void ReduceAndKeepResults(Expression* lineStart, const RunLinePlan& plan) {
+// Runs the line as its program when it has one (leaving result items only when they are wanted),
+// else by the reduction.
+void RunLine(Expression* lineStart, bool resultsWanted) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (plan.items.empty()) {
+        return;
+    }
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    if (plan.program) {
+        if (Expression* result = resultsWanted ? plan.program->Run() : plan.program->RunForEffect()) {
+            lineStart->runResult = result;
+        }
+        return;
+    }
     Line line = plan.items;
     ReduceLine(line, false, plan.priorities.data());
     if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
@@ -560,33 +573,11 @@ void ReduceAndKeepResults(Expression* lineStart, const RunLinePlan& plan) {
 } // namespace
 
 void ExecuteBlock(Expression* lineStart) {
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.items.empty()) {
-        return;
-    }
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    if (plan.program) {
-        if (Expression* result = plan.program->Run()) {
-            lineStart->runResult = result;
-        }
-        return;
-    }
-    ReduceAndKeepResults(lineStart, plan);
+    RunLine(lineStart, true);
 }
 
 void ExecuteStatement(Expression* lineStart) {
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.items.empty()) {
-        return;
-    }
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    if (plan.program) {
-        if (Expression* ran = plan.program->RunForEffect()) {
-            lineStart->runResult = ran;
-        }
-        return;
-    }
-    ReduceAndKeepResults(lineStart, plan);
+    RunLine(lineStart, false);
 }
 
 std::optional<bool> ExecuteCondition(Expression* lineStart) {

@@ -111,8 +111,6 @@ protected:
 private:
     friend class ExpressionList;
     friend class ResultOwnerScope;
-    friend void ExecuteBlock(Expression* lineStart);
-    friend void ExecuteStatement(Expression* lineStart);
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
     friend const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
