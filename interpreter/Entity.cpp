@@ -4,6 +4,11 @@
 
 #include <Poco/Unicode.h>
 
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
 namespace Larkwheel {
 
 namespace {
@@ -15,7 +20,47 @@ bool IsBlankChar(char16_t c) {
     return c == u' ' || c == u'\t';
 }
 
+// The text constants entities have been given as replacements; index 0 stands for none. Readers
+// never lock: a slot is written once, before its index is handed out.
+struct ReplacementTable {
+    std::array<std::atomic<const char16_t*>, 256> texts{};
+    std::atomic<size_t> count{1};
+    std::mutex adding;
+};
+
+ReplacementTable& Replacements() {
+    static ReplacementTable table;
+    return table;
+}
+
 } // namespace
+
+ReplacementText& ReplacementText::operator=(const char16_t* text) {
+    if (text == nullptr) {
+        index_ = 0;
+        return *this;
+    }
+    ReplacementTable& table = Replacements();
+    std::lock_guard<std::mutex> lock(table.adding);
+    size_t count = table.count.load();
+    size_t index = 1;
+    while (index < count && table.texts[index].load() != text) {
+        ++index;
+    }
+    if (index == count) {
+        if (count == table.texts.size()) {
+            throw std::length_error("too many entity replacement texts");
+        }
+        table.texts[index].store(text);
+        table.count.store(count + 1);
+    }
+    index_ = static_cast<uint8_t>(index);
+    return *this;
+}
+
+const char16_t* ReplacementText::Lookup(uint8_t index) {
+    return Replacements().texts[index].load(std::memory_order_relaxed);
+}
 
 bool IsDecimalDigit(char16_t c) {
     return c >= u'0' && c <= u'9';

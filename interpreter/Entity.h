@@ -8,6 +8,19 @@ namespace Larkwheel {
 
 class Token;
 
+// The replacement text of an entity: null, or one of a few text constants (the named numeric
+// constants). A script has many entities, so each keeps a one-byte index into a process-wide table
+// of the constants it has met instead of a pointer.
+class ReplacementText {
+public:
+    ReplacementText& operator=(const char16_t* text);
+    operator const char16_t*() const { return index_ == 0 ? nullptr : Lookup(index_); }
+
+private:
+    static const char16_t* Lookup(uint8_t index);
+    uint8_t index_ = 0;
+};
+
 // One lexical run of a script: a number, an identifier, a run of blanks, a line break, a string
 // literal, a comment, or a single character of no kind. A parser's entities form a chain in text
 // order, side by side in its entity table; the editor follows the chain for colouring and member lists.
@@ -38,10 +51,10 @@ public:
     Entity* Next() const { return hasNext_ ? const_cast<Entity*>(this + 1) : nullptr; }
     Entity* Previous() const { return hasPrevious_ ? const_cast<Entity*>(this - 1) : nullptr; }
 
-    // A text constant of the named constants' table, or null.
-    const char16_t* replacement = nullptr;
     Token* token = nullptr;
     int32_t position = 0;
+    // A text constant of the named constants' table, or null.
+    ReplacementText replacement;
     // One bit each: a script has many entities.
     bool isNumber : 1;
     bool isIdentifier : 1;

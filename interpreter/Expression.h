@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
 #include <boost/container/small_vector.hpp>
@@ -37,6 +38,8 @@ public:
     virtual ~Expression();
     Expression(const Expression&) = delete;
     Expression& operator=(const Expression&) = delete;
+    static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
 
     // Run-time step of the node as the chosen item of a line: computes from its neighbours, marks
     // what it used up and returns the result item that replaces them (or null).

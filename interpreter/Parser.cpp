@@ -56,6 +56,12 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
     const std::vector<Token*>& prototypes = TokenPrototypeList();
     Token* firstToken = nullptr;
     Token* last = nullptr;
+    // Every token starts at an entity that is no blank: the list is made at that size at most.
+    size_t starts = 0;
+    for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
+        starts += entity->isBlank ? 0 : 1;
+    }
+    tokens.reserve(tokens.size() + starts);
     for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;

@@ -1,0 +1,89 @@
+#include "interpreter/NodeMemory.h"
+
+#include <boost/pool/singleton_pool.hpp>
+
+#include <array>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace Larkwheel::NodeMemory {
+
+namespace {
+
+// Sizes are pooled in steps of the pointer size up to the largest node; larger ones, and every
+// one under the address sanitizer (which must see each node apart), use the general allocator.
+constexpr std::size_t kStep = sizeof(void*);
+constexpr std::size_t kLargestPooled = 512;
+constexpr std::size_t kPoolCount = kLargestPooled / kStep;
+// A pool grows by blocks of this many nodes at most: a block is cut up whole when it is made.
+constexpr unsigned kNodesPerBlock = 128;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+struct NodeMemoryTag {};
+
+template <std::size_t Index>
+using PoolOf = boost::singleton_pool<NodeMemoryTag, (Index + 1) * kStep, boost::default_user_allocator_new_delete,
+                                     std::mutex, kNodesPerBlock, kNodesPerBlock>;
+
+template <std::size_t Index>
+void* AllocateFrom() {
+    return PoolOf<Index>::malloc();
+}
+
+template <std::size_t Index>
+void FreeTo(void* memory) {
+    PoolOf<Index>::free(memory);
+}
+
+template <std::size_t... Index>
+constexpr std::array<void* (*)(), kPoolCount> Allocators(std::index_sequence<Index...>) {
+    return {&AllocateFrom<Index>...};
+}
+
+template <std::size_t... Index>
+constexpr std::array<void (*)(void*), kPoolCount> Releasers(std::index_sequence<Index...>) {
+    return {&FreeTo<Index>...};
+}
+
+constexpr auto kAllocators = Allocators(std::make_index_sequence<kPoolCount>());
+constexpr auto kReleasers = Releasers(std::make_index_sequence<kPoolCount>());
+
+bool IsPooled(std::size_t size) {
+    return kPooled && size != 0 && size <= kLargestPooled;
+}
+
+std::size_t PoolIndex(std::size_t size) {
+    return (size + kStep - 1) / kStep - 1;
+}
+
+} // namespace
+
+void* Allocate(std::size_t size) {
+    if (!IsPooled(size)) {
+        return ::operator new(size);
+    }
+    void* memory = kAllocators[PoolIndex(size)]();
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void Free(void* memory, std::size_t size) {
+    if (memory == nullptr) {
+        return;
+    }
+    if (!IsPooled(size)) {
+        ::operator delete(memory);
+        return;
+    }
+    kReleasers[PoolIndex(size)](memory);
+}
+
+} // namespace Larkwheel::NodeMemory
