@@ -28,8 +28,9 @@ constexpr bool kPooled = true;
 struct NodeMemoryTag {};
 
 template <std::size_t Index>
-using PoolOf = boost::singleton_pool<NodeMemoryTag, (Index + 1) * kStep, boost::default_user_allocator_new_delete,
-                                     std::mutex, kNodesPerBlock, kNodesPerBlock>;
+using PoolOf =
+    boost::singleton_pool<NodeMemoryTag, (Index + 1) * kStep, boost::default_user_allocator_new_delete,
+                          std::mutex, kNodesPerBlock, kNodesPerBlock>;
 
 template <std::size_t Index>
 void* AllocateFrom() {
