@@ -142,7 +142,7 @@ Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
 
 const std::u16string& Expression::GetOriginClassName() const {
     static const std::u16string none;
-    return originClass_ != nullptr ? *originClass_ : none;
+    return none;
 }
 
 Expression::~Expression() {
@@ -266,7 +266,6 @@ void Expression::ClearResultState() {
     mark.reset();
     value.reset();
     text.clear();
-    originClass_ = nullptr;
     branchTaken = false;
 }
 

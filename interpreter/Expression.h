@@ -62,12 +62,9 @@ public:
     virtual Value* GetValue();
 
     std::u16string GetText() const { return text; }
-    // The class of the node a result stands for: a constant of ClassNames, or empty.
-    const std::u16string& GetOriginClassName() const;
-    // `className` must be a constant of ClassNames (kept by reference) or empty.
-    void SetOriginClassName(const std::u16string& className) {
-        originClass_ = className.empty() ? nullptr : &className;
-    }
+    // The class of the node a result stands for: a constant of ClassNames, or empty (always empty
+    // for a node that is no result).
+    virtual const std::u16string& GetOriginClassName() const;
     bool IsClass(const std::u16string& className) const {
         // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
         const std::u16string& own = GetClassName();
@@ -110,6 +107,8 @@ protected:
     static void Consume(Expression* item);
     // Adds the nodes that a reset of this node goes on to.
     virtual void CollectResetTargets(std::vector<Expression*>& pending);
+    // Clears every link, value and text of a run result that is kept for reuse.
+    virtual void ClearResultState();
 
 private:
     friend class ExpressionList;
@@ -117,13 +116,9 @@ private:
     friend void ExecuteBlock(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     void ResetOwnState();
-    // Clears every link, value and text of a run result that is kept for reuse.
-    void ClearResultState();
 
     bool listed_ = false;
     uint32_t resetEpoch_ = 0;
-    // What GetOriginClassName gives; null for none. Most nodes are no results and have none.
-    const std::u16string* originClass_ = nullptr;
     // Links of the parser's expression list.
     Expression* listPrevious_ = nullptr;
     Expression* listNext_ = nullptr;
