@@ -70,10 +70,14 @@ Expression* LineStartOf(Expression* before) {
 // every pass). The results a run makes are kept until the line is reset. A line that a program
 // covers runs as that program's list of the same steps instead.
 struct RunLinePlan {
+    // Whether the line's items, priorities and program have been worked out.
+    bool compiled = false;
     Line items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
     std::unique_ptr<LineProgram> program;
+    // The nodes a reset of the node reaches, listed by its first reset.
+    std::unique_ptr<std::vector<Expression*>> resetReach;
 };
 
 // While a line runs, the results its reduction makes belong to its line start.
@@ -203,8 +207,8 @@ void Expression::SetBody(Expression* before, Expression* item) {
 void Expression::Reset() {
     // The nodes a reset reaches never change once the tree is built, so the first reset of a node
     // lists them and later resets (a loop resets its block before every pass) go down that list.
-    if (resetReach_) {
-        for (Expression* node : *resetReach_) {
+    if (runLinePlan_ && runLinePlan_->resetReach) {
+        for (Expression* node : *runLinePlan_->resetReach) {
             node->ResetOwnState();
         }
         return;
@@ -228,7 +232,10 @@ void Expression::Reset() {
             reach->push_back(node);
         }
     }
-    resetReach_ = std::move(reach);
+    if (!runLinePlan_) {
+        runLinePlan_ = std::make_unique<RunLinePlan>();
+    }
+    runLinePlan_->resetReach = std::move(reach);
 }
 
 void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
@@ -524,14 +531,18 @@ const LineProgram* LineProgramOf(const Expression* lineStart) {
 }
 
 void ExecuteBlock(Expression* lineStart) {
-    if (!lineStart->runLinePlan_) {
-        auto plan = std::make_unique<RunLinePlan>();
+    if (!lineStart->runLinePlan_ || !lineStart->runLinePlan_->compiled) {
+        if (!lineStart->runLinePlan_) {
+            lineStart->runLinePlan_ = std::make_unique<RunLinePlan>();
+        }
+        RunLinePlan* plan = lineStart->runLinePlan_.get();
         plan->items = CollectLine(lineStart);
+        plan->priorities.clear();
         for (Expression* item : plan->items) {
             plan->priorities.push_back(item->GetRunPriority());
         }
         plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
-        lineStart->runLinePlan_ = std::move(plan);
+        plan->compiled = true;
     }
     const RunLinePlan& plan = *lineStart->runLinePlan_;
     if (plan.items.empty()) {

@@ -122,10 +122,9 @@ private:
     // Links of the parser's expression list.
     Expression* listPrevious_ = nullptr;
     Expression* listNext_ = nullptr;
-    // The nodes a reset of this node reaches, listed by its first reset.
-    std::unique_ptr<std::vector<Expression*>> resetReach_;
-    // Made by the first run of the line begun by this node: its items and their run priorities,
-    // and the results of its last run.
+    // Made by the first run of the line begun by this node (its items and their run priorities,
+    // and the results of its last run) or by the first reset of this node (the nodes a reset
+    // reaches). Only a run makes one, so a tree that is only parsed and checked does without.
     std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
