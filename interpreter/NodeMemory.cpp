@@ -3,8 +3,9 @@
 #include <boost/pool/singleton_pool.hpp>
 
 #include <array>
-#include <mutex>
+#include <atomic>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace Larkwheel::NodeMemory {
@@ -27,10 +28,25 @@ constexpr bool kPooled = true;
 
 struct NodeMemoryTag {};
 
+// Taking a pool is a few instructions, and parsers seldom run at once: a lock that spins
+// (yielding the processor) costs less than a mutex here.
+class SpinLock {
+public:
+    void lock() {
+        while (taken_.test_and_set(std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+    void unlock() { taken_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
+};
+
 template <std::size_t Index>
 using PoolOf =
     boost::singleton_pool<NodeMemoryTag, (Index + 1) * kStep, boost::default_user_allocator_new_delete,
-                          std::mutex, kNodesPerBlock, kNodesPerBlock>;
+                          SpinLock, kNodesPerBlock, kNodesPerBlock>;
 
 template <std::size_t Index>
 void* AllocateFrom() {
