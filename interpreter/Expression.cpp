@@ -114,27 +114,21 @@ void AdoptRunResult(Parser* parser, Expression* result) {
 }
 
 void ExpressionList::push_back(Expression* expression) {
-    expression->listPrevious_ = last_;
-    expression->listNext_ = nullptr;
-    (last_ ? last_->listNext_ : first_) = expression;
-    last_ = expression;
+    items_.push_back(expression);
     expression->listed_ = true;
-    ++size_;
 }
 
 void ExpressionList::erase(Expression* expression) {
     if (!expression->listed_) {
         return;
     }
-    (expression->listPrevious_ ? expression->listPrevious_->listNext_ : first_) = expression->listNext_;
-    (expression->listNext_ ? expression->listNext_->listPrevious_ : last_) = expression->listPrevious_;
+    auto found = std::find(items_.rbegin(), items_.rend(), expression);
+    items_.erase(std::next(found).base());
     expression->listed_ = false;
-    --size_;
 }
 
 void ExpressionList::clear() {
-    first_ = last_ = nullptr;
-    size_ = 0;
+    std::deque<Expression*>().swap(items_);
 }
 
 Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
@@ -596,7 +590,7 @@ void CheckBlock(Expression* lineStart) {
 void CheckStatement(Expression* lineStart) {
     Parser* parser = lineStart->parser;
     size_t linesBefore = checkedLines.size();
-    Expression* lastBefore = parser != nullptr ? parser->expressions.back() : nullptr;
+    size_t expressionsBefore = parser != nullptr ? parser->expressions.size() : 0;
     try {
         CheckBlock(lineStart);
     } catch (...) {
@@ -608,15 +602,14 @@ void CheckStatement(Expression* lineStart) {
         checkedLines[i]->checkResult = nullptr;
     }
     checkedLines.resize(linesBefore);
-    if (parser == nullptr || lastBefore == nullptr) {
+    if (parser == nullptr || expressionsBefore == 0) {
         return;
     }
-    // Every tree node was made before the check began, so what the list holds after `lastBefore`
-    // are this statement's check results.
-    ExpressionList::iterator item(lastBefore);
-    for (++item; item != parser->expressions.end();) {
-        Expression* made = *item;
-        ++item; // the result leaves the list as it is deleted
+    // Every tree node was made before the check began, so what the list holds after the entries it
+    // had then are this statement's check results. They go from the end, where the list lets go
+    // of each at once.
+    for (size_t index = parser->expressions.size(); index-- > expressionsBefore;) {
+        Expression* made = parser->expressions.at(index);
         if (made->IsClass(ClassNames::EvaluatedExpression)) {
             delete made;
         }

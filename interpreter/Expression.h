@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,45 +119,28 @@ private:
 
     bool listed_ = false;
     uint32_t resetEpoch_ = 0;
-    // Links of the parser's expression list.
-    Expression* listPrevious_ = nullptr;
-    Expression* listNext_ = nullptr;
     // Made by the first run of the line begun by this node (its items and their run priorities,
     // and the results of its last run) or by the first reset of this node (the nodes a reset
     // reaches). Only a run makes one, so a tree that is only parsed and checked does without.
     std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
-// A parser's expressions in the order they were made. The links live in the expressions, so
-// adding and removing one (results come and go with every run of a loop) allocates nothing.
+// A parser's expressions in the order they were made. They are kept side by side in blocks rather
+// than linked through the expressions: a script has many nodes, and an entry takes a pointer where
+// links take two. Expressions leave the list from its end (the results of a statement's check);
+// one taken out from elsewhere is looked for from the end.
 class ExpressionList {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Expression*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = Expression**;
-        using reference = Expression*;
-        explicit iterator(Expression* at) : at_(at) {}
-        Expression* operator*() const { return at_; }
-        iterator& operator++() {
-            at_ = at_->listNext_;
-            return *this;
-        }
-        bool operator==(const iterator& other) const { return at_ == other.at_; }
-        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+    using iterator = std::deque<Expression*>::const_iterator;
 
-    private:
-        Expression* at_;
-    };
-
-    iterator begin() const { return iterator(first_); }
-    iterator end() const { return iterator(nullptr); }
-    size_t size() const { return size_; }
+    iterator begin() const { return items_.begin(); }
+    iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    // The expression at `index` in the order they were added.
+    Expression* at(size_t index) const { return items_[index]; }
     // The last expression added, or null.
-    Expression* back() const { return last_; }
-    bool empty() const { return size_ == 0; }
+    Expression* back() const { return items_.empty() ? nullptr : items_.back(); }
+    bool empty() const { return items_.empty(); }
     void push_back(Expression* expression);
     // Takes the expression out; nothing when it is not in the list.
     void erase(Expression* expression);
@@ -165,9 +148,7 @@ public:
     void clear();
 
 private:
-    Expression* first_ = nullptr;
-    Expression* last_ = nullptr;
-    size_t size_ = 0;
+    std::deque<Expression*> items_;
 };
 
 // Follows previous links while the previous item's next is the current one.
