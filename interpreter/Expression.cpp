@@ -122,8 +122,12 @@ void ExpressionList::erase(Expression* expression) {
     if (!expression->listed_) {
         return;
     }
-    auto found = std::find(items_.rbegin(), items_.rend(), expression);
-    items_.erase(std::next(found).base());
+    if (items_.back() == expression) {
+        items_.pop_back();
+    } else {
+        auto found = std::find(items_.rbegin(), items_.rend(), expression);
+        items_.erase(std::next(found).base());
+    }
     expression->listed_ = false;
 }
 
