@@ -73,14 +73,40 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first) : Entity(first, AcceptedText(first)) {}
+Entity::Entity(char16_t first) : owned_(new std::u16string(1, first)), length_(0), owns_(true) {
+    Classify(first);
+}
 
-Entity::Entity(const char16_t* first) : Entity(*first, AcceptedText(first)) {}
+Entity::Entity(const char16_t* first) : start_(first), length_(1), owns_(false) {
+    Classify(*first);
+}
 
-Entity::Entity(char16_t first, AcceptedText accepted)
-    : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
-      isLineComment(false), isBlockComment(false), isClosed(false), hasNext_(false), hasPrevious_(false),
-      accepted_(std::move(accepted)) {
+Entity::Entity(Entity&& other) noexcept
+    : token(other.token), position(other.position), replacement(other.replacement), length_(other.length_),
+      isNumber(other.isNumber), isIdentifier(other.isIdentifier), isBlank(other.isBlank),
+      isNewline(other.isNewline), isString(other.isString), isLineComment(other.isLineComment),
+      isBlockComment(other.isBlockComment), isClosed(other.isClosed), hasNext_(other.hasNext_),
+      hasPrevious_(other.hasPrevious_), owns_(other.owns_) {
+    if (owns_) {
+        owned_ = other.owned_;
+        other.owns_ = false;
+        other.start_ = nullptr;
+        other.length_ = 0;
+    } else {
+        start_ = other.start_;
+    }
+}
+
+Entity::~Entity() {
+    if (owns_) {
+        delete owned_;
+    }
+}
+
+void Entity::Classify(char16_t first) {
+    isNumber = isIdentifier = isBlank = isNewline = isString = false;
+    isLineComment = isBlockComment = isClosed = false;
+    hasNext_ = hasPrevious_ = false;
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -92,6 +118,20 @@ Entity::Entity(char16_t first, AcceptedText accepted)
     } else if (first == u'"') {
         isString = true;
     }
+}
+
+bool Entity::Append(char16_t c) {
+    if (!owns_ && length_ == kLongestCounted) {
+        // Too long a run for the count: the entity takes a copy of its characters from here on.
+        owned_ = new std::u16string(start_, length_);
+        owns_ = true;
+    }
+    if (owns_) {
+        owned_->push_back(c);
+    } else {
+        ++length_;
+    }
+    return true;
 }
 
 bool Entity::Accept(char16_t c) {
