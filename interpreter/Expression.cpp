@@ -115,20 +115,17 @@ void AdoptRunResult(Parser* parser, Expression* result) {
 
 void ExpressionList::push_back(Expression* expression) {
     items_.push_back(expression);
-    expression->listed_ = true;
 }
 
 void ExpressionList::erase(Expression* expression) {
-    if (!expression->listed_) {
+    if (!items_.empty() && items_.back() == expression) {
+        items_.pop_back();
         return;
     }
-    if (items_.back() == expression) {
-        items_.pop_back();
-    } else {
-        auto found = std::find(items_.rbegin(), items_.rend(), expression);
+    auto found = std::find(items_.rbegin(), items_.rend(), expression);
+    if (found != items_.rend()) {
         items_.erase(std::next(found).base());
     }
-    expression->listed_ = false;
 }
 
 void ExpressionList::clear() {

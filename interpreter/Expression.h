@@ -20,8 +20,9 @@ class Token;
 struct RunLinePlan;
 class LineProgram;
 
-// The mark an item carries while a line that holds it is being reduced.
-struct LineMark {
+// The mark an item carries while a line that holds it is being reduced. Packed, so that an item's
+// optional mark takes six bytes and shares a word with the item's other small members.
+struct __attribute__((packed)) LineMark {
     int32_t index = 0;
     bool consumed = false;
 };
@@ -111,13 +112,11 @@ protected:
     virtual void ClearResultState();
 
 private:
-    friend class ExpressionList;
     friend class ResultOwnerScope;
     friend void ExecuteBlock(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     void ResetOwnState();
 
-    bool listed_ = false;
     uint32_t resetEpoch_ = 0;
     // Made by the first run of the line begun by this node (its items and their run priorities,
     // and the results of its last run) or by the first reset of this node (the nodes a reset
@@ -128,7 +127,7 @@ private:
 // A parser's expressions in the order they were made. They are kept side by side in blocks rather
 // than linked through the expressions: a script has many nodes, and an entry takes a pointer where
 // links take two. Expressions leave the list from its end (the results of a statement's check);
-// one taken out from elsewhere is looked for from the end.
+// one taken out from elsewhere is looked for from the end, and one not in the list is left alone.
 class ExpressionList {
 public:
     using iterator = std::deque<Expression*>::const_iterator;
