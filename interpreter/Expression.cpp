@@ -169,6 +169,39 @@ void Expression::SetValue(Value* newValue) {
     value.reset(newValue);
 }
 
+Expression* Expression::GetCheckResult() const {
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    // Only the lines of the statements being checked have entries: a few, the latest last.
+    const auto& results = parser->checkResults;
+    for (auto entry = results.rbegin(); entry != results.rend(); ++entry) {
+        if (entry->first == this) {
+            return entry->second;
+        }
+    }
+    return nullptr;
+}
+
+Expression* Expression::GetComments() const {
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    auto found = parser->comments_.find(this);
+    return found != parser->comments_.end() ? found->second : nullptr;
+}
+
+void Expression::SetComments(Expression* first) {
+    if (parser == nullptr) {
+        return;
+    }
+    if (first != nullptr) {
+        parser->comments_[this] = first;
+    } else {
+        parser->comments_.erase(this);
+    }
+}
+
 void Expression::SetNext(Expression* item) {
     next = item;
     if (item != nullptr) {
@@ -264,7 +297,7 @@ void Expression::ResetOwnState() {
 
 void Expression::ClearResultState() {
     next = argumentContainer = nextStatement = body = previous = owner = nullptr;
-    runResult = checkResult = comments = nullptr;
+    runResult = nullptr;
     mark.reset();
     value.reset();
     text.clear();
@@ -569,10 +602,6 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
     }
 }
 
-// The line starts given a check result, in the order they got it, so that the results of one
-// statement can be let go of together.
-thread_local std::vector<Expression*> checkedLines;
-
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
@@ -583,26 +612,21 @@ void CheckBlock(Expression* lineStart) {
     CheckLine(lineStart, line);
     RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
-        lineStart->checkResult = first;
-        checkedLines.push_back(lineStart);
+        if (lineStart->parser != nullptr) {
+            lineStart->parser->checkResults.emplace_back(lineStart, first);
+        }
     }
 }
 
 void CheckStatement(Expression* lineStart) {
     Parser* parser = lineStart->parser;
-    size_t linesBefore = checkedLines.size();
     size_t expressionsBefore = parser != nullptr ? parser->expressions.size() : 0;
-    try {
-        CheckBlock(lineStart);
-    } catch (...) {
-        // The results stay with the parser, which frees them with the rest of the tree.
-        checkedLines.resize(linesBefore);
-        throw;
+    size_t linesBefore = parser != nullptr ? parser->checkResults.size() : 0;
+    // On a failure the results stay with the parser, which frees them with the rest of the tree.
+    CheckBlock(lineStart);
+    if (parser != nullptr) {
+        parser->checkResults.resize(linesBefore);
     }
-    for (size_t i = linesBefore; i < checkedLines.size(); ++i) {
-        checkedLines[i]->checkResult = nullptr;
-    }
-    checkedLines.resize(linesBefore);
     if (parser == nullptr || expressionsBefore == 0) {
         return;
     }

@@ -72,6 +72,18 @@ public:
         return &own == &className || own == className;
     }
 
+    // On a line start, after CheckBlock and while its statement is being checked: the first check
+    // result of the line (an EvaluatedExpression), further results chained by `next`; null when
+    // the line has not been checked or gave no result. The parser keeps them: they live only as
+    // long as the check of one statement (a node without a parser keeps none).
+    Expression* GetCheckResult() const;
+
+    // The first comment that followed this node when the tree was built, or null; further comments
+    // chain through their own. Few nodes have one, so the parser keeps them (a node without a
+    // parser keeps none).
+    Expression* GetComments() const;
+    void SetComments(Expression* first);
+
     // The line start of `before` gets `item` as its next statement.
     static void SetNextStatement(Expression* before, Expression* item);
     // The line start of `before` gets `item` as its body.
@@ -84,8 +96,6 @@ public:
     Expression* previous = nullptr;
     Expression* owner = nullptr;
     Expression* runResult = nullptr;
-    Expression* checkResult = nullptr;
-    Expression* comments = nullptr;
     Token* token;
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.

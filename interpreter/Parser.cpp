@@ -23,6 +23,8 @@ void Parser::Reset() {
         delete expression;
     }
     expressions.clear();
+    comments_.clear();
+    checkResults.clear();
     spareRunResults_.clear();
     clearing = false;
     root = nullptr;

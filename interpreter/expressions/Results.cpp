@@ -26,7 +26,8 @@ void ResultExpression::ClearResultState() {
     originClass_ = nullptr;
 }
 
-EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName, Value* value) {
+EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName,
+                                         Value* value) {
     InitializeResult(this, originClassName, value);
     AttachTo(parser);
 }
