@@ -99,6 +99,8 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         }
         last = made;
     }
+    // Names after "$" and ":" start no token of their own, so the list was made larger than it is.
+    tokens.shrink_to_fit();
     return firstToken;
 }
 
