@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kStep = sizeof(void*);
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kPoolCount = kLargestPooled / kStep;
-// A pool grows by blocks of this many nodes at most: a block is cut up whole when it is made.
+// A pool grows by blocks of nodes, doubling from the first size up to the largest: a block is cut
+// up whole when it is made, so a short script touches little and a long one wastes little.
+constexpr unsigned kNodesInFirstBlock = 16;
 constexpr unsigned kNodesPerBlock = 128;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,7 +48,7 @@ private:
 template <std::size_t Index>
 using PoolOf =
     boost::singleton_pool<NodeMemoryTag, (Index + 1) * kStep, boost::default_user_allocator_new_delete,
-                          SpinLock, kNodesPerBlock, kNodesPerBlock>;
+                          SpinLock, kNodesInFirstBlock, kNodesPerBlock>;
 
 template <std::size_t Index>
 void* AllocateFrom() {
