@@ -4,6 +4,11 @@
 
 #include <Poco/Unicode.h>
 
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
 namespace Larkwheel {
 
 namespace {
@@ -15,7 +20,47 @@ bool IsBlankChar(char16_t c) {
     return c == u' ' || c == u'\t';
 }
 
+// The text constants entities have been given as replacements; index 0 stands for none. Readers
+// never lock: a slot is written once, before its index is handed out.
+struct ReplacementTable {
+    std::array<std::atomic<const char16_t*>, 256> texts{};
+    std::atomic<size_t> count{1};
+    std::mutex adding;
+};
+
+ReplacementTable& Replacements() {
+    static ReplacementTable table;
+    return table;
+}
+
 } // namespace
+
+ReplacementText& ReplacementText::operator=(const char16_t* text) {
+    if (text == nullptr) {
+        index_ = 0;
+        return *this;
+    }
+    ReplacementTable& table = Replacements();
+    std::lock_guard<std::mutex> lock(table.adding);
+    size_t count = table.count.load();
+    size_t index = 1;
+    while (index < count && table.texts[index].load() != text) {
+        ++index;
+    }
+    if (index == count) {
+        if (count == table.texts.size()) {
+            throw std::length_error("too many entity replacement texts");
+        }
+        table.texts[index].store(text);
+        table.count.store(count + 1);
+    }
+    index_ = static_cast<uint8_t>(index);
+    return *this;
+}
+
+const char16_t* ReplacementText::Lookup(uint8_t index) {
+    return Replacements().texts[index].load(std::memory_order_relaxed);
+}
 
 bool IsDecimalDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -28,14 +73,40 @@ bool IsIdentifierChar(char16_t c) {
     return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
 }
 
-Entity::Entity(char16_t first) : Entity(first, AcceptedText(first)) {}
+Entity::Entity(char16_t first) : owned_(new std::u16string(1, first)), length_(0), owns_(true) {
+    Classify(first);
+}
 
-Entity::Entity(const char16_t* first) : Entity(*first, AcceptedText(first)) {}
+Entity::Entity(const char16_t* first) : start_(first), length_(1), owns_(false) {
+    Classify(*first);
+}
 
-Entity::Entity(char16_t first, AcceptedText accepted)
-    : isNumber(false), isIdentifier(false), isBlank(false), isNewline(false), isString(false),
-      isLineComment(false), isBlockComment(false), isClosed(false), hasNext_(false), hasPrevious_(false),
-      accepted_(std::move(accepted)) {
+Entity::Entity(Entity&& other) noexcept
+    : token(other.token), position(other.position), replacement(other.replacement), length_(other.length_),
+      isNumber(other.isNumber), isIdentifier(other.isIdentifier), isBlank(other.isBlank),
+      isNewline(other.isNewline), isString(other.isString), isLineComment(other.isLineComment),
+      isBlockComment(other.isBlockComment), isClosed(other.isClosed), hasNext_(other.hasNext_),
+      hasPrevious_(other.hasPrevious_), owns_(other.owns_) {
+    if (owns_) {
+        owned_ = other.owned_;
+        other.owns_ = false;
+        other.start_ = nullptr;
+        other.length_ = 0;
+    } else {
+        start_ = other.start_;
+    }
+}
+
+Entity::~Entity() {
+    if (owns_) {
+        delete owned_;
+    }
+}
+
+void Entity::Classify(char16_t first) {
+    isNumber = isIdentifier = isBlank = isNewline = isString = false;
+    isLineComment = isBlockComment = isClosed = false;
+    hasNext_ = hasPrevious_ = false;
     if (IsDecimalDigit(first)) {
         isNumber = true;
     } else if (IsIdentifierChar(first)) {
@@ -47,6 +118,20 @@ Entity::Entity(char16_t first, AcceptedText accepted)
     } else if (first == u'"') {
         isString = true;
     }
+}
+
+bool Entity::Append(char16_t c) {
+    if (!owns_ && length_ == kLongestCounted) {
+        // Too long a run for the count: the entity takes a copy of its characters from here on.
+        owned_ = new std::u16string(start_, length_);
+        owns_ = true;
+    }
+    if (owns_) {
+        owned_->push_back(c);
+    } else {
+        ++length_;
+    }
+    return true;
 }
 
 bool Entity::Accept(char16_t c) {

@@ -70,10 +70,14 @@ Expression* LineStartOf(Expression* before) {
 // every pass). The results a run makes are kept until the line is reset. A line that a program
 // covers runs as that program's list of the same steps instead.
 struct RunLinePlan {
+    // Whether the line's items, priorities and program have been worked out.
+    bool compiled = false;
     Line items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
     std::unique_ptr<LineProgram> program;
+    // The nodes a reset of the node reaches, listed by its first reset.
+    std::unique_ptr<std::vector<Expression*>> resetReach;
 };
 
 // While a line runs, the results its reduction makes belong to its line start.
@@ -110,27 +114,22 @@ void AdoptRunResult(Parser* parser, Expression* result) {
 }
 
 void ExpressionList::push_back(Expression* expression) {
-    expression->listPrevious_ = last_;
-    expression->listNext_ = nullptr;
-    (last_ ? last_->listNext_ : first_) = expression;
-    last_ = expression;
-    expression->listed_ = true;
-    ++size_;
+    items_.push_back(expression);
 }
 
 void ExpressionList::erase(Expression* expression) {
-    if (!expression->listed_) {
+    if (!items_.empty() && items_.back() == expression) {
+        items_.pop_back();
         return;
     }
-    (expression->listPrevious_ ? expression->listPrevious_->listNext_ : first_) = expression->listNext_;
-    (expression->listNext_ ? expression->listNext_->listPrevious_ : last_) = expression->listPrevious_;
-    expression->listed_ = false;
-    --size_;
+    auto found = std::find(items_.rbegin(), items_.rend(), expression);
+    if (found != items_.rend()) {
+        items_.erase(std::next(found).base());
+    }
 }
 
 void ExpressionList::clear() {
-    first_ = last_ = nullptr;
-    size_ = 0;
+    std::deque<Expression*>().swap(items_);
 }
 
 Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
@@ -142,7 +141,7 @@ Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
 
 const std::u16string& Expression::GetOriginClassName() const {
     static const std::u16string none;
-    return originClass_ != nullptr ? *originClass_ : none;
+    return none;
 }
 
 Expression::~Expression() {
@@ -168,6 +167,39 @@ Expression* Expression::Check(Line&) {
 
 void Expression::SetValue(Value* newValue) {
     value.reset(newValue);
+}
+
+Expression* Expression::GetCheckResult() const {
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    // Only the lines of the statements being checked have entries: a few, the latest last.
+    const auto& results = parser->checkResults;
+    for (auto entry = results.rbegin(); entry != results.rend(); ++entry) {
+        if (entry->first == this) {
+            return entry->second;
+        }
+    }
+    return nullptr;
+}
+
+Expression* Expression::GetComments() const {
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    auto found = parser->comments_.find(this);
+    return found != parser->comments_.end() ? found->second : nullptr;
+}
+
+void Expression::SetComments(Expression* first) {
+    if (parser == nullptr) {
+        return;
+    }
+    if (first != nullptr) {
+        parser->comments_[this] = first;
+    } else {
+        parser->comments_.erase(this);
+    }
 }
 
 void Expression::SetNext(Expression* item) {
@@ -203,8 +235,8 @@ void Expression::SetBody(Expression* before, Expression* item) {
 void Expression::Reset() {
     // The nodes a reset reaches never change once the tree is built, so the first reset of a node
     // lists them and later resets (a loop resets its block before every pass) go down that list.
-    if (resetReach_) {
-        for (Expression* node : *resetReach_) {
+    if (runLinePlan_ && runLinePlan_->resetReach) {
+        for (Expression* node : *runLinePlan_->resetReach) {
             node->ResetOwnState();
         }
         return;
@@ -228,7 +260,10 @@ void Expression::Reset() {
             reach->push_back(node);
         }
     }
-    resetReach_ = std::move(reach);
+    if (!runLinePlan_) {
+        runLinePlan_ = std::make_unique<RunLinePlan>();
+    }
+    runLinePlan_->resetReach = std::move(reach);
 }
 
 void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
@@ -262,11 +297,10 @@ void Expression::ResetOwnState() {
 
 void Expression::ClearResultState() {
     next = argumentContainer = nextStatement = body = previous = owner = nullptr;
-    runResult = checkResult = comments = nullptr;
+    runResult = nullptr;
     mark.reset();
     value.reset();
     text.clear();
-    originClass_ = nullptr;
     branchTaken = false;
 }
 
@@ -526,23 +560,27 @@ const LineProgram* LineProgramOf(const Expression* lineStart) {
 
 namespace {
 
-// Kept out of PlanOf so that the check every run makes stays a few instructions.
-__attribute__((noinline)) std::unique_ptr<RunLinePlan> MakePlan(Expression* lineStart) {
-    auto plan = std::make_unique<RunLinePlan>();
+// Kept out of PlanOf so that the check every run makes stays a few instructions. A reset may have
+// made the plan already, to keep the nodes it reaches.
+__attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_ptr<RunLinePlan>& plan) {
+    if (!plan) {
+        plan = std::make_unique<RunLinePlan>();
+    }
     plan->items = CollectLine(lineStart);
+    plan->priorities.clear();
     for (Expression* item : plan->items) {
         plan->priorities.push_back(item->GetRunPriority());
     }
     plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
-    return plan;
+    plan->compiled = true;
 }
 
 } // namespace
 
 // The line's plan, made at its first run.
 const RunLinePlan& PlanOf(Expression* lineStart) {
-    if (!lineStart->runLinePlan_) {
-        lineStart->runLinePlan_ = MakePlan(lineStart);
+    if (!lineStart->runLinePlan_ || !lineStart->runLinePlan_->compiled) {
+        CompilePlan(lineStart, lineStart->runLinePlan_);
     }
     return *lineStart->runLinePlan_;
 }
@@ -606,10 +644,6 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
     }
 }
 
-// The line starts given a check result, in the order they got it, so that the results of one
-// statement can be let go of together.
-thread_local std::vector<Expression*> checkedLines;
-
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
@@ -620,35 +654,29 @@ void CheckBlock(Expression* lineStart) {
     CheckLine(lineStart, line);
     RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
-        lineStart->checkResult = first;
-        checkedLines.push_back(lineStart);
+        if (lineStart->parser != nullptr) {
+            lineStart->parser->checkResults.emplace_back(lineStart, first);
+        }
     }
 }
 
 void CheckStatement(Expression* lineStart) {
     Parser* parser = lineStart->parser;
-    size_t linesBefore = checkedLines.size();
-    Expression* lastBefore = parser != nullptr ? parser->expressions.back() : nullptr;
-    try {
-        CheckBlock(lineStart);
-    } catch (...) {
-        // The results stay with the parser, which frees them with the rest of the tree.
-        checkedLines.resize(linesBefore);
-        throw;
+    size_t expressionsBefore = parser != nullptr ? parser->expressions.size() : 0;
+    size_t linesBefore = parser != nullptr ? parser->checkResults.size() : 0;
+    // On a failure the results stay with the parser, which frees them with the rest of the tree.
+    CheckBlock(lineStart);
+    if (parser != nullptr) {
+        parser->checkResults.resize(linesBefore);
     }
-    for (size_t i = linesBefore; i < checkedLines.size(); ++i) {
-        checkedLines[i]->checkResult = nullptr;
-    }
-    checkedLines.resize(linesBefore);
-    if (parser == nullptr || lastBefore == nullptr) {
+    if (parser == nullptr || expressionsBefore == 0) {
         return;
     }
-    // Every tree node was made before the check began, so what the list holds after `lastBefore`
-    // are this statement's check results.
-    ExpressionList::iterator item(lastBefore);
-    for (++item; item != parser->expressions.end();) {
-        Expression* made = *item;
-        ++item; // the result leaves the list as it is deleted
+    // Every tree node was made before the check began, so what the list holds after the entries it
+    // had then are this statement's check results. They go from the end, where the list lets go
+    // of each at once.
+    for (size_t index = parser->expressions.size(); index-- > expressionsBefore;) {
+        Expression* made = parser->expressions.at(index);
         if (made->IsClass(ClassNames::EvaluatedExpression)) {
             delete made;
         }

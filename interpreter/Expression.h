@@ -1,12 +1,13 @@
 #pragma once
 
+#include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
 #include <boost/container/small_vector.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ class Token;
 struct RunLinePlan;
 class LineProgram;
 
-// The mark an item carries while a line that holds it is being reduced.
-struct LineMark {
+// The mark an item carries while a line that holds it is being reduced. Packed, so that an item's
+// optional mark takes six bytes and shares a word with the item's other small members.
+struct __attribute__((packed)) LineMark {
     int32_t index = 0;
     bool consumed = false;
 };
@@ -37,6 +39,8 @@ public:
     virtual ~Expression();
     Expression(const Expression&) = delete;
     Expression& operator=(const Expression&) = delete;
+    static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
 
     // Run-time step of the node as the chosen item of a line: computes from its neighbours, marks
     // what it used up and returns the result item that replaces them (or null).
@@ -59,17 +63,26 @@ public:
     virtual Value* GetValue();
 
     std::u16string GetText() const { return text; }
-    // The class of the node a result stands for: a constant of ClassNames, or empty.
-    const std::u16string& GetOriginClassName() const;
-    // `className` must be a constant of ClassNames (kept by reference) or empty.
-    void SetOriginClassName(const std::u16string& className) {
-        originClass_ = className.empty() ? nullptr : &className;
-    }
+    // The class of the node a result stands for: a constant of ClassNames, or empty (always empty
+    // for a node that is no result).
+    virtual const std::u16string& GetOriginClassName() const;
     bool IsClass(const std::u16string& className) const {
         // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
         const std::u16string& own = GetClassName();
         return &own == &className || own == className;
     }
+
+    // On a line start, after CheckBlock and while its statement is being checked: the first check
+    // result of the line (an EvaluatedExpression), further results chained by `next`; null when
+    // the line has not been checked or gave no result. The parser keeps them: they live only as
+    // long as the check of one statement (a node without a parser keeps none).
+    Expression* GetCheckResult() const;
+
+    // The first comment that followed this node when the tree was built, or null; further comments
+    // chain through their own. Few nodes have one, so the parser keeps them (a node without a
+    // parser keeps none).
+    Expression* GetComments() const;
+    void SetComments(Expression* first);
 
     // The line start of `before` gets `item` as its next statement.
     static void SetNextStatement(Expression* before, Expression* item);
@@ -83,8 +96,6 @@ public:
     Expression* previous = nullptr;
     Expression* owner = nullptr;
     Expression* runResult = nullptr;
-    Expression* checkResult = nullptr;
-    Expression* comments = nullptr;
     Token* token;
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.
@@ -107,61 +118,39 @@ protected:
     static void Consume(Expression* item);
     // Adds the nodes that a reset of this node goes on to.
     virtual void CollectResetTargets(std::vector<Expression*>& pending);
+    // Clears every link, value and text of a run result that is kept for reuse.
+    virtual void ClearResultState();
 
 private:
-    friend class ExpressionList;
     friend class ResultOwnerScope;
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
     friend const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     void ResetOwnState();
-    // Clears every link, value and text of a run result that is kept for reuse.
-    void ClearResultState();
 
-    bool listed_ = false;
     uint32_t resetEpoch_ = 0;
-    // What GetOriginClassName gives; null for none. Most nodes are no results and have none.
-    const std::u16string* originClass_ = nullptr;
-    // Links of the parser's expression list.
-    Expression* listPrevious_ = nullptr;
-    Expression* listNext_ = nullptr;
-    // The nodes a reset of this node reaches, listed by its first reset.
-    std::unique_ptr<std::vector<Expression*>> resetReach_;
-    // Made by the first run of the line begun by this node: its items and their run priorities,
-    // and the results of its last run.
+    // Made by the first run of the line begun by this node (its items and their run priorities,
+    // and the results of its last run) or by the first reset of this node (the nodes a reset
+    // reaches). Only a run makes one, so a tree that is only parsed and checked does without.
     std::unique_ptr<RunLinePlan> runLinePlan_;
 };
 
-// A parser's expressions in the order they were made. The links live in the expressions, so
-// adding and removing one (results come and go with every run of a loop) allocates nothing.
+// A parser's expressions in the order they were made. They are kept side by side in blocks rather
+// than linked through the expressions: a script has many nodes, and an entry takes a pointer where
+// links take two. Expressions leave the list from its end (the results of a statement's check);
+// one taken out from elsewhere is looked for from the end, and one not in the list is left alone.
 class ExpressionList {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Expression*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = Expression**;
-        using reference = Expression*;
-        explicit iterator(Expression* at) : at_(at) {}
-        Expression* operator*() const { return at_; }
-        iterator& operator++() {
-            at_ = at_->listNext_;
-            return *this;
-        }
-        bool operator==(const iterator& other) const { return at_ == other.at_; }
-        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+    using iterator = std::deque<Expression*>::const_iterator;
 
-    private:
-        Expression* at_;
-    };
-
-    iterator begin() const { return iterator(first_); }
-    iterator end() const { return iterator(nullptr); }
-    size_t size() const { return size_; }
+    iterator begin() const { return items_.begin(); }
+    iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    // The expression at `index` in the order they were added.
+    Expression* at(size_t index) const { return items_[index]; }
     // The last expression added, or null.
-    Expression* back() const { return last_; }
-    bool empty() const { return size_ == 0; }
+    Expression* back() const { return items_.empty() ? nullptr : items_.back(); }
+    bool empty() const { return items_.empty(); }
     void push_back(Expression* expression);
     // Takes the expression out; nothing when it is not in the list.
     void erase(Expression* expression);
@@ -169,9 +158,7 @@ public:
     void clear();
 
 private:
-    Expression* first_ = nullptr;
-    Expression* last_ = nullptr;
-    size_t size_ = 0;
+    std::deque<Expression*> items_;
 };
 
 // Follows previous links while the previous item's next is the current one.

@@ -23,6 +23,8 @@ void Parser::Reset() {
         delete expression;
     }
     expressions.clear();
+    comments_.clear();
+    checkResults.clear();
     spareRunResults_.clear();
     clearing = false;
     root = nullptr;
@@ -56,6 +58,12 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
     const std::vector<Token*>& prototypes = TokenPrototypeList();
     Token* firstToken = nullptr;
     Token* last = nullptr;
+    // Every token starts at an entity that is no blank: the list is made at that size at most.
+    size_t starts = 0;
+    for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
+        starts += entity->isBlank ? 0 : 1;
+    }
+    tokens.reserve(tokens.size() + starts);
     for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;
@@ -91,6 +99,8 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         }
         last = made;
     }
+    // Names after "$" and ":" start no token of their own, so the list was made larger than it is.
+    tokens.shrink_to_fit();
     return firstToken;
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Larkwheel {
@@ -55,6 +57,10 @@ public:
     ErrorObject error;
     bool clearing = false;
     bool explicitSecurity = false;
+    // The line starts checked in the statements being checked now and the first check result of
+    // each, latest last (see Expression::GetCheckResult); a statement's entries go when its check
+    // ends.
+    std::vector<std::pair<const Expression*, Expression*>> checkResults;
     // Blocks and groups the tree builder is inside of right now.
     int32_t nestingDepth = 0;
 
@@ -70,6 +76,8 @@ private:
     std::u16string entityText_;
     // The line start whose run is making results right now (see ExecuteBlock).
     Expression* resultOwner_ = nullptr;
+    // The first comment after each node that has one (see Expression::GetComments).
+    std::unordered_map<const Expression*, Expression*> comments_;
     // Run results freed by the reset of their line, for reuse; still in the expression list.
     std::vector<Expression*> spareRunResults_;
     bool treeRan_ = false;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "interpreter/NodeMemory.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Larkwheel {
@@ -18,6 +22,8 @@ public:
     virtual ~Token() = default;
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
+    static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
 
     // Returns a new token when the entity under the cursor starts a token of this kind, leaving the
     // cursor on the last entity consumed; null (cursor untouched) otherwise. Some kinds throw.
@@ -37,28 +43,26 @@ public:
     Expression* expression = nullptr;
 
 protected:
-    // Remembers what the first CreateExpression call built and where it continued.
-    bool IsBuilt() const { return built_; }
-    Token* Continuation() const { return continuation_; }
-    Token* Built(Expression* built, Token* continueWith) {
-        expression = built;
-        built_ = true;
-        continuation_ = continueWith;
-        return continueWith;
-    }
+    // Remembers what the first CreateExpression call built and where it continued: the token after
+    // this one, or the `nextToken` of the expression built (which only its constructor moves on).
+    bool IsBuilt() const { return continuation_ != ContinueWith::NotBuilt; }
+    Token* Continuation() const;
+    Token* Built(Expression* built, Token* continueWith);
     // Builds a Node(this, context) once; continues with the node's next token or this token's next.
     template <typename Node>
     Token* BuildOnce(Expression* context, bool continueAfterNode) {
-        if (built_) {
-            return continuation_;
+        if (IsBuilt()) {
+            return Continuation();
         }
         Node* node = new Node(this, context);
         return Built(node, continueAfterNode ? node->nextToken : next);
     }
 
 private:
-    bool built_ = false;
-    Token* continuation_ = nullptr;
+    // A script has many tokens: where the build continued is one of two links, so it is kept as
+    // which one rather than as a pointer of its own.
+    enum class ContinueWith : uint8_t { NotBuilt, TokenNext, ExpressionNext };
+    ContinueWith continuation_ = ContinueWith::NotBuilt;
 };
 
 } // namespace Larkwheel

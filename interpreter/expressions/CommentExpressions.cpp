@@ -10,10 +10,10 @@ CommentExpression::CommentExpression(Token* token, Expression* predecessor) : Ex
         return;
     }
     Expression* tail = predecessor;
-    while (tail->comments != nullptr) {
-        tail = tail->comments;
+    while (Expression* further = tail->GetComments()) {
+        tail = further;
     }
-    tail->comments = this;
+    tail->SetComments(this);
     for (Token* following = token->next; following != nullptr; following = following->next) {
         following->CreateExpression(predecessor);
         Expression* built = following->expression;

@@ -47,10 +47,11 @@ int CompareNumbers(const Value& left, const Value& right) {
 Expression* ComparisonExpression::Check(Line& line) {
     Expression* left = LeftOperand(line, this);
     Expression* right = RightOperand(line, this);
-    RequireType(left, u"Left", name_, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
-    RequireType(right, u"Right", name_, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
+    const std::u16string name(name_);
+    RequireType(left, u"Left", name, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
+    RequireType(right, u"Right", name, {u"string", u"numeric", u"datetime", u"bool"}, kComparableTypes);
     if (relation_ != Relation::NotEqual && TypeOf(left) != TypeOf(right)) {
-        throw Helper::Exception(u"The types on the left and right side of the '" + name_ +
+        throw Helper::Exception(u"The types on the left and right side of the '" + name +
                                 u"' operation must be equal: left is " + TypeOf(left) +
                                 u" and the right is " + TypeOf(right) + u".");
     }

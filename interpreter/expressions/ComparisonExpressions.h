@@ -21,14 +21,15 @@ public:
 
 protected:
     enum class Relation { Equal, NotEqual, Greater, GreaterOrEqual, Less, LessOrEqual };
-    ComparisonExpression(Token* token, std::u16string operatorText, std::u16string name, Relation relation)
-        : OperatorExpression(token, std::move(operatorText)), name_(std::move(name)), relation_(relation) {}
+    // `name` is a text constant: every comparison of a kind points to the same one.
+    ComparisonExpression(Token* token, std::u16string operatorText, const char16_t* name, Relation relation)
+        : OperatorExpression(token, std::move(operatorText)), name_(name), relation_(relation) {}
 
 private:
     // -1, 0 or 1 for left below, equal to or above right; nullopt when the type has no order.
     static std::optional<int> Order(const Value& left, const Value& right);
 
-    std::u16string name_;
+    const char16_t* name_;
     Relation relation_;
 };
 

@@ -5,6 +5,9 @@
 #include "interpreter/TextCase.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/Results.h"
+#include "interpreter/tokens/ConstantTokens.h"
+
+#include <typeinfo>
 
 namespace Larkwheel {
 
@@ -15,6 +18,17 @@ ConstantExpression::ConstantExpression(Token* token, Expression* predecessor) : 
 }
 
 std::u16string ConstantExpression::GetDataType() {
+    // The constant kinds are told apart by their token's class first: every constant of a script
+    // is checked, and a type name is a text made on every call.
+    if (typeid(*token) == typeid(StringConst)) {
+        return TypeNames::String;
+    }
+    if (typeid(*token) == typeid(NumberConst)) {
+        return TypeNames::Numeric;
+    }
+    if (typeid(*token) == typeid(BoolConst)) {
+        return TypeNames::Bool;
+    }
     std::u16string tokenType = token->GetTypeName();
     if (tokenType == u"string_const") {
         return TypeNames::String;

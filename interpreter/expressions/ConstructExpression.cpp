@@ -90,14 +90,14 @@ bool ConstructExpression::ConditionHolds() {
 }
 
 void ConstructExpression::CheckCondition(const std::u16string& keyword) {
-    Expression* condition = FirstInnerResult(argumentContainer->checkResult);
+    Expression* condition = FirstInnerResult(argumentContainer->GetCheckResult());
     if (condition == nullptr) {
         throw Helper::Exception(u"Invalid or missing () part for the " + keyword + u" keyword.");
     }
 }
 
 void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
-    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
+    if (FirstInnerResult(argumentContainer->GetCheckResult())->GetValue()->type != TypeNames::Bool) {
         throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
     }
 }

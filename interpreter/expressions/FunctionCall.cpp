@@ -99,7 +99,7 @@ void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argume
 
 Expression* FunctionCall::Check(Line&) {
     CheckBlock(argumentContainer);
-    Expression* first = FirstArgument(argumentContainer->checkResult);
+    Expression* first = FirstArgument(argumentContainer->GetCheckResult());
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
     std::vector<std::u16string> dlls = instance->GetDependencyDlls();
     if (!dlls.empty()) {

@@ -55,7 +55,7 @@ Expression* HorizontalContainer::Reduce(bool checking) {
     Expression* result =
         checking ? MakeResult(true, parser, ClassNames::HorizontalContainer, Value::CreateNone())
                  : AccumulatedExpression::Create(parser, ClassNames::HorizontalContainer, SharedNoneValue());
-    Expression* first = checking ? inner->checkResult : inner->runResult;
+    Expression* first = checking ? inner->GetCheckResult() : inner->runResult;
     result->argumentContainer = first;
     if (first != nullptr) {
         first->owner = result;

@@ -72,7 +72,7 @@ ForEachExpression::Parts ForEachExpression::PartsOf(Expression* groupResult) {
 
 Expression* ForEachExpression::Check(Line&) {
     CheckBlock(argumentContainer);
-    Parts parts = PartsOf(argumentContainer->checkResult);
+    Parts parts = PartsOf(argumentContainer->GetCheckResult());
     if (parts.variable == nullptr || parts.variable->GetOriginClassName() != ClassNames::VariableExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the variable expression.");
     }

@@ -21,10 +21,10 @@ Value* OperatorExpression::ValueOf(Expression* operand) {
     if (operand != nullptr) {
         return operand->GetValue();
     }
-    if (!missing_) {
-        missing_.reset(Value::CreateNone());
-    }
-    return missing_.get();
+    // A missing operand reads as "none"; it is only read (compared, cloned, computed with), so one
+    // value serves every operator of the thread instead of one in every operator node.
+    thread_local const std::unique_ptr<Value> missing(Value::CreateNone());
+    return missing.get();
 }
 
 void OperatorExpression::RequireType(Expression* operand, const char16_t* side, const std::u16string& name,

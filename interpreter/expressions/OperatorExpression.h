@@ -20,17 +20,15 @@ protected:
 
     // The type name of an operand's value; "none" when the operand is missing.
     static std::u16string TypeOf(Expression* operand);
-    // The operand's value, or a "none" value when it is missing (owned by this node).
-    Value* ValueOf(Expression* operand);
+    // The operand's value, or a "none" value shared by the thread's operators when it is missing;
+    // to be read only.
+    static Value* ValueOf(Expression* operand);
     // Throws `side` + " side of the '" + name + "' operation must resolve to " + `expected` +
     // " data type instead of '" + type + "'." unless the operand's type is one of `allowed`.
     static void RequireType(Expression* operand, const char16_t* side, const std::u16string& name,
                             std::initializer_list<const char16_t*> allowed, const std::u16string& expected);
     // Marks the left operand, the operator and the right operand used up.
     void ConsumeOperands(Expression* left, Expression* right);
-
-private:
-    std::unique_ptr<Value> missing_;
 };
 
 } // namespace Larkwheel

@@ -4,7 +4,7 @@ namespace Larkwheel {
 
 namespace {
 
-void InitializeResult(Expression* result, const std::u16string& originClassName, Value* value) {
+void InitializeResult(ResultExpression* result, const std::u16string& originClassName, Value* value) {
     result->SetOriginClassName(originClassName);
     result->value.reset(value);
 }
@@ -17,8 +17,17 @@ Expression* GroupInnerResult(Expression* result) {
 
 } // namespace
 
-EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName, Value* value)
-    : Expression(nullptr) {
+const std::u16string& ResultExpression::GetOriginClassName() const {
+    return originClass_ != nullptr ? *originClass_ : Expression::GetOriginClassName();
+}
+
+void ResultExpression::ClearResultState() {
+    Expression::ClearResultState();
+    originClass_ = nullptr;
+}
+
+EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName,
+                                         Value* value) {
     InitializeResult(this, originClassName, value);
     AttachTo(parser);
 }
@@ -34,8 +43,7 @@ Value* EvaluatedExpression::GetValue() {
 }
 
 AccumulatedExpression::AccumulatedExpression(Parser* parser, const std::u16string& originClassName,
-                                             Value* value)
-    : Expression(nullptr) {
+                                             Value* value) {
     InitializeResult(this, originClassName, value);
     AttachTo(parser);
     AdoptRunResult(parser, this);

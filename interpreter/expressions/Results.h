@@ -5,8 +5,28 @@
 
 namespace Larkwheel {
 
+// What the two kinds of result items add to a node: the class of the item they stand for. Only
+// results carry it, so the tree's nodes do without.
+class ResultExpression : public Expression {
+public:
+    const std::u16string& GetOriginClassName() const override;
+    // `className` must be a constant of ClassNames (kept by reference) or empty.
+    void SetOriginClassName(const std::u16string& className) {
+        originClass_ = className.empty() ? nullptr : &className;
+    }
+
+protected:
+    ResultExpression() : Expression(nullptr) {}
+
+private:
+    void ClearResultState() override;
+
+    // Null for none.
+    const std::u16string* originClass_ = nullptr;
+};
+
 // The result item of a check step. A group's result reads as its first inner result's value.
-class EvaluatedExpression : public Expression {
+class EvaluatedExpression : public ResultExpression {
 public:
     EvaluatedExpression(Parser* parser, Value* value)
         : EvaluatedExpression(parser, std::u16string(), value) {}
@@ -21,7 +41,7 @@ private:
 };
 
 // The result item of a run step; belongs to the line start whose run made it.
-class AccumulatedExpression : public Expression {
+class AccumulatedExpression : public ResultExpression {
 public:
     AccumulatedExpression(Parser* parser, Value* value)
         : AccumulatedExpression(parser, std::u16string(), value) {}

@@ -60,6 +60,10 @@ Token* NumberConst::Match(Parser* parser, Entity*& cursor) {
     if (cursor->isNumber) {
         return new NumberConst(parser, cursor);
     }
+    // Every name of the table begins with a letter, which makes its entity an identifier.
+    if (!cursor->isIdentifier) {
+        return nullptr;
+    }
     std::u16string upper = ToUpperCopy(cursor->GetText());
     for (const NamedConstant& constant : kNamedConstants) {
         if (upper == constant.name) {

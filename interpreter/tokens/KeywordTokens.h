@@ -14,7 +14,9 @@ template <typename Self, typename Node>
 class KeywordToken : public Token {
 public:
     Token* Match(Parser* parser, Entity*& cursor) override {
-        return TokenMatching::IsWordNoCase(cursor, Self::kWord) ? new Self(parser, cursor) : nullptr;
+        // A keyword is a word, so only an identifier entity can spell it.
+        bool matches = cursor->isIdentifier && TokenMatching::IsWordNoCase(cursor, Self::kWord);
+        return matches ? new Self(parser, cursor) : nullptr;
     }
     std::u16string GetTypeName() const override { return Self::kWord; }
     Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, true); }

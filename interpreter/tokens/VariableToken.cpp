@@ -31,7 +31,7 @@ Token* Variable::Match(Parser* parser, Entity*& cursor) {
         return nullptr;
     }
     Entity* name = NameAfter(cursor, u"Missing variable name after '$'.", u"variable");
-    Token* made = new Variable(parser, cursor, name->GetText());
+    Token* made = new Variable(parser, cursor, name->View());
     cursor = name;
     return made;
 }
@@ -40,7 +40,7 @@ Token* Variable::CreateExpression(Expression* context) {
     if (IsBuilt()) {
         return Continuation();
     }
-    auto* node = new VariableExpression(variableName, context, this);
+    auto* node = new VariableExpression(std::u16string(variableName), context, this);
     if (node->property != nullptr) {
         return Built(node->property, node->property->nextToken);
     }

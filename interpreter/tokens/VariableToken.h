@@ -2,19 +2,22 @@
 
 #include "interpreter/Token.h"
 
+#include <string_view>
+
 namespace Larkwheel {
 
 // "$" and a name: a variable, or with ":" and a property name after it, a property access.
 class Variable : public Token {
 public:
-    explicit Variable(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
-        : Token(u"Variable", parser, entity), variableName(std::move(name)) {}
+    explicit Variable(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string_view name = {})
+        : Token(u"Variable", parser, entity), variableName(name) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"variable"; }
     Token* CreateExpression(Expression* context) override;
 
-    // The name as written, without the "$".
-    std::u16string variableName;
+    // The name as written, without the "$": a view of the name's entity, which lives as long as the
+    // token (a script has many variable tokens).
+    std::u16string_view variableName;
 };
 
 // ":" and a name: a property of the object variable before it.

@@ -49,4 +49,33 @@ TEST(EntityTable, LooksUpPositionsLikeAnOrderedMap) {
     EXPECT_EQ(table.Build(u"", 0), nullptr);
 }
 
+// Runs of every kind keep all their characters and kinds whatever their length, the long ones
+// (comments, strings, blanks, names of tens of thousands of characters) as much as the short.
+TEST(EntityTable, KeepsRunsOfAnyLength) {
+    for (size_t length : {size_t{1}, size_t{8190}, size_t{8191}, size_t{8192}, size_t{70000}}) {
+        const std::u16string name(length, u'n');
+        const std::u16string string = u"\"" + std::u16string(length, u's') + u"\"";
+        const std::u16string comment = u"//" + std::u16string(length, u'c');
+        const std::u16string blanks(length, u' ');
+        const std::u16string text =
+            name + u"=" + string + blanks + comment + u"\r\n/*" + std::u16string(length, u'm') + u"*/x";
+        EntityTable table;
+        Entity* entity = table.Build(text, 0);
+        std::vector<std::u16string> texts;
+        for (; entity != nullptr; entity = entity->Next()) {
+            texts.push_back(entity->GetText());
+        }
+        ASSERT_EQ(texts.size(), 8u) << length;
+        EXPECT_EQ(texts[0], name);
+        EXPECT_EQ(texts[2], string);
+        EXPECT_EQ(texts[3], blanks);
+        EXPECT_EQ(texts[4], comment);
+        EXPECT_EQ(texts[6], u"/*" + std::u16string(length, u'm') + u"*/");
+        EXPECT_EQ(texts[7], u"x");
+        Entity* stringEntity = table.at(static_cast<int32_t>(length) + 1);
+        EXPECT_TRUE(stringEntity->isString && stringEntity->isClosed);
+        EXPECT_EQ(stringEntity->Next()->position, static_cast<int32_t>(2 * length + 3));
+    }
+}
+
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory of the expression nodes and tokens. A script makes one of each per word, side by side in a
+// few sizes, and lets go of all of them together: pools of one size each give them out without the
+// header and rounding of a general allocation, and far faster. Freed memory goes back to its pool
+// for the next parse; pools never shrink.
+namespace Larkwheel::NodeMemory {
+
+void* Allocate(std::size_t size);
+// `size` is the one given to Allocate.
+void Free(void* memory, std::size_t size);
+
+} // namespace Larkwheel::NodeMemory
