@@ -391,10 +391,11 @@ bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
             value = slot.source != nullptr ? slot.source->get() : slot.value.get();
         }
     }
-    if (!value->integerReading || !IsNumericType(value->type)) {
+    std::optional<int64_t> reading = value->IntegerReading();
+    if (!reading || !IsNumericType(value->type)) {
         return false;
     }
-    integer = *value->integerReading;
+    integer = *reading;
     return true;
 }
 
@@ -541,8 +542,7 @@ const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpressio
         return nullptr;
     }
     // The same text and reading as a new number made from the integer.
-    NumericText::WriteInt64(integer, old.text);
-    old.integerReading = integer;
+    old.SetInteger(integer);
     return stored;
 }
 

@@ -7,7 +7,7 @@
 
 namespace Larkwheel {
 
-Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text(std::move(text)) {}
+Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text_(std::move(text)) {}
 
 Value::Value(std::u16string type, const std::vector<Value*>& elements) : type(std::move(type)) {
     this->elements.reserve(elements.size());
@@ -31,8 +31,8 @@ Value* Value::CreateNumericFromDouble(double value) {
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
-    Value* number = new Value(TypeNames::Numeric, NumericText::FormatInt64(value));
-    number->integerReading = value; // plain decimal digits read back as the same number
+    Value* number = new Value(TypeNames::Numeric, std::u16string());
+    number->SetInteger(value);
     return number;
 }
 
@@ -75,11 +75,11 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type, source->text);
+    Value* copy = new Value(source->type, std::u16string());
+    copy->CopyTextAndReading(*source);
     if (source->extras_) {
         copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);
     }
-    copy->integerReading = source->integerReading;
     copy->elements.reserve(source->elements.size());
     for (const auto& element : source->elements) {
         copy->elements.emplace_back(Clone(element.get()));
@@ -91,9 +91,51 @@ Value* Value::Clone(const Value* source) {
 }
 
 void Value::RememberIntegerReading() {
-    if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(text)) {
-        integerReading = NumericText::ReadInt64(text);
+    if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(Text())) {
+        integer_ = NumericText::ReadInt64(text_);
+        hasReading_ = true;
     }
+}
+
+void Value::SetText(std::u16string text) {
+    text_ = std::move(text);
+    hasReading_ = false;
+    textPending_ = false;
+}
+
+std::u16string& Value::MutableText() {
+    Text();
+    hasReading_ = false;
+    return text_;
+}
+
+std::u16string Value::TakeText() {
+    std::u16string taken = std::move(MutableText());
+    text_.clear(); // a moved-from text is left in no stated form
+    return taken;
+}
+
+void Value::SetInteger(int64_t integer) {
+    // Plain decimal digits read back as the same number, so the integer is its own reading.
+    integer_ = integer;
+    hasReading_ = true;
+    textPending_ = true;
+}
+
+void Value::WritePendingText() const {
+    NumericText::WriteInt64(integer_, text_);
+    textPending_ = false;
+}
+
+void Value::CopyTextAndReading(const Value& source) {
+    if (source.textPending_) {
+        SetInteger(source.integer_); // this value's own text keeps its storage for later
+        return;
+    }
+    text_ = source.text_;
+    integer_ = source.integer_;
+    hasReading_ = source.hasReading_;
+    textPending_ = false;
 }
 
 Value::ObjectAndHandle& Value::Extras() {
@@ -112,16 +154,16 @@ bool Value::IsPlainScalar() const {
 
 void Value::CopyPlainScalar(const Value& source) {
     type = source.type;
-    text = source.text;
-    integerReading = source.integerReading;
+    CopyTextAndReading(source);
 }
 
 int64_t Value::ToInt64() const {
-    return NumericText::ReadInt64(text);
+    // The reading is what ReadInt64 gives for the text.
+    return hasReading_ ? integer_ : NumericText::ReadInt64(Text());
 }
 
 bool Value::ToBool() const {
-    return IsTrueText(text);
+    return IsTrueText(Text());
 }
 
 bool IsTrueText(const std::u16string& text) {

@@ -25,8 +25,16 @@ inline const std::u16string HandlePrefix = u"handle:";
 } // namespace TypeNames
 
 // One script value. Every scalar is held as text and the type is a text too: every type test of
-// the system compares type names. Values are passed by deep copy; copies share only the handle
-// cell. A value owns its elements and properties, never its handle object.
+// the system compares type names. A number made from a 64-bit integer keeps only that integer until
+// something reads its text, which is then written exactly as it would have been when the number was
+// made; an arithmetic loop that reads only the integer never writes the text. Values are passed by
+// deep copy; copies share only the handle cell. A value owns its elements and properties, never its
+// handle object.
+//
+// The text is written by a const read, so a value is not safe to read from two threads at once
+// while its text is pending. Only the shared values kept for good (the booleans, "none", a
+// constant's value) are ever read by more than one thread, and each of them is made from its text,
+// never from an integer, so no read of theirs writes anything.
 class Value {
 public:
     Value(std::u16string type, std::u16string text);
@@ -49,7 +57,33 @@ public:
                                HandleObject* object);
     static Value* Clone(const Value* source);
 
-    std::u16string GetText() const { return text; }
+    // The text; a number kept as its integer writes it on this first read.
+    const std::u16string& Text() const {
+        if (textPending_) {
+            WritePendingText();
+        }
+        return text_;
+    }
+    std::u16string GetText() const { return Text(); }
+    // Replaces the text; the value keeps no integer reading afterwards.
+    void SetText(std::u16string text);
+    // The text to change in place; the value keeps no integer reading afterwards.
+    std::u16string& MutableText();
+    // Hands the text over, leaving the value with an empty one and no integer reading.
+    std::u16string TakeText();
+    // Makes this value the number of `integer`, kept as that integer until its text is read.
+    void SetInteger(int64_t integer);
+
+    // For a number whose text takes the operators' 64-bit integer path: what that path reads from
+    // the text, kept so that the next operator need not read the text again. Set by the numbers
+    // made from an integer and by RememberIntegerReading, copied with the value; every change of
+    // the text clears it.
+    std::optional<int64_t> IntegerReading() const {
+        return hasReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
+    }
+    // Sets the integer reading from the text when the value is a number on the integer path.
+    void RememberIntegerReading();
+
     int64_t ToInt64() const;
     bool ToBool() const;
 
@@ -79,17 +113,9 @@ public:
     void ReleaseHandle();
 
     std::u16string type;
-    std::u16string text;
     std::vector<std::unique_ptr<Value>> elements;
     std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
-    // For a number whose text takes the operators' 64-bit integer path: what that path reads from
-    // the text, kept when the number is made so that the next operator need not read the text
-    // again. Set by CreateNumericFromInt64 and RememberIntegerReading, copied by Clone; code that
-    // changes the text of a number clears it.
-    std::optional<int64_t> integerReading;
 
-    // Sets integerReading from the text when the value is a number on the integer path.
-    void RememberIntegerReading();
     // Whether the value is no more than its type, text and integer reading: no elements,
     // properties, handle, namespaces or classes. A copy of such a value may be written over one.
     bool IsPlainScalar() const;
@@ -106,7 +132,18 @@ private:
         std::u16string handleType;
     };
     ObjectAndHandle& Extras();
+    // Writes the text of the integer, as a number made from it would have it.
+    void WritePendingText() const;
+    // Takes over the text, reading and pending integer of another value.
+    void CopyTextAndReading(const Value& source);
+
+    // Written by the first read of a pending text; it keeps its storage from one integer to the next.
+    mutable std::u16string text_;
     std::unique_ptr<ObjectAndHandle> extras_;
+    int64_t integer_ = 0;
+    // Whether integer_ is the integer reading, and whether text_ is yet to be written from it.
+    bool hasReading_ = false;
+    mutable bool textPending_ = false;
 };
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.

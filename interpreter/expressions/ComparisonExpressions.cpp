@@ -31,11 +31,13 @@ int CompareNoCase(const std::u16string& a, const std::u16string& b) {
 }
 
 int CompareNumbers(const Value& left, const Value& right) {
-    if (left.integerReading && right.integerReading) {
-        return ThreeWay(*left.integerReading, *right.integerReading);
+    std::optional<int64_t> leftReading = left.IntegerReading();
+    std::optional<int64_t> rightReading = right.IntegerReading();
+    if (leftReading && rightReading) {
+        return ThreeWay(*leftReading, *rightReading);
     }
-    const std::u16string& a = left.text;
-    const std::u16string& b = right.text;
+    const std::u16string& a = left.Text();
+    const std::u16string& b = right.Text();
     if (NumericText::TakeIntegerPath(a, b)) {
         return ThreeWay(NumericText::ReadInt64(a), NumericText::ReadInt64(b));
     }
@@ -74,10 +76,10 @@ std::optional<int> ComparisonExpression::Order(const Value& left, const Value& r
         return CompareNumbers(left, right);
     }
     if (left.type == TypeNames::DateTime) {
-        return ThreeWay(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text));
+        return ThreeWay(NumericText::ReadInt64(left.Text()), NumericText::ReadInt64(right.Text()));
     }
     if (left.type == TypeNames::String) {
-        return CompareNoCase(left.text, right.text);
+        return CompareNoCase(left.Text(), right.Text());
     }
     return std::nullopt;
 }
@@ -89,7 +91,7 @@ bool ComparisonExpression::Compare(const Value& left, const Value& right) const 
     if (relation_ == Relation::Equal || relation_ == Relation::NotEqual) {
         bool equal = false;
         if (left.type == TypeNames::String) {
-            equal = left.text == right.text; // case-sensitive, unlike the ordering
+            equal = left.Text() == right.Text(); // case-sensitive, unlike the ordering
         } else if (std::optional<int> order = Order(left, right)) {
             equal = *order == 0;
         } else {

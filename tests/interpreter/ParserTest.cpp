@@ -199,7 +199,7 @@ TEST_F(ParserTest, RunningATreeAgainRunsEveryStatement) {
     parser.Run();
     EXPECT_EQ(TestLibrary::CountCalls() - before, 4);
     std::string last = std::to_string(before + 4);
-    EXPECT_EQ(parser.variables.Get(u"$d", u"")->text, std::u16string(last.begin(), last.end()));
+    EXPECT_EQ(parser.variables.Get(u"$d", u"")->Text(), std::u16string(last.begin(), last.end()));
 }
 
 TEST_F(ParserTest, LoopsRunInBoundedMemory) {
@@ -207,7 +207,7 @@ TEST_F(ParserTest, LoopsRunInBoundedMemory) {
     parser.Parse(u"$i = 0\r\n$s = 0\r\nWhile ($i < 20000) {\r\n $i = $i + 1\r\n $s = ($s + $i) * 1\r\n}");
     size_t afterParse = parser.expressions.size();
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->text, u"200010000");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Text(), u"200010000");
     // One pass's results stay for the editor to read; earlier passes' results are gone.
     EXPECT_LT(parser.expressions.size(), afterParse + 64);
 }
@@ -220,7 +220,7 @@ TEST_F(ParserTest, ALongLineReducesWithoutDeepRecursion) {
     LarkwheelParser parser;
     parser.Parse(script);
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$x", u"")->text, u"12");
+    EXPECT_EQ(parser.variables.Get(u"$x", u"")->Text(), u"12");
 }
 
 TEST_F(ParserTest, LookupsReadTheRegistries) {
@@ -307,13 +307,13 @@ TEST(SharedValues, ALineResultKeepsItsValueWhenTheVariableChangesLater) {
     LarkwheelParser parser;
     parser.Parse(u"$s = \"a\"\r\n$s = $s + \"b\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->text, u"ab");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Text(), u"ab");
     ASSERT_NE(FirstStatementResult(parser), nullptr);
-    EXPECT_EQ(FirstStatementResult(parser)->text, u"a");
+    EXPECT_EQ(FirstStatementResult(parser)->Text(), u"a");
 
     parser.Parse(u"$m = Test.Message()\r\n$m:Subject = \"x\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->text, u"x");
+    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->Text(), u"x");
     ASSERT_NE(FirstStatementResult(parser), nullptr);
     EXPECT_EQ(FirstStatementResult(parser)->GetProperty(u"Subject"), nullptr);
 }

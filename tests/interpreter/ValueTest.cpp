@@ -25,30 +25,30 @@ TEST(Value, TruthFollowsTheRuntimeReading) {
 TEST(Value, FactoriesBuildTypeNamesAndTexts) {
     std::unique_ptr<Value> number(Value::CreateNumericFromInt64(-1234567));
     EXPECT_EQ(number->type, u"numeric");
-    EXPECT_EQ(number->text, u"-1234567");
-    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->text, u"1e+006");
+    EXPECT_EQ(number->Text(), u"-1234567");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->Text(), u"1e+006");
     EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->type, u"datetime");
     std::unique_ptr<Value> list(Value::CreateStringArray({u"a", u"b"}));
     EXPECT_EQ(list->type, u"array:string");
     ASSERT_EQ(list->GetElements().size(), 2u);
-    EXPECT_EQ(list->GetElements()[1]->text, u"b");
+    EXPECT_EQ(list->GetElements()[1]->Text(), u"b");
     std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
     EXPECT_EQ(message->type, u"object:Email:EmailMessage");
     EXPECT_EQ(message->GetObjectNamespace(), u"Email");
     EXPECT_EQ(message->GetObjectClassName(), u"EmailMessage");
     std::unique_ptr<Value> none(Value::CreateNone());
     EXPECT_EQ(none->type, u"none");
-    EXPECT_EQ(none->text, u"");
+    EXPECT_EQ(none->Text(), u"");
 }
 
 TEST(Value, PropertiesAreKeyedCaseInsensitively) {
     std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
     Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
     ASSERT_NE(message->GetProperty(u"SUBJECT"), nullptr);
-    EXPECT_EQ(message->GetProperty(u"subject")->text, u"Hi");
+    EXPECT_EQ(message->GetProperty(u"subject")->Text(), u"Hi");
     Value::SetProperty(Value::CreateString(u"Ho"), message.get(), u"subject");
     EXPECT_EQ(message->properties.size(), 1u);
-    EXPECT_EQ(message->GetProperty(u"Subject")->text, u"Ho");
+    EXPECT_EQ(message->GetProperty(u"Subject")->Text(), u"Ho");
     EXPECT_EQ(message->GetProperty(u"Body"), nullptr);
 }
 
@@ -68,7 +68,7 @@ TEST(Value, PropertiesNeedAnObjectOrNone) {
     std::unique_ptr<Value> none(Value::CreateNone());
     Value::SetProperty(Value::CreateString(u"Hi"), none.get(), u"Subject");
     EXPECT_EQ(none->type, u"none");
-    EXPECT_EQ(none->GetProperty(u"Subject")->text, u"Hi");
+    EXPECT_EQ(none->GetProperty(u"Subject")->Text(), u"Hi");
 
     std::unique_ptr<Value> messages(new Value(u"array:object:Email:EmailMessage", u""));
     Value::SetProperty(Value::CreateString(u"Hi"), messages.get(), u"Subject");
@@ -85,7 +85,7 @@ TEST(Value, CloneIsDeep) {
     EXPECT_NE(copy->elements[0]->GetProperty(u"Subject"), list->elements[0]->GetProperty(u"Subject"));
     EXPECT_EQ(copy->elements[0]->GetObjectClassName(), u"EmailMessage");
     copy.reset();
-    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->text, u"Hi");
+    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->Text(), u"Hi");
 }
 
 class CountedHandle : public HandleObject {
@@ -166,19 +166,19 @@ TEST(Value, TheKeptIntegerReadingIsWhatTheTextReads) {
     for (const auto& c : cases) {
         Value number(TypeNames::Numeric, c.text);
         number.RememberIntegerReading();
-        EXPECT_EQ(number.integerReading, c.reading) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(number.IntegerReading(), c.reading) << std::string(c.text.begin(), c.text.end());
         std::unique_ptr<Value> copy(Value::Clone(&number));
-        EXPECT_EQ(copy->integerReading, c.reading);
+        EXPECT_EQ(copy->IntegerReading(), c.reading);
     }
     Value text(TypeNames::String, u"5");
     text.RememberIntegerReading();
-    EXPECT_FALSE(text.integerReading); // texts never take the number paths through a kept reading
+    EXPECT_FALSE(text.IntegerReading()); // texts never take the number paths through a kept reading
 
     for (int64_t n : {int64_t{0}, int64_t{-9223372036854775807 - 1}, int64_t{9223372036854775807}}) {
         std::unique_ptr<Value> made(Value::CreateNumericFromInt64(n));
-        Value reread(TypeNames::Numeric, made->text);
+        Value reread(TypeNames::Numeric, made->Text());
         reread.RememberIntegerReading();
-        EXPECT_EQ(made->integerReading, reread.integerReading);
+        EXPECT_EQ(made->IntegerReading(), reread.IntegerReading());
     }
 }
 

@@ -45,7 +45,7 @@ protected:
 
     void ExpectBool(const std::unique_ptr<Value>& value, bool expected) {
         EXPECT_EQ(value->type, u"bool");
-        EXPECT_EQ(value->text, expected ? u"true" : u"false");
+        EXPECT_EQ(value->Text(), expected ? u"true" : u"false");
     }
 
     TempFolder folder_;

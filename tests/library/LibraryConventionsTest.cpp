@@ -117,7 +117,7 @@ TEST_F(LibraryConventionsTest, ArgumentMessagesOpenWithFamilyAndName) {
               }));
 
     probe->arguments.emplace_back(Value::CreateNumericFromInt64(1));
-    EXPECT_EQ(u"1", RequireArgument(*probe, 1).text);
+    EXPECT_EQ(u"1", RequireArgument(*probe, 1).Text());
 }
 
 TEST_F(LibraryConventionsTest, ErrorFunctionsReadAndClearTheRunsFailure) {

@@ -36,7 +36,7 @@ std::string TypeOf(const Parser& parser, const std::u16string& variable) {
 
 std::string TextOf(const Parser& parser, const std::u16string& variable) {
     const Value* value = parser.variables.Get(variable, u"");
-    return value != nullptr ? WideToUtf8(value->text) : "(no variable)";
+    return value != nullptr ? WideToUtf8(value->Text()) : "(no variable)";
 }
 
 TEST(XmlScript, ReadsChangesAndSavesAFile) {
