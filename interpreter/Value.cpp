@@ -7,9 +7,27 @@
 
 namespace Larkwheel {
 
-Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text_(std::move(text)) {}
+namespace {
 
-Value::Value(std::u16string type, const std::vector<Value*>& elements) : type(std::move(type)) {
+ValueKind KindOfType(const std::u16string& type) {
+    for (auto [name, kind] :
+         {std::pair{&TypeNames::None, ValueKind::None}, std::pair{&TypeNames::String, ValueKind::String},
+          std::pair{&TypeNames::Numeric, ValueKind::Numeric}, std::pair{&TypeNames::Bool, ValueKind::Bool},
+          std::pair{&TypeNames::DateTime, ValueKind::DateTime}}) {
+        if (type == *name) {
+            return kind;
+        }
+    }
+    return ValueKind::Other;
+}
+
+} // namespace
+
+Value::Value(std::u16string type, std::u16string text)
+    : type_(std::move(type)), text_(std::move(text)), kind_(KindOfType(type_)) {}
+
+Value::Value(std::u16string type, const std::vector<Value*>& elements)
+    : type_(std::move(type)), kind_(KindOfType(type_)) {
     this->elements.reserve(elements.size());
     for (Value* element : elements) {
         this->elements.emplace_back(element);
@@ -75,7 +93,7 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type, std::u16string());
+    Value* copy = new Value(source->type_, std::u16string());
     copy->CopyTextAndReading(*source);
     if (source->extras_) {
         copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);
@@ -91,7 +109,7 @@ Value* Value::Clone(const Value* source) {
 }
 
 void Value::RememberIntegerReading() {
-    if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(Text())) {
+    if (kind_ == ValueKind::Numeric && NumericText::ReadsAsInteger(Text())) {
         integer_ = NumericText::ReadInt64(text_);
         hasReading_ = true;
     }
@@ -153,7 +171,8 @@ bool Value::IsPlainScalar() const {
 }
 
 void Value::CopyPlainScalar(const Value& source) {
-    type = source.type;
+    type_ = source.type_;
+    kind_ = source.kind_;
     CopyTextAndReading(source);
 }
 
@@ -186,8 +205,8 @@ Value* Value::GetProperty(const std::u16string& name) const {
 
 void Value::SetProperty(Value* newValue, Value* target, const std::u16string& name) {
     std::unique_ptr<Value> owned(newValue);
-    bool isObject = target->type.find(TypeNames::ObjectPrefix) != std::u16string::npos;
-    if (!isObject && target->type != TypeNames::None && newValue->type != TypeNames::None) {
+    bool isObject = target->type_.find(TypeNames::ObjectPrefix) != std::u16string::npos;
+    if (!isObject && target->kind_ != ValueKind::None && newValue->kind_ != ValueKind::None) {
         throw Helper::Exception(u"Cannot set property '" + name +
                                 u"' because the variable is not of an 'object' type.");
     }

@@ -24,12 +24,16 @@ inline const std::u16string ObjectPrefix = u"object:";
 inline const std::u16string HandlePrefix = u"handle:";
 } // namespace TypeNames
 
+// The scalar type a value's type name stands for, kept next to the name so that the operators'
+// type tests are one comparison; Other for every composite type.
+enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
+
 // One script value. Every scalar is held as text and the type is a text too: every type test of
-// the system compares type names. A number made from a 64-bit integer keeps only that integer until
-// something reads its text, which is then written exactly as it would have been when the number was
-// made; an arithmetic loop that reads only the integer never writes the text. Values are passed by
-// deep copy; copies share only the handle cell. A value owns its elements and properties, never its
-// handle object.
+// the system compares type names (or the kind that stands for a scalar type name). A number made from a
+// 64-bit integer keeps only that integer until something reads its text, which is then written exactly as it
+// would have been when the number was made; an arithmetic loop that reads only the integer never writes the
+// text. Values are passed by deep copy; copies share only the handle cell. A value owns its elements and
+// properties, never its handle object.
 //
 // The text is written by a const read, so a value is not safe to read from two threads at once
 // while its text is pending. Only the shared values kept for good (the booleans, "none", a
@@ -57,6 +61,10 @@ public:
                                HandleObject* object);
     static Value* Clone(const Value* source);
 
+    // The type name, which stays as the value was made (or copied by CopyPlainScalar).
+    const std::u16string& Type() const { return type_; }
+    ValueKind Kind() const { return kind_; }
+
     // The text; a number kept as its integer writes it on this first read.
     const std::u16string& Text() const {
         if (textPending_) {
@@ -71,13 +79,13 @@ public:
     std::u16string& MutableText();
     // Hands the text over, leaving the value with an empty one and no integer reading.
     std::u16string TakeText();
-    // Makes this value the number of `integer`, kept as that integer until its text is read.
+    // Makes this number the number of `integer`, kept as that integer until its text is read.
     void SetInteger(int64_t integer);
 
     // For a number whose text takes the operators' 64-bit integer path: what that path reads from
     // the text, kept so that the next operator need not read the text again. Set by the numbers
     // made from an integer and by RememberIntegerReading, copied with the value; every change of
-    // the text clears it.
+    // the text clears it. Only a "numeric" value has one, since the type never changes after.
     std::optional<int64_t> IntegerReading() const {
         return hasReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
     }
@@ -112,7 +120,6 @@ public:
     // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
 
-    std::u16string type;
     std::vector<std::unique_ptr<Value>> elements;
     std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
 
@@ -137,10 +144,12 @@ private:
     // Takes over the text, reading and pending integer of another value.
     void CopyTextAndReading(const Value& source);
 
+    std::u16string type_;
     // Written by the first read of a pending text; it keeps its storage from one integer to the next.
     mutable std::u16string text_;
     std::unique_ptr<ObjectAndHandle> extras_;
     int64_t integer_ = 0;
+    ValueKind kind_ = ValueKind::Other;
     // Whether integer_ is the integer reading, and whether text_ is yet to be written from it.
     bool hasReading_ = false;
     mutable bool textPending_ = false;

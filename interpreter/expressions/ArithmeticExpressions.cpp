@@ -80,7 +80,7 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
     // Only when nothing but the variable holds the old value may it change.
     Value* old = variable->parser->variables.GetUnshared(variable->text, variable->slot);
     if (old == nullptr || &appended == old ||
-        (old->type == TypeNames::Numeric && appended.type == TypeNames::Numeric)) {
+        (old->Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
     std::u16string text = old->TakeText(); // the old value is left without its text
@@ -89,7 +89,7 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
-    if (left.type == TypeNames::Numeric && right.type == TypeNames::Numeric) {
+    if (left.Kind() == ValueKind::Numeric && right.Kind() == ValueKind::Numeric) {
         return ComputeNumbers(left, right, NumericText::WrappingAdd,
                               [](double a, double b) { return a + b; });
     }

@@ -69,28 +69,28 @@ Expression* ComparisonExpression::Evaluate(Line& line) {
 }
 
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {
-    if (left.type == TypeNames::Bool) {
+    switch (left.Kind()) {
+    case ValueKind::Bool:
         return ThreeWay(left.ToBool(), right.ToBool());
-    }
-    if (left.type == TypeNames::Numeric) {
+    case ValueKind::Numeric:
         return CompareNumbers(left, right);
-    }
-    if (left.type == TypeNames::DateTime) {
+    case ValueKind::DateTime:
         return ThreeWay(NumericText::ReadInt64(left.Text()), NumericText::ReadInt64(right.Text()));
-    }
-    if (left.type == TypeNames::String) {
+    case ValueKind::String:
         return CompareNoCase(left.Text(), right.Text());
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 bool ComparisonExpression::Compare(const Value& left, const Value& right) const {
-    if (left.type != right.type) {
+    // Equal kinds other than Other stand for equal type names.
+    if (left.Kind() != right.Kind() || (left.Kind() == ValueKind::Other && left.Type() != right.Type())) {
         return relation_ == Relation::NotEqual;
     }
     if (relation_ == Relation::Equal || relation_ == Relation::NotEqual) {
         bool equal = false;
-        if (left.type == TypeNames::String) {
+        if (left.Kind() == ValueKind::String) {
             equal = left.Text() == right.Text(); // case-sensitive, unlike the ordering
         } else if (std::optional<int> order = Order(left, right)) {
             equal = *order == 0;

@@ -88,7 +88,7 @@ void ConstructExpression::CheckCondition(const std::u16string& keyword) {
 }
 
 void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
-    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->type != TypeNames::Bool) {
+    if (FirstInnerResult(argumentContainer->checkResult)->GetValue()->Type() != TypeNames::Bool) {
         throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
     }
 }

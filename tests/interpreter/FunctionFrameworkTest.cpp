@@ -110,7 +110,7 @@ TEST(DefaultResult, FollowsTheReturnType) {
     for (const Case& c : cases) {
         std::unique_ptr<Value> result(Typed(c.returnType).GetDefaultResult());
         ASSERT_NE(result, nullptr);
-        EXPECT_EQ(result->type, c.type);
+        EXPECT_EQ(result->Type(), c.type);
         EXPECT_EQ(result->Text(), c.text);
     }
     std::unique_ptr<Value> message(Typed(u"object:Email:EmailMessage").GetDefaultResult());

@@ -184,9 +184,9 @@ TEST_F(ParserTest, ASecondParseKeepsTheDllsAndTheLastRunsError) {
 TEST_F(ParserTest, RunStartsWithoutTheCheckPassValues) {
     LarkwheelParser parser;
     parser.Parse(u"$s = \"x\"\r\n$t = $s");
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->type, u"string");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Type(), u"string");
     parser.Parse(u"If (false) { $s = \"x\" }");
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->type, u"string");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Type(), u"string");
     parser.Run();
     EXPECT_EQ(parser.variables.Get(u"$s", u""), nullptr);
 }

@@ -69,7 +69,7 @@ void ExpectValue(const Parser& parser, const std::string& argument, const char* 
     ExpectedValue expected = ParseValue(argument);
     Value* actual = parser.variables.Get(expected.name, u"");
     ASSERT_NE(actual, nullptr) << when << ": no variable " << Show(expected.name);
-    EXPECT_EQ(Show(actual->type), Show(expected.type)) << when << ": type of " << Show(expected.name);
+    EXPECT_EQ(Show(actual->Type()), Show(expected.type)) << when << ": type of " << Show(expected.name);
     EXPECT_EQ(Show(actual->Text()), Show(expected.text)) << when << ": text of " << Show(expected.name);
 }
 

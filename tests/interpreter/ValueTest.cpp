@@ -24,20 +24,20 @@ TEST(Value, TruthFollowsTheRuntimeReading) {
 
 TEST(Value, FactoriesBuildTypeNamesAndTexts) {
     std::unique_ptr<Value> number(Value::CreateNumericFromInt64(-1234567));
-    EXPECT_EQ(number->type, u"numeric");
+    EXPECT_EQ(number->Type(), u"numeric");
     EXPECT_EQ(number->Text(), u"-1234567");
     EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->Text(), u"1e+006");
-    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->type, u"datetime");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->Type(), u"datetime");
     std::unique_ptr<Value> list(Value::CreateStringArray({u"a", u"b"}));
-    EXPECT_EQ(list->type, u"array:string");
+    EXPECT_EQ(list->Type(), u"array:string");
     ASSERT_EQ(list->GetElements().size(), 2u);
     EXPECT_EQ(list->GetElements()[1]->Text(), u"b");
     std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
-    EXPECT_EQ(message->type, u"object:Email:EmailMessage");
+    EXPECT_EQ(message->Type(), u"object:Email:EmailMessage");
     EXPECT_EQ(message->GetObjectNamespace(), u"Email");
     EXPECT_EQ(message->GetObjectClassName(), u"EmailMessage");
     std::unique_ptr<Value> none(Value::CreateNone());
-    EXPECT_EQ(none->type, u"none");
+    EXPECT_EQ(none->Type(), u"none");
     EXPECT_EQ(none->Text(), u"");
 }
 
@@ -67,7 +67,7 @@ TEST(Value, PropertiesNeedAnObjectOrNone) {
 
     std::unique_ptr<Value> none(Value::CreateNone());
     Value::SetProperty(Value::CreateString(u"Hi"), none.get(), u"Subject");
-    EXPECT_EQ(none->type, u"none");
+    EXPECT_EQ(none->Type(), u"none");
     EXPECT_EQ(none->GetProperty(u"Subject")->Text(), u"Hi");
 
     std::unique_ptr<Value> messages(new Value(u"array:object:Email:EmailMessage", u""));
@@ -113,7 +113,7 @@ TEST(Value, CopiesShareOneHandleCell) {
     EXPECT_EQ(copy->GetHandle(), nullptr);
     EXPECT_EQ(original->GetHandle(), nullptr);
     EXPECT_EQ(copyOfCopy->GetHandle(), nullptr);
-    EXPECT_EQ(copy->type, u"handle:Xml:XmlDocument");
+    EXPECT_EQ(copy->Type(), u"handle:Xml:XmlDocument");
     EXPECT_EQ(copy->GetHandleNamespace(), u"");
     EXPECT_EQ(original->GetHandleType(), u"XmlDocument");
 

@@ -33,7 +33,7 @@ TEST_F(LibraryConventionsTest, HandleReleasedThroughOneCopyIsInvalidInEveryCopy)
     EXPECT_EQ(0, Gadget::alive);
     EXPECT_EQ("false", CallText(u"Handle", u"IsValid", {*gadget}));
     EXPECT_EQ("false", CallText(u"Handle", u"IsValid", {*copy}));
-    EXPECT_EQ(u"handle:Probe:Gadget", gadget->type);
+    EXPECT_EQ(u"handle:Probe:Gadget", gadget->Type());
 
     // A second destroy through the other copy never reaches the freed object.
     EXPECT_EQ(nullptr, Call(u"Probe", u"DestroyGadget", {*gadget}));
