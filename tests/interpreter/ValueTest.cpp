@@ -1,6 +1,7 @@
 #include "interpreter/Value.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/NumericText.h"
 #include "platform/LastError.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,70 @@ TEST(Value, FactoriesBuildTypeNamesAndTexts) {
     std::unique_ptr<Value> none(Value::CreateNone());
     EXPECT_EQ(none->Type(), u"none");
     EXPECT_EQ(none->Text(), u"");
+}
+
+// A number made from an integer writes its text only when something reads it; every way of
+// reading or copying it must see the text a number made with its text would have.
+TEST(Value, ANumberKeptAsItsIntegerReadsAsItsText) {
+    for (int64_t n : {int64_t{0}, int64_t{-7}, int64_t{4294967296}, int64_t{-9223372036854775807 - 1},
+                      int64_t{9223372036854775807}}) {
+        const std::u16string text = NumericText::FormatInt64(n);
+        std::unique_ptr<Value> made(Value::CreateNumericFromInt64(n));
+        std::unique_ptr<Value> copy(Value::Clone(made.get()));
+        Value written(TypeNames::String, u"a longer text than any number");
+        written.CopyPlainScalar(*made);
+        Value stored(TypeNames::Numeric, u"1");
+        stored.SetInteger(n);
+        for (const Value* value : {made.get(), copy.get(), &written, &stored}) {
+            EXPECT_EQ(value->IntegerReading(), n);
+            EXPECT_EQ(value->ToInt64(), n);
+            EXPECT_EQ(value->ToBool(), IsTrueText(text));
+            EXPECT_EQ(value->Type(), u"numeric");
+            EXPECT_EQ(value->Kind(), ValueKind::Numeric);
+            EXPECT_EQ(value->Text(), text);
+            EXPECT_EQ(value->GetText(), text);
+        }
+    }
+}
+
+TEST(Value, ChangingTheTextDropsTheIntegerReading) {
+    Value number(TypeNames::Numeric, u"");
+    number.SetInteger(5);
+    number.MutableText() += u"1";
+    EXPECT_EQ(number.Text(), u"51");
+    EXPECT_FALSE(number.IntegerReading());
+    EXPECT_EQ(number.ToInt64(), 51);
+
+    number.SetInteger(-12);
+    EXPECT_EQ(number.TakeText(), u"-12");
+    EXPECT_EQ(number.Text(), u"");
+    EXPECT_FALSE(number.IntegerReading());
+
+    number.SetInteger(3);
+    number.SetText(u"2.5");
+    EXPECT_EQ(number.Text(), u"2.5");
+    EXPECT_FALSE(number.IntegerReading());
+    std::unique_ptr<Value> copy(Value::Clone(&number));
+    EXPECT_EQ(copy->Text(), u"2.5");
+    EXPECT_FALSE(copy->IntegerReading());
+}
+
+TEST(Value, TheKindStandsForTheScalarTypeNames) {
+    const struct {
+        std::u16string type;
+        ValueKind kind;
+    } cases[] = {{u"none", ValueKind::None},           {u"string", ValueKind::String},
+                 {u"numeric", ValueKind::Numeric},     {u"bool", ValueKind::Bool},
+                 {u"datetime", ValueKind::DateTime},   {u"Numeric", ValueKind::Other},
+                 {u"array:numeric", ValueKind::Other}, {u"object:Test:Message", ValueKind::Other}};
+    for (const auto& c : cases) {
+        Value value(c.type, u"1");
+        EXPECT_EQ(value.Kind(), c.kind) << std::string(c.type.begin(), c.type.end());
+        Value written(TypeNames::Numeric, u"2");
+        written.CopyPlainScalar(value);
+        EXPECT_EQ(written.Kind(), c.kind);
+        EXPECT_EQ(written.Type(), c.type);
+    }
 }
 
 TEST(Value, PropertiesAreKeyedCaseInsensitively) {
