@@ -121,15 +121,10 @@ void Value::SetText(std::u16string text) {
     textPending_ = false;
 }
 
-std::u16string& Value::MutableText() {
-    Text();
-    hasReading_ = false;
-    return text_;
-}
-
 std::u16string Value::TakeText() {
-    std::u16string taken = std::move(MutableText());
-    text_.clear(); // a moved-from text is left in no stated form
+    Text(); // a pending text is written first
+    std::u16string taken = std::move(text_);
+    SetText(std::u16string()); // a moved-from text is left in no stated form
     return taken;
 }
 

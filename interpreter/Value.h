@@ -75,8 +75,6 @@ public:
     std::u16string GetText() const { return Text(); }
     // Replaces the text; the value keeps no integer reading afterwards.
     void SetText(std::u16string text);
-    // The text to change in place; the value keeps no integer reading afterwards.
-    std::u16string& MutableText();
     // Hands the text over, leaving the value with an empty one and no integer reading.
     std::u16string TakeText();
     // Makes this number the number of `integer`, kept as that integer until its text is read.

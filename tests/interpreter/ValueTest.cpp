@@ -69,7 +69,7 @@ TEST(Value, ANumberKeptAsItsIntegerReadsAsItsText) {
 TEST(Value, ChangingTheTextDropsTheIntegerReading) {
     Value number(TypeNames::Numeric, u"");
     number.SetInteger(5);
-    number.MutableText() += u"1";
+    number.SetText(number.Text() + u"1");
     EXPECT_EQ(number.Text(), u"51");
     EXPECT_FALSE(number.IntegerReading());
     EXPECT_EQ(number.ToInt64(), 51);
