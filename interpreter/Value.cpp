@@ -26,6 +26,9 @@ ValueKind KindOfType(const std::u16string& type) {
 Value::Value(std::u16string type, std::u16string text)
     : type_(std::move(type)), text_(std::move(text)), kind_(KindOfType(type_)) {}
 
+Value::Value(std::u16string type, ValueKind kind, std::u16string text)
+    : type_(std::move(type)), text_(std::move(text)), kind_(kind) {}
+
 Value::Value(std::u16string type, const std::vector<Value*>& elements)
     : type_(std::move(type)), kind_(KindOfType(type_)) {
     this->elements.reserve(elements.size());
@@ -37,29 +40,29 @@ Value::Value(std::u16string type, const std::vector<Value*>& elements)
 Value::~Value() = default;
 
 Value* Value::CreateNone() {
-    return new Value(TypeNames::None, u"");
+    return new Value(TypeNames::None, ValueKind::None, u"");
 }
 
 Value* Value::CreateString(std::u16string text) {
-    return new Value(TypeNames::String, std::move(text));
+    return new Value(TypeNames::String, ValueKind::String, std::move(text));
 }
 
 Value* Value::CreateNumericFromDouble(double value) {
-    return new Value(TypeNames::Numeric, NumericText::FormatDouble(value));
+    return new Value(TypeNames::Numeric, ValueKind::Numeric, NumericText::FormatDouble(value));
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
-    Value* number = new Value(TypeNames::Numeric, std::u16string());
+    Value* number = new Value(TypeNames::Numeric, ValueKind::Numeric, std::u16string());
     number->SetInteger(value);
     return number;
 }
 
 Value* Value::CreateBool(bool value) {
-    return new Value(TypeNames::Bool, value ? u"true" : u"false");
+    return new Value(TypeNames::Bool, ValueKind::Bool, value ? u"true" : u"false");
 }
 
 Value* Value::CreateDateTime(int64_t value) {
-    return new Value(TypeNames::DateTime, NumericText::FormatInt64(value));
+    return new Value(TypeNames::DateTime, ValueKind::DateTime, NumericText::FormatInt64(value));
 }
 
 Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
@@ -76,7 +79,8 @@ Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string ty
 }
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
-    Value* value = new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, u"");
+    Value* value =
+        new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, ValueKind::Other, u"");
     value->Extras().objectNamespace = objectNamespace;
     value->Extras().objectClass = objectClass;
     return value;
@@ -84,7 +88,8 @@ Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16
 
 Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                            HandleObject* object) {
-    Value* value = new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, u"");
+    Value* value =
+        new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, ValueKind::Other, u"");
     ObjectAndHandle& extras = value->Extras();
     extras.handleNamespace = handleNamespace;
     extras.handleType = handleType;
@@ -93,7 +98,7 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type_, std::u16string());
+    Value* copy = new Value(source->type_, source->kind_, std::u16string());
     copy->CopyTextAndReading(*source);
     if (source->extras_) {
         copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);

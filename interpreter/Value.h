@@ -128,6 +128,9 @@ public:
     void CopyPlainScalar(const Value& source);
 
 private:
+    // For the factories, which know the kind of the type they give.
+    Value(std::u16string type, ValueKind kind, std::u16string text);
+
     // What only objects and handles carry, kept apart so that every other value stays small.
     struct ObjectAndHandle {
         std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
