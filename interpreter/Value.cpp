@@ -186,7 +186,8 @@ bool Value::ToBool() const {
 }
 
 bool IsTrueText(const std::u16string& text) {
-    return text == u"true" || NumericText::ReadInt32(text) != 0;
+    // "false", the text of every false bool, has no leading integer to read.
+    return text == u"true" || (text != u"false" && NumericText::ReadInt32(text) != 0);
 }
 
 std::vector<Value*> Value::GetElements() const {
