@@ -134,6 +134,10 @@ std::u16string Value::TakeText() {
 }
 
 void Value::SetInteger(int64_t integer) {
+    if (kind_ != ValueKind::Numeric) {
+        type_ = TypeNames::Numeric;
+        kind_ = ValueKind::Numeric;
+    }
     // Plain decimal digits read back as the same number, so the integer is its own reading.
     integer_ = integer;
     hasReading_ = true;

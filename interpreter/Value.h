@@ -29,11 +29,11 @@ inline const std::u16string HandlePrefix = u"handle:";
 enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 
 // One script value. Every scalar is held as text and the type is a text too: every type test of
-// the system compares type names (or the kind that stands for a scalar type name). A number made from a
-// 64-bit integer keeps only that integer until something reads its text, which is then written exactly as it
-// would have been when the number was made; an arithmetic loop that reads only the integer never writes the
-// text. Values are passed by deep copy; copies share only the handle cell. A value owns its elements and
-// properties, never its handle object.
+// the system compares type names (or the kinds that stand for the scalar ones). A number made from
+// a 64-bit integer keeps only that integer until something reads its text, which is then written
+// exactly as the number would have had it from the start: a loop whose arithmetic reads only the
+// integers never writes a text. Values are passed by deep copy; copies share only the handle cell.
+// A value owns its elements and properties, never its handle object.
 //
 // The text is written by a const read, so a value is not safe to read from two threads at once
 // while its text is pending. Only the shared values kept for good (the booleans, "none", a
@@ -61,7 +61,7 @@ public:
                                HandleObject* object);
     static Value* Clone(const Value* source);
 
-    // The type name, which stays as the value was made (or copied by CopyPlainScalar).
+    // The type name: as the value was made, unless SetInteger or CopyPlainScalar changed it.
     const std::u16string& Type() const { return type_; }
     ValueKind Kind() const { return kind_; }
 
@@ -77,13 +77,13 @@ public:
     void SetText(std::u16string text);
     // Hands the text over, leaving the value with an empty one and no integer reading.
     std::u16string TakeText();
-    // Makes this number the number of `integer`, kept as that integer until its text is read.
+    // Makes this value the number `integer`, kept as that integer until its text is read.
     void SetInteger(int64_t integer);
 
     // For a number whose text takes the operators' 64-bit integer path: what that path reads from
     // the text, kept so that the next operator need not read the text again. Set by the numbers
     // made from an integer and by RememberIntegerReading, copied with the value; every change of
-    // the text clears it. Only a "numeric" value has one, since the type never changes after.
+    // the text clears it. Only a "numeric" value has one.
     std::optional<int64_t> IntegerReading() const {
         return hasReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
     }

@@ -52,7 +52,7 @@ TEST(Value, ANumberKeptAsItsIntegerReadsAsItsText) {
         std::unique_ptr<Value> copy(Value::Clone(made.get()));
         Value written(TypeNames::String, u"a longer text than any number");
         written.CopyPlainScalar(*made);
-        Value stored(TypeNames::Numeric, u"1");
+        Value stored(TypeNames::String, u"1");
         stored.SetInteger(n);
         for (const Value* value : {made.get(), copy.get(), &written, &stored}) {
             EXPECT_EQ(value->IntegerReading(), n);
