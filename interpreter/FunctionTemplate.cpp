@@ -17,7 +17,7 @@ namespace Larkwheel {
 
 bool FunctionTemplate::CheckArgumentType(int32_t, const std::u16string& expectedType,
                                          const Value* actual) const {
-    return expectedType == actual->type;
+    return expectedType == actual->Type();
 }
 
 Value* FunctionTemplate::GetArgument(size_t position) const {

@@ -10,8 +10,6 @@
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
 
-#include <cstring>
-
 namespace Larkwheel {
 
 namespace {
@@ -77,25 +75,6 @@ bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
     return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
            line[1].item->IsClass(ClassNames::AssignmentExpression) &&
            line[0].item->text == line[2].item->text;
-}
-
-// Whether a type name is "numeric": its seven 16-bit units compared as two overlapping 8-byte
-// words (a comparison of 16-bit texts goes unit by unit).
-bool IsNumericType(const std::u16string& type) {
-    static_assert(sizeof(char16_t) == 2, "16-bit units");
-    const std::u16string& numeric = TypeNames::Numeric;
-    if (type.size() != 7 || numeric.size() != 7) {
-        return false;
-    }
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    uint64_t numericHead = 0;
-    uint64_t numericTail = 0;
-    std::memcpy(&head, type.data(), 8);
-    std::memcpy(&tail, type.data() + 3, 8);
-    std::memcpy(&numericHead, numeric.data(), 8);
-    std::memcpy(&numericTail, numeric.data() + 3, 8);
-    return head == numericHead && tail == numericTail;
 }
 
 // The integer arithmetic of an arithmetic step.
@@ -483,10 +462,12 @@ bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
             value = slot.source != nullptr ? slot.source->get() : slot.value.get();
         }
     }
-    if (!value->integerReading || !IsNumericType(value->type)) {
+    // Only numbers carry a reading.
+    std::optional<int64_t> reading = value->IntegerReading();
+    if (!reading) {
         return false;
     }
-    integer = *value->integerReading;
+    integer = *reading;
     return true;
 }
 
@@ -512,7 +493,7 @@ void LineProgram::RunAndChain(const Step& step) {
         const AndPart& part = andParts_[static_cast<size_t>(i)];
         RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
         const Value& value = ValueOf(Operand{part.result, nullptr});
-        result = value.type == TypeNames::Bool && value.ToBool();
+        result = value.Kind() == ValueKind::Bool && value.ToBool();
     }
     out.source = result ? kTrue : kFalse;
 }
@@ -629,12 +610,11 @@ const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpressio
         return nullptr;
     }
     Value& old = **stored;
-    if (!IsNumericType(old.type) || !old.IsPlainScalar()) {
+    if (old.Kind() != ValueKind::Numeric || !old.IsPlainScalar()) {
         return nullptr;
     }
     // The same text and reading as a new number made from the integer.
-    NumericText::WriteInt64(integer, old.text);
-    old.integerReading = integer;
+    old.SetInteger(integer);
     return stored;
 }
 

@@ -7,9 +7,30 @@
 
 namespace Larkwheel {
 
-Value::Value(std::u16string type, std::u16string text) : type(std::move(type)), text(std::move(text)) {}
+namespace {
 
-Value::Value(std::u16string type, const std::vector<Value*>& elements) : type(std::move(type)) {
+ValueKind KindOfType(const std::u16string& type) {
+    for (auto [name, kind] :
+         {std::pair{&TypeNames::None, ValueKind::None}, std::pair{&TypeNames::String, ValueKind::String},
+          std::pair{&TypeNames::Numeric, ValueKind::Numeric}, std::pair{&TypeNames::Bool, ValueKind::Bool},
+          std::pair{&TypeNames::DateTime, ValueKind::DateTime}}) {
+        if (type == *name) {
+            return kind;
+        }
+    }
+    return ValueKind::Other;
+}
+
+} // namespace
+
+Value::Value(std::u16string type, std::u16string text)
+    : type_(std::move(type)), text_(std::move(text)), kind_(KindOfType(type_)) {}
+
+Value::Value(std::u16string type, ValueKind kind, std::u16string text)
+    : type_(std::move(type)), text_(std::move(text)), kind_(kind) {}
+
+Value::Value(std::u16string type, const std::vector<Value*>& elements)
+    : type_(std::move(type)), kind_(KindOfType(type_)) {
     this->elements.reserve(elements.size());
     for (Value* element : elements) {
         this->elements.emplace_back(element);
@@ -19,29 +40,29 @@ Value::Value(std::u16string type, const std::vector<Value*>& elements) : type(st
 Value::~Value() = default;
 
 Value* Value::CreateNone() {
-    return new Value(TypeNames::None, u"");
+    return new Value(TypeNames::None, ValueKind::None, u"");
 }
 
 Value* Value::CreateString(std::u16string text) {
-    return new Value(TypeNames::String, std::move(text));
+    return new Value(TypeNames::String, ValueKind::String, std::move(text));
 }
 
 Value* Value::CreateNumericFromDouble(double value) {
-    return new Value(TypeNames::Numeric, NumericText::FormatDouble(value));
+    return new Value(TypeNames::Numeric, ValueKind::Numeric, NumericText::FormatDouble(value));
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
-    Value* number = new Value(TypeNames::Numeric, NumericText::FormatInt64(value));
-    number->integerReading = value; // plain decimal digits read back as the same number
+    Value* number = new Value(TypeNames::Numeric, ValueKind::Numeric, std::u16string());
+    number->SetInteger(value);
     return number;
 }
 
 Value* Value::CreateBool(bool value) {
-    return new Value(TypeNames::Bool, value ? u"true" : u"false");
+    return new Value(TypeNames::Bool, ValueKind::Bool, value ? u"true" : u"false");
 }
 
 Value* Value::CreateDateTime(int64_t value) {
-    return new Value(TypeNames::DateTime, NumericText::FormatInt64(value));
+    return new Value(TypeNames::DateTime, ValueKind::DateTime, NumericText::FormatInt64(value));
 }
 
 Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
@@ -58,7 +79,8 @@ Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string ty
 }
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
-    Value* value = new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, u"");
+    Value* value =
+        new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, ValueKind::Other, u"");
     value->Extras().objectNamespace = objectNamespace;
     value->Extras().objectClass = objectClass;
     return value;
@@ -66,7 +88,8 @@ Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16
 
 Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                            HandleObject* object) {
-    Value* value = new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, u"");
+    Value* value =
+        new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, ValueKind::Other, u"");
     ObjectAndHandle& extras = value->Extras();
     extras.handleNamespace = handleNamespace;
     extras.handleType = handleType;
@@ -75,11 +98,11 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type, source->text);
+    Value* copy = new Value(source->type_, source->kind_, std::u16string());
+    copy->CopyTextAndReading(*source);
     if (source->extras_) {
         copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);
     }
-    copy->integerReading = source->integerReading;
     copy->elements.reserve(source->elements.size());
     for (const auto& element : source->elements) {
         copy->elements.emplace_back(Clone(element.get()));
@@ -91,9 +114,50 @@ Value* Value::Clone(const Value* source) {
 }
 
 void Value::RememberIntegerReading() {
-    if (type == TypeNames::Numeric && NumericText::ReadsAsInteger(text)) {
-        integerReading = NumericText::ReadInt64(text);
+    if (kind_ == ValueKind::Numeric && NumericText::ReadsAsInteger(Text())) {
+        integer_ = NumericText::ReadInt64(text_);
+        hasReading_ = true;
     }
+}
+
+void Value::SetText(std::u16string text) {
+    text_ = std::move(text);
+    hasReading_ = false;
+    textPending_ = false;
+}
+
+std::u16string Value::TakeText() {
+    Text(); // a pending text is written first
+    std::u16string taken = std::move(text_);
+    SetText(std::u16string()); // a moved-from text is left in no stated form
+    return taken;
+}
+
+void Value::SetInteger(int64_t integer) {
+    if (kind_ != ValueKind::Numeric) {
+        type_ = TypeNames::Numeric;
+        kind_ = ValueKind::Numeric;
+    }
+    // Plain decimal digits read back as the same number, so the integer is its own reading.
+    integer_ = integer;
+    hasReading_ = true;
+    textPending_ = true;
+}
+
+void Value::WritePendingText() const {
+    NumericText::WriteInt64(integer_, text_);
+    textPending_ = false;
+}
+
+void Value::CopyTextAndReading(const Value& source) {
+    if (source.textPending_) {
+        SetInteger(source.integer_); // this value's own text keeps its storage for later
+        return;
+    }
+    text_ = source.text_;
+    integer_ = source.integer_;
+    hasReading_ = source.hasReading_;
+    textPending_ = false;
 }
 
 Value::ObjectAndHandle& Value::Extras() {
@@ -111,21 +175,23 @@ bool Value::IsPlainScalar() const {
 }
 
 void Value::CopyPlainScalar(const Value& source) {
-    type = source.type;
-    text = source.text;
-    integerReading = source.integerReading;
+    type_ = source.type_;
+    kind_ = source.kind_;
+    CopyTextAndReading(source);
 }
 
 int64_t Value::ToInt64() const {
-    return NumericText::ReadInt64(text);
+    // The reading is what ReadInt64 gives for the text.
+    return hasReading_ ? integer_ : NumericText::ReadInt64(Text());
 }
 
 bool Value::ToBool() const {
-    return IsTrueText(text);
+    return IsTrueText(Text());
 }
 
 bool IsTrueText(const std::u16string& text) {
-    return text == u"true" || NumericText::ReadInt32(text) != 0;
+    // "false", the text of every false bool, has no leading integer to read.
+    return text == u"true" || (text != u"false" && NumericText::ReadInt32(text) != 0);
 }
 
 std::vector<Value*> Value::GetElements() const {
@@ -144,8 +210,8 @@ Value* Value::GetProperty(const std::u16string& name) const {
 
 void Value::SetProperty(Value* newValue, Value* target, const std::u16string& name) {
     std::unique_ptr<Value> owned(newValue);
-    bool isObject = target->type.find(TypeNames::ObjectPrefix) != std::u16string::npos;
-    if (!isObject && target->type != TypeNames::None && newValue->type != TypeNames::None) {
+    bool isObject = target->type_.find(TypeNames::ObjectPrefix) != std::u16string::npos;
+    if (!isObject && target->kind_ != ValueKind::None && newValue->kind_ != ValueKind::None) {
         throw Helper::Exception(u"Cannot set property '" + name +
                                 u"' because the variable is not of an 'object' type.");
     }

@@ -24,9 +24,21 @@ inline const std::u16string ObjectPrefix = u"object:";
 inline const std::u16string HandlePrefix = u"handle:";
 } // namespace TypeNames
 
+// The scalar type a value's type name stands for, kept next to the name so that the operators'
+// type tests are one comparison; Other for every composite type.
+enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
+
 // One script value. Every scalar is held as text and the type is a text too: every type test of
-// the system compares type names. Values are passed by deep copy; copies share only the handle
-// cell. A value owns its elements and properties, never its handle object.
+// the system compares type names (or the kinds that stand for the scalar ones). A number made from
+// a 64-bit integer keeps only that integer until something reads its text, which is then written
+// exactly as the number would have had it from the start: a loop whose arithmetic reads only the
+// integers never writes a text. Values are passed by deep copy; copies share only the handle cell.
+// A value owns its elements and properties, never its handle object.
+//
+// The text is written by a const read, so a value is not safe to read from two threads at once
+// while its text is pending. Only the shared values kept for good (the booleans, "none", a
+// constant's value) are ever read by more than one thread, and each of them is made from its text,
+// never from an integer, so no read of theirs writes anything.
 class Value {
 public:
     Value(std::u16string type, std::u16string text);
@@ -49,7 +61,35 @@ public:
                                HandleObject* object);
     static Value* Clone(const Value* source);
 
-    std::u16string GetText() const { return text; }
+    // The type name: as the value was made, unless SetInteger or CopyPlainScalar changed it.
+    const std::u16string& Type() const { return type_; }
+    ValueKind Kind() const { return kind_; }
+
+    // The text; a number kept as its integer writes it on this first read.
+    const std::u16string& Text() const {
+        if (textPending_) {
+            WritePendingText();
+        }
+        return text_;
+    }
+    std::u16string GetText() const { return Text(); }
+    // Replaces the text; the value keeps no integer reading afterwards.
+    void SetText(std::u16string text);
+    // Hands the text over, leaving the value with an empty one and no integer reading.
+    std::u16string TakeText();
+    // Makes this value the number `integer`, kept as that integer until its text is read.
+    void SetInteger(int64_t integer);
+
+    // For a number whose text takes the operators' 64-bit integer path: what that path reads from
+    // the text, kept so that the next operator need not read the text again. Set by the numbers
+    // made from an integer and by RememberIntegerReading, copied with the value; every change of
+    // the text clears it. Only a "numeric" value has one.
+    std::optional<int64_t> IntegerReading() const {
+        return hasReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
+    }
+    // Sets the integer reading from the text when the value is a number on the integer path.
+    void RememberIntegerReading();
+
     int64_t ToInt64() const;
     bool ToBool() const;
 
@@ -78,18 +118,9 @@ public:
     // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
 
-    std::u16string type;
-    std::u16string text;
     std::vector<std::unique_ptr<Value>> elements;
     std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
-    // For a number whose text takes the operators' 64-bit integer path: what that path reads from
-    // the text, kept when the number is made so that the next operator need not read the text
-    // again. Set by CreateNumericFromInt64 and RememberIntegerReading, copied by Clone; code that
-    // changes the text of a number clears it.
-    std::optional<int64_t> integerReading;
 
-    // Sets integerReading from the text when the value is a number on the integer path.
-    void RememberIntegerReading();
     // Whether the value is no more than its type, text and integer reading: no elements,
     // properties, handle, namespaces or classes. A copy of such a value may be written over one.
     bool IsPlainScalar() const;
@@ -97,6 +128,9 @@ public:
     void CopyPlainScalar(const Value& source);
 
 private:
+    // For the factories, which know the kind of the type they give.
+    Value(std::u16string type, ValueKind kind, std::u16string text);
+
     // What only objects and handles carry, kept apart so that every other value stays small.
     struct ObjectAndHandle {
         std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
@@ -106,7 +140,20 @@ private:
         std::u16string handleType;
     };
     ObjectAndHandle& Extras();
+    // Writes the text of the integer, as a number made from it would have it.
+    void WritePendingText() const;
+    // Takes over the text, reading and pending integer of another value.
+    void CopyTextAndReading(const Value& source);
+
+    std::u16string type_;
+    // Written by the first read of a pending text; it keeps its storage from one integer to the next.
+    mutable std::u16string text_;
     std::unique_ptr<ObjectAndHandle> extras_;
+    int64_t integer_ = 0;
+    ValueKind kind_ = ValueKind::Other;
+    // Whether integer_ is the integer reading, and whether text_ is yet to be written from it.
+    bool hasReading_ = false;
+    mutable bool textPending_ = false;
 };
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.

@@ -265,7 +265,7 @@ bool CLarkwheelSyntaxEditCtrl::CanShowMemberListAt(int position) {
             return false;
         }
         const Larkwheel::Value* value = LookupParser().variables.Get(u"$" + name, u"");
-        return value != nullptr && value->type.find(u"object:") != std::u16string::npos;
+        return value != nullptr && value->Type().find(u"object:") != std::u16string::npos;
     }
     return false;
 }

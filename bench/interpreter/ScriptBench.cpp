@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (const Value* result = parser.variables.Get(u"$result", u"")) {
-        std::cout << "result=" << Helper::WideToUtf8(result->text) << "\n";
+        std::cout << "result=" << Helper::WideToUtf8(result->Text()) << "\n";
     }
     return 0;
 }

@@ -12,15 +12,17 @@ namespace {
 
 template <typename IntegerOp, typename DoubleOp>
 Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
-    if (left.integerReading && right.integerReading) {
-        return Value::CreateNumericFromInt64(integerOp(*left.integerReading, *right.integerReading));
+    std::optional<int64_t> leftReading = left.IntegerReading();
+    std::optional<int64_t> rightReading = right.IntegerReading();
+    if (leftReading && rightReading) {
+        return Value::CreateNumericFromInt64(integerOp(*leftReading, *rightReading));
     }
-    if (NumericText::TakeIntegerPath(left.text, right.text)) {
-        return Value::CreateNumericFromInt64(
-            integerOp(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text)));
+    const std::u16string& a = left.Text();
+    const std::u16string& b = right.Text();
+    if (NumericText::TakeIntegerPath(a, b)) {
+        return Value::CreateNumericFromInt64(integerOp(NumericText::ReadInt64(a), NumericText::ReadInt64(b)));
     }
-    return Value::CreateNumericFromDouble(
-        doubleOp(NumericText::ReadDouble(left.text), NumericText::ReadDouble(right.text)));
+    return Value::CreateNumericFromDouble(doubleOp(NumericText::ReadDouble(a), NumericText::ReadDouble(b)));
 }
 
 } // namespace
@@ -78,21 +80,20 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
     // Only when nothing but the variable holds the old value may it change.
     Value* old = variable->parser->variables.GetUnshared(variable->text, variable->slot);
     if (old == nullptr || &appended == old ||
-        (old->type == TypeNames::Numeric && appended.type == TypeNames::Numeric)) {
+        (old->Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = std::move(old->text);
-    old->integerReading.reset(); // the old value is left without its text
-    text += appended.text;
+    std::u16string text = old->TakeText(); // the old value is left without its text
+    text += appended.Text();
     return Value::CreateString(std::move(text));
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
-    if (left.type == TypeNames::Numeric && right.type == TypeNames::Numeric) {
+    if (left.Kind() == ValueKind::Numeric && right.Kind() == ValueKind::Numeric) {
         return ComputeNumbers(left, right, NumericText::WrappingAdd,
                               [](double a, double b) { return a + b; });
     }
-    return Value::CreateString(left.text + right.text);
+    return Value::CreateString(left.Text() + right.Text());
 }
 
 Value* SubtractionExpression::Compute(const Value& left, const Value& right) const {
@@ -108,22 +109,24 @@ Value* MultiplicationExpression::Compute(const Value& left, const Value& right) 
 Value* DivisionExpression::Compute(const Value& left, const Value& right) const {
     double dividend = 0;
     double divisor = 0;
-    if (left.integerReading && right.integerReading) {
-        if (*right.integerReading == 0) {
+    std::optional<int64_t> leftReading = left.IntegerReading();
+    std::optional<int64_t> rightReading = right.IntegerReading();
+    if (leftReading && rightReading) {
+        if (*rightReading == 0) {
             throw Helper::Exception(u"Divide by zero.");
         }
-        dividend = static_cast<double>(*left.integerReading);
-        divisor = static_cast<double>(*right.integerReading);
-    } else if (NumericText::TakeIntegerPath(left.text, right.text)) {
-        int64_t integerDivisor = NumericText::ReadInt64(right.text);
+        dividend = static_cast<double>(*leftReading);
+        divisor = static_cast<double>(*rightReading);
+    } else if (NumericText::TakeIntegerPath(left.Text(), right.Text())) {
+        int64_t integerDivisor = NumericText::ReadInt64(right.Text());
         if (integerDivisor == 0) {
             throw Helper::Exception(u"Divide by zero.");
         }
-        dividend = static_cast<double>(NumericText::ReadInt64(left.text));
+        dividend = static_cast<double>(NumericText::ReadInt64(left.Text()));
         divisor = static_cast<double>(integerDivisor);
     } else {
-        dividend = NumericText::ReadDouble(left.text);
-        divisor = NumericText::ReadDouble(right.text);
+        dividend = NumericText::ReadDouble(left.Text());
+        divisor = NumericText::ReadDouble(right.Text());
         if (divisor == 0.0) {
             throw Helper::Exception(u"Divide by zero.");
         }

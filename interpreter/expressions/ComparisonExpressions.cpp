@@ -31,11 +31,13 @@ int CompareNoCase(const std::u16string& a, const std::u16string& b) {
 }
 
 int CompareNumbers(const Value& left, const Value& right) {
-    if (left.integerReading && right.integerReading) {
-        return ThreeWay(*left.integerReading, *right.integerReading);
+    std::optional<int64_t> leftReading = left.IntegerReading();
+    std::optional<int64_t> rightReading = right.IntegerReading();
+    if (leftReading && rightReading) {
+        return ThreeWay(*leftReading, *rightReading);
     }
-    const std::u16string& a = left.text;
-    const std::u16string& b = right.text;
+    const std::u16string& a = left.Text();
+    const std::u16string& b = right.Text();
     if (NumericText::TakeIntegerPath(a, b)) {
         return ThreeWay(NumericText::ReadInt64(a), NumericText::ReadInt64(b));
     }
@@ -68,29 +70,29 @@ Expression* ComparisonExpression::Evaluate(Line& line) {
 }
 
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {
-    if (left.type == TypeNames::Bool) {
+    switch (left.Kind()) {
+    case ValueKind::Bool:
         return ThreeWay(left.ToBool(), right.ToBool());
-    }
-    if (left.type == TypeNames::Numeric) {
+    case ValueKind::Numeric:
         return CompareNumbers(left, right);
+    case ValueKind::DateTime:
+        return ThreeWay(NumericText::ReadInt64(left.Text()), NumericText::ReadInt64(right.Text()));
+    case ValueKind::String:
+        return CompareNoCase(left.Text(), right.Text());
+    default:
+        return std::nullopt;
     }
-    if (left.type == TypeNames::DateTime) {
-        return ThreeWay(NumericText::ReadInt64(left.text), NumericText::ReadInt64(right.text));
-    }
-    if (left.type == TypeNames::String) {
-        return CompareNoCase(left.text, right.text);
-    }
-    return std::nullopt;
 }
 
 bool ComparisonExpression::Compare(const Value& left, const Value& right) const {
-    if (!SameText(left.type, right.type)) {
+    // Equal kinds other than Other stand for equal type names.
+    if (left.Kind() != right.Kind() || (left.Kind() == ValueKind::Other && left.Type() != right.Type())) {
         return relation_ == Relation::NotEqual;
     }
     if (relation_ == Relation::Equal || relation_ == Relation::NotEqual) {
         bool equal = false;
-        if (SameText(left.type, TypeNames::String)) {
-            equal = SameText(left.text, right.text); // case-sensitive, unlike the ordering
+        if (left.Kind() == ValueKind::String) {
+            equal = SameText(left.Text(), right.Text()); // case-sensitive, unlike the ordering
         } else if (std::optional<int> order = Order(left, right)) {
             equal = *order == 0;
         } else {

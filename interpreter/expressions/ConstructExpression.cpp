@@ -97,7 +97,7 @@ void ConstructExpression::CheckCondition(const std::u16string& keyword) {
 }
 
 void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
-    if (FirstInnerResult(argumentContainer->GetCheckResult())->GetValue()->type != TypeNames::Bool) {
+    if (FirstInnerResult(argumentContainer->GetCheckResult())->GetValue()->Type() != TypeNames::Bool) {
         throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
     }
 }

@@ -81,7 +81,7 @@ void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argume
         const std::u16string& expected = types[position - 1];
         Value* value = argument->GetValue();
         if (!instance.CheckArgumentType(static_cast<int32_t>(position), expected, value)) {
-            throw Helper::Exception(u"Data type '" + value->type + u"' for parameter number " +
+            throw Helper::Exception(u"Data type '" + value->Type() + u"' for parameter number " +
                                     Number(position) + u" for function " + QualifiedName() +
                                     u"' differs from the expected type '" + expected + u"'.");
         }

@@ -9,7 +9,7 @@ namespace {
 
 bool IsTrueBool(Expression* item) {
     Value* value = item->GetValue();
-    return value->type == TypeNames::Bool && value->ToBool();
+    return value->Kind() == ValueKind::Bool && value->ToBool();
 }
 
 // Reduces a copy of the items [first, last) of `line`; exactly one item must remain.
@@ -85,7 +85,7 @@ Expression* OrExpression::Evaluate(Line& line) {
     const Value& a = *ValueOf(left);
     const Value& b = *ValueOf(right);
     bool result = true;
-    if (a.type == TypeNames::Bool && b.type == TypeNames::Bool) {
+    if (a.Kind() == ValueKind::Bool && b.Kind() == ValueKind::Bool) {
         result = a.ToBool() || b.ToBool();
     }
     ConsumeOperands(left, right);

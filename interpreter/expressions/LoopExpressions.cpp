@@ -79,7 +79,7 @@ Expression* ForEachExpression::Check(Line&) {
     if (parts.in == nullptr || parts.in->GetOriginClassName() != ClassNames::InExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the In expression.");
     }
-    const std::u16string arrayType = parts.array ? parts.array->GetValue()->type : std::u16string();
+    const std::u16string arrayType = parts.array ? parts.array->GetValue()->Type() : std::u16string();
     size_t prefix = arrayType.find(TypeNames::ArrayPrefix);
     if (prefix == std::u16string::npos) {
         throw Helper::Exception(u"ForEach keyword is missing the Array expression.");

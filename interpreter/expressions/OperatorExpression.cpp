@@ -14,7 +14,7 @@ std::u16string OperatorExpression::GetDataType() {
 }
 
 std::u16string OperatorExpression::TypeOf(Expression* operand) {
-    return operand != nullptr ? operand->GetValue()->type : TypeNames::None;
+    return operand != nullptr ? operand->GetValue()->Type() : TypeNames::None;
 }
 
 Value* OperatorExpression::ValueOf(Expression* operand) {

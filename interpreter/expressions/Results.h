@@ -32,7 +32,7 @@ public:
         : EvaluatedExpression(parser, std::u16string(), value) {}
     static EvaluatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
 
-    std::u16string GetDataType() override { return GetValue()->type; }
+    std::u16string GetDataType() override { return GetValue()->Type(); }
     const std::u16string& GetClassName() const override { return ClassNames::EvaluatedExpression; }
     Value* GetValue() override;
 
@@ -50,7 +50,7 @@ public:
     static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName,
                                          std::shared_ptr<Value> value);
 
-    std::u16string GetDataType() override { return GetValue()->type; }
+    std::u16string GetDataType() override { return GetValue()->Type(); }
     const std::u16string& GetClassName() const override { return ClassNames::AccumulatedExpression; }
     Value* GetValue() override;
 

@@ -12,7 +12,7 @@ namespace {
 
 // A value with nothing in it but the type "none": what a node makes for itself on its first read.
 bool IsPlainNone(const Value& value) {
-    return value.type == TypeNames::None && value.text.empty() && value.IsPlainScalar();
+    return value.Kind() == ValueKind::None && value.Text().empty() && value.IsPlainScalar();
 }
 
 } // namespace

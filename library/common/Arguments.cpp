@@ -46,7 +46,7 @@ std::u16string RequiredText(const FunctionTemplate& function, size_t position) {
 Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name,
                             std::u16string_view type) {
     Value* argument = function.GetArgument(position);
-    if (argument == nullptr || (!type.empty() && argument->type != type)) {
+    if (argument == nullptr || (!type.empty() && argument->Type() != type)) {
         ThrowMissingNamedArgument(function, name);
     }
     return *argument;

@@ -55,7 +55,7 @@ uint16_t PortArgument(const FunctionTemplate& function, size_t position, uint16_
 // missing, is no handle, was released (through any copy) or stands for another kind of object.
 template <typename T>
 T* HandleArgument(const Value* argument) {
-    if (argument == nullptr || argument->type.find(TypeNames::HandlePrefix) == std::u16string::npos)
+    if (argument == nullptr || argument->Type().find(TypeNames::HandlePrefix) == std::u16string::npos)
         return nullptr;
     return dynamic_cast<T*>(argument->GetHandle());
 }

@@ -19,12 +19,12 @@ public:
 
     // Any handle type passes the check pass, whatever its family and class.
     bool CheckArgumentType(int32_t, const std::u16string& expectedType, const Value* actual) const override {
-        return actual->type.rfind(expectedType, 0) == 0;
+        return actual->Type().rfind(expectedType, 0) == 0;
     }
 
     void Execute() override {
         Value* handle = GetArgument(1);
-        if (handle == nullptr || handle->type.find(TypeNames::HandlePrefix) == std::u16string::npos) {
+        if (handle == nullptr || handle->Type().find(TypeNames::HandlePrefix) == std::u16string::npos) {
             ThrowFunctionError(*this, u"missing input argument 'handle'.");
         }
         HandleObject* object = handle->GetHandle();

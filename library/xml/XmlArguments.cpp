@@ -10,7 +10,7 @@ template <typename HandleClass>
 HandleClass& CheckedHandleArgument(const FunctionTemplate& function, size_t position,
                                    const std::u16string& type) {
     const Value* argument = function.GetArgument(position);
-    if (argument == nullptr || argument->type != type) {
+    if (argument == nullptr || argument->Type() != type) {
         ThrowFunctionError(function, u"missing or invalid input argument '" + type + u"'.");
     }
     HandleClass* handle = HandleArgument<HandleClass>(argument);

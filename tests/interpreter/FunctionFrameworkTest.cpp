@@ -111,8 +111,8 @@ TEST(DefaultResult, FollowsTheReturnType) {
     for (const Case& c : cases) {
         std::unique_ptr<Value> result(Typed(c.returnType).GetDefaultResult());
         ASSERT_NE(result, nullptr);
-        EXPECT_EQ(result->type, c.type);
-        EXPECT_EQ(result->text, c.text);
+        EXPECT_EQ(result->Type(), c.type);
+        EXPECT_EQ(result->Text(), c.text);
     }
     std::unique_ptr<Value> message(Typed(u"object:Email:EmailMessage").GetDefaultResult());
     EXPECT_EQ(message->GetObjectNamespace(), u"Email");
@@ -258,7 +258,7 @@ TEST_F(FunctionFramework, SuccessLeavesTheErrorObjectAlone) {
     EXPECT_FALSE(errors.error);
     EXPECT_EQ(errors.GetMessage(), u"");
     std::unique_ptr<Value> result(call->TakeResult());
-    EXPECT_EQ(result->text, u"true");
+    EXPECT_EQ(result->Text(), u"true");
 }
 
 TEST_F(FunctionFramework, AHeldErrorKeepsItsMessageAgainstWin32Channels) {

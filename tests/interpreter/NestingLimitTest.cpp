@@ -106,7 +106,7 @@ Outcome ParseRunAndOutline(const std::u16string& script) {
     }
     parser.Run();
     if (Value* x = parser.variables.Get(u"$x", u"")) {
-        outcome.x = x->text;
+        outcome.x = x->Text();
     }
     StatementNode* outline = BuildStatementTree(parser.root);
     outcome.outlineDepth = OutlineDepth(outline);

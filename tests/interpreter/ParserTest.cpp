@@ -184,9 +184,9 @@ TEST_F(ParserTest, ASecondParseKeepsTheDllsAndTheLastRunsError) {
 TEST_F(ParserTest, RunStartsWithoutTheCheckPassValues) {
     LarkwheelParser parser;
     parser.Parse(u"$s = \"x\"\r\n$t = $s");
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->type, u"string");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Type(), u"string");
     parser.Parse(u"If (false) { $s = \"x\" }");
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->type, u"string");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Type(), u"string");
     parser.Run();
     EXPECT_EQ(parser.variables.Get(u"$s", u""), nullptr);
 }
@@ -199,7 +199,7 @@ TEST_F(ParserTest, RunningATreeAgainRunsEveryStatement) {
     parser.Run();
     EXPECT_EQ(TestLibrary::CountCalls() - before, 4);
     std::string last = std::to_string(before + 4);
-    EXPECT_EQ(parser.variables.Get(u"$d", u"")->text, std::u16string(last.begin(), last.end()));
+    EXPECT_EQ(parser.variables.Get(u"$d", u"")->Text(), std::u16string(last.begin(), last.end()));
 }
 
 TEST_F(ParserTest, LoopsRunInBoundedMemory) {
@@ -207,7 +207,7 @@ TEST_F(ParserTest, LoopsRunInBoundedMemory) {
     parser.Parse(u"$i = 0\r\n$s = 0\r\nWhile ($i < 20000) {\r\n $i = $i + 1\r\n $s = ($s + $i) * 1\r\n}");
     size_t afterParse = parser.expressions.size();
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->text, u"200010000");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Text(), u"200010000");
     // One pass's results stay for the editor to read; earlier passes' results are gone.
     EXPECT_LT(parser.expressions.size(), afterParse + 64);
 }
@@ -220,7 +220,7 @@ TEST_F(ParserTest, ALongLineReducesWithoutDeepRecursion) {
     LarkwheelParser parser;
     parser.Parse(script);
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$x", u"")->text, u"12");
+    EXPECT_EQ(parser.variables.Get(u"$x", u"")->Text(), u"12");
 }
 
 TEST_F(ParserTest, LookupsReadTheRegistries) {
@@ -301,12 +301,12 @@ TEST(SharedValues, AValueSharedByTwoVariablesKeepsItsContentWhenOneChanges) {
     LarkwheelParser parser;
     parser.Parse(u"$s = \"a\"\r\n$t = $s\r\n$s = $s + \"b\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$s", u"")->GetText(), u"ab");
-    EXPECT_EQ(parser.variables.Get(u"$t", u"")->GetText(), u"a");
+    EXPECT_EQ(parser.variables.Get(u"$s", u"")->Text(), u"ab");
+    EXPECT_EQ(parser.variables.Get(u"$t", u"")->Text(), u"a");
 
     parser.Parse(u"$m = Test.Message()\r\n$n = $m\r\n$m:Subject = \"x\"");
     parser.Run();
-    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->GetText(), u"x");
+    EXPECT_EQ(parser.variables.Get(u"$m", u"Subject")->Text(), u"x");
     EXPECT_EQ(parser.variables.Get(u"$n", u"Subject"), nullptr);
 }
 

@@ -69,8 +69,8 @@ void ExpectValue(const Parser& parser, const std::string& argument, const char* 
     ExpectedValue expected = ParseValue(argument);
     Value* actual = parser.variables.Get(expected.name, u"");
     ASSERT_NE(actual, nullptr) << when << ": no variable " << Show(expected.name);
-    EXPECT_EQ(Show(actual->type), Show(expected.type)) << when << ": type of " << Show(expected.name);
-    EXPECT_EQ(Show(actual->text), Show(expected.text)) << when << ": text of " << Show(expected.name);
+    EXPECT_EQ(Show(actual->Type()), Show(expected.type)) << when << ": type of " << Show(expected.name);
+    EXPECT_EQ(Show(actual->Text()), Show(expected.text)) << when << ": text of " << Show(expected.name);
 }
 
 bool Has(const ScriptCases::Case& item, const std::string& kind) {
@@ -159,7 +159,7 @@ TEST_P(ScriptSuite, Runs) {
             ASSERT_NE(list, nullptr);
             std::vector<std::string> actual;
             for (Value* element : list->GetElements()) {
-                actual.push_back(Show(element->text));
+                actual.push_back(Show(element->Text()));
             }
             std::string texts = blank == std::string::npos ? "" : expectation.argument.substr(blank + 1);
             EXPECT_EQ(actual, texts.empty() ? std::vector<std::string>{} : Split(Unescape(texts), '|'));

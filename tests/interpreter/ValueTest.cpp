@@ -1,6 +1,7 @@
 #include "interpreter/Value.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/NumericText.h"
 #include "platform/LastError.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +25,95 @@ TEST(Value, TruthFollowsTheRuntimeReading) {
 
 TEST(Value, FactoriesBuildTypeNamesAndTexts) {
     std::unique_ptr<Value> number(Value::CreateNumericFromInt64(-1234567));
-    EXPECT_EQ(number->type, u"numeric");
-    EXPECT_EQ(number->text, u"-1234567");
-    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->text, u"1e+006");
-    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->type, u"datetime");
+    EXPECT_EQ(number->Type(), u"numeric");
+    EXPECT_EQ(number->Text(), u"-1234567");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateNumericFromDouble(1e6))->Text(), u"1e+006");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateDateTime(86400))->Type(), u"datetime");
     std::unique_ptr<Value> list(Value::CreateStringArray({u"a", u"b"}));
-    EXPECT_EQ(list->type, u"array:string");
+    EXPECT_EQ(list->Type(), u"array:string");
     ASSERT_EQ(list->GetElements().size(), 2u);
-    EXPECT_EQ(list->GetElements()[1]->text, u"b");
+    EXPECT_EQ(list->GetElements()[1]->Text(), u"b");
     std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
-    EXPECT_EQ(message->type, u"object:Email:EmailMessage");
+    EXPECT_EQ(message->Type(), u"object:Email:EmailMessage");
     EXPECT_EQ(message->GetObjectNamespace(), u"Email");
     EXPECT_EQ(message->GetObjectClassName(), u"EmailMessage");
     std::unique_ptr<Value> none(Value::CreateNone());
-    EXPECT_EQ(none->type, u"none");
-    EXPECT_EQ(none->text, u"");
+    EXPECT_EQ(none->Type(), u"none");
+    EXPECT_EQ(none->Text(), u"");
+}
+
+// A number made from an integer writes its text only when something reads it; every way of
+// reading or copying it must see the text a number made with its text would have.
+TEST(Value, ANumberKeptAsItsIntegerReadsAsItsText) {
+    for (int64_t n : {int64_t{0}, int64_t{-7}, int64_t{4294967296}, int64_t{-9223372036854775807 - 1},
+                      int64_t{9223372036854775807}}) {
+        const std::u16string text = NumericText::FormatInt64(n);
+        std::unique_ptr<Value> made(Value::CreateNumericFromInt64(n));
+        std::unique_ptr<Value> copy(Value::Clone(made.get()));
+        Value written(TypeNames::String, u"a longer text than any number");
+        written.CopyPlainScalar(*made);
+        Value stored(TypeNames::String, u"1");
+        stored.SetInteger(n);
+        for (const Value* value : {made.get(), copy.get(), &written, &stored}) {
+            EXPECT_EQ(value->IntegerReading(), n);
+            EXPECT_EQ(value->ToInt64(), n);
+            EXPECT_EQ(value->ToBool(), IsTrueText(text));
+            EXPECT_EQ(value->Type(), u"numeric");
+            EXPECT_EQ(value->Kind(), ValueKind::Numeric);
+            EXPECT_EQ(value->Text(), text);
+            EXPECT_EQ(value->GetText(), text);
+        }
+    }
+}
+
+TEST(Value, ChangingTheTextDropsTheIntegerReading) {
+    Value number(TypeNames::Numeric, u"");
+    number.SetInteger(5);
+    number.SetText(number.Text() + u"1");
+    EXPECT_EQ(number.Text(), u"51");
+    EXPECT_FALSE(number.IntegerReading());
+    EXPECT_EQ(number.ToInt64(), 51);
+
+    number.SetInteger(-12);
+    EXPECT_EQ(number.TakeText(), u"-12");
+    EXPECT_EQ(number.Text(), u"");
+    EXPECT_FALSE(number.IntegerReading());
+
+    number.SetInteger(3);
+    number.SetText(u"2.5");
+    EXPECT_EQ(number.Text(), u"2.5");
+    EXPECT_FALSE(number.IntegerReading());
+    std::unique_ptr<Value> copy(Value::Clone(&number));
+    EXPECT_EQ(copy->Text(), u"2.5");
+    EXPECT_FALSE(copy->IntegerReading());
+}
+
+TEST(Value, TheKindStandsForTheScalarTypeNames) {
+    const struct {
+        std::u16string type;
+        ValueKind kind;
+    } cases[] = {{u"none", ValueKind::None},           {u"string", ValueKind::String},
+                 {u"numeric", ValueKind::Numeric},     {u"bool", ValueKind::Bool},
+                 {u"datetime", ValueKind::DateTime},   {u"Numeric", ValueKind::Other},
+                 {u"array:numeric", ValueKind::Other}, {u"object:Test:Message", ValueKind::Other}};
+    for (const auto& c : cases) {
+        Value value(c.type, u"1");
+        EXPECT_EQ(value.Kind(), c.kind) << std::string(c.type.begin(), c.type.end());
+        Value written(TypeNames::Numeric, u"2");
+        written.CopyPlainScalar(value);
+        EXPECT_EQ(written.Kind(), c.kind);
+        EXPECT_EQ(written.Type(), c.type);
+    }
 }
 
 TEST(Value, PropertiesAreKeyedCaseInsensitively) {
     std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
     Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
     ASSERT_NE(message->GetProperty(u"SUBJECT"), nullptr);
-    EXPECT_EQ(message->GetProperty(u"subject")->text, u"Hi");
+    EXPECT_EQ(message->GetProperty(u"subject")->Text(), u"Hi");
     Value::SetProperty(Value::CreateString(u"Ho"), message.get(), u"subject");
     EXPECT_EQ(message->properties.size(), 1u);
-    EXPECT_EQ(message->GetProperty(u"Subject")->text, u"Ho");
+    EXPECT_EQ(message->GetProperty(u"Subject")->Text(), u"Ho");
     EXPECT_EQ(message->GetProperty(u"Body"), nullptr);
 }
 
@@ -67,8 +132,8 @@ TEST(Value, PropertiesNeedAnObjectOrNone) {
 
     std::unique_ptr<Value> none(Value::CreateNone());
     Value::SetProperty(Value::CreateString(u"Hi"), none.get(), u"Subject");
-    EXPECT_EQ(none->type, u"none");
-    EXPECT_EQ(none->GetProperty(u"Subject")->text, u"Hi");
+    EXPECT_EQ(none->Type(), u"none");
+    EXPECT_EQ(none->GetProperty(u"Subject")->Text(), u"Hi");
 
     std::unique_ptr<Value> messages(new Value(u"array:object:Email:EmailMessage", u""));
     Value::SetProperty(Value::CreateString(u"Hi"), messages.get(), u"Subject");
@@ -85,7 +150,7 @@ TEST(Value, CloneIsDeep) {
     EXPECT_NE(copy->elements[0]->GetProperty(u"Subject"), list->elements[0]->GetProperty(u"Subject"));
     EXPECT_EQ(copy->elements[0]->GetObjectClassName(), u"EmailMessage");
     copy.reset();
-    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->text, u"Hi");
+    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->Text(), u"Hi");
 }
 
 class CountedHandle : public HandleObject {
@@ -113,7 +178,7 @@ TEST(Value, CopiesShareOneHandleCell) {
     EXPECT_EQ(copy->GetHandle(), nullptr);
     EXPECT_EQ(original->GetHandle(), nullptr);
     EXPECT_EQ(copyOfCopy->GetHandle(), nullptr);
-    EXPECT_EQ(copy->type, u"handle:Xml:XmlDocument");
+    EXPECT_EQ(copy->Type(), u"handle:Xml:XmlDocument");
     EXPECT_EQ(copy->GetHandleNamespace(), u"");
     EXPECT_EQ(original->GetHandleType(), u"XmlDocument");
 
@@ -166,19 +231,19 @@ TEST(Value, TheKeptIntegerReadingIsWhatTheTextReads) {
     for (const auto& c : cases) {
         Value number(TypeNames::Numeric, c.text);
         number.RememberIntegerReading();
-        EXPECT_EQ(number.integerReading, c.reading) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(number.IntegerReading(), c.reading) << std::string(c.text.begin(), c.text.end());
         std::unique_ptr<Value> copy(Value::Clone(&number));
-        EXPECT_EQ(copy->integerReading, c.reading);
+        EXPECT_EQ(copy->IntegerReading(), c.reading);
     }
     Value text(TypeNames::String, u"5");
     text.RememberIntegerReading();
-    EXPECT_FALSE(text.integerReading); // texts never take the number paths through a kept reading
+    EXPECT_FALSE(text.IntegerReading()); // texts never take the number paths through a kept reading
 
     for (int64_t n : {int64_t{0}, int64_t{-9223372036854775807 - 1}, int64_t{9223372036854775807}}) {
         std::unique_ptr<Value> made(Value::CreateNumericFromInt64(n));
-        Value reread(TypeNames::Numeric, made->text);
+        Value reread(TypeNames::Numeric, made->Text());
         reread.RememberIntegerReading();
-        EXPECT_EQ(made->integerReading, reread.integerReading);
+        EXPECT_EQ(made->IntegerReading(), reread.IntegerReading());
     }
 }
 

@@ -77,7 +77,7 @@ std::unique_ptr<Value> CallTest::Call(const std::u16string& space, const std::u1
 std::string CallTest::CallText(const std::u16string& space, const std::u16string& name,
                                const std::vector<Arg>& arguments) {
     std::unique_ptr<Value> result = Call(space, name, arguments);
-    return result ? Utf8(result->text) : "<none>";
+    return result ? Utf8(result->Text()) : "<none>";
 }
 
 std::string CallTest::ErrorMessage() const {
@@ -101,7 +101,7 @@ std::vector<std::string> ScriptRun::Elements(const std::u16string& name) const {
     std::vector<std::string> texts;
     if (const Value* value = parser.variables.Get(name, u"")) {
         for (const Value* element : value->GetElements()) {
-            texts.push_back(Utf8(element->text));
+            texts.push_back(Utf8(element->Text()));
         }
     }
     return texts;

@@ -99,7 +99,7 @@ TEST_F(DateTimeFunctionsTest, CurrentTimeIsTheSystemClockInSeconds) {
     std::unique_ptr<Larkwheel::Value> now = Call(u"DateTime", u"GetCurrentDateTime");
     const int64_t after = SystemClockSeconds();
     ASSERT_NE(nullptr, now);
-    EXPECT_EQ(u"datetime", now->type);
+    EXPECT_EQ(u"datetime", now->Type());
     EXPECT_LE(before, now->ToInt64());
     EXPECT_GE(after, now->ToInt64());
     EXPECT_FALSE(error.error);

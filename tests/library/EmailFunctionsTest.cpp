@@ -52,14 +52,14 @@ TEST_F(EmailFunctionsTest, SendsOverASecureHandleAndReleasesItForEveryCopy) {
                               {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Number(kSecureTls).get(),
                                Text(u"tester").get(), Text(u"secret").get()});
     ASSERT_EQ(u"", calls_.TakeError());
-    EXPECT_EQ(u"handle:Email:SmtpClient", client->type);
+    EXPECT_EQ(u"handle:Email:SmtpClient", client->Type());
     std::unique_ptr<Value> copy(Value::Clone(client.get()));
     auto message = Message(u"Grüße");
     Value::SetProperty(Value::CreateBool(true), message.get(), u"HtmlContent");
 
     EXPECT_EQ(u"true", calls_.Call(u"Email", u"SendEmail", {message.get(), client.get()})->GetText());
     EXPECT_EQ(u"true", calls_.Call(u"Email", u"SendEmail", {message.get(), copy.get()})->GetText());
-    EXPECT_EQ(u"none", calls_.Call(u"Email", u"DestroySmtpClient", {client.get()})->type);
+    EXPECT_EQ(u"none", calls_.Call(u"Email", u"DestroySmtpClient", {client.get()})->Type());
     EXPECT_EQ(u"", calls_.TakeError());
 
     const std::vector<SpooledMessage> received = peer.Messages(2);
@@ -125,7 +125,7 @@ TEST_F(EmailFunctionsTest, SendingWithoutSubjectFailsAndSendsNothing) {
     auto client =
         calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
     auto empty = calls_.Call(u"Email", u"CreateEmailMessage", {});
-    EXPECT_EQ(u"object:Email:EmailMessage", empty->type);
+    EXPECT_EQ(u"object:Email:EmailMessage", empty->Type());
     auto withEmptySubject = Message(u"");
     for (const Value* message : {empty.get(), withEmptySubject.get()}) {
         EXPECT_EQ(u"false", calls_.Call(u"Email", u"SendEmail", {message, client.get()})->GetText());
@@ -143,7 +143,7 @@ TEST_F(EmailFunctionsTest, ConnectionFailuresReachTheErrorObject) {
     auto result = calls_.Call(
         u"Email", u"CreateSmtpClient",
         {Text(u"127.0.0.1").get(), Number(plain.Port()).get(), Text(u"tester").get(), Text(u"wrong").get()});
-    EXPECT_EQ(u"none", result->type);
+    EXPECT_EQ(u"none", result->Type());
     const std::u16string refused = calls_.TakeError();
     EXPECT_NE(std::u16string::npos, refused.find(u"535")) << std::string(refused.begin(), refused.end());
 

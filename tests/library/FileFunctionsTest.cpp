@@ -43,8 +43,8 @@ protected:
 
     void ExpectValue(const std::unique_ptr<Value>& value, const std::u16string& type,
                      const std::u16string& text) {
-        EXPECT_EQ(value->type, type);
-        EXPECT_EQ(value->text, text);
+        EXPECT_EQ(value->Type(), type);
+        EXPECT_EQ(value->Text(), text);
     }
 
     TempFolder folder_;

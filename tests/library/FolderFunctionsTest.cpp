@@ -35,7 +35,7 @@ protected:
     }
 
     std::vector<std::u16string> Texts(const std::unique_ptr<Value>& array) const {
-        EXPECT_EQ(array->type, u"array:string");
+        EXPECT_EQ(array->Type(), u"array:string");
         std::vector<std::u16string> texts;
         for (const Value* element : array->GetElements()) {
             texts.push_back(element->GetText());
@@ -44,8 +44,8 @@ protected:
     }
 
     void ExpectBool(const std::unique_ptr<Value>& value, bool expected) {
-        EXPECT_EQ(value->type, u"bool");
-        EXPECT_EQ(value->text, expected ? u"true" : u"false");
+        EXPECT_EQ(value->Type(), u"bool");
+        EXPECT_EQ(value->Text(), expected ? u"true" : u"false");
     }
 
     TempFolder folder_;
@@ -127,7 +127,7 @@ TEST_F(FolderFunctionsTest, TreeCopiesCheckTheirArgumentsInOrder) {
         {u"Move", {Wide("file.txt"), Wide("moved")}, u"Folder.Move: argument 1 is not a folder."},
     };
     for (const Case& item : cases) {
-        EXPECT_EQ(Folder(item.function, item.arguments)->type, u"none");
+        EXPECT_EQ(Folder(item.function, item.arguments)->Type(), u"none");
         EXPECT_EQ(Larkwheel::Helper::WideToUtf8(calls_.TakeError()),
                   Larkwheel::Helper::WideToUtf8(item.message));
     }

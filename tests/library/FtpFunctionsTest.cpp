@@ -41,7 +41,7 @@ protected:
         auto client = calls_.Call(u"Ftp", u"CreateFtpClient",
                                   {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(),
                                    Text(u"secret").get()});
-        EXPECT_EQ(u"handle:Ftp:FtpClient", client->type);
+        EXPECT_EQ(u"handle:Ftp:FtpClient", client->Type());
         return client;
     }
 
@@ -70,7 +70,7 @@ TEST_F(FtpFunctionsTest, WorksOnTheServerThroughOneHandle) {
                                   Text(u"single.txt").get()})
                            ->GetText());
     auto listing = calls_.Call(u"Ftp", u"List", {client.get(), Text(u"x/y/tree").get()});
-    EXPECT_EQ(u"array:string", listing->type);
+    EXPECT_EQ(u"array:string", listing->Type());
     EXPECT_EQ((std::vector<std::u16string>{u"a.txt", u"sub"}), Texts(*listing));
     EXPECT_EQ((std::vector<std::u16string>{u"single.txt", u"x"}),
               Texts(*calls_.Call(u"Ftp", u"List", {client.get()})));
@@ -94,7 +94,7 @@ TEST_F(FtpFunctionsTest, WorksOnTheServerThroughOneHandle) {
     EXPECT_EQ(u"", calls_.TakeError());
 
     std::unique_ptr<Value> copy(Value::Clone(client.get()));
-    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()})->type);
+    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()})->Type());
     EXPECT_EQ(nullptr, copy->GetHandle());
     EXPECT_EQ(u"false",
               calls_
@@ -191,7 +191,7 @@ TEST_F(FtpFunctionsTest, AStalledServerFailsTheCallAndClosesTheSession) {
     FtpPeer peer(options);
     auto client = Connect(peer);
 
-    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"List", {client.get()})->type);
+    EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"List", {client.get()})->Type());
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
     EXPECT_EQ(
         u"false",

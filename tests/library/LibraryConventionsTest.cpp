@@ -33,7 +33,7 @@ TEST_F(LibraryConventionsTest, HandleReleasedThroughOneCopyIsInvalidInEveryCopy)
     EXPECT_EQ(0, Gadget::alive);
     EXPECT_EQ("false", CallText(u"Handle", u"IsValid", {*gadget}));
     EXPECT_EQ("false", CallText(u"Handle", u"IsValid", {*copy}));
-    EXPECT_EQ(u"handle:Probe:Gadget", gadget->type);
+    EXPECT_EQ(u"handle:Probe:Gadget", gadget->Type());
 
     // A second destroy through the other copy never reaches the freed object.
     EXPECT_EQ(nullptr, Call(u"Probe", u"DestroyGadget", {*gadget}));
@@ -117,7 +117,7 @@ TEST_F(LibraryConventionsTest, ArgumentMessagesOpenWithFamilyAndName) {
               }));
 
     probe->arguments.emplace_back(Value::CreateNumericFromInt64(1));
-    EXPECT_EQ(u"1", RequireArgument(*probe, 1).text);
+    EXPECT_EQ(u"1", RequireArgument(*probe, 1).Text());
 }
 
 TEST_F(LibraryConventionsTest, ErrorFunctionsReadAndClearTheRunsFailure) {

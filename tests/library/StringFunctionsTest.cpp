@@ -52,6 +52,26 @@ $separatorsOnly = String.Split(",,", ","))");
     EXPECT_TRUE(run.Elements(u"$separatorsOnly").empty());
 }
 
+// The check pass saw $s as a text; from the second pass on it holds a number made by the loop's
+// arithmetic, which the functions read by its text.
+TEST(StringFunctionsScriptTest, ANumberMadeInALoopIsReadByItsText) {
+    ScriptRun run(uR"($s = "start"
+$lengths = ""
+$i = 0
+While ($i < 3) {
+  $i = $i + 1
+  $lengths = $lengths + String.Length($s) + ";"
+  $found = String.Contains($s, "0")
+  $pieces = String.Split($s, "0")
+  $s = $i * 1000 + $i
+})");
+    EXPECT_EQ("", run.Error());
+    EXPECT_EQ("string 5;4;4;", run.Variable(u"$lengths"));
+    EXPECT_EQ("bool true", run.Variable(u"$found"));
+    EXPECT_EQ((std::vector<std::string>{"2", "2"}), run.Elements(u"$pieces"));
+    EXPECT_EQ("numeric 3003", run.Variable(u"$s"));
+}
+
 TEST(StringFunctionsScriptTest, PositionsInsideTheText) {
     ScriptRun run(uR"($append = String.InsertAt("abc", 3, "d")
 $insert = String.InsertAt("abc", 1, "XY")

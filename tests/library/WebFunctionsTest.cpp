@@ -45,7 +45,7 @@ TEST_F(WebFunctionsTest, APageComesBackAsTextWithItsTargetAsWritten) {
     HttpPeer peer(site_.Path());
 
     auto page = GetPage(Url("http", peer.Port(), "/page.html?q=a%2Fb&x=1#part"));
-    EXPECT_EQ(u"string", page->type);
+    EXPECT_EQ(u"string", page->Type());
     EXPECT_EQ(u"<p>Grüße</p>\r\n", page->GetText());
     EXPECT_EQ(u"before", GetPage(Url("http", peer.Port(), "/nul.txt"))->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
@@ -98,10 +98,10 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
         {u"", u"Host not found"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(u"none", GetPage(c.url)->type) << Larkwheel::Helper::WideToUtf8(c.url);
+        EXPECT_EQ(u"none", GetPage(c.url)->Type()) << Larkwheel::Helper::WideToUtf8(c.url);
         EXPECT_EQ(c.error, calls_.TakeError());
     }
-    EXPECT_EQ(u"none", calls_.Call(u"Web", u"GetPage", {})->type);
+    EXPECT_EQ(u"none", calls_.Call(u"Web", u"GetPage", {})->Type());
     EXPECT_EQ(u"Web.GetPage: missing input argument 1.", calls_.TakeError());
 }
 
@@ -112,17 +112,17 @@ TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
 
     // Without the test CA among the trusted certificates the server is refused.
     Poco::Environment::set("SSL_CERT_FILE", site_ / "no-such-file.pem");
-    EXPECT_EQ(u"none", GetPage(url)->type);
+    EXPECT_EQ(u"none", GetPage(url)->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: unable to get local issuer certificate",
               calls_.TakeError());
 
     Larkwheel::Testing::TrustTestCaInThisProcess();
     EXPECT_EQ(u"<p>Grüße</p>\r\n", GetPage(url)->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
-    EXPECT_EQ(u"none", GetPage(Url("https", wrongName.Port(), "/page.html"))->type);
+    EXPECT_EQ(u"none", GetPage(Url("https", wrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
     SilentPeer silent;
-    EXPECT_EQ(u"none", GetPage(Url("https", silent.Port(), "/page.html"))->type);
+    EXPECT_EQ(u"none", GetPage(Url("https", silent.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
     // The request went over TLS: the plain-HTTP peer never saw one.
     EXPECT_EQ(1u, secure.Requests().size());

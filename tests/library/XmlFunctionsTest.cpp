@@ -127,15 +127,15 @@ TEST_F(XmlFunctions, BuildsSavesAndReopensADocument) {
 
     const std::string path = folder / "donn\xC3\xA9\x65s.xml";
     auto saved = Run(u"SaveXml", {document.get(), Text(Utf8ToWide(path)).get()});
-    EXPECT_EQ(saved->type, u"bool");
+    EXPECT_EQ(saved->Type(), u"bool");
     EXPECT_EQ(saved->GetText(), u"true");
     EXPECT_EQ(TempFolder::Read(path), expected); // UTF-8 without a byte-order mark
 
     auto reopened = Open(Utf8ToWide(path));
     auto items = Run(u"SelectNodes", {Root(*reopened).get(), Text(u"config/item").get()});
-    EXPECT_EQ(items->type, u"array:handle:Xml:XmlNode");
+    EXPECT_EQ(items->Type(), u"array:handle:Xml:XmlNode");
     ASSERT_EQ(items->elements.size(), 2u);
-    EXPECT_EQ(items->elements[0]->type, kNodeType);
+    EXPECT_EQ(items->elements[0]->Type(), kNodeType);
     EXPECT_EQ(InnerText(*items->elements[0]), u"caf\u00E9 & \u20AC \U0001F600");
     EXPECT_EQ(InnerText(*items->elements[1]), u"second");
     auto reopenedConfig = Select(*Root(*reopened), u"config");
@@ -172,7 +172,7 @@ TEST_F(XmlFunctions, SelectsNodesByPath) {
 
     auto none = Run(u"SelectNodes", {root.get(), Text(u"r/x").get()});
     ASSERT_NE(none, nullptr);
-    EXPECT_EQ(none->type, u"array:handle:Xml:XmlNode");
+    EXPECT_EQ(none->Type(), u"array:handle:Xml:XmlNode");
     EXPECT_TRUE(none->elements.empty());
 
     // A selection that finds nothing gives a handle that holds no node.
@@ -260,10 +260,10 @@ TEST_F(XmlFunctions, DestroyingADocumentInvalidatesEveryHandleTakenFromIt) {
         handles.push_back(element.get());
     }
     for (const Value* handle : handles) {
-        EXPECT_EQ(handle->GetHandle(), nullptr) << WideToUtf8(handle->type);
+        EXPECT_EQ(handle->GetHandle(), nullptr) << WideToUtf8(handle->Type());
     }
-    EXPECT_EQ(documentCopy->type, u"handle:Xml:XmlDocument");
-    EXPECT_EQ(aCopy->type, kNodeType);
+    EXPECT_EQ(documentCopy->Type(), u"handle:Xml:XmlDocument");
+    EXPECT_EQ(aCopy->Type(), kNodeType);
 
     EXPECT_EQ(Failure(u"GetInnerText", {aCopy.get()}),
               u"Xml.GetInnerText: invalid input argument 'handle:Xml:XmlNode'.");

@@ -31,12 +31,12 @@ std::unique_ptr<LarkwheelParser> RunScript(const std::string& script) {
 
 std::string TypeOf(const Parser& parser, const std::u16string& variable) {
     const Value* value = parser.variables.Get(variable, u"");
-    return value != nullptr ? WideToUtf8(value->type) : "(no variable)";
+    return value != nullptr ? WideToUtf8(value->Type()) : "(no variable)";
 }
 
 std::string TextOf(const Parser& parser, const std::u16string& variable) {
     const Value* value = parser.variables.Get(variable, u"");
-    return value != nullptr ? WideToUtf8(value->text) : "(no variable)";
+    return value != nullptr ? WideToUtf8(value->Text()) : "(no variable)";
 }
 
 TEST(XmlScript, ReadsChangesAndSavesAFile) {

@@ -168,12 +168,12 @@ TEST_F(ZipFunctionsTest, OneFileMakesAFreshArchiveWithOneEntry) {
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, EntryNames(archive));
     // A disk that takes nothing fails the call, and so does one that fills up at the archive's
     // last bytes, which POCO writes without looking back.
-    EXPECT_EQ(u"none", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", "/dev/full"})->type);
+    EXPECT_EQ(u"none", Call(u"CompressSingleFile", {root_ / "data" / "report.txt", "/dev/full"})->Type());
     EXPECT_EQ(u"Bad output stream", calls_.TakeError());
     {
         FileSizeLimit limit(fs::file_size(archive) - 5);
         EXPECT_EQ(u"none",
-                  Call(u"CompressSingleFile", {root_ / "data" / "report.txt", root_ / "cut.zip"})->type);
+                  Call(u"CompressSingleFile", {root_ / "data" / "report.txt", root_ / "cut.zip"})->Type());
     }
     EXPECT_EQ(u"Cannot write the archive: " + (root_ / "cut.zip").u16string(), calls_.TakeError());
     EXPECT_EQ("report", RunTool("/usr/bin/unzip", {"-p", archive.string(), "report.txt"}).output);
@@ -195,7 +195,7 @@ TEST_F(ZipFunctionsTest, AnArchiveIsFilledThroughItsHandleAndFinalizedOnce) {
     WriteBytes(root_ / "docs" / "c.txt", "gamma");
     const fs::path archive = root_ / "handle.zip";
     std::unique_ptr<Value> zip = Call(u"CreateZipArchive", {archive});
-    ASSERT_EQ(u"handle:Zip:ZipArchive", zip->type);
+    ASSERT_EQ(u"handle:Zip:ZipArchive", zip->Type());
     const auto path = [](const fs::path& p) { return PathValue(p); };
 
     EXPECT_EQ(u"true",
@@ -214,15 +214,15 @@ TEST_F(ZipFunctionsTest, AnArchiveIsFilledThroughItsHandleAndFinalizedOnce) {
     EXPECT_EQ(u"", calls_.TakeError());
     EXPECT_EQ(nullptr, zip->GetHandle());
     EXPECT_EQ(nullptr, copy->GetHandle());
-    EXPECT_EQ(u"handle:Zip:ZipArchive", zip->type);
+    EXPECT_EQ(u"handle:Zip:ZipArchive", zip->Type());
     EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "docs/c.txt"}), EntryNames(archive));
     EXPECT_EQ(0, RunTool("/usr/bin/unzip", {"-t", archive.string()}).exitCode);
 
     // No copy reaches the finalized archive.
-    EXPECT_EQ(u"none", CallValues(u"AddFileToZipArchive", {copy.get(), path(root_ / "a.txt").get()})->type);
+    EXPECT_EQ(u"none", CallValues(u"AddFileToZipArchive", {copy.get(), path(root_ / "a.txt").get()})->Type());
     EXPECT_EQ(u"Zip.AddFileToZipArchive: missing input argument 'handle:Zip:ZipArchive'.",
               calls_.TakeError());
-    EXPECT_EQ(u"none", CallValues(u"FinalizeZipArchive", {zip.get()})->type);
+    EXPECT_EQ(u"none", CallValues(u"FinalizeZipArchive", {zip.get()})->Type());
     EXPECT_EQ(u"Zip.FinalizeZipArchive: missing input argument 'handle:Zip:ZipArchive'.", calls_.TakeError());
 }
 
@@ -273,14 +273,14 @@ TEST_F(ZipFunctionsTest, TheArchiveNeverReadsItself) {
 
     // A single file as its own archive would be emptied before it is read.
     const fs::path file = tree / "a.txt";
-    EXPECT_EQ(u"none", Call(u"CompressSingleFile", {file, tree / "sub" / ".." / "a.txt"})->type);
+    EXPECT_EQ(u"none", Call(u"CompressSingleFile", {file, tree / "sub" / ".." / "a.txt"})->Type());
     EXPECT_EQ(u"Zip.CompressSingleFile: Path '" + file.u16string() + u"' is the zip archive itself.",
               calls_.TakeError());
     EXPECT_EQ(std::string(300000, 'a'), ReadBytes(file));
 
     std::unique_ptr<Value> zip = Call(u"CreateZipArchive", {root_ / "handle.zip"});
     EXPECT_EQ(u"none",
-              CallValues(u"AddFileToZipArchive", {zip.get(), PathValue(root_ / "handle.zip").get()})->type);
+              CallValues(u"AddFileToZipArchive", {zip.get(), PathValue(root_ / "handle.zip").get()})->Type());
     EXPECT_EQ(u"Zip.AddFileToZipArchive: Path '" + (root_ / "handle.zip").u16string() +
                   u"' is the zip archive itself.",
               calls_.TakeError());
@@ -349,7 +349,7 @@ TEST_F(ZipFunctionsTest, DamagedEntriesAndFilesThatAreNoArchives) {
     EXPECT_FALSE(fs::exists(root_ / "out" / "tree" / "bad.txt"));
 
     WriteBytes(root_ / "text.zip", "this is no archive");
-    EXPECT_EQ(u"none", Call(u"Decompress", {root_ / "text.zip", root_ / "out"})->type);
+    EXPECT_EQ(u"none", Call(u"Decompress", {root_ / "text.zip", root_ / "out"})->Type());
     EXPECT_EQ(u"Zip.Decompress: Path '" + (root_ / "text.zip").u16string() + u"' is not a zip archive.",
               calls_.TakeError());
     WriteBytes(root_ / "empty.zip", "");
@@ -418,7 +418,7 @@ TEST_F(ZipFunctionsTest, ArgumentsAndPathsAreCheckedFirst) {
          u"Zip.Decompress: Path '" + at + u"/file.txt' is not a valid folder."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(u"none", CallValues(c.function, c.arguments)->type)
+        EXPECT_EQ(u"none", CallValues(c.function, c.arguments)->Type())
             << Larkwheel::Helper::WideToUtf8(c.error);
         EXPECT_EQ(c.error, calls_.TakeError());
     }
