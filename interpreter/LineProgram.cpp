@@ -371,11 +371,12 @@ void LineProgram::ReadConstantsInPlace() {
     for (int32_t slot : resultSlots_) {
         isResult[static_cast<size_t>(slot)] = true;
     }
-    // Steps keep their order; "and" parts and jumps are renumbered to the steps that stay.
+    // Steps keep their order, moved down in place; "and" parts and jumps are renumbered to the
+    // steps that stay.
     std::vector<int32_t> newIndex(steps_.size() + 1, 0);
-    std::vector<Step> kept;
+    size_t kept = 0;
     for (size_t i = 0; i < steps_.size(); ++i) {
-        newIndex[i] = static_cast<int32_t>(kept.size());
+        newIndex[i] = static_cast<int32_t>(kept);
         const Step& step = steps_[i];
         if (step.kind == Kind::Constant && !isResult[static_cast<size_t>(step.out)]) {
             if (const std::shared_ptr<Value>* value = ConstantValue(step.item)) {
@@ -383,17 +384,17 @@ void LineProgram::ReadConstantsInPlace() {
                 continue;
             }
         }
-        kept.push_back(step);
+        steps_[kept++] = step;
     }
-    newIndex[steps_.size()] = static_cast<int32_t>(kept.size());
-    for (Step& step : kept) {
+    newIndex[steps_.size()] = static_cast<int32_t>(kept);
+    steps_.resize(kept);
+    for (Step& step : steps_) {
         step.skipTo = newIndex[static_cast<size_t>(step.skipTo)];
     }
     for (AndPart& part : andParts_) {
         part.stepsBegin = newIndex[static_cast<size_t>(part.stepsBegin)];
         part.stepsEnd = newIndex[static_cast<size_t>(part.stepsEnd)];
     }
-    steps_ = std::move(kept);
 }
 
 void LineProgram::ClearSlots() {
