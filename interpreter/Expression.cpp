@@ -237,7 +237,9 @@ void Expression::Reset() {
     // lists them and later resets (a loop resets its block before every pass) go down that list.
     if (runLinePlan_ && runLinePlan_->resetReach) {
         for (Expression* node : *runLinePlan_->resetReach) {
-            node->ResetOwnState();
+            if (node->HoldsRunState()) {
+                node->ResetOwnState();
+            }
         }
         return;
     }
@@ -271,6 +273,14 @@ void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
     pending.push_back(body);
     pending.push_back(next);
     pending.push_back(argumentContainer);
+}
+
+bool Expression::HoldsRunState() const {
+    if (runResult != nullptr || branchTaken) {
+        return true;
+    }
+    const RunLinePlan* plan = runLinePlan_.get();
+    return plan != nullptr && (!plan->results.empty() || (plan->program && plan->program->HoldsResults()));
 }
 
 void Expression::ResetOwnState() {
@@ -595,8 +605,12 @@ void RunLine(Expression* lineStart, bool resultsWanted) {
         return;
     }
     ResultOwnerScope scope(lineStart->parser, lineStart);
+    if (plan.program && !resultsWanted) {
+        plan.program->RunForEffect();
+        return;
+    }
     if (plan.program) {
-        if (Expression* result = resultsWanted ? plan.program->Run() : plan.program->RunForEffect()) {
+        if (Expression* result = plan.program->Run()) {
             lineStart->runResult = result;
         }
         return;
@@ -624,12 +638,7 @@ std::optional<bool> ExecuteCondition(Expression* lineStart) {
         return std::nullopt;
     }
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    Expression* ran = nullptr;
-    bool holds = plan.program->RunForTruth(ran);
-    if (ran != nullptr) {
-        lineStart->runResult = ran;
-    }
-    return holds;
+    return plan.program->RunForTruth();
 }
 
 namespace {

@@ -126,6 +126,9 @@ private:
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
     friend const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
+    // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
+    // ran nothing since the last reset, or only as a mark.
+    bool HoldsRunState() const;
     void ResetOwnState();
 
     uint32_t resetEpoch_ = 0;
@@ -168,11 +171,11 @@ void LinkExpression(Expression* item, Expression* before);
 
 // Run or check one statement line beginning at `lineStart`.
 void ExecuteBlock(Expression* lineStart);
-// Runs a statement of a block, whose results nobody reads: the line leaves a result item only as
-// the mark that it has run since its last reset, and the item's value is not set.
+// Runs a statement of a block, whose results nobody reads: a line that runs as a program leaves
+// no result item, so that a loop's reset has nothing of it to clear.
 void ExecuteStatement(Expression* lineStart);
-// Runs a condition's line, when it runs as a program, for whether its first result is true; the
-// line is marked as run as ExecuteStatement marks it. Nothing (and nothing run) otherwise.
+// Runs a condition's line, when it runs as a program, for whether its first result is true,
+// leaving no result item. Nothing (and nothing run) otherwise.
 std::optional<bool> ExecuteCondition(Expression* lineStart);
 void CheckBlock(Expression* lineStart);
 // Checks one statement of a block and then frees the check results made for it: they are read

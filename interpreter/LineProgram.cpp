@@ -129,6 +129,7 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
         return nullptr;
     }
     program->ReadConstantsInPlace();
+    program->NoteResultsRead();
     return program;
 }
 
@@ -323,29 +324,26 @@ Expression* LineProgram::Run() {
     return first;
 }
 
-Expression* LineProgram::RanMark() {
-    Expression* node = resultNodes_[0];
-    return node != nullptr ? node : slots_[static_cast<size_t>(resultSlots_[0])].item;
-}
-
-Expression* LineProgram::RunForEffect() {
+void LineProgram::RunForEffect() {
     if (standalone_ != nullptr) {
-        return RunStandalone();
+        RunStandalone();
+        return;
     }
+    effectOnly_ = true;
     try {
         RunSteps(0, steps_.size());
     } catch (...) {
+        effectOnly_ = false;
         ClearSlots();
         throw;
     }
-    Expression* ran = RanMark();
+    effectOnly_ = false;
     ClearSlots();
-    return ran;
 }
 
-bool LineProgram::RunForTruth(Expression*& ran) {
+bool LineProgram::RunForTruth() {
     if (standalone_ != nullptr) {
-        ran = RunStandalone();
+        RunStandalone();
         return false;
     }
     bool holds = false;
@@ -361,7 +359,6 @@ bool LineProgram::RunForTruth(Expression*& ran) {
         ClearSlots();
         throw;
     }
-    ran = RanMark();
     ClearSlots();
     return holds;
 }
@@ -394,6 +391,25 @@ void LineProgram::ReadConstantsInPlace() {
     for (AndPart& part : andParts_) {
         part.stepsBegin = newIndex[static_cast<size_t>(part.stepsBegin)];
         part.stepsEnd = newIndex[static_cast<size_t>(part.stepsEnd)];
+    }
+}
+
+void LineProgram::NoteResultsRead() {
+    std::vector<bool> read(slots_.size(), false);
+    auto noteOperand = [&](const Operand& operand) {
+        if (operand.variable == nullptr && operand.slot >= 0) {
+            read[static_cast<size_t>(operand.slot)] = true;
+        }
+    };
+    for (const Step& step : steps_) {
+        noteOperand(step.left);
+        noteOperand(step.right);
+    }
+    for (const AndPart& part : andParts_) {
+        read[static_cast<size_t>(part.result)] = true;
+    }
+    for (Step& step : steps_) {
+        step.outRead = read[static_cast<size_t>(step.out)];
     }
 }
 
@@ -595,7 +611,9 @@ void LineProgram::RunAssignment(const Step& step) {
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
         if (right.isInteger) {
             if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
-                out.value = *stored;
+                if (!effectOnly_ || step.outRead) {
+                    out.value = *stored; // shared: another count on the value, kept only when read
+                }
                 return;
             }
         }

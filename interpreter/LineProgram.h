@@ -29,13 +29,15 @@ public:
     // Runs the line once; returns its result item (null when it leaves none).
     Expression* Run();
     // Runs the line for its effects only: the same steps, without handing the results to result
-    // items. Returns an item (not null) exactly when Run would, as a mark that the line ran.
-    Expression* RunForEffect();
+    // items, and without keeping a result that no later step reads.
+    void RunForEffect();
     // Runs the line as a condition: whether its first result is true, as the result item's value
-    // would tell. `ran` is set as RunForEffect's answer is.
-    bool RunForTruth(Expression*& ran);
+    // would tell.
+    bool RunForTruth();
     // Lets go of the last run's result value, as a reset of the line does with its results.
     void Release();
+    // Whether result items hold values of the last run, which Release lets go of.
+    bool HoldsResults() const { return resultsHeld_; }
     // Whether the line runs only this group, whose result item is the line's only result: such a
     // line's one effect is to run the line inside the group.
     bool RunsOnlyGroup(const Expression* group) const;
@@ -77,6 +79,8 @@ public:
         int32_t skipTo = 0;
         // For a group: its result item in the program's list.
         int32_t node = -1;
+        // Whether a later step reads this step's result: a run for effects only need not keep it.
+        bool outRead = true;
     };
     // The steps of one part of a line joined by "and", and the slot of the part's one result.
     struct AndPart {
@@ -119,11 +123,11 @@ private:
     bool IntegerOf(const Operand& operand, int64_t& integer) const;
     Expression* RunStandalone();
     void ClearSlots();
-    // The item that marks a run of the line that leaves results, without filling it.
-    Expression* RanMark();
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
     // operators read it there (a constant that is one of the line's results keeps its step).
     void ReadConstantsInPlace();
+    // Notes for every step whether another step reads its result.
+    void NoteResultsRead();
     void RunSteps(size_t begin, size_t end);
     void RunAndChain(const Step& step);
     void RunStep(const Step& step);
@@ -148,6 +152,8 @@ private:
     std::vector<AccumulatedExpression*> groupNodes_;
     // Whether result items hold values of the last Run, which Release lets go of.
     bool resultsHeld_ = false;
+    // Whether the running pass is for effects only, so that results no step reads are not kept.
+    bool effectOnly_ = false;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
 };

@@ -36,10 +36,9 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
 }
 
 Expression* VerticalContainer::Evaluate(Line&) {
+    // A block runs once between resets of its statements, so every statement runs.
     for (Expression* statement : statements) {
-        if (statement->runResult == nullptr) {
-            ExecuteStatement(statement);
-        }
+        ExecuteStatement(statement);
     }
     return nullptr;
 }
