@@ -15,9 +15,6 @@ void VariableMap::Clear() {
 }
 
 std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, VariableSlot& slot) {
-    if (slot.map == this && slot.generation == generation_) {
-        return slot.stored;
-    }
     auto found = values_.find(name);
     if (found == values_.end()) {
         return nullptr;
@@ -27,13 +24,8 @@ std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, Variable
     return slot.stored;
 }
 
-Value* VariableMap::Get(const std::u16string& name, VariableSlot& slot) {
-    std::shared_ptr<Value>* stored = Locate(name, slot);
-    return stored ? stored->get() : nullptr;
-}
-
 void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot) {
-    if (std::shared_ptr<Value>* stored = Locate(name, slot)) {
+    if (std::shared_ptr<Value>* stored = Find(name, slot)) {
         *stored = std::move(value);
     } else {
         values_.emplace(name, std::move(value));
@@ -41,7 +33,7 @@ void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name, 
 }
 
 Value* VariableMap::GetUnshared(const std::u16string& name, VariableSlot& slot) {
-    std::shared_ptr<Value>* stored = Locate(name, slot);
+    std::shared_ptr<Value>* stored = Find(name, slot);
     return stored && stored->use_count() == 1 ? stored->get() : nullptr;
 }
 

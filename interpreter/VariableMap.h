@@ -38,17 +38,25 @@ public:
 
     // The same as Get and Set without a property name, through a slot that remembers where the
     // name was found.
-    Value* Get(const std::u16string& name, VariableSlot& slot);
+    Value* Get(const std::u16string& name, VariableSlot& slot) {
+        std::shared_ptr<Value>* stored = Find(name, slot);
+        return stored ? stored->get() : nullptr;
+    }
     void Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot);
     // The same as GetUnshared, through a slot.
     Value* GetUnshared(const std::u16string& name, VariableSlot& slot);
     // Where the variable's value is kept, through a slot; null when the name is missing.
     std::shared_ptr<Value>* Find(const std::u16string& name, VariableSlot& slot) {
+        // A slot filled since the map was last cleared is read here, without a call: a loop reads
+        // its variables on every step.
+        if (slot.map == this && slot.generation == generation_) {
+            return slot.stored;
+        }
         return Locate(name, slot);
     }
 
 private:
-    // The stored value of `name` found through `slot`, filling the slot; null when missing.
+    // The stored value of `name` found by its name, filling the slot; null when missing.
     std::shared_ptr<Value>* Locate(const std::u16string& name, VariableSlot& slot);
 
     std::map<std::u16string, std::shared_ptr<Value>> values_;

@@ -9,7 +9,7 @@ namespace Larkwheel {
 class PropertyExpression;
 
 // A script variable ($name). Reading a variable that has no value gives "none".
-class VariableExpression : public Expression {
+class VariableExpression final : public Expression {
 public:
     // Builds the variable written as "$" + name after `context`; a ":" and a name after it make the
     // property expression the line item in its place.
@@ -21,7 +21,7 @@ public:
     const std::u16string& GetClassName() const override { return ClassNames::VariableExpression; }
     int32_t GetRunPriority() const override { return 1; }
     // The variable's current value in the parser's map, else the node's own "none" value.
-    Value* GetValue() override;
+    Value* GetValue() final;
 
     PropertyExpression* property = nullptr;
     // Where the parser's map keeps this variable, found at the first use.
