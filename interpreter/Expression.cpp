@@ -66,6 +66,9 @@ Expression* LineStartOf(Expression* before) {
 } // namespace
 
 // The items of a line never change once the tree is built and an item's run priority is fixed by
+// A reset count that no parser's count of run state changes equals.
+constexpr uint64_t kNeverReset = ~uint64_t{0};
+
 // its class, so a line's first run notes both for every later run (a loop runs its lines again on
 // every pass). The results a run makes are kept until the line is reset. A line that a program
 // covers runs as that program's list of the same steps instead.
@@ -78,6 +81,8 @@ struct RunLinePlan {
     std::unique_ptr<LineProgram> program;
     // The nodes a reset of the node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach;
+    // The parser's count of run state changes when this reset last cleared its nodes.
+    uint64_t resetAt = kNeverReset;
 };
 
 // While a line runs, the results its reduction makes belong to its line start.
@@ -101,6 +106,7 @@ public:
     static void Adopt(Parser* parser, Expression* result) {
         if (parser != nullptr && parser->resultOwner_ != nullptr) {
             parser->resultOwner_->runLinePlan_->results.push_back(result);
+            parser->NoteRunState();
         }
     }
 
@@ -236,11 +242,17 @@ void Expression::Reset() {
     // The nodes a reset reaches never change once the tree is built, so the first reset of a node
     // lists them and later resets (a loop resets its block before every pass) go down that list.
     if (runLinePlan_ && runLinePlan_->resetReach) {
+        // Nothing of the tree took on run state since this reset last cleared its nodes: a loop
+        // whose lines leave nothing behind resets nothing.
+        if (parser != nullptr && runLinePlan_->resetAt == parser->RunStateChanges()) {
+            return;
+        }
         for (Expression* node : *runLinePlan_->resetReach) {
             if (node->HoldsRunState()) {
                 node->ResetOwnState();
             }
         }
+        NoteResetDone();
         return;
     }
     // Every node reachable from here is reset once; the walk keeps no recursion, so deep trees and
@@ -266,6 +278,11 @@ void Expression::Reset() {
         runLinePlan_ = std::make_unique<RunLinePlan>();
     }
     runLinePlan_->resetReach = std::move(reach);
+    NoteResetDone();
+}
+
+void Expression::NoteResetDone() {
+    runLinePlan_->resetAt = parser != nullptr ? parser->RunStateChanges() : kNeverReset;
 }
 
 void Expression::CollectResetTargets(std::vector<Expression*>& pending) {
@@ -609,16 +626,19 @@ void RunLine(Expression* lineStart, bool resultsWanted) {
         plan.program->RunForEffect();
         return;
     }
+    Expression* first = nullptr;
     if (plan.program) {
-        if (Expression* result = plan.program->Run()) {
-            lineStart->runResult = result;
-        }
-        return;
+        first = plan.program->Run(); // its result items hold values until the line's next reset
+    } else {
+        Line line = plan.items;
+        ReduceLine(line, false, plan.priorities.data());
+        first = CollectResults(line, ClassNames::AccumulatedExpression);
     }
-    Line line = plan.items;
-    ReduceLine(line, false, plan.priorities.data());
-    if (Expression* first = CollectResults(line, ClassNames::AccumulatedExpression)) {
+    if (first != nullptr) {
         lineStart->runResult = first;
+        if (lineStart->parser != nullptr) {
+            lineStart->parser->NoteRunState();
+        }
     }
 }
 

@@ -129,6 +129,8 @@ private:
     // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
     // ran nothing since the last reset, or only as a mark.
     bool HoldsRunState() const;
+    // Notes that this node's reset has left every node it reaches without run state.
+    void NoteResetDone();
     void ResetOwnState();
 
     uint32_t resetEpoch_ = 0;

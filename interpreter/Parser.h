@@ -64,6 +64,12 @@ public:
     // Blocks and groups the tree builder is inside of right now.
     int32_t nestingDepth = 0;
 
+    // Counts the times a node of this tree took on run state that a reset clears (a result item, a
+    // branch taken, results kept by a line): a reset that finds the count as it left it has nothing
+    // to clear.
+    void NoteRunState() { ++runStateChanges_; }
+    uint64_t RunStateChanges() const { return runStateChanges_; }
+
 private:
     friend class Expression;
     friend class ResultOwnerScope;
@@ -81,6 +87,7 @@ private:
     // Run results freed by the reset of their line, for reuse; still in the expression list.
     std::vector<Expression*> spareRunResults_;
     bool treeRan_ = false;
+    uint64_t runStateChanges_ = 0;
 };
 
 } // namespace Larkwheel

@@ -3,6 +3,7 @@
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
 #include "interpreter/LineProgram.h"
+#include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 
 namespace Larkwheel {
@@ -128,6 +129,9 @@ void ConstructExpression::CheckBranch(Line& line) {
 void ConstructExpression::RunBranch() {
     branchTaken = ConditionHolds();
     if (branchTaken) {
+        if (parser != nullptr) {
+            parser->NoteRunState();
+        }
         RunBody();
     }
     Consume(this);
