@@ -277,9 +277,13 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
 
 Expression* LineProgram::RunStandalone() {
     // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
-    Line alone{standalone_};
+    // The one-item line is kept between runs; a construct's run leaves its line as it is, and it is
+    // made again should anything have changed it.
+    if (aloneLine_.size() != 1 || aloneLine_[0] != standalone_) {
+        aloneLine_.assign(1, standalone_);
+    }
     standalone_->mark = LineMark{0, false};
-    standalone_->Evaluate(alone);
+    standalone_->Evaluate(aloneLine_);
     if (standalone_->mark->consumed) {
         standalone_->mark.reset();
     }

@@ -156,6 +156,7 @@ private:
     bool effectOnly_ = false;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
+    Line aloneLine_;
 };
 
 } // namespace Larkwheel
