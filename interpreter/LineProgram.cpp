@@ -381,7 +381,14 @@ void LineProgram::ReadConstantsInPlace() {
         const Step& step = steps_[i];
         if (step.kind == Kind::Constant && !isResult[static_cast<size_t>(step.out)]) {
             if (const std::shared_ptr<Value>* value = ConstantValue(step.item)) {
-                slots_[static_cast<size_t>(step.out)].source = value;
+                Slot& slot = slots_[static_cast<size_t>(step.out)];
+                slot.source = value;
+                // A number on the integer path is read by the operators as its integer, which the
+                // constant's value never changes.
+                if (std::optional<int64_t> reading = (*value)->IntegerReading()) {
+                    slot.integer = *reading;
+                    slot.isInteger = true;
+                }
                 continue;
             }
         }
@@ -613,7 +620,8 @@ void LineProgram::RunAssignment(const Step& step) {
     } else {
         // A step's own result is handed over to be shared, as a result item's is.
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
-        if (right.isInteger) {
+        // A constant's slot gives its own value, which keeps the constant's text ("007").
+        if (right.isInteger && right.source == nullptr) {
             if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
                 if (!effectOnly_ || step.outRead) {
                     out.value = *stored; // shared: another count on the value, kept only when read
