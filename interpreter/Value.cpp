@@ -28,13 +28,32 @@ const std::u16string* InternedOrNull(const std::u16string& name) {
     return name.empty() ? nullptr : &InternedName(name);
 }
 
-// The interned type name "<prefix><space>:<name>" of an object or handle, put together in a
-// buffer of the thread's own so that a name already met costs no allocation.
-const std::u16string* CompositeTypeName(const std::u16string& prefix, const std::u16string& space,
-                                        const std::u16string& name) {
-    thread_local std::u16string buffer;
-    buffer.assign(prefix).append(space).append(u":").append(name);
-    return &InternedName(buffer);
+// The interned names of an object or handle: its type "<prefix><space>:<name>" and the two
+// halves, null when empty.
+struct CompositeNames {
+    const std::u16string* type = nullptr;
+    const std::u16string* space = nullptr;
+    const std::u16string* name = nullptr;
+};
+
+// A loop making one node or message after another asks for the same names each time, so each
+// thread keeps the last ones it got and compares two short texts in place of looking them up.
+CompositeNames InternCompositeNames(const std::u16string& prefix, const std::u16string& space,
+                                    const std::u16string& name) {
+    thread_local struct {
+        const std::u16string* prefix = nullptr;
+        std::u16string space;
+        std::u16string name;
+        CompositeNames names;
+    } last;
+    if (&prefix != last.prefix || space != last.space || name != last.name) {
+        last.names = {&InternedName(prefix + space + u":" + name), InternedOrNull(space),
+                      InternedOrNull(name)};
+        last.prefix = &prefix;
+        last.space = space;
+        last.name = name;
+    }
+    return last.names;
 }
 
 const std::u16string* StringArrayTypeName() {
@@ -107,28 +126,32 @@ Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string ty
 }
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
-    Value* value = new Value(CompositeTypeName(TypeNames::ObjectPrefix, objectNamespace, objectClass),
-                             ValueKind::Other, std::u16string());
+    CompositeNames names = InternCompositeNames(TypeNames::ObjectPrefix, objectNamespace, objectClass);
+    Value* value = new Value(names.type, ValueKind::Other, std::u16string());
     Composite& extras = value->Extras();
-    extras.objectNamespace = InternedOrNull(objectNamespace);
-    extras.objectClass = InternedOrNull(objectClass);
+    extras.objectNamespace = names.space;
+    extras.objectClass = names.name;
     return value;
 }
 
 Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                            HandleObject* object) {
-    Value* value = new Value(CompositeTypeName(TypeNames::HandlePrefix, handleNamespace, handleType),
-                             ValueKind::Other, std::u16string());
+    CompositeNames names = InternCompositeNames(TypeNames::HandlePrefix, handleNamespace, handleType);
+    Value* value = new Value(names.type, ValueKind::Other, std::u16string());
     Composite& extras = value->Extras();
-    extras.handleNamespace = InternedOrNull(handleNamespace);
-    extras.handleType = InternedOrNull(handleType);
+    extras.handleNamespace = names.space;
+    extras.handleType = names.name;
     extras.handle = object != nullptr ? object->Cell() : std::make_shared<HandleCell>();
     return value;
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type_, source->kind_, std::u16string());
-    copy->CopyTextAndReading(*source);
+    // A pending text stays pending in the copy; only numbers have one, so the kind stays right.
+    Value* copy =
+        new Value(source->type_, source->kind_, source->textPending_ ? std::u16string() : source->text_);
+    copy->integer_ = source->integer_;
+    copy->hasReading_ = source->hasReading_;
+    copy->textPending_ = source->textPending_;
     if (source->extras_) {
         const Composite& from = *source->extras_;
         Composite& to = copy->Extras();
