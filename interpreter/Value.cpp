@@ -121,8 +121,8 @@ Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
     return array.release();
 }
 
-Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string type) {
-    return new Value(std::move(type), elements);
+Value* Value::CreateArray(const std::vector<Value*>& elements, const std::u16string& type) {
+    return new Value(type, elements);
 }
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {

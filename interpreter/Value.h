@@ -60,7 +60,7 @@ public:
     static Value* CreateBool(bool value);
     static Value* CreateDateTime(int64_t value);
     static Value* CreateStringArray(std::vector<std::u16string> texts); // the texts are moved in
-    static Value* CreateArray(const std::vector<Value*>& elements, std::u16string type);
+    static Value* CreateArray(const std::vector<Value*>& elements, const std::u16string& type);
     static Value* CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass);
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                                HandleObject* object);
