@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace Larkwheel;
 
@@ -170,6 +171,20 @@ TEST(Value, TypeNamesAreSharedAcrossThreads) {
     EXPECT_EQ(there->GetObjectNamespace(), u"Email");
     std::unique_ptr<Value> array(Value::CreateArray({}, std::u16string(u"array:handle:") + u"Xml:XmlNode"));
     EXPECT_EQ(&array->Type(), &thereArray->Type());
+
+    // Threads meeting a new name at the same time still get one copy of it.
+    std::vector<std::unique_ptr<Value>> raced(4);
+    std::vector<std::thread> racers;
+    for (auto& value : raced) {
+        racers.emplace_back([&value] { value.reset(Value::CreateHandle(u"Race", u"Thing", nullptr)); });
+    }
+    for (std::thread& racer : racers) {
+        racer.join();
+    }
+    for (const auto& value : raced) {
+        EXPECT_EQ(&value->Type(), &raced[0]->Type());
+        EXPECT_EQ(value->Type(), u"handle:Race:Thing");
+    }
 
     Value scalar(u"numeric", u"1");
     EXPECT_EQ(&scalar.Type(), &TypeNames::Numeric);
