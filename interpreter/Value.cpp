@@ -1,6 +1,7 @@
 #include "interpreter/Value.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/InternedNames.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/TextCase.h"
 #include "platform/LastError.h"
@@ -9,106 +10,163 @@ namespace Larkwheel {
 
 namespace {
 
-ValueKind KindOfType(const std::u16string& type) {
+// The shared name of a scalar kind's type and the kind, or the interned name and Other.
+std::pair<const std::u16string*, ValueKind> SharedTypeName(const std::u16string& type) {
     for (auto [name, kind] :
          {std::pair{&TypeNames::None, ValueKind::None}, std::pair{&TypeNames::String, ValueKind::String},
           std::pair{&TypeNames::Numeric, ValueKind::Numeric}, std::pair{&TypeNames::Bool, ValueKind::Bool},
           std::pair{&TypeNames::DateTime, ValueKind::DateTime}}) {
         if (type == *name) {
-            return kind;
+            return {name, kind};
         }
     }
-    return ValueKind::Other;
+    return {&InternedName(type), ValueKind::Other};
+}
+
+// The interned name, or null for an empty one.
+const std::u16string* InternedOrNull(const std::u16string& name) {
+    return name.empty() ? nullptr : &InternedName(name);
+}
+
+// The interned names of an object or handle: its type "<prefix><space>:<name>" and the two
+// halves, null when empty.
+struct CompositeNames {
+    const std::u16string* type = nullptr;
+    const std::u16string* space = nullptr;
+    const std::u16string* name = nullptr;
+};
+
+// A loop making one node or message after another asks for the same names each time, so each
+// thread keeps the last ones it got and compares two short texts in place of looking them up.
+CompositeNames InternCompositeNames(const std::u16string& prefix, const std::u16string& space,
+                                    const std::u16string& name) {
+    thread_local struct {
+        const std::u16string* prefix = nullptr;
+        std::u16string space;
+        std::u16string name;
+        CompositeNames names;
+    } last;
+    if (&prefix != last.prefix || space != last.space || name != last.name) {
+        last.names = {&InternedName(prefix + space + u":" + name), InternedOrNull(space),
+                      InternedOrNull(name)};
+        last.prefix = &prefix;
+        last.space = space;
+        last.name = name;
+    }
+    return last.names;
+}
+
+const std::u16string* StringArrayTypeName() {
+    static const std::u16string* name = &InternedName(TypeNames::ArrayPrefix + TypeNames::String);
+    return name;
 }
 
 } // namespace
 
-Value::Value(std::u16string type, std::u16string text)
-    : type_(std::move(type)), text_(std::move(text)), kind_(KindOfType(type_)) {}
+Value::Value(const std::u16string& type, std::u16string text) : text_(std::move(text)) {
+    std::tie(type_, kind_) = SharedTypeName(type);
+}
 
-Value::Value(std::u16string type, ValueKind kind, std::u16string text)
-    : type_(std::move(type)), text_(std::move(text)), kind_(kind) {}
+Value::Value(const std::u16string* type, ValueKind kind, std::u16string text)
+    : type_(type), text_(std::move(text)), kind_(kind) {}
 
-Value::Value(std::u16string type, const std::vector<Value*>& elements)
-    : type_(std::move(type)), kind_(KindOfType(type_)) {
-    this->elements.reserve(elements.size());
-    for (Value* element : elements) {
-        this->elements.emplace_back(element);
+Value::Value(const std::u16string& type, const std::vector<Value*>& elements) {
+    std::tie(type_, kind_) = SharedTypeName(type);
+    if (!elements.empty()) {
+        std::vector<std::unique_ptr<Value>>& owned = Extras().elements;
+        owned.reserve(elements.size());
+        for (Value* element : elements) {
+            owned.emplace_back(element);
+        }
     }
 }
 
 Value::~Value() = default;
 
 Value* Value::CreateNone() {
-    return new Value(TypeNames::None, ValueKind::None, u"");
+    return new Value(&TypeNames::None, ValueKind::None, u"");
 }
 
 Value* Value::CreateString(std::u16string text) {
-    return new Value(TypeNames::String, ValueKind::String, std::move(text));
+    return new Value(&TypeNames::String, ValueKind::String, std::move(text));
 }
 
 Value* Value::CreateNumericFromDouble(double value) {
-    return new Value(TypeNames::Numeric, ValueKind::Numeric, NumericText::FormatDouble(value));
+    return new Value(&TypeNames::Numeric, ValueKind::Numeric, NumericText::FormatDouble(value));
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
-    Value* number = new Value(TypeNames::Numeric, ValueKind::Numeric, std::u16string());
+    Value* number = new Value(&TypeNames::Numeric, ValueKind::Numeric, std::u16string());
     number->SetInteger(value);
     return number;
 }
 
 Value* Value::CreateBool(bool value) {
-    return new Value(TypeNames::Bool, ValueKind::Bool, value ? u"true" : u"false");
+    return new Value(&TypeNames::Bool, ValueKind::Bool, value ? u"true" : u"false");
 }
 
 Value* Value::CreateDateTime(int64_t value) {
-    return new Value(TypeNames::DateTime, ValueKind::DateTime, NumericText::FormatInt64(value));
+    return new Value(&TypeNames::DateTime, ValueKind::DateTime, NumericText::FormatInt64(value));
 }
 
 Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
-    std::vector<Value*> elements;
-    elements.reserve(texts.size());
-    for (std::u16string& text : texts) {
-        elements.push_back(CreateString(std::move(text)));
+    std::unique_ptr<Value> array(new Value(StringArrayTypeName(), ValueKind::Other, std::u16string()));
+    if (!texts.empty()) {
+        std::vector<std::unique_ptr<Value>>& owned = array->Extras().elements;
+        owned.reserve(texts.size());
+        for (std::u16string& text : texts) {
+            owned.emplace_back(CreateString(std::move(text)));
+        }
     }
-    return new Value(TypeNames::ArrayPrefix + TypeNames::String, elements);
+    return array.release();
 }
 
-Value* Value::CreateArray(const std::vector<Value*>& elements, std::u16string type) {
-    return new Value(std::move(type), elements);
+Value* Value::CreateArray(const std::vector<Value*>& elements, const std::u16string& type) {
+    return new Value(type, elements);
 }
 
 Value* Value::CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass) {
-    Value* value =
-        new Value(TypeNames::ObjectPrefix + objectNamespace + u":" + objectClass, ValueKind::Other, u"");
-    value->Extras().objectNamespace = objectNamespace;
-    value->Extras().objectClass = objectClass;
+    CompositeNames names = InternCompositeNames(TypeNames::ObjectPrefix, objectNamespace, objectClass);
+    Value* value = new Value(names.type, ValueKind::Other, std::u16string());
+    Composite& extras = value->Extras();
+    extras.objectNamespace = names.space;
+    extras.objectClass = names.name;
     return value;
 }
 
 Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                            HandleObject* object) {
-    Value* value =
-        new Value(TypeNames::HandlePrefix + handleNamespace + u":" + handleType, ValueKind::Other, u"");
-    ObjectAndHandle& extras = value->Extras();
-    extras.handleNamespace = handleNamespace;
-    extras.handleType = handleType;
+    CompositeNames names = InternCompositeNames(TypeNames::HandlePrefix, handleNamespace, handleType);
+    Value* value = new Value(names.type, ValueKind::Other, std::u16string());
+    Composite& extras = value->Extras();
+    extras.handleNamespace = names.space;
+    extras.handleType = names.name;
     extras.handle = object != nullptr ? object->Cell() : std::make_shared<HandleCell>();
     return value;
 }
 
 Value* Value::Clone(const Value* source) {
-    Value* copy = new Value(source->type_, source->kind_, std::u16string());
-    copy->CopyTextAndReading(*source);
+    // A pending text stays pending in the copy; only numbers have one, so the kind stays right.
+    Value* copy =
+        new Value(source->type_, source->kind_, source->textPending_ ? std::u16string() : source->text_);
+    copy->integer_ = source->integer_;
+    copy->hasReading_ = source->hasReading_;
+    copy->textPending_ = source->textPending_;
     if (source->extras_) {
-        copy->extras_ = std::make_unique<ObjectAndHandle>(*source->extras_);
-    }
-    copy->elements.reserve(source->elements.size());
-    for (const auto& element : source->elements) {
-        copy->elements.emplace_back(Clone(element.get()));
-    }
-    for (const auto& [key, property] : source->properties) {
-        copy->properties.emplace(key, Clone(property.get()));
+        const Composite& from = *source->extras_;
+        Composite& to = copy->Extras();
+        to.handle = from.handle;
+        to.objectNamespace = from.objectNamespace;
+        to.objectClass = from.objectClass;
+        to.handleNamespace = from.handleNamespace;
+        to.handleType = from.handleType;
+        to.elements.reserve(from.elements.size());
+        for (const auto& element : from.elements) {
+            to.elements.emplace_back(Clone(element.get()));
+        }
+        for (const auto& [key, property] : from.properties) {
+            to.properties.emplace(key, Clone(property.get()));
+        }
     }
     return copy;
 }
@@ -135,7 +193,7 @@ std::u16string Value::TakeText() {
 
 void Value::SetInteger(int64_t integer) {
     if (kind_ != ValueKind::Numeric) {
-        type_ = TypeNames::Numeric;
+        type_ = &TypeNames::Numeric;
         kind_ = ValueKind::Numeric;
     }
     // Plain decimal digits read back as the same number, so the integer is its own reading.
@@ -160,18 +218,17 @@ void Value::CopyTextAndReading(const Value& source) {
     textPending_ = false;
 }
 
-Value::ObjectAndHandle& Value::Extras() {
+Value::Composite& Value::Extras() {
     if (!extras_) {
-        extras_ = std::make_unique<ObjectAndHandle>();
+        extras_ = std::make_unique<Composite>();
     }
     return *extras_;
 }
 
 bool Value::IsPlainScalar() const {
-    return elements.empty() && properties.empty() &&
-           (!extras_ ||
-            (!extras_->handle && extras_->objectNamespace.empty() && extras_->objectClass.empty() &&
-             extras_->handleNamespace.empty() && extras_->handleType.empty()));
+    return !extras_ || (extras_->elements.empty() && extras_->properties.empty() && !extras_->handle &&
+                        !extras_->objectNamespace && !extras_->objectClass && !extras_->handleNamespace &&
+                        !extras_->handleType);
 }
 
 void Value::CopyPlainScalar(const Value& source) {
@@ -194,28 +251,40 @@ bool IsTrueText(const std::u16string& text) {
     return text == u"true" || (text != u"false" && NumericText::ReadInt32(text) != 0);
 }
 
+const std::vector<std::unique_ptr<Value>>& Value::Elements() const {
+    static const std::vector<std::unique_ptr<Value>> none;
+    return extras_ ? extras_->elements : none;
+}
+
 std::vector<Value*> Value::GetElements() const {
     std::vector<Value*> result;
-    result.reserve(elements.size());
-    for (const auto& element : elements) {
+    result.reserve(Elements().size());
+    for (const auto& element : Elements()) {
         result.push_back(element.get());
     }
     return result;
 }
 
+void Value::AppendElement(Value* element) {
+    Extras().elements.emplace_back(element);
+}
+
 Value* Value::GetProperty(const std::u16string& name) const {
-    auto found = properties.find(ToLowerCopy(name));
-    return found == properties.end() ? nullptr : found->second.get();
+    if (!extras_) {
+        return nullptr;
+    }
+    auto found = extras_->properties.find(ToLowerCopy(name));
+    return found == extras_->properties.end() ? nullptr : found->second.get();
 }
 
 void Value::SetProperty(Value* newValue, Value* target, const std::u16string& name) {
     std::unique_ptr<Value> owned(newValue);
-    bool isObject = target->type_.find(TypeNames::ObjectPrefix) != std::u16string::npos;
+    bool isObject = target->type_->find(TypeNames::ObjectPrefix) != std::u16string::npos;
     if (!isObject && target->kind_ != ValueKind::None && newValue->kind_ != ValueKind::None) {
         throw Helper::Exception(u"Cannot set property '" + name +
                                 u"' because the variable is not of an 'object' type.");
     }
-    target->properties[ToLowerCopy(name)] = std::move(owned);
+    target->Extras().properties[ToLowerCopy(name)] = std::move(owned);
 }
 
 void Value::ReleaseHandle() {
@@ -223,8 +292,8 @@ void Value::ReleaseHandle() {
         if (extras_->handle && extras_->handle->object != nullptr) {
             delete extras_->handle->object; // its destructor empties the shared cell
         }
-        extras_->handleNamespace.clear();
-        extras_->handleType.clear();
+        extras_->handleNamespace = nullptr;
+        extras_->handleType = nullptr;
     }
     Platform::SetLastError(0);
 }

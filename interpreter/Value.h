@@ -35,14 +35,19 @@ enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 // integers never writes a text. Values are passed by deep copy; copies share only the handle cell.
 // A value owns its elements and properties, never its handle object.
 //
+// The type name is a pointer to one shared copy: the TypeNames constants for the scalar kinds,
+// the process's interned copy for every composite type, so that a value costs no string for it.
+// Elements, properties, namespaces, classes and the handle live in a side block that only arrays,
+// objects and handles (and values given a property) get, so that every scalar stays small.
+//
 // The text is written by a const read, so a value is not safe to read from two threads at once
 // while its text is pending. Only the shared values kept for good (the booleans, "none", a
 // constant's value) are ever read by more than one thread, and each of them is made from its text,
 // never from an integer, so no read of theirs writes anything.
 class Value {
 public:
-    Value(std::u16string type, std::u16string text);
-    Value(std::u16string type, const std::vector<Value*>& elements); // takes over the elements
+    Value(const std::u16string& type, std::u16string text);
+    Value(const std::u16string& type, const std::vector<Value*>& elements); // takes over the elements
     ~Value();
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
@@ -55,14 +60,14 @@ public:
     static Value* CreateBool(bool value);
     static Value* CreateDateTime(int64_t value);
     static Value* CreateStringArray(std::vector<std::u16string> texts); // the texts are moved in
-    static Value* CreateArray(const std::vector<Value*>& elements, std::u16string type);
+    static Value* CreateArray(const std::vector<Value*>& elements, const std::u16string& type);
     static Value* CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass);
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                                HandleObject* object);
     static Value* Clone(const Value* source);
 
     // The type name: as the value was made, unless SetInteger or CopyPlainScalar changed it.
-    const std::u16string& Type() const { return type_; }
+    const std::u16string& Type() const { return *type_; }
     ValueKind Kind() const { return kind_; }
 
     // The text; a number kept as its integer writes it on this first read.
@@ -93,33 +98,32 @@ public:
     int64_t ToInt64() const;
     bool ToBool() const;
 
+    // The elements, owned by this value; empty for every value but an array.
+    const std::vector<std::unique_ptr<Value>>& Elements() const;
     // The element pointers, still owned by this value.
     std::vector<Value*> GetElements() const;
+    // Appends `element`, which this value owns afterwards.
+    void AppendElement(Value* element);
+
     // The property stored under the lower-case name, still owned by this value, or null.
     Value* GetProperty(const std::u16string& name) const;
     // Stores `newValue` as property `name` of `target`, which owns it afterwards.
     static void SetProperty(Value* newValue, Value* target, const std::u16string& name);
+    size_t PropertyCount() const { return extras_ ? extras_->properties.size() : 0; }
 
-    std::u16string GetObjectNamespace() const {
-        return extras_ ? extras_->objectNamespace : std::u16string();
-    }
-    std::u16string GetObjectClassName() const { return extras_ ? extras_->objectClass : std::u16string(); }
+    std::u16string GetObjectNamespace() const { return NameOrEmpty(&Composite::objectNamespace); }
+    std::u16string GetObjectClassName() const { return NameOrEmpty(&Composite::objectClass); }
 
     // The live handle object, or null when there is none or it was released through any copy.
     HandleObject* GetHandle() const { return extras_ && extras_->handle ? extras_->handle->object : nullptr; }
-    std::u16string GetHandleNamespace() const {
-        return extras_ ? extras_->handleNamespace : std::u16string();
-    }
-    std::u16string GetHandleType() const { return extras_ ? extras_->handleType : std::u16string(); }
+    std::u16string GetHandleNamespace() const { return NameOrEmpty(&Composite::handleNamespace); }
+    std::u16string GetHandleType() const { return NameOrEmpty(&Composite::handleType); }
     // The handle cell this value shares with its copies, or null.
     std::shared_ptr<HandleCell> GetHandleCell() const { return extras_ ? extras_->handle : nullptr; }
     void SetHandleCell(std::shared_ptr<HandleCell> cell) { Extras().handle = std::move(cell); }
     // Deletes the handle object, which empties the cell for every copy; clears this value's handle
     // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
-
-    std::vector<std::unique_ptr<Value>> elements;
-    std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
 
     // Whether the value is no more than its type, text and integer reading: no elements,
     // properties, handle, namespaces or classes. A copy of such a value may be written over one.
@@ -129,26 +133,33 @@ public:
 
 private:
     // For the factories, which know the kind of the type they give.
-    Value(std::u16string type, ValueKind kind, std::u16string text);
+    Value(const std::u16string* type, ValueKind kind, std::u16string text);
 
-    // What only objects and handles carry, kept apart so that every other value stays small.
-    struct ObjectAndHandle {
+    // What only arrays, objects and handles carry, kept apart so that every other value stays
+    // small. The names are interned ones; null stands for an empty name.
+    struct Composite {
         std::shared_ptr<HandleCell> handle; // the object's cell; a cell of its own when made without one
-        std::u16string objectNamespace;
-        std::u16string objectClass;
-        std::u16string handleNamespace;
-        std::u16string handleType;
+        const std::u16string* objectNamespace = nullptr;
+        const std::u16string* objectClass = nullptr;
+        const std::u16string* handleNamespace = nullptr;
+        const std::u16string* handleType = nullptr;
+        std::vector<std::unique_ptr<Value>> elements;
+        std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
     };
-    ObjectAndHandle& Extras();
+    Composite& Extras();
+    // The side block's name under `name`, empty when there is no block or no name.
+    std::u16string NameOrEmpty(const std::u16string* Composite::*name) const {
+        return extras_ && (*extras_).*name ? *((*extras_).*name) : std::u16string();
+    }
     // Writes the text of the integer, as a number made from it would have it.
     void WritePendingText() const;
     // Takes over the text, reading and pending integer of another value.
     void CopyTextAndReading(const Value& source);
 
-    std::u16string type_;
+    const std::u16string* type_;
     // Written by the first read of a pending text; it keeps its storage from one integer to the next.
     mutable std::u16string text_;
-    std::unique_ptr<ObjectAndHandle> extras_;
+    std::unique_ptr<Composite> extras_;
     int64_t integer_ = 0;
     ValueKind kind_ = ValueKind::Other;
     // Whether integer_ is the integer reading, and whether text_ is yet to be written from it.

@@ -76,7 +76,7 @@ void SelectNodes::Execute() {
     const std::u16string path = TextArgument(*this, 2, u"XmlPath");
     std::unique_ptr<Value> nodes(Value::CreateArray({}, kNodeArrayType));
     for (Helper::Xml::XmlNode* node : parent.Node()->SelectNodes(path)) {
-        nodes->elements.emplace_back(parent.Document().NewNodeHandle(node));
+        nodes->AppendElement(parent.Document().NewNodeHandle(node));
     }
     SetResult(nodes.release());
 }

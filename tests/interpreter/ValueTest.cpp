@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Larkwheel;
 
@@ -112,7 +114,7 @@ TEST(Value, PropertiesAreKeyedCaseInsensitively) {
     ASSERT_NE(message->GetProperty(u"SUBJECT"), nullptr);
     EXPECT_EQ(message->GetProperty(u"subject")->Text(), u"Hi");
     Value::SetProperty(Value::CreateString(u"Ho"), message.get(), u"subject");
-    EXPECT_EQ(message->properties.size(), 1u);
+    EXPECT_EQ(message->PropertyCount(), 1u);
     EXPECT_EQ(message->GetProperty(u"Subject")->Text(), u"Ho");
     EXPECT_EQ(message->GetProperty(u"Body"), nullptr);
 }
@@ -126,7 +128,7 @@ TEST(Value, PropertiesNeedAnObjectOrNone) {
         EXPECT_EQ(failure.message,
                   u"Cannot set property 'Subject' because the variable is not of an 'object' type.");
     }
-    EXPECT_TRUE(text->properties.empty());
+    EXPECT_EQ(text->PropertyCount(), 0u);
     Value::SetProperty(Value::CreateNone(), text.get(), u"Subject");
     EXPECT_NE(text->GetProperty(u"subject"), nullptr);
 
@@ -145,12 +147,85 @@ TEST(Value, CloneIsDeep) {
     Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
     std::unique_ptr<Value> list(Value::CreateArray({message.release()}, u"array:object:Email:EmailMessage"));
     std::unique_ptr<Value> copy(Value::Clone(list.get()));
-    ASSERT_EQ(copy->elements.size(), 1u);
-    EXPECT_NE(copy->elements[0].get(), list->elements[0].get());
-    EXPECT_NE(copy->elements[0]->GetProperty(u"Subject"), list->elements[0]->GetProperty(u"Subject"));
-    EXPECT_EQ(copy->elements[0]->GetObjectClassName(), u"EmailMessage");
+    ASSERT_EQ(copy->Elements().size(), 1u);
+    EXPECT_NE(copy->Elements()[0].get(), list->Elements()[0].get());
+    EXPECT_NE(copy->Elements()[0]->GetProperty(u"Subject"), list->Elements()[0]->GetProperty(u"Subject"));
+    EXPECT_EQ(copy->Elements()[0]->GetObjectClassName(), u"EmailMessage");
     copy.reset();
-    EXPECT_EQ(list->elements[0]->GetProperty(u"Subject")->Text(), u"Hi");
+    EXPECT_EQ(list->Elements()[0]->GetProperty(u"Subject")->Text(), u"Hi");
+}
+
+// Type names are shared, not copied: a composite name made on any thread is the one copy every
+// other thread gets, and a scalar's name is the TypeNames constant, however the value was made.
+TEST(Value, TypeNamesAreSharedAcrossThreads) {
+    std::unique_ptr<Value> here(Value::CreateObject(u"Email", u"EmailMessage"));
+    std::unique_ptr<Value> there;
+    std::unique_ptr<Value> thereArray;
+    std::thread maker([&] {
+        there.reset(Value::CreateObject(u"Email", u"EmailMessage"));
+        thereArray.reset(Value::CreateArray({}, u"array:handle:Xml:XmlNode"));
+    });
+    maker.join();
+    EXPECT_EQ(there->Type(), u"object:Email:EmailMessage");
+    EXPECT_EQ(&there->Type(), &here->Type());
+    EXPECT_EQ(there->GetObjectNamespace(), u"Email");
+    std::unique_ptr<Value> array(Value::CreateArray({}, std::u16string(u"array:handle:") + u"Xml:XmlNode"));
+    EXPECT_EQ(&array->Type(), &thereArray->Type());
+
+    // Threads meeting a new name at the same time still get one copy of it.
+    std::vector<std::unique_ptr<Value>> raced(4);
+    std::vector<std::thread> racers;
+    for (auto& value : raced) {
+        racers.emplace_back([&value] { value.reset(Value::CreateHandle(u"Race", u"Thing", nullptr)); });
+    }
+    for (std::thread& racer : racers) {
+        racer.join();
+    }
+    for (const auto& value : raced) {
+        EXPECT_EQ(&value->Type(), &raced[0]->Type());
+        EXPECT_EQ(value->Type(), u"handle:Race:Thing");
+    }
+
+    Value scalar(u"numeric", u"1");
+    EXPECT_EQ(&scalar.Type(), &TypeNames::Numeric);
+    EXPECT_EQ(&std::unique_ptr<Value>(Value::CreateString(u"x"))->Type(), &TypeNames::String);
+}
+
+// Copies keep the type name, and CopyPlainScalar and SetInteger change it to the source's.
+TEST(Value, CopiesKeepTheTypeName) {
+    std::unique_ptr<Value> message(Value::CreateObject(u"Email", u"EmailMessage"));
+    Value::SetProperty(Value::CreateString(u"Hi"), message.get(), u"Subject");
+    std::unique_ptr<Value> copy(Value::Clone(message.get()));
+    EXPECT_EQ(copy->Type(), u"object:Email:EmailMessage");
+    EXPECT_EQ(copy->GetObjectClassName(), u"EmailMessage");
+    ASSERT_EQ(copy->PropertyCount(), 1u);
+    EXPECT_EQ(copy->GetProperty(u"subject")->Text(), u"Hi");
+    EXPECT_FALSE(copy->IsPlainScalar());
+
+    std::unique_ptr<Value> list(Value::CreateStringArray({u"a"}));
+    std::unique_ptr<Value> listCopy(Value::Clone(list.get()));
+    EXPECT_EQ(listCopy->Type(), u"array:string");
+    ASSERT_EQ(listCopy->Elements().size(), 1u);
+    EXPECT_EQ(listCopy->Elements()[0]->Type(), u"string");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::CreateStringArray({}))->Type(), u"array:string");
+
+    std::unique_ptr<Value> date(Value::CreateDateTime(5));
+    Value written(u"string", u"x");
+    ASSERT_TRUE(written.IsPlainScalar());
+    written.CopyPlainScalar(*date);
+    EXPECT_EQ(written.Type(), u"datetime");
+    EXPECT_EQ(written.Kind(), ValueKind::DateTime);
+    written.SetInteger(3);
+    EXPECT_EQ(written.Type(), u"numeric");
+    EXPECT_EQ(std::unique_ptr<Value>(Value::Clone(&written))->Type(), u"numeric");
+
+    for (Value* scalar : {date.get(), &written, list->Elements()[0].get()}) {
+        EXPECT_EQ(scalar->PropertyCount(), 0u);
+        EXPECT_EQ(scalar->GetProperty(u"Subject"), nullptr);
+        EXPECT_TRUE(scalar->Elements().empty());
+        EXPECT_EQ(scalar->GetObjectNamespace(), u"");
+        EXPECT_EQ(scalar->GetHandleType(), u"");
+    }
 }
 
 class CountedHandle : public HandleObject {

@@ -134,10 +134,10 @@ TEST_F(XmlFunctions, BuildsSavesAndReopensADocument) {
     auto reopened = Open(Utf8ToWide(path));
     auto items = Run(u"SelectNodes", {Root(*reopened).get(), Text(u"config/item").get()});
     EXPECT_EQ(items->Type(), u"array:handle:Xml:XmlNode");
-    ASSERT_EQ(items->elements.size(), 2u);
-    EXPECT_EQ(items->elements[0]->Type(), kNodeType);
-    EXPECT_EQ(InnerText(*items->elements[0]), u"caf\u00E9 & \u20AC \U0001F600");
-    EXPECT_EQ(InnerText(*items->elements[1]), u"second");
+    ASSERT_EQ(items->Elements().size(), 2u);
+    EXPECT_EQ(items->Elements()[0]->Type(), kNodeType);
+    EXPECT_EQ(InnerText(*items->Elements()[0]), u"caf\u00E9 & \u20AC \U0001F600");
+    EXPECT_EQ(InnerText(*items->Elements()[1]), u"second");
     auto reopenedConfig = Select(*Root(*reopened), u"config");
     EXPECT_EQ(Run(u"GetAttribute", {reopenedConfig.get(), Text(u"alpha").get()})->GetText(), u"<2>");
     EXPECT_EQ(Run(u"GetAttribute", {reopenedConfig.get(), Text(u"Alpha").get()})->GetText(), u"");
@@ -165,7 +165,7 @@ TEST_F(XmlFunctions, SelectsNodesByPath) {
 
     auto all = Run(u"SelectNodes", {root.get(), Text(u"r/a/b").get()});
     std::vector<std::u16string> texts;
-    for (const auto& node : all->elements) {
+    for (const auto& node : all->Elements()) {
         texts.push_back(InnerText(*node));
     }
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"1", u"2", u"3"}));
@@ -173,7 +173,7 @@ TEST_F(XmlFunctions, SelectsNodesByPath) {
     auto none = Run(u"SelectNodes", {root.get(), Text(u"r/x").get()});
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->Type(), u"array:handle:Xml:XmlNode");
-    EXPECT_TRUE(none->elements.empty());
+    EXPECT_TRUE(none->Elements().empty());
 
     // A selection that finds nothing gives a handle that holds no node.
     for (const char16_t* path : {u"", u"r/x", u"a"}) {
@@ -256,7 +256,7 @@ TEST_F(XmlFunctions, DestroyingADocumentInvalidatesEveryHandleTakenFromIt) {
     // The script's variables keep their types, but none of them reaches an object any more.
     std::vector<const Value*> handles = {document.get(), documentCopy.get(), root.get(),   a.get(),
                                          aCopy.get(),    added.get(),        nothing.get()};
-    for (const auto& element : all->elements) {
+    for (const auto& element : all->Elements()) {
         handles.push_back(element.get());
     }
     for (const Value* handle : handles) {
@@ -269,7 +269,7 @@ TEST_F(XmlFunctions, DestroyingADocumentInvalidatesEveryHandleTakenFromIt) {
               u"Xml.GetInnerText: invalid input argument 'handle:Xml:XmlNode'.");
     EXPECT_EQ(Failure(u"SetAttribute", {added.get(), Text(u"k").get(), Text(u"v").get()}),
               u"Xml.SetAttribute: invalid input argument 'handle:Xml:XmlNode'.");
-    EXPECT_EQ(Failure(u"AddChildNode", {all->elements[1].get(), Text(u"k").get()}),
+    EXPECT_EQ(Failure(u"AddChildNode", {all->Elements()[1].get(), Text(u"k").get()}),
               u"Xml.AddChildNode: invalid input argument 'handle:Xml:XmlNode'.");
     EXPECT_EQ(Failure(u"GetRootNode", {documentCopy.get()}),
               u"Xml.GetRootNode: invalid input argument 'handle:Xml:XmlDocument'.");
