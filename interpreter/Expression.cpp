@@ -605,7 +605,7 @@ __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_pt
 } // namespace
 
 // The line's plan, made at its first run.
-const RunLinePlan& PlanOf(Expression* lineStart) {
+inline const RunLinePlan& PlanOf(Expression* lineStart) {
     if (!lineStart->runLinePlan_ || !lineStart->runLinePlan_->compiled) {
         CompilePlan(lineStart, lineStart->runLinePlan_);
     }

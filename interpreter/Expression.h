@@ -124,7 +124,7 @@ protected:
 private:
     friend class ResultOwnerScope;
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
-    friend const RunLinePlan& PlanOf(Expression* lineStart);
+    friend inline const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
     // ran nothing since the last reset, or only as a mark.
