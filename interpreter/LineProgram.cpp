@@ -290,41 +290,53 @@ Expression* LineProgram::RunStandalone() {
     return nullptr;
 }
 
+// Lets go of the slots' values when a run ends, however it ends, and ends a run for effects.
+class LineProgram::RunEnd {
+public:
+    explicit RunEnd(LineProgram& program, bool effectOnly = false) : program_(program) {
+        program_.effectOnly_ = effectOnly;
+    }
+    ~RunEnd() {
+        program_.effectOnly_ = false;
+        program_.ClearSlots();
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+
+private:
+    LineProgram& program_;
+};
+
 Expression* LineProgram::Run() {
     if (standalone_ != nullptr) {
         return RunStandalone();
     }
+    RunEnd end(*this);
+    RunSteps(0, steps_.size());
+    resultsHeld_ = true;
     Expression* first = nullptr;
-    try {
-        RunSteps(0, steps_.size());
-        resultsHeld_ = true;
-        Expression* last = nullptr;
-        for (size_t i = 0; i < resultSlots_.size(); ++i) {
-            Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
-            Expression* node = resultNodes_[i];
-            if (node == nullptr) {
-                node = slot.item;
-            } else if (slot.source == nullptr) {
-                // The slot is let go of below anyway: its value moves to the result item.
-                SharedIn(slot);
-                node->value = std::move(slot.value);
-            } else {
-                node->value = *slot.source;
-            }
-            node->mark = LineMark{static_cast<int32_t>(i), false};
-            node->next = nullptr;
-            if (last == nullptr) {
-                first = node;
-            } else {
-                last->SetNext(node);
-            }
-            last = node;
+    Expression* last = nullptr;
+    for (size_t i = 0; i < resultSlots_.size(); ++i) {
+        Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
+        Expression* node = resultNodes_[i];
+        if (node == nullptr) {
+            node = slot.item;
+        } else if (slot.source == nullptr) {
+            // The slot is let go of at the end anyway: its value moves to the result item.
+            SharedIn(slot);
+            node->value = std::move(slot.value);
+        } else {
+            node->value = *slot.source;
         }
-    } catch (...) {
-        ClearSlots();
-        throw;
+        node->mark = LineMark{static_cast<int32_t>(i), false};
+        node->next = nullptr;
+        if (last == nullptr) {
+            first = node;
+        } else {
+            last->SetNext(node);
+        }
+        last = node;
     }
-    ClearSlots();
     return first;
 }
 
@@ -333,16 +345,8 @@ void LineProgram::RunForEffect() {
         RunStandalone();
         return;
     }
-    effectOnly_ = true;
-    try {
-        RunSteps(0, steps_.size());
-    } catch (...) {
-        effectOnly_ = false;
-        ClearSlots();
-        throw;
-    }
-    effectOnly_ = false;
-    ClearSlots();
+    RunEnd end(*this, true);
+    RunSteps(0, steps_.size());
 }
 
 bool LineProgram::RunForTruth() {
@@ -350,21 +354,13 @@ bool LineProgram::RunForTruth() {
         RunStandalone();
         return false;
     }
-    bool holds = false;
-    try {
-        RunSteps(0, steps_.size());
-        Slot& first = slots_[static_cast<size_t>(resultSlots_[0])];
-        if (first.source == kTrue || first.source == kFalse) {
-            holds = first.source == kTrue;
-        } else {
-            holds = (first.item != nullptr ? *first.item->GetValue() : *SharedIn(first)).ToBool();
-        }
-    } catch (...) {
-        ClearSlots();
-        throw;
+    RunEnd end(*this);
+    RunSteps(0, steps_.size());
+    Slot& first = slots_[static_cast<size_t>(resultSlots_[0])];
+    if (first.source == kTrue || first.source == kFalse) {
+        return first.source == kTrue;
     }
-    ClearSlots();
-    return holds;
+    return (first.item != nullptr ? *first.item->GetValue() : *SharedIn(first)).ToBool();
 }
 
 void LineProgram::ReadConstantsInPlace() {

@@ -107,6 +107,7 @@ private:
         Expression* item = nullptr;
     };
 
+    class RunEnd;
     LineProgram() = default;
     // Notes which slots end as the line's results and makes their result items; false when none do.
     // Lists the steps that reduce `line` as the reduction would, leaving in it what the reduction
