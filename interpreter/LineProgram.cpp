@@ -275,7 +275,7 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
     return !resultSlots_.empty();
 }
 
-Expression* LineProgram::RunStandalone() {
+void LineProgram::RunStandalone() {
     // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
     // The one-item line is kept between runs; a construct's run leaves its line as it is, and it is
     // made again should anything have changed it.
@@ -287,7 +287,6 @@ Expression* LineProgram::RunStandalone() {
     if (standalone_->mark->consumed) {
         standalone_->mark.reset();
     }
-    return nullptr;
 }
 
 // Lets go of the slots' values when a run ends, however it ends, and ends a run for effects.
@@ -309,7 +308,8 @@ private:
 
 Expression* LineProgram::Run() {
     if (standalone_ != nullptr) {
-        return RunStandalone();
+        RunStandalone(); // a block or construct leaves no result item
+        return nullptr;
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());

@@ -122,7 +122,7 @@ private:
     // The integer an arithmetic or comparison step reads from a "numeric" operand on the integer
     // path, when the operand has one.
     bool IntegerOf(const Operand& operand, int64_t& integer) const;
-    Expression* RunStandalone();
+    void RunStandalone();
     void ClearSlots();
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
     // operators read it there (a constant that is one of the line's results keeps its step).

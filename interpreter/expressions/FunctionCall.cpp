@@ -52,16 +52,16 @@ std::u16string FunctionCall::GetDataType() {
 std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
     const Function& function = FunctionToken();
     FunctionRegistry& registry = FunctionRegistry::Instance();
+    std::unique_ptr<FunctionTemplate> instance;
     if (template_ == nullptr || templateGeneration_ != registry.Generation()) {
         // The lookup by name also gives the messages for a namespace or function that is missing.
-        std::unique_ptr<FunctionTemplate> instance(registry.CreateInstance(
-            function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
+        instance.reset(registry.CreateInstance(function.functionNamespace, function.functionName,
+                                               parser->explicitSecurity, &parser->error));
         template_ = registry.Find(function.functionNamespace, function.functionName);
         templateGeneration_ = registry.Generation();
-        instance->traceText = template_->traceText;
-        return instance;
+    } else {
+        instance.reset(template_->New(parser->explicitSecurity, &parser->error));
     }
-    std::unique_ptr<FunctionTemplate> instance(template_->New(parser->explicitSecurity, &parser->error));
     instance->traceText = template_->traceText;
     return instance;
 }
