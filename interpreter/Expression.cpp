@@ -661,6 +661,15 @@ std::optional<bool> ExecuteCondition(Expression* lineStart) {
     return plan.program->RunForTruth();
 }
 
+bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (!plan.program) {
+        return false;
+    }
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    return plan.program->RunForArguments(count, arguments);
+}
+
 namespace {
 
 // A keyword construct is reduced only as the first item of its line: written after another item,

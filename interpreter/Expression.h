@@ -3,8 +3,6 @@
 #include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
-#include <boost/container/small_vector.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -124,6 +122,7 @@ protected:
 private:
     friend class ResultOwnerScope;
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
+    friend bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
     friend inline const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineProgram* LineProgramOf(const Expression* lineStart);
     // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
@@ -179,6 +178,10 @@ void ExecuteStatement(Expression* lineStart);
 // Runs a condition's line, when it runs as a program, for whether its first result is true,
 // leaving no result item. Nothing (and nothing run) otherwise.
 std::optional<bool> ExecuteCondition(Expression* lineStart);
+// Runs the argument line of a call, when it runs as a program, and appends the values of its first
+// `count` results as the call hands them to the function (see PassedValue), leaving no result
+// item. False (and nothing run) otherwise.
+bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
 void CheckBlock(Expression* lineStart);
 // Checks one statement of a block and then frees the check results made for it: they are read
 // only by the items of that statement.

@@ -27,6 +27,13 @@ Value* FunctionTemplate::GetArgument(size_t position) const {
     return arguments[position - 1].get();
 }
 
+std::shared_ptr<Value> FunctionTemplate::PassedArgument(const std::shared_ptr<Value>& value) {
+    if (value->IsPlainScalar()) {
+        return value;
+    }
+    return std::shared_ptr<Value>(Value::Clone(value.get()));
+}
+
 std::u16string FunctionTemplate::MessagePrefix() const {
     return GetNamespace() + u"." + GetName() + u": ";
 }

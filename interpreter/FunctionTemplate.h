@@ -12,7 +12,10 @@ namespace Larkwheel {
 
 // Base of every built-in function. One registered instance per function class describes the
 // function and makes a fresh instance for every check and every run of a call; a call instance
-// gets deep copies of the arguments, runs through Invoke and hands its result to the call.
+// gets the arguments, runs through Invoke and hands its result to the call. A plain argument
+// (text, number, boolean, date) is the script's own value, shared for the call: functions read
+// their arguments and change none of those. Arguments with parts of their own (elements,
+// properties, a handle) are deep copies, which a function may change (closing a handle).
 class FunctionTemplate {
 public:
     FunctionTemplate() = default;
@@ -67,7 +70,10 @@ public:
     const std::string* traceText = nullptr;
     void RememberTraceText();
 
-    std::vector<std::unique_ptr<Value>> arguments;
+    ArgumentValues arguments;
+    // What a call hands a function for an argument value: the value itself when it is plain, else
+    // a deep copy.
+    static std::shared_ptr<Value> PassedArgument(const std::shared_ptr<Value>& value);
     std::unique_ptr<Value> result;
     ErrorObject* errorObject = nullptr;
     bool securityFlag = false;

@@ -1,12 +1,14 @@
 #include "interpreter/LineProgram.h"
 
 #include "interpreter/ClassNames.h"
+#include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/ArithmeticExpressions.h"
 #include "interpreter/expressions/AssignmentExpression.h"
 #include "interpreter/expressions/ComparisonExpressions.h"
 #include "interpreter/expressions/ConstantExpression.h"
+#include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
 
@@ -361,6 +363,20 @@ bool LineProgram::RunForTruth() {
         return first.source == kTrue;
     }
     return (first.item != nullptr ? *first.item->GetValue() : *SharedIn(first)).ToBool();
+}
+
+bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
+    if (standalone_ != nullptr) {
+        return false;
+    }
+    RunEnd end(*this);
+    RunSteps(0, steps_.size());
+    for (size_t i = 0; i < resultSlots_.size() && arguments.size() < count; ++i) {
+        Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
+        arguments.push_back(slot.item != nullptr ? PassedValue(*slot.item)
+                                                 : FunctionTemplate::PassedArgument(SharedIn(slot)));
+    }
+    return true;
 }
 
 void LineProgram::ReadConstantsInPlace() {

@@ -34,6 +34,10 @@ public:
     // Runs the line as a condition: whether its first result is true, as the result item's value
     // would tell.
     bool RunForTruth();
+    // Runs the line as a call's arguments: appends the values of its first `count` results as the
+    // call hands them to the function, without result items. False (nothing run) for a block or
+    // construct alone on the line.
+    bool RunForArguments(size_t count, ArgumentValues& arguments);
     // Lets go of the last run's result value, as a reset of the line does with its results.
     void Release();
     // Whether result items hold values of the last run, which Release lets go of.

@@ -5,8 +5,7 @@
 
 namespace Larkwheel {
 
-Token::Token(const char16_t* description, Parser* parser, Entity* entity)
-    : description(description), parser(parser), entity(entity) {
+Token::Token(Parser* parser, Entity* entity) : parser(parser), entity(entity) {
     if (entity != nullptr) {
         entity->token = this;
     }

@@ -17,8 +17,7 @@ class Parser;
 // node once through CreateExpression.
 class Token {
 public:
-    // `description` is a text constant; every token of a kind points to the same one.
-    Token(const char16_t* description, Parser* parser, Entity* entity);
+    Token(Parser* parser, Entity* entity);
     virtual ~Token() = default;
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
@@ -34,8 +33,10 @@ public:
     // same continuation as the first.
     virtual Token* CreateExpression(Expression* context) = 0;
     virtual std::u16string GetHelpKeyword() const { return {}; }
+    // The fixed human-readable name of the kind ("Assignment operator", "If keyword", ...): a text
+    // constant of the kind, so that the many tokens of a script keep no copy of it.
+    virtual const char16_t* Description() const = 0;
 
-    const char16_t* description;
     Parser* parser;
     Entity* entity;
     Token* next = nullptr;

@@ -2,6 +2,8 @@
 
 #include "interpreter/HandleObject.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -166,6 +168,9 @@ private:
     bool hasReading_ = false;
     mutable bool textPending_ = false;
 };
+
+// The values a call hands a built-in function, in order.
+using ArgumentValues = boost::container::small_vector<std::shared_ptr<Value>, 4>;
 
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.
 bool IsTrueText(const std::u16string& text);

@@ -3,6 +3,8 @@
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
+#include "interpreter/FunctionTemplate.h"
+#include "interpreter/LineProgram.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/tokens/FunctionToken.h"
@@ -21,6 +23,14 @@ Expression* FirstArgument(Expression* groupResult) {
 }
 
 } // namespace
+
+std::shared_ptr<Value> PassedValue(Expression& argument) {
+    Value* value = argument.GetValue();
+    if (argument.value.get() == value) {
+        return FunctionTemplate::PassedArgument(argument.value);
+    }
+    return std::shared_ptr<Value>(Value::Clone(value));
+}
 
 FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
     const Function& function = FunctionToken();
@@ -110,17 +120,29 @@ Expression* FunctionCall::Check(Line&) {
     return EvaluatedExpression::Create(parser, u"", instance->GetDefaultResult());
 }
 
-Expression* FunctionCall::Evaluate(Line&) {
+void FunctionCall::RunArguments(ArgumentValues& arguments) {
+    const size_t declared = FunctionToken().parameterTypes.size();
+    // Once the group's line has run as a program, the line inside hands its values over directly.
+    const LineProgram* program = LineProgramOf(argumentContainer);
+    Expression* inner = argumentContainer->argumentContainer;
+    if (program != nullptr && inner != nullptr && argumentContainer->runResult == nullptr &&
+        program->RunsOnlyGroup(argumentContainer) && ExecuteArguments(inner, declared, arguments)) {
+        return;
+    }
     if (argumentContainer->runResult == nullptr) {
         ExecuteBlock(argumentContainer);
     }
     Expression* argument = FirstArgument(argumentContainer->runResult);
-    std::unique_ptr<FunctionTemplate> instance = CreateInstance();
-    const size_t declared = FunctionToken().parameterTypes.size();
-    instance->arguments.reserve(declared);
-    for (; argument != nullptr && instance->arguments.size() < declared; argument = argument->next) {
-        instance->arguments.emplace_back(Value::Clone(argument->GetValue()));
+    for (; argument != nullptr && arguments.size() < declared; argument = argument->next) {
+        arguments.push_back(PassedValue(*argument));
     }
+}
+
+Expression* FunctionCall::Evaluate(Line&) {
+    ArgumentValues arguments;
+    RunArguments(arguments);
+    std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+    instance->arguments = std::move(arguments);
     instance->Invoke();
     Consume(this);
     return AccumulatedExpression::Create(parser, u"", instance->TakeResult());

@@ -10,7 +10,7 @@ class FunctionTemplate;
 
 // A call of a built-in function: namespace, dot, name and an argument list in parentheses. The
 // check verifies the arguments against the declaration and collects the DLLs the function needs;
-// a run gives a fresh instance copies of the argument values and invokes it.
+// a run gives a fresh instance the argument values (see FunctionTemplate) and invokes it.
 class FunctionCall : public Expression {
 public:
     FunctionCall(Token* token, Expression* predecessor);
@@ -32,6 +32,12 @@ private:
     uint64_t templateGeneration_ = 0;
     // Passes copies of the argument values to `instance`, checking them against the declaration.
     void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
+    // Runs the call's argument line and lists the values to hand the function.
+    void RunArguments(ArgumentValues& arguments);
 };
+
+// What a call hands the function for the value of an argument's result item: the value the item
+// holds when it is plain, else a deep copy (see FunctionTemplate).
+std::shared_ptr<Value> PassedValue(Expression& argument);
 
 } // namespace Larkwheel

@@ -8,10 +8,10 @@ namespace Larkwheel {
 // and stands for the context's next item.
 class Parentheses : public Token {
 public:
-    explicit Parentheses(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Parentheses", parser, entity) {}
+    explicit Parentheses(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"parentheses"; }
+    const char16_t* Description() const override { return u"Parentheses"; }
     Token* CreateExpression(Expression* context) override;
 };
 
@@ -19,10 +19,10 @@ public:
 // and stands for the context's next statement.
 class CurlyBrackets : public Token {
 public:
-    explicit CurlyBrackets(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Curly Brackets", parser, entity) {}
+    explicit CurlyBrackets(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"curly_bracket"; }
+    const char16_t* Description() const override { return u"Curly Brackets"; }
     Token* CreateExpression(Expression* context) override;
 };
 

@@ -7,20 +7,20 @@ namespace Larkwheel {
 // true or false in any letter case.
 class BoolConst : public Token {
 public:
-    explicit BoolConst(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Boolean Constant", parser, entity) {}
+    explicit BoolConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"bool_const"; }
+    const char16_t* Description() const override { return u"Boolean Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
 
 // A string in double quotes; an unclosed one fails.
 class StringConst : public Token {
 public:
-    explicit StringConst(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"String Constant", parser, entity) {}
+    explicit StringConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"string_const"; }
+    const char16_t* Description() const override { return u"String Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
 
@@ -28,10 +28,10 @@ public:
 // then reads as the number it stands for.
 class NumberConst : public Token {
 public:
-    explicit NumberConst(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Number Constant", parser, entity) {}
+    explicit NumberConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"numeric_const"; }
+    const char16_t* Description() const override { return u"Number Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
 

@@ -10,12 +10,11 @@
 namespace Larkwheel {
 
 Function::Function(const FunctionTemplate& function)
-    : Token(u"Namespace.Function", nullptr, nullptr), functionNamespace(function.GetNamespace()),
-      functionName(function.GetName()), returnType(function.GetReturnType()),
-      parameterTypes(function.GetParameterTypes()) {}
+    : Token(nullptr, nullptr), functionNamespace(function.GetNamespace()), functionName(function.GetName()),
+      returnType(function.GetReturnType()), parameterTypes(function.GetParameterTypes()) {}
 
 Function::Function(Parser* parser, Entity* entity, const Function& prototype)
-    : Token(u"Namespace.Function", parser, entity), functionNamespace(prototype.functionNamespace),
+    : Token(parser, entity), functionNamespace(prototype.functionNamespace),
       functionName(prototype.functionName), returnType(prototype.returnType),
       parameterTypes(prototype.parameterTypes) {}
 

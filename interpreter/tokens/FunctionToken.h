@@ -16,6 +16,7 @@ public:
     explicit Function(const FunctionTemplate& function);
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"function"; }
+    const char16_t* Description() const override { return u"Namespace.Function"; }
     Token* CreateExpression(Expression* context) override;
     // The function's help-topic key, or "" when the function is not registered.
     std::u16string GetHelpKeyword() const override;

@@ -23,7 +23,8 @@ public:
     std::u16string GetHelpKeyword() const override { return Self::kHelpKeyword; }
 
 protected:
-    KeywordToken(Parser* parser, Entity* entity) : Token(Self::kDescription, parser, entity) {}
+    KeywordToken(Parser* parser, Entity* entity) : Token(parser, entity) {}
+    const char16_t* Description() const override { return Self::kDescription; }
 };
 
 class If : public KeywordToken<If, IfExpression> {

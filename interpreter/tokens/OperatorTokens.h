@@ -48,7 +48,8 @@ public:
     Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, false); }
 
 protected:
-    OperatorToken(Parser* parser, Entity* entity) : Token(Self::kDescription, parser, entity) {}
+    OperatorToken(Parser* parser, Entity* entity) : Token(parser, entity) {}
+    const char16_t* Description() const override { return Self::kDescription; }
 };
 
 #define LARKWHEEL_OPERATOR_TOKEN(Name, NodeClass, Form, Text, TypeName, Description)                         \

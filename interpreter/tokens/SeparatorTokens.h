@@ -7,29 +7,30 @@ namespace Larkwheel {
 // "," between the parts of a line.
 class Comma : public Token {
 public:
-    explicit Comma(Parser* parser = nullptr, Entity* entity = nullptr) : Token(u"Comma", parser, entity) {}
+    explicit Comma(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"comma"; }
+    const char16_t* Description() const override { return u"Comma"; }
     Token* CreateExpression(Expression* context) override;
 };
 
 // ";" ends a statement line.
 class Semicolon : public Token {
 public:
-    explicit Semicolon(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Semicolon", parser, entity) {}
+    explicit Semicolon(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"semicolon"; }
+    const char16_t* Description() const override { return u"Semicolon"; }
     Token* CreateExpression(Expression* context) override;
 };
 
 // A line break ends a statement line.
 class Newline : public Token {
 public:
-    explicit Newline(Parser* parser = nullptr, Entity* entity = nullptr)
-        : Token(u"Newline", parser, entity) {}
+    explicit Newline(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"newline"; }
+    const char16_t* Description() const override { return u"Newline"; }
     Token* CreateExpression(Expression* context) override;
 };
 

@@ -10,9 +10,10 @@ namespace Larkwheel {
 class Variable : public Token {
 public:
     explicit Variable(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string_view name = {})
-        : Token(u"Variable", parser, entity), variableName(name) {}
+        : Token(parser, entity), variableName(name) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"variable"; }
+    const char16_t* Description() const override { return u"Variable"; }
     Token* CreateExpression(Expression* context) override;
 
     // The name as written, without the "$": a view of the name's entity, which lives as long as the
@@ -24,9 +25,10 @@ public:
 class Property : public Token {
 public:
     explicit Property(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
-        : Token(u"Property", parser, entity), propertyName(std::move(name)) {}
+        : Token(parser, entity), propertyName(std::move(name)) {}
     Token* Match(Parser* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"property"; }
+    const char16_t* Description() const override { return u"Property"; }
     Token* CreateExpression(Expression* context) override;
 
     // The prototype's registered property; a script token holds only the property name as written.
