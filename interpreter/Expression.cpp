@@ -645,10 +645,28 @@ void RunLine(Expression* lineStart, bool resultsWanted) {
 } // namespace
 
 void ExecuteBlock(Expression* lineStart) {
+    // A block or construct alone on its line leaves no result item: it runs as a statement does.
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (plan.program && plan.program->RunsAlone()) {
+        ResultOwnerScope scope(lineStart->parser, lineStart);
+        plan.program->RunForEffect();
+        return;
+    }
     RunLine(lineStart, true);
 }
 
 void ExecuteStatement(Expression* lineStart) {
+    // The common cases first, without the frame of the general run: a block runs its empty lines
+    // and its programs on every pass.
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (plan.items.empty()) {
+        return;
+    }
+    if (plan.program) {
+        ResultOwnerScope scope(lineStart->parser, lineStart);
+        plan.program->RunForEffect();
+        return;
+    }
     RunLine(lineStart, false);
 }
 

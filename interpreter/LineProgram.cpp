@@ -132,7 +132,15 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
     }
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
+    program->NoteOnlyGroup();
     return program;
+}
+
+void LineProgram::NoteOnlyGroup() {
+    if (steps_.size() == 1 && steps_[0].kind == Kind::Group && resultSlots_.size() == 1 &&
+        resultSlots_[0] == steps_[0].out) {
+        onlyGroup_ = steps_[0].item;
+    }
 }
 
 bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers) {
@@ -172,7 +180,7 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
                    chosen->IsClass(ClassNames::DividerExpression)) {
             step.kind = Kind::Marker;
         } else if (chosen->IsClass(ClassNames::FunctionCall)) {
-            step.kind = Kind::ItemStep;
+            step.kind = Kind::Call;
         } else if (chosen->IsClass(ClassNames::HorizontalContainer) && chosen->argumentContainer != nullptr) {
             // An empty group leaves no result; the reduction handles that.
             step.kind = Kind::Group;
@@ -260,8 +268,8 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
             continue;
         }
         resultSlots_.push_back(entry.slot);
-        if (producer.kind == Kind::ItemStep || producer.kind == Kind::Group) {
-            resultNodes_.push_back(nullptr); // the call's or group's own result item
+        if (producer.kind == Kind::Group) {
+            resultNodes_.push_back(nullptr); // the group's own result item
             continue;
         }
         // The result item belongs to the program: no run of the line makes or frees one.
@@ -456,11 +464,6 @@ void LineProgram::Release() {
     }
 }
 
-bool LineProgram::RunsOnlyGroup(const Expression* group) const {
-    return steps_.size() == 1 && steps_[0].kind == Kind::Group && steps_[0].item == group &&
-           resultSlots_.size() == 1 && resultSlots_[0] == steps_[0].out;
-}
-
 const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
     if (slot.source != nullptr) {
         return *slot.source;
@@ -486,29 +489,33 @@ const Value& LineProgram::ValueOf(const Operand& operand) {
     return *SharedIn(slot);
 }
 
-bool LineProgram::IntegerOf(const Operand& operand, int64_t& integer) const {
-    const Value* value = nullptr;
+LineProgram::Reading LineProgram::Read(const Operand& operand) const {
+    Reading reading;
     if (operand.variable != nullptr) {
-        value = operand.variable->GetValue();
+        reading.value = operand.variable->GetValue();
     } else {
         const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
         if (slot.isInteger) {
-            integer = slot.integer;
-            return true;
+            reading.integer = slot.integer;
+            reading.isInteger = true;
+            return reading;
         }
         if (slot.item != nullptr) {
-            value = slot.item->GetValue();
+            reading.value = slot.item->GetValue();
         } else {
-            value = slot.source != nullptr ? slot.source->get() : slot.value.get();
+            reading.value = slot.source != nullptr ? slot.source->get() : slot.value.get();
         }
     }
     // Only numbers carry a reading.
-    std::optional<int64_t> reading = value->IntegerReading();
-    if (!reading) {
-        return false;
+    if (std::optional<int64_t> integer = reading.value->IntegerReading()) {
+        reading.integer = *integer;
+        reading.isInteger = true;
     }
-    integer = *reading;
-    return true;
+    return reading;
+}
+
+const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
+    return reading.value != nullptr ? *reading.value : ValueOf(operand);
 }
 
 void LineProgram::RunSteps(size_t begin, size_t end) {
@@ -559,10 +566,10 @@ void LineProgram::RunStep(const Step& step) {
         out.item = node;
         break;
     }
-    case Kind::ItemStep: {
-        // Calls and groups read nothing of the line; their result items belong to the running line.
-        Line alone{step.item};
-        out.item = step.item->Evaluate(alone);
+    case Kind::Call: {
+        // As the call's result item would give it: a "none" value when the function set none.
+        std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call();
+        out.value = result ? std::move(result) : std::shared_ptr<Value>(Value::CreateNone());
         break;
     }
     case Kind::Constant:
@@ -588,36 +595,36 @@ void LineProgram::RunStep(const Step& step) {
 
 void LineProgram::RunArithmetic(const Step& step) {
     Slot& out = slots_[static_cast<size_t>(step.out)];
-    int64_t left = 0;
-    int64_t right = 0;
+    const Reading left = Read(step.left);
+    const Reading right = Read(step.right);
     // Two numbers on the integer path give a 64-bit integer (two numbers never extend a text); a
     // quotient is always a double.
-    if (step.kind != Kind::Divide && IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
-        out.integer = Wrap(step.kind, left, right);
+    if (step.kind != Kind::Divide && left.isInteger && right.isInteger) {
+        out.integer = Wrap(step.kind, left.integer, right.integer);
         out.isInteger = true;
         return;
     }
+    const Value& rightValue = ValueOf(step.right, right);
     if (step.kind == Kind::AppendOrAdd) {
-        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, ValueOf(step.right))) {
+        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, rightValue)) {
             out.value.reset(appended);
             return;
         }
     }
-    const Value& leftValue = ValueOf(step.left);
-    const Value& rightValue = ValueOf(step.right);
+    const Value& leftValue = ValueOf(step.left, left);
     out.value.reset(static_cast<ArithmeticExpression*>(step.item)->Compute(leftValue, rightValue));
 }
 
 void LineProgram::RunComparison(const Step& step) {
     const auto* comparison = static_cast<ComparisonExpression*>(step.item);
-    int64_t left = 0;
-    int64_t right = 0;
+    const Reading left = Read(step.left);
+    const Reading right = Read(step.right);
     bool holds = false;
-    if (IntegerOf(step.left, left) && IntegerOf(step.right, right)) {
-        holds = comparison->Holds(left < right ? -1 : (right < left ? 1 : 0));
+    if (left.isInteger && right.isInteger) {
+        holds = comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
     } else {
-        const Value& leftValue = ValueOf(step.left);
-        holds = comparison->Compare(leftValue, ValueOf(step.right));
+        const Value& leftValue = ValueOf(step.left, left);
+        holds = comparison->Compare(leftValue, ValueOf(step.right, right));
     }
     slots_[static_cast<size_t>(step.out)].source = holds ? kTrue : kFalse;
 }

@@ -42,9 +42,11 @@ public:
     void Release();
     // Whether result items hold values of the last run, which Release lets go of.
     bool HoldsResults() const { return resultsHeld_; }
+    // Whether the line is a block or keyword construct alone, which leaves no result item.
+    bool RunsAlone() const { return standalone_ != nullptr; }
     // Whether the line runs only this group, whose result item is the line's only result: such a
     // line's one effect is to run the line inside the group.
-    bool RunsOnlyGroup(const Expression* group) const;
+    bool RunsOnlyGroup(const Expression* group) const { return onlyGroup_ != nullptr && onlyGroup_ == group; }
 
     // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
     // reduction has not taken yet and that an operator reads in place.
@@ -62,8 +64,8 @@ public:
         AppendOrAdd,
         Compare,
         Assign,
-        // A call, which runs as the item's own step and leaves its result item.
-        ItemStep,
+        // A call of a built-in function; its result (a "none" value when it sets none) in the slot.
+        Call,
         // A group in parentheses, whose result item the program keeps.
         Group,
         // An "In" or a comma: a "none" result in its own place.
@@ -102,7 +104,7 @@ public:
 
 private:
     // A step's result: a value, a value kept elsewhere for good (a constant's, "true" and
-    // "false"), a 64-bit integer not yet written as a value, or the result item of a call or group.
+    // "false"), a 64-bit integer not yet written as a value, or the result item of a group.
     struct Slot {
         std::shared_ptr<Value> value;
         const std::shared_ptr<Value>* source = nullptr;
@@ -123,9 +125,16 @@ private:
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
     const Value& ValueOf(const Operand& operand);
-    // The integer an arithmetic or comparison step reads from a "numeric" operand on the integer
-    // path, when the operand has one.
-    bool IntegerOf(const Operand& operand, int64_t& integer) const;
+    // An operand as an arithmetic or comparison step reads it: the integer of a "numeric" operand
+    // on the integer path, when it has one, and its value, unless it is a slot's integer alone.
+    struct Reading {
+        const Value* value = nullptr;
+        int64_t integer = 0;
+        bool isInteger = false;
+    };
+    Reading Read(const Operand& operand) const;
+    // The operand's value, read once: written from its integer only when the reading has none.
+    const Value& ValueOf(const Operand& operand, const Reading& reading);
     void RunStandalone();
     void ClearSlots();
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
@@ -133,6 +142,8 @@ private:
     void ReadConstantsInPlace();
     // Notes for every step whether another step reads its result.
     void NoteResultsRead();
+    // Notes the group when the line runs only that group.
+    void NoteOnlyGroup();
     void RunSteps(size_t begin, size_t end);
     void RunAndChain(const Step& step);
     void RunStep(const Step& step);
@@ -161,6 +172,8 @@ private:
     bool effectOnly_ = false;
     // A block or keyword construct that is the whole line.
     Expression* standalone_ = nullptr;
+    // The group that is all the line runs (see RunsOnlyGroup), or null.
+    const Expression* onlyGroup_ = nullptr;
     Line aloneLine_;
 };
 

@@ -138,14 +138,19 @@ void FunctionCall::RunArguments(ArgumentValues& arguments) {
     }
 }
 
-Expression* FunctionCall::Evaluate(Line&) {
+std::shared_ptr<Value> FunctionCall::Call() {
     ArgumentValues arguments;
     RunArguments(arguments);
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
     instance->arguments = std::move(arguments);
     instance->Invoke();
+    return std::shared_ptr<Value>(instance->TakeResult());
+}
+
+Expression* FunctionCall::Evaluate(Line&) {
+    std::shared_ptr<Value> result = Call();
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", instance->TakeResult());
+    return AccumulatedExpression::Create(parser, u"", std::move(result));
 }
 
 } // namespace Larkwheel

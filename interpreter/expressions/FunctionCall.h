@@ -21,6 +21,8 @@ public:
     std::u16string GetDataType() override;
     const std::u16string& GetClassName() const override { return ClassNames::FunctionCall; }
     int32_t GetRunPriority() const override { return 8; }
+    // Runs the arguments and the function; its result, or null when it set none.
+    std::shared_ptr<Value> Call();
 
 private:
     const Function& FunctionToken() const;

@@ -36,6 +36,9 @@ bool FollowsInLine(const Expression* lineItem, const Expression* item) {
     return false;
 }
 
+// Stands for an array that no result item holds.
+const std::shared_ptr<Value> kNoArray;
+
 } // namespace
 
 Expression* WhileExpression::Evaluate(Line&) {
@@ -97,7 +100,14 @@ Expression* ForEachExpression::Check(Line&) {
     return nullptr;
 }
 
-void ForEachExpression::StoreLoopVariable(const Value& element, const std::u16string& name) {
+void ForEachExpression::StoreLoopVariable(const std::shared_ptr<Value>& array, Value& element,
+                                          const std::u16string& name) {
+    // A plain element is shared with the array, which it keeps alive: nothing changes a value in
+    // place while another holds it, and an array's elements never change.
+    if (array && element.IsPlainScalar()) {
+        parser->variables.Set(std::shared_ptr<Value>(array, &element), name, loopVariable_);
+        return;
+    }
     // The last element's copy is written over when nothing else holds it and both are plain
     // scalars: the same as a new copy, without making one per element.
     std::shared_ptr<Value>* stored = parser->variables.Find(name, loopVariable_);
@@ -115,9 +125,13 @@ Expression* ForEachExpression::Evaluate(Line&) {
     }
     Parts parts = PartsOf(argumentContainer->runResult);
     if (parts.variable != nullptr && parts.array != nullptr) {
-        for (Value* element : parts.array->GetValue()->GetElements()) {
+        Value* array = parts.array->GetValue();
+        // The array as its result item holds it, when it does, so that elements can be shared.
+        const std::shared_ptr<Value>& shared =
+            parts.array->value.get() == array ? parts.array->value : kNoArray;
+        for (Value* element : array->GetElements()) {
             body->Reset();
-            StoreLoopVariable(*element, parts.variable->text);
+            StoreLoopVariable(shared, *element, parts.variable->text);
             RunBody();
         }
     }

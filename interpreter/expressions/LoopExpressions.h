@@ -38,8 +38,8 @@ private:
     // The loop variable's, the "In"'s and the array's results inside the group's result.
     static Parts PartsOf(Expression* groupResult);
 
-    // Stores a copy of the element as the loop variable.
-    void StoreLoopVariable(const Value& element, const std::u16string& name);
+    // Stores the element as the loop variable: shared with `array` when that holds it, else a copy.
+    void StoreLoopVariable(const std::shared_ptr<Value>& array, Value& element, const std::u16string& name);
 
     // Where the parser's map keeps the loop variable, found at its first element.
     VariableSlot loopVariable_;
