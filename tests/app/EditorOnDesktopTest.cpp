@@ -5,6 +5,7 @@
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -67,9 +68,21 @@ TEST_F(EditorOnDesktop, TypingAfterTheWindowMovedKeepsTheUiThreadAnswering) {
     Frame()->SetSize(CMainFrame::kMinimumWidth, CMainFrame::kMinimumHeight + 100);
     ASSERT_TRUE(WaitUntil([&] { return Frame()->GetScreenPosition() != start; }));
 
+    // The window manager may still be moving or sizing the window when the click is made, so the
+    // line may not be where its position said: the click is made again, where the line is then,
+    // until the caret is on it.
     const int lastLine = ctrl->GetLineCount() - 1;
-    ClickLine(ctrl, lastLine);
-    ASSERT_TRUE(WaitUntil([&] { return ctrl->HasFocus() && ctrl->GetCurrentLine() == lastLine; }));
+    auto lastClick = std::chrono::steady_clock::time_point();
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ctrl->HasFocus() && ctrl->GetCurrentLine() == lastLine) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(1)) {
+            ClickLine(ctrl, lastLine);
+            lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+    }));
     Type("File.");
     ASSERT_TRUE(WaitUntil([&] { return ctrl->AutoCompActive(); }));
     EXPECT_EQ(ctrl->GetLine(lastLine), "File.");
