@@ -133,7 +133,18 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
     program->NoteOnlyGroup();
+    program->NoteLoneComparison();
     return program;
+}
+
+void LineProgram::NoteLoneComparison() {
+    // Its operands must be read where they stand: variables, or constants read in place.
+    auto readInPlace = [this](const Operand& operand) {
+        return operand.variable != nullptr || slots_[static_cast<size_t>(operand.slot)].source != nullptr;
+    };
+    loneComparison_ = steps_.size() == 1 && steps_[0].kind == Kind::Compare && resultSlots_.size() == 1 &&
+                      resultSlots_[0] == steps_[0].out && readInPlace(steps_[0].left) &&
+                      readInPlace(steps_[0].right);
 }
 
 void LineProgram::NoteOnlyGroup() {
@@ -363,6 +374,9 @@ bool LineProgram::RunForTruth() {
     if (standalone_ != nullptr) {
         RunStandalone();
         return false;
+    }
+    if (loneComparison_) {
+        return Holds(steps_[0]); // nothing written, so nothing to let go of
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
@@ -615,18 +629,19 @@ void LineProgram::RunArithmetic(const Step& step) {
     out.value.reset(static_cast<ArithmeticExpression*>(step.item)->Compute(leftValue, rightValue));
 }
 
-void LineProgram::RunComparison(const Step& step) {
+bool LineProgram::Holds(const Step& step) {
     const auto* comparison = static_cast<ComparisonExpression*>(step.item);
     const Reading left = Read(step.left);
     const Reading right = Read(step.right);
-    bool holds = false;
     if (left.isInteger && right.isInteger) {
-        holds = comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
-    } else {
-        const Value& leftValue = ValueOf(step.left, left);
-        holds = comparison->Compare(leftValue, ValueOf(step.right, right));
+        return comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
     }
-    slots_[static_cast<size_t>(step.out)].source = holds ? kTrue : kFalse;
+    const Value& leftValue = ValueOf(step.left, left);
+    return comparison->Compare(leftValue, ValueOf(step.right, right));
+}
+
+void LineProgram::RunComparison(const Step& step) {
+    slots_[static_cast<size_t>(step.out)].source = Holds(step) ? kTrue : kFalse;
 }
 
 void LineProgram::RunAssignment(const Step& step) {

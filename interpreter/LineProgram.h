@@ -144,10 +144,15 @@ private:
     void NoteResultsRead();
     // Notes the group when the line runs only that group.
     void NoteOnlyGroup();
+    // Notes whether the line is one comparison of operands read in place, which a condition runs
+    // without its slots.
+    void NoteLoneComparison();
     void RunSteps(size_t begin, size_t end);
     void RunAndChain(const Step& step);
     void RunStep(const Step& step);
     void RunArithmetic(const Step& step);
+    // Whether the comparison step's relation holds between its operands.
+    bool Holds(const Step& step);
     void RunComparison(const Step& step);
     void RunAssignment(const Step& step);
     // Stores an integer result in the variable's own value when nothing else holds that plain
@@ -174,6 +179,7 @@ private:
     Expression* standalone_ = nullptr;
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
+    bool loneComparison_ = false;
     Line aloneLine_;
 };
 
