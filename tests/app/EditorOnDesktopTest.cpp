@@ -5,6 +5,7 @@
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -43,8 +44,14 @@ protected:
         manager_.reset();
     }
 
-    // Clicks into the editor at the start of the line.
+    // Clicks into the editor at the start of the line, scrolled into view first: once the window
+    // is made short, the editor shows fewer lines than the script has.
     void ClickLine(CLarkwheelSyntaxEditCtrl* ctrl, int line) {
+        const int first = ctrl->GetFirstVisibleLine();
+        if (line < first || line >= first + ctrl->LinesOnScreen()) {
+            ctrl->ScrollToLine(std::max(0, line - ctrl->LinesOnScreen() + 1));
+            ProcessEvents();
+        }
         wxPoint point = ctrl->ClientToScreen(ctrl->PointFromPosition(ctrl->PositionFromLine(line)));
         WindowManager::ClickAt(point.x + 4, point.y + ctrl->TextHeight(line) / 2);
         ProcessEvents();
