@@ -39,8 +39,8 @@ Value& RequireArgument(const FunctionTemplate& function, size_t position, Missin
     ThrowFunctionError(function, u"missing input argument.");
 }
 
-std::u16string RequiredText(const FunctionTemplate& function, size_t position) {
-    return RequireArgument(function, position).GetText();
+const std::u16string& RequiredText(const FunctionTemplate& function, size_t position) {
+    return RequireArgument(function, position).Text();
 }
 
 Value& RequireNamedArgument(const FunctionTemplate& function, size_t position, std::u16string_view name,

@@ -30,7 +30,9 @@ Value& RequireArgument(const FunctionTemplate& function, size_t position,
                        MissingArgumentWording wording = MissingArgumentWording::Position);
 
 // The text of the required argument at `position`: "missing input argument 2." when it is missing.
-std::u16string RequiredText(const FunctionTemplate& function, size_t position);
+// The text is the argument's own, valid while the call runs: a function that only reads it makes no
+// copy.
+const std::u16string& RequiredText(const FunctionTemplate& function, size_t position);
 
 // The same for a family that names the parameter: "missing input argument 'MailHost'.". With a
 // `type`, the argument must also have exactly that run-time type (a variable may hold values of

@@ -56,8 +56,8 @@ public:
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"SearchIn", u"Value"}; }
     void Execute() override {
-        const std::u16string searchIn = RequiredText(*this, 1);
-        const std::u16string value = RequiredText(*this, 2);
+        const std::u16string& searchIn = RequiredText(*this, 1);
+        const std::u16string& value = RequiredText(*this, 2);
         SetResult(Value::CreateBool(searchIn.find(value) != std::u16string::npos));
     }
 };
@@ -76,8 +76,8 @@ public:
     }
     int32_t GetRequiredParameterCount() const override { return 2; }
     void Execute() override {
-        const std::u16string searchIn = RequiredText(*this, 1);
-        const std::u16string value = RequiredText(*this, 2);
+        const std::u16string& searchIn = RequiredText(*this, 1);
+        const std::u16string& value = RequiredText(*this, 2);
         // The low 32 bits serve as an unsigned index, so a negative StartPos lies beyond every text.
         uint32_t start = 0;
         if (const Value* startPos = GetArgument(3)) {
@@ -115,9 +115,9 @@ public:
         return {u"Input", u"OldString", u"NewString"};
     }
     void Execute() override {
-        const std::u16string input = RequiredText(*this, 1);
-        const std::u16string oldString = RequiredText(*this, 2);
-        const std::u16string newString = RequiredText(*this, 3);
+        const std::u16string& input = RequiredText(*this, 1);
+        const std::u16string& oldString = RequiredText(*this, 2);
+        const std::u16string& newString = RequiredText(*this, 3);
         SetStringResult(ReplaceAllNoCase(input, oldString, newString));
     }
 };
@@ -150,7 +150,7 @@ public:
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
     void Execute() override {
-        const std::u16string input = RequiredText(*this, 1);
+        const std::u16string& input = RequiredText(*this, 1);
         SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(input.size())));
     }
 };
@@ -165,8 +165,8 @@ public:
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input", u"Separators"}; }
     void Execute() override {
-        const std::u16string input = RequiredText(*this, 1);
-        const std::u16string separators = RequiredText(*this, 2);
+        const std::u16string& input = RequiredText(*this, 1);
+        const std::u16string& separators = RequiredText(*this, 2);
         std::vector<std::u16string> pieces;
         SplitBySeparator(separators, input, pieces);
         SetResult(Value::CreateStringArray(pieces));
@@ -187,7 +187,7 @@ public:
     void Execute() override {
         std::u16string input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
-        const std::u16string value = RequiredText(*this, 3);
+        const std::u16string& value = RequiredText(*this, 3);
         size_t at = CheckedPosition(*this, input, position,
                                     u"size of the Input string is less than the insert Position.");
         SetStringResult(input.insert(at, value));
@@ -230,7 +230,7 @@ public:
         return {u"Input", u"Position", u"Length"};
     }
     void Execute() override {
-        const std::u16string input = RequiredText(*this, 1);
+        const std::u16string& input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();
         size_t start = CheckedPosition(*this, input, position,

@@ -38,7 +38,7 @@ public:
     int32_t GetRequiredParameterCount() const override { return 1; }
 
     void Execute() override {
-        const std::u16string path = RequiredText(*this, 1);
+        const std::u16string& path = RequiredText(*this, 1);
         const Value* parameters = GetArgument(2);
         const Value* directory = GetArgument(3);
         const Value* waitToFinish = GetArgument(4);

@@ -82,8 +82,8 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 } // namespace
 
 void CompressSingleFile::Execute() {
-    const std::u16string file = RequiredText(*this, 1);
-    const std::u16string archive = RequiredText(*this, 2);
+    const std::u16string& file = RequiredText(*this, 1);
+    const std::u16string& archive = RequiredText(*this, 2);
     RequireFile(*this, file);
     RefuseArchiveItself(*this, file, NameSameFile(WideToUtf8(file), WideToUtf8(archive)));
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
@@ -93,8 +93,8 @@ void CompressSingleFile::Execute() {
 }
 
 void CompressSingleFolder::Execute() {
-    const std::u16string folder = RequiredText(*this, 1);
-    const std::u16string archive = RequiredText(*this, 2);
+    const std::u16string& folder = RequiredText(*this, 1);
+    const std::u16string& archive = RequiredText(*this, 2);
     RequireFolder(*this, folder);
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, archive);
     AddFolder(*this, *writer, folder);
@@ -115,7 +115,7 @@ void FinalizeZipArchive::Execute() {
 
 void AddFileToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
-    const std::u16string file = RequiredText(*this, 2);
+    const std::u16string& file = RequiredText(*this, 2);
     RequireFile(*this, file);
     AddFile(*this, writer, file);
     SetBoolResult(true);
@@ -123,15 +123,15 @@ void AddFileToZipArchive::Execute() {
 
 void AddFolderToZipArchive::Execute() {
     ArchiveWriter& writer = WriterArgument(*this);
-    const std::u16string folder = RequiredText(*this, 2);
+    const std::u16string& folder = RequiredText(*this, 2);
     RequireFolder(*this, folder);
     AddFolder(*this, writer, folder);
     SetBoolResult(true);
 }
 
 void Decompress::Execute() {
-    const std::u16string archive = RequiredText(*this, 1);
-    const std::u16string destination = RequiredText(*this, 2);
+    const std::u16string& archive = RequiredText(*this, 1);
+    const std::u16string& destination = RequiredText(*this, 2);
     RequireFile(*this, archive);
     if (!Helper::FolderExists(destination)) {
         if (!Helper::CreateFolder(destination, securityFlag))
