@@ -5,6 +5,7 @@
 #include "helpers/Log.h"
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/expressions/Results.h"
 #include "platform/LastError.h"
 
 #include <Poco/Exception.h>
@@ -32,6 +33,10 @@ std::shared_ptr<Value> FunctionTemplate::PassedArgument(const std::shared_ptr<Va
         return value;
     }
     return std::shared_ptr<Value>(Value::Clone(value.get()));
+}
+
+void FunctionTemplate::SetBoolResult(bool value) {
+    result = SharedBoolValue(value);
 }
 
 std::u16string FunctionTemplate::MessagePrefix() const {

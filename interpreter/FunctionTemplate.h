@@ -60,9 +60,10 @@ public:
     Value* GetArgument(size_t position) const;
     void SetResult(Value* value) { result.reset(value); }
     void SetStringResult(std::u16string text) { SetResult(Value::CreateString(std::move(text))); }
-    void SetBoolResult(bool value) { SetResult(Value::CreateBool(value)); }
+    // The process's shared "true" or "false", as comparisons give them: no value is made per call.
+    void SetBoolResult(bool value);
     // Hands the result (null when none was set) to the caller.
-    Value* TakeResult() { return result.release(); }
+    std::shared_ptr<Value> TakeResult() { return std::move(result); }
 
     // The helper log's text of a call, DescribeSignature's in UTF-8: made once for a registered
     // template (RememberTraceText) and pointed to by the instances made from it, so that a loop of
@@ -74,7 +75,8 @@ public:
     // What a call hands a function for an argument value: the value itself when it is plain, else
     // a deep copy.
     static std::shared_ptr<Value> PassedArgument(const std::shared_ptr<Value>& value);
-    std::unique_ptr<Value> result;
+    // Shared like every value the script holds: never changed in place while another holds it.
+    std::shared_ptr<Value> result;
     ErrorObject* errorObject = nullptr;
     bool securityFlag = false;
     uint32_t win32ErrorCode = 0;

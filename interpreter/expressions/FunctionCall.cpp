@@ -144,7 +144,7 @@ std::shared_ptr<Value> FunctionCall::Call() {
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
     instance->arguments = std::move(arguments);
     instance->Invoke();
-    return std::shared_ptr<Value>(instance->TakeResult());
+    return instance->TakeResult();
 }
 
 Expression* FunctionCall::Evaluate(Line&) {

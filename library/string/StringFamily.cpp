@@ -58,7 +58,7 @@ public:
     void Execute() override {
         const std::u16string& searchIn = RequiredText(*this, 1);
         const std::u16string& value = RequiredText(*this, 2);
-        SetResult(Value::CreateBool(searchIn.find(value) != std::u16string::npos));
+        SetBoolResult(searchIn.find(value) != std::u16string::npos);
     }
 };
 

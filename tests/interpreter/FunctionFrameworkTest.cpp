@@ -257,7 +257,7 @@ TEST_F(FunctionFramework, SuccessLeavesTheErrorObjectAlone) {
     call->Invoke();
     EXPECT_FALSE(errors.error);
     EXPECT_EQ(errors.GetMessage(), u"");
-    std::unique_ptr<Value> result(call->TakeResult());
+    std::shared_ptr<Value> result = call->TakeResult();
     EXPECT_EQ(result->Text(), u"true");
 }
 

@@ -12,5 +12,7 @@ std::unique_ptr<Value> CallFunction(ErrorObject& error, const std::u16string& sp
         call->arguments.emplace_back(argument != nullptr ? Value::Clone(argument) : nullptr);
     }
     call->Invoke();
-    return std::unique_ptr<Value>(call->TakeResult());
+    // The test owns a copy: a boolean result is the process's shared value.
+    std::shared_ptr<Value> result = call->TakeResult();
+    return std::unique_ptr<Value>(result ? Value::Clone(result.get()) : nullptr);
 }
