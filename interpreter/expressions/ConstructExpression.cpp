@@ -127,11 +127,12 @@ void ConstructExpression::CheckBranch(Line& line) {
 }
 
 void ConstructExpression::RunBranch() {
+    // The flag is set anew every time the branch runs, and the later branches of its chain read
+    // it only after it ran in the same pass (or after an earlier branch was taken, when any
+    // answer of theirs is "taken"): a flag left from an earlier pass is never read, so taking a
+    // branch gives a loop's reset nothing to clear.
     branchTaken = ConditionHolds();
     if (branchTaken) {
-        if (parser != nullptr) {
-            parser->NoteRunState();
-        }
         RunBody();
     }
     Consume(this);
