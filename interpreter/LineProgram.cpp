@@ -134,7 +134,24 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32
     program->NoteResultsRead();
     program->NoteOnlyGroup();
     program->NoteLoneComparison();
+    program->NoteReadsOnly();
     return program;
+}
+
+void LineProgram::NoteReadsOnly() {
+    for (const Step& step : steps_) {
+        if (step.kind != Kind::Constant && step.kind != Kind::ReadVariable && step.kind != Kind::Marker) {
+            return;
+        }
+    }
+    for (int32_t slot : resultSlots_) {
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            if (steps_[i].out == slot) {
+                resultReads_.push_back(static_cast<int32_t>(i));
+                break;
+            }
+        }
+    }
 }
 
 void LineProgram::NoteLoneComparison() {
@@ -391,6 +408,15 @@ bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
     if (standalone_ != nullptr) {
         return false;
     }
+    if (!resultReads_.empty()) {
+        // Constants and variables only: each result is read where it stands, in the line's order
+        // (reads have no effects, so their order among the steps makes no difference).
+        for (size_t i = 0; i < resultReads_.size() && arguments.size() < count; ++i) {
+            arguments.push_back(
+                FunctionTemplate::PassedArgument(ReadResult(steps_[static_cast<size_t>(resultReads_[i])])));
+        }
+        return true;
+    }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
     for (size_t i = 0; i < resultSlots_.size() && arguments.size() < count; ++i) {
@@ -501,6 +527,17 @@ const Value& LineProgram::ValueOf(const Operand& operand) {
         return **slot.source;
     }
     return *SharedIn(slot);
+}
+
+std::shared_ptr<Value> LineProgram::ReadResult(const Step& step) {
+    switch (step.kind) {
+    case Kind::Constant:
+        return static_cast<ConstantExpression*>(step.item)->RunValue();
+    case Kind::ReadVariable:
+        return static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
+    default:
+        return SharedNoneValue();
+    }
 }
 
 LineProgram::Reading LineProgram::Read(const Operand& operand) const {

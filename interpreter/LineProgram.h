@@ -147,6 +147,10 @@ private:
     // Notes whether the line is one comparison of operands read in place, which a condition runs
     // without its slots.
     void NoteLoneComparison();
+    // Notes, for a line that only reads constants and variables, the step that gives each result.
+    void NoteReadsOnly();
+    // The value a constant, variable or marker step gives.
+    static std::shared_ptr<Value> ReadResult(const Step& step);
     void RunSteps(size_t begin, size_t end);
     void RunAndChain(const Step& step);
     void RunStep(const Step& step);
@@ -180,6 +184,8 @@ private:
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
     bool loneComparison_ = false;
+    // For a line that only reads constants and variables: the step of each result, in order.
+    std::vector<int32_t> resultReads_;
     Line aloneLine_;
 };
 
