@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/ErrorObject.h"
+#include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
     virtual ~FunctionTemplate() = default;
     FunctionTemplate(const FunctionTemplate&) = delete;
     FunctionTemplate& operator=(const FunctionTemplate&) = delete;
+    // Every call makes and frees an instance: they come from the pools of the tree's nodes.
+    static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
 
     // The function's work: reads the arguments, sets the result, and reports a failure by
     // throwing, through win32ErrorCode, or through the thread's last error.
