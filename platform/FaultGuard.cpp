@@ -187,10 +187,11 @@ uintptr_t LowestStackAddress() {
 }
 
 void PrepareThread() {
-    std::call_once(gHandlersInstalled, InstallHandlers);
+    // A prepared thread has seen the handlers installed: a guard per call costs one test.
     if (tThreadPrepared) {
         return;
     }
+    std::call_once(gHandlersInstalled, InstallHandlers);
     tAltStack.EnsureInstalled();
     tStackLow = LowestStackAddress();
     tThreadPrepared = true;
