@@ -99,7 +99,7 @@ void Client::TransactWritten(const RequestSource& request, std::vector<char>& re
     // A client that gave up on an earlier opener left it in the mailbox; the service treats every
     // opener as the start of a new exchange, so this one brings the channel back in step.
     AwaitAnswer(
-        openerAnswer_, [](int32_t length, bool) { return length == kAccepted; }, kOpenerTimeoutMs, true);
+        openerAnswer_, [](int32_t length) { return length == kAccepted; }, kOpenerTimeoutMs, true);
     SendRequest(request);
     ReceiveResponse(response);
 }
@@ -109,23 +109,21 @@ void Client::SendRequest(const RequestSource& request) {
     while (size_t chunk = request(block_.Payload(), static_cast<size_t>(kMaxChunk))) {
         Say(static_cast<int32_t>(chunk));
         AwaitAnswer(
-            chunkAnswer_, [](int32_t length, bool) { return length == kAccepted; }, kExchangeStepTimeoutMs,
-            false);
+            chunkAnswer_, [](int32_t length) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
     }
 }
 
 void Client::ReceiveResponse(std::vector<char>& response) {
     Say(kEnd);
-    // The answer to the end of the request is the first response chunk, which may itself be 0.
+    // The answer to the end of the request is the first response chunk, which may itself be 0:
+    // the signal alone tells it from the word.
     int32_t length = CheckedChunkLength(AwaitAnswer(
-        firstResponseChunk_, [](int32_t value, bool signalled) { return signalled || value != kEnd; },
-        kExchangeStepTimeoutMs, false));
+        firstResponseChunk_, [](int32_t) { return true; }, kExchangeStepTimeoutMs, false));
     while (length != kEnd) {
         response.insert(response.end(), block_.Payload(), block_.Payload() + length);
         Say(kNext);
         length = CheckedChunkLength(AwaitAnswer(
-            nextResponseChunk_, [](int32_t value, bool) { return value != kNext; }, kExchangeStepTimeoutMs,
-            false));
+            nextResponseChunk_, [](int32_t value) { return value != kNext; }, kExchangeStepTimeoutMs, false));
     }
 }
 
@@ -151,10 +149,13 @@ int32_t Client::AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAn
         bool signalled = result == Platform::kWaitObject0;
         if (signalled) {
             serverEvent_.SetState(false);
-        }
-        int32_t length = block_.Length();
-        if (isAnswer(length, signalled)) {
-            return length;
+            // Only with its signal: an answer read from the mailbox before the service signalled it
+            // (the service preempted between the two) would leave that signal to come after this
+            // side's next word, and the end of a request (0) would take it for an empty response.
+            int32_t length = block_.Length();
+            if (isAnswer(length)) {
+                return length;
+            }
         }
         if (serviceMayBeAbsent) {
             if (left <= 0) {

@@ -48,8 +48,8 @@ public:
     void TransactWritten(const RequestSource& request, std::vector<char>& response);
 
 private:
-    // How to tell the service's answer to a word of the client from the client's word itself.
-    using AnswerTest = std::function<bool(int32_t length, bool signalled)>;
+    // How to tell the service's signalled answer to a word of the client from a late signal.
+    using AnswerTest = std::function<bool(int32_t length)>;
 
     void Say(int32_t length);
     int32_t AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAnswer, uint32_t timeoutMs,

@@ -84,6 +84,19 @@ TEST_F(ChannelRoundTrip, AnAnswerOfExactlyOneChunkAndOfOneChunkAndOneByte) {
     }
 }
 
+TEST_F(ChannelRoundTrip, ALateSignalOfTheLastAcceptanceIsNotTakenForAnEmptyAnswer) {
+    // The client reads the acceptance of the request from the mailbox at its next look, before the
+    // signal comes; the signal must not pass for the answer to the end of the request.
+    auto names = Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(ServiceProcess::UniqueInstance()));
+    ScriptedService service(names,
+                            ScriptedService::Document("<result status=\"success\"><records><record>"
+                                                      "<A>x</A></record></records></result>"),
+                            ScriptedService::AcceptSignal::Late);
+    SharedMemSqliteConnection peer(std::make_unique<Scheduler::SharedMem::Client>(
+        names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
+    EXPECT_EQ(peer.Execute(u"SELECT 1"), (ResultSet{{{u"A", u"x"}}}));
+}
+
 TEST_F(ChannelRoundTrip, ADocumentInAnotherFormIsReadByTheFullParser) {
     auto names = Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(ServiceProcess::UniqueInstance()));
     ScriptedService service(

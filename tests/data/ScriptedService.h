@@ -8,6 +8,7 @@
 #include "platform/WaitForObjects.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,8 +29,13 @@ public:
         return Answer{static_cast<int32_t>(document.size()), document};
     }
 
-    ScriptedService(const Scheduler::SharedMem::ChannelNames& names, Answer answer)
-        : answer_(std::move(answer)) {
+    // A peer that signals its acceptance of a request chunk late: after the client's next word (or
+    // a second without one), as a service preempted between writing an answer and signalling it.
+    enum class AcceptSignal { AtOnce, Late };
+
+    ScriptedService(const Scheduler::SharedMem::ChannelNames& names, Answer answer,
+                    AcceptSignal acceptSignal = AcceptSignal::AtOnce)
+        : answer_(std::move(answer)), acceptSignal_(acceptSignal) {
         using namespace Scheduler::SharedMem;
         lock_ = Platform::SharedSemaphore::Create(WideToUtf8(ServiceLockName(names.mapping)), 1, 1);
         EXPECT_EQ(Platform::WaitForObject(*lock_, 1000), Platform::kWaitObject0);
@@ -53,9 +59,17 @@ private:
             }
             clientEvent_->Reset();
             int32_t length = block.Length();
-            if (length == kOpener || length > 0) {
+            if (length > 0 && acceptSignal_ == AcceptSignal::Late) {
+                block.SetLength(kAccepted);
+                wordBeforeSignal_ = WaitForNextWord(block);
+            } else if (length == kOpener || length > 0) {
                 block.SetLength(kAccepted);
             } else if (length == kEnd) {
+                if (wordBeforeSignal_) {
+                    // A client that took the late signal for the answer has ended its exchange by
+                    // now; one that waited for it gets the answer all the same.
+                    WaitForNextWord(block);
+                }
                 std::memcpy(block.Payload(), answer_.document.data(), answer_.document.size());
                 block.SetLength(answer_.length);
             } else if (length == kNext) {
@@ -67,7 +81,22 @@ private:
         }
     }
 
+    // Whether the client wrote a word within a second of `block` showing this side's answer.
+    static bool WaitForNextWord(Scheduler::SharedMem::Block& block) {
+        const int32_t answer = block.Length();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (block.Length() == answer) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     Answer answer_;
+    AcceptSignal acceptSignal_;
+    bool wordBeforeSignal_ = false;
     std::unique_ptr<Platform::SharedSemaphore> lock_;
     std::unique_ptr<Platform::SharedMemory> mapping_;
     std::unique_ptr<Platform::SharedEvent> serverEvent_;
