@@ -351,33 +351,34 @@ void LinkExpression(Expression* item, Expression* before) {
     if (before == nullptr) {
         return;
     }
+    // Class names are the ClassNames constants themselves, so they are told apart by address.
     const std::u16string& b = before->GetClassName();
     const std::u16string& n = item->GetClassName();
     if (IsOperatorClass(b) || IsOperatorClass(n)) {
         before->SetNext(item);
-    } else if (b == ClassNames::NextVerticalExpression || n == ClassNames::NextVerticalExpression) {
+    } else if (&b == &ClassNames::NextVerticalExpression || &n == &ClassNames::NextVerticalExpression) {
         Expression::SetNextStatement(before, item);
-    } else if (b == ClassNames::VerticalContainer) {
+    } else if (&b == &ClassNames::VerticalContainer) {
         if (static_cast<VerticalContainer*>(before)->building) {
             Expression::SetBody(before, item);
         } else {
             Expression::SetNextStatement(before, item);
         }
-    } else if (b == ClassNames::HorizontalContainer) {
+    } else if (&b == &ClassNames::HorizontalContainer) {
         if (static_cast<HorizontalContainer*>(before)->building) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (n == ClassNames::HorizontalContainer) {
+    } else if (&n == &ClassNames::HorizontalContainer) {
         if (IsConstructClass(b)) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (n == ClassNames::VerticalContainer) {
+    } else if (&n == &ClassNames::VerticalContainer) {
         if (IsConstructClass(b)) {
             Expression::SetBody(before, item);
             item->owner = before;

@@ -13,7 +13,7 @@ std::u16string OperatorExpression::GetDataType() {
     return previous != nullptr ? previous->GetDataType() : TypeNames::None;
 }
 
-std::u16string OperatorExpression::TypeOf(Expression* operand) {
+const std::u16string& OperatorExpression::TypeOf(Expression* operand) {
     return operand != nullptr ? operand->GetValue()->Type() : TypeNames::None;
 }
 
@@ -30,7 +30,7 @@ Value* OperatorExpression::ValueOf(Expression* operand) {
 void OperatorExpression::RequireType(Expression* operand, const char16_t* side, const std::u16string& name,
                                      std::initializer_list<const char16_t*> allowed,
                                      const std::u16string& expected) {
-    std::u16string type = TypeOf(operand);
+    const std::u16string& type = TypeOf(operand);
     for (const char16_t* candidate : allowed) {
         if (type == candidate) {
             return;

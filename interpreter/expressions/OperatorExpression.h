@@ -18,8 +18,9 @@ public:
 protected:
     OperatorExpression(Token* token, std::u16string operatorText);
 
-    // The type name of an operand's value; "none" when the operand is missing.
-    static std::u16string TypeOf(Expression* operand);
+    // The type name of an operand's value, a name shared for the whole process; "none" when the
+    // operand is missing.
+    static const std::u16string& TypeOf(Expression* operand);
     // The operand's value, or a "none" value shared by the thread's operators when it is missing;
     // to be read only.
     static Value* ValueOf(Expression* operand);
