@@ -615,18 +615,19 @@ inline const RunLinePlan& PlanOf(Expression* lineStart) {
 
 namespace {
 
-// Runs the line as its program when it has one (leaving result items only when they are wanted),
-// else by the reduction.
-void RunLine(Expression* lineStart, bool resultsWanted) {
+// Runs the line's program for its effects alone: it leaves no result item.
+void RunForEffect(Expression* lineStart, LineProgram& program) {
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    program.RunForEffect();
+}
+
+// Runs the line as its program when it has one, else by the reduction, and keeps its results.
+void RunLine(Expression* lineStart) {
     const RunLinePlan& plan = PlanOf(lineStart);
     if (plan.items.empty()) {
         return;
     }
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    if (plan.program && !resultsWanted) {
-        plan.program->RunForEffect();
-        return;
-    }
     Expression* first = nullptr;
     if (plan.program) {
         first = plan.program->Run(); // its result items hold values until the line's next reset
@@ -649,26 +650,23 @@ void ExecuteBlock(Expression* lineStart) {
     // A block or construct alone on its line leaves no result item: it runs as a statement does.
     const RunLinePlan& plan = PlanOf(lineStart);
     if (plan.program && plan.program->RunsAlone()) {
-        ResultOwnerScope scope(lineStart->parser, lineStart);
-        plan.program->RunForEffect();
+        RunForEffect(lineStart, *plan.program);
         return;
     }
-    RunLine(lineStart, true);
+    RunLine(lineStart);
 }
 
 void ExecuteStatement(Expression* lineStart) {
-    // The common cases first, without the frame of the general run: a block runs its empty lines
-    // and its programs on every pass.
+    // A block runs its empty lines and its programs on every pass: they go without the general run.
     const RunLinePlan& plan = PlanOf(lineStart);
     if (plan.items.empty()) {
         return;
     }
     if (plan.program) {
-        ResultOwnerScope scope(lineStart->parser, lineStart);
-        plan.program->RunForEffect();
+        RunForEffect(lineStart, *plan.program);
         return;
     }
-    RunLine(lineStart, false);
+    RunLine(lineStart);
 }
 
 std::optional<bool> ExecuteCondition(Expression* lineStart) {

@@ -144,13 +144,12 @@ void LineProgram::NoteReadsOnly() {
             return;
         }
     }
+    std::vector<int32_t> stepOf(slots_.size(), -1);
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        stepOf[static_cast<size_t>(steps_[i].out)] = static_cast<int32_t>(i);
+    }
     for (int32_t slot : resultSlots_) {
-        for (size_t i = 0; i < steps_.size(); ++i) {
-            if (steps_[i].out == slot) {
-                resultReads_.push_back(static_cast<int32_t>(i));
-                break;
-            }
-        }
+        resultReads_.push_back(stepOf[static_cast<size_t>(slot)]);
     }
 }
 
