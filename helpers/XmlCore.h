@@ -15,7 +15,6 @@
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;
 class DOMElement;
-class DOMNode;
 XERCES_CPP_NAMESPACE_END
 
 // The XML tree shared by both helper layers. Each layer derives its own XmlNode and XmlDocument
@@ -39,16 +38,34 @@ struct XercesRelease {
 template <class T>
 using XercesPtr = std::unique_ptr<T, XercesRelease>;
 
-// Receives a parsed Xerces document while its parser still owns it.
-using DomConsumer = std::function<void(const xerces::DOMNode&)>;
-// Parses with a DomConsumer; gives the message of what stopped the parse, or nothing.
-using XmlParse = std::function<std::optional<std::u16string>(const DomConsumer&)>;
+// Receives a document's content in document order while it is parsed. Only what the tree keeps
+// is handed over: elements with their attributes, text and CDATA sections, and where anything
+// else (a comment, a processing instruction, an entity reference with all it expands to) stands
+// between them. Text comes as whole runs, as a DOM would hold it in one text node.
+class XmlContent {
+public:
+    virtual void StartElement(std::u16string name) = 0;
+    // An attribute of the element started last.
+    virtual void Attribute(std::u16string name, std::u16string value) = 0;
+    virtual void EndElement() = 0;
+    virtual void Text(std::u16string text) = 0;
+    // One CDATA section, or a piece of one: pieces that follow each other belong together.
+    virtual void Cdata(std::u16string text) = 0;
+    virtual void OtherNode() = 0;
+
+protected:
+    ~XmlContent() = default;
+};
+// Parses into an XmlContent; gives the message of what stopped the parse, or nothing.
+using XmlParse = std::function<std::optional<std::u16string>(XmlContent&)>;
 
 // Cuts a path at every '/' and drops the empty pieces; blanks belong to the names.
 std::vector<std::u16string> SplitXmlPath(std::u16string_view path);
 
 template <class Layer>
 class BasicXmlDocument;
+template <class Layer>
+class TreeBuilder;
 
 // An element: name, inner text (optionally a CDATA section), attributes ordered by name in UTF-16
 // code-unit order, and owned child elements.
@@ -94,6 +111,7 @@ protected:
 
 private:
     friend class BasicXmlDocument<Layer>;
+    friend class TreeBuilder<Layer>;
 
     Node& Self() { return static_cast<Node&>(*this); }
     void SetDocument(Document* document);
@@ -158,7 +176,6 @@ private:
     // `source` (the path or the text) follows a parse message; `unexpectedMessage` stands for
     // failures that carry no message of their own.
     void Load(const XmlParse& parse, std::u16string_view source, std::u16string_view unexpectedMessage);
-    void BuildTree(const xerces::DOMNode& domNode, Node& target, int depth);
     void BuildDom();
 
     XercesUse<Layer> xerces_; // first member: Xerces outlives the DOM and the tree

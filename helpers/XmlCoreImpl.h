@@ -191,6 +191,68 @@ XercesUse<Layer>::~XercesUse() {
     StopXerces();
 }
 
+// ---- loading ----
+
+// Builds the tree below the root pseudo-node from a document's content. An element's text is its
+// last run of text, or its CDATA content once it has one (CDATA sections that follow each other
+// count as one); comments, processing instructions and entity references are left out.
+template <class Layer>
+class TreeBuilder final : public XmlContent {
+public:
+    using Node = typename Layer::Node;
+    using Document = typename Layer::Document;
+
+    TreeBuilder(Document* document, Node& root) : document_(document), open_{{&root, false}} {}
+
+    void StartElement(std::u16string name) override {
+        // The tree is built and freed recursively: depth is limited.
+        if (open_.size() > static_cast<size_t>(kMaxElementDepth)) {
+            throw XmlLoadError{TooDeepMessage()};
+        }
+        Open& parent = open_.back();
+        parent.afterCdata = false;
+        Node* element =
+            parent.node->AppendChild(std::make_unique<Node>(document_, parent.node, std::move(name)));
+        open_.push_back({element, false});
+    }
+
+    void Attribute(std::u16string name, std::u16string value) override {
+        open_.back().node->attributes_.insert_or_assign(std::move(name), std::move(value));
+    }
+
+    void EndElement() override { open_.pop_back(); }
+
+    void Text(std::u16string text) override {
+        Open& current = open_.back();
+        current.afterCdata = false;
+        if (!current.node->cdata_) {
+            current.node->innerText_ = std::move(text);
+        }
+    }
+
+    void Cdata(std::u16string text) override {
+        Open& current = open_.back();
+        if (current.afterCdata) {
+            current.node->innerText_ += text;
+        } else {
+            current.node->innerText_ = std::move(text);
+        }
+        current.node->cdata_ = true;
+        current.afterCdata = true;
+    }
+
+    void OtherNode() override { open_.back().afterCdata = false; }
+
+private:
+    struct Open {
+        Node* node;
+        bool afterCdata; // the node's last child so far is a CDATA section
+    };
+
+    Document* document_;
+    std::vector<Open> open_; // from the root pseudo-node to the element being read
+};
+
 // ---- documents ----
 
 template <class Layer>
@@ -210,14 +272,14 @@ std::unique_ptr<typename Layer::Node> BasicXmlDocument<Layer>::MakeRoot() {
 
 template <class Layer>
 void BasicXmlDocument<Layer>::LoadFile(const std::string& utf8Path) {
-    Load([&utf8Path](const DomConsumer& consume) { return ParseXmlFile(utf8Path, consume); },
-         Utf8ToWide(utf8Path), u"Unexpected error parsing xml file");
+    Load([&utf8Path](XmlContent& content) { return ParseXmlFile(utf8Path, content); }, Utf8ToWide(utf8Path),
+         u"Unexpected error parsing xml file");
 }
 
 template <class Layer>
 void BasicXmlDocument<Layer>::LoadText(const std::string& utf8Text) {
     const std::u16string text = Utf8ToWide(utf8Text);
-    Load([&text](const DomConsumer& consume) { return ParseXmlText(text, consume); }, text,
+    Load([&text](XmlContent& content) { return ParseXmlText(text, content); }, text,
          u"Unexpected error parsing xml");
 }
 
@@ -228,7 +290,8 @@ void BasicXmlDocument<Layer>::Load(const XmlParse& parse, std::u16string_view so
     std::unique_ptr<Node> newRoot = MakeRoot();
     std::optional<std::u16string> failure;
     try {
-        failure = parse([&](const xerces::DOMNode& document) { BuildTree(document, *newRoot, 0); });
+        TreeBuilder<Layer> builder(static_cast<Document*>(this), *newRoot);
+        failure = parse(builder);
     } catch (...) {
         throw Exception(std::u16string(unexpectedMessage));
     }
@@ -236,45 +299,6 @@ void BasicXmlDocument<Layer>::Load(const XmlParse& parse, std::u16string_view so
         throw Exception(*failure + u"\r\nwhile parsing:\r\n" + std::u16string(source));
     }
     root_ = std::move(newRoot);
-}
-
-// Copies the elements below `domNode` into `target`. An element's text is its last text child, or
-// its CDATA content once it has one (adjacent CDATA sections count as one); comments, processing
-// instructions and entity references are left out. `depth` counts the elements from the root
-// pseudo-node (0) to `target`.
-template <class Layer>
-void BasicXmlDocument<Layer>::BuildTree(const xerces::DOMNode& domNode, Node& target, int depth) {
-    bool previousWasCdata = false;
-    for (const xerces::DOMNode* child = domNode.getFirstChild(); child != nullptr;
-         child = child->getNextSibling()) {
-        const auto type = child->getNodeType();
-        if (type == xerces::DOMNode::ELEMENT_NODE) {
-            if (depth == kMaxElementDepth) {
-                throw XmlLoadError{TooDeepMessage()};
-            }
-            auto node = std::make_unique<Node>(static_cast<Document*>(this), &target,
-                                               FromXerces(child->getNodeName()));
-            const xerces::DOMNamedNodeMap* attributes = child->getAttributes();
-            for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
-                const xerces::DOMNode* attribute = attributes->item(i);
-                node->attributes_.insert_or_assign(FromXerces(attribute->getNodeName()),
-                                                   FromXerces(attribute->getNodeValue()));
-            }
-            Node* appended = target.AppendChild(std::move(node));
-            if (child->hasChildNodes()) {
-                BuildTree(*child, *appended, depth + 1);
-            }
-        } else if (type == xerces::DOMNode::TEXT_NODE) {
-            if (!target.cdata_) {
-                target.innerText_ = FromXerces(child->getNodeValue());
-            }
-        } else if (type == xerces::DOMNode::CDATA_SECTION_NODE) {
-            const std::u16string content = FromXerces(child->getNodeValue());
-            target.innerText_ = previousWasCdata ? target.innerText_ + content : content;
-            target.cdata_ = true;
-        }
-        previousWasCdata = type == xerces::DOMNode::CDATA_SECTION_NODE;
-    }
 }
 
 template <class Layer>

@@ -2,10 +2,12 @@
 
 #include "helpers/TextConversion.h"
 
-#include <xercesc/dom/DOMLSParserFilter.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace Larkwheel::Helper::XmlCore {
@@ -29,60 +32,112 @@ std::mutex& XercesStartStopMutex() {
     return mutex;
 }
 
-// Remembers the first fatal error and stops the parse there; warnings and errors are let through.
-class XmlDOMErrorHandler : public xerces::DOMErrorHandler {
+// Hands the document's content to an XmlContent as the parser reads it, and remembers the first
+// fatal error (warnings and errors are let through). Runs of text are gathered into one piece
+// until something else comes, as a DOM gathers them into one text node. Everything an entity
+// reference expands to is left out: the tree keeps no entity references, nor what is under them.
+class ContentHandler final : public xerces::DefaultHandler {
 public:
-    bool handleError(const xerces::DOMError& error) override {
-        if (error.getSeverity() != xerces::DOMError::DOM_SEVERITY_FATAL_ERROR) {
-            return true;
+    explicit ContentHandler(XmlContent& content) : content_(content) {}
+
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh* qualifiedName,
+                      const xerces::Attributes& attributes) override {
+        ++depth_;
+        if (InEntity()) {
+            return;
         }
-        message_ = FromXerces(error.getMessage());
-        return false;
+        FlushText();
+        sawElement_ = true;
+        content_.StartElement(qualifiedName);
+        for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+            content_.Attribute(attributes.getQName(i), attributes.getValue(i));
+        }
     }
+
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override {
+        --depth_;
+        if (InEntity()) {
+            return;
+        }
+        FlushText();
+        content_.EndElement();
+    }
+
+    void characters(const XMLCh* text, const XMLSize_t length) override {
+        if (depth_ == 0 || InEntity()) {
+            return;
+        }
+        if (inCdata_) {
+            content_.Cdata(std::u16string(text, length));
+        } else {
+            text_.append(text, length);
+            hasText_ = true;
+        }
+    }
+
+    // Without a content model nothing is ignorable; with one, the DOM still keeps it as text.
+    void ignorableWhitespace(const XMLCh* text, const XMLSize_t length) override { characters(text, length); }
+
+    void startCDATA() override {
+        FlushText();
+        inCdata_ = true;
+    }
+    void endCDATA() override { inCdata_ = false; }
+
+    void comment(const XMLCh*, const XMLSize_t) override { Other(); }
+    void processingInstruction(const XMLCh*, const XMLCh*) override { Other(); }
+
+    void startEntity(const XMLCh*) override {
+        Other(); // nothing when inside another one
+        ++entityDepth_;
+    }
+    void endEntity(const XMLCh*) override { --entityDepth_; }
+
+    // Answers every request for an outside resource (external DTD, entity, schema) with empty
+    // input, so a document can neither read local files nor reach the network.
+    xerces::InputSource* resolveEntity(const XMLCh*, const XMLCh* systemId) override {
+        return new xerces::MemBufInputSource(nullptr, 0, systemId != nullptr ? systemId : u""); // adopted
+    }
+
+    void fatalError(const xerces::SAXParseException& error) override {
+        if (!message_) {
+            message_ = FromXerces(error.getMessage());
+        }
+    }
+    void error(const xerces::SAXParseException&) override {}
+    void warning(const xerces::SAXParseException&) override {}
 
     const std::optional<std::u16string>& Message() const { return message_; }
+    bool SawElement() const { return sawElement_; }
 
 private:
-    std::optional<std::u16string> message_;
-};
+    bool InEntity() const { return entityDepth_ > 0; }
 
-// Answers every request for an outside resource (external DTD, entity, schema) with empty input,
-// so a document can neither read local files nor reach the network.
-class EmptyResourceResolver : public xerces::DOMLSResourceResolver {
-public:
-    xerces::DOMLSInput* resolveResource(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*,
-                                        const XMLCh*) override {
-        xerces::DOMLSInput* input = GetLSImplementation()->createLSInput();
-        input->setStringData(u"");
-        return input; // the parser releases it
-    }
-};
-
-// Stops the parse at the first element nested deeper than the tree takes. Without it Xerces would
-// build the whole document first, and its time grows with the square of the depth: a few hundred
-// kilobytes of nested elements would hold the loader for minutes before the tree refused them.
-class NestingLimit : public xerces::DOMLSParserFilter {
-public:
-    FilterAction startElement(xerces::DOMElement*) override {
-        if (++depth_ > kMaxElementDepth) {
-            exceeded_ = true;
-            return FILTER_INTERRUPT;
+    // A comment, processing instruction or entity reference: it ends a run of text.
+    void Other() {
+        if (depth_ == 0 || InEntity()) {
+            return;
         }
-        return FILTER_ACCEPT;
-    }
-    FilterAction acceptNode(xerces::DOMNode*) override {
-        --depth_; // only elements are shown, each at its end
-        return FILTER_ACCEPT;
-    }
-    xerces::DOMNodeFilter::ShowType getWhatToShow() const override {
-        return xerces::DOMNodeFilter::SHOW_ELEMENT;
+        FlushText();
+        content_.OtherNode();
     }
 
-    bool Exceeded() const { return exceeded_; }
+    void FlushText() {
+        if (hasText_) {
+            content_.Text(std::move(text_));
+            text_.clear();
+            hasText_ = false;
+        }
+    }
 
-private:
-    int depth_ = 0;
-    bool exceeded_ = false;
+    XmlContent& content_;
+    std::optional<std::u16string> message_;
+    std::u16string text_;
+    int depth_ = 0;       // elements open, those inside entity references included
+    int entityDepth_ = 0; // entity references open
+    bool hasText_ = false;
+    bool inCdata_ = false;
+    bool sawElement_ = false;
 };
 
 void SetIfPossible(xerces::DOMConfiguration& config, const XMLCh* name, bool value) {
@@ -91,47 +146,39 @@ void SetIfPossible(xerces::DOMConfiguration& config, const XMLCh* name, bool val
     }
 }
 
-std::optional<std::u16string> Parse(xerces::DOMLSInput& input, const DomConsumer& consume) {
-    // Declared before the parser, which refers to them until it is released.
-    XmlDOMErrorHandler errors;
-    EmptyResourceResolver resolver;
+std::optional<std::u16string> Parse(const xerces::InputSource& input, XmlContent& content) {
+    ContentHandler handler(content);
     xerces::SecurityManager limits;
     limits.setEntityExpansionLimit(EntityExpansionLimit());
-    NestingLimit nesting;
 
-    XercesPtr<xerces::DOMLSParser> parser(
-        GetLSImplementation()->createLSParser(xerces::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr));
-    xerces::DOMConfiguration& config = *parser->getDomConfig();
-    SetIfPossible(config, XMLUni::fgDOMNamespaces, true);
-    config.setParameter(XMLUni::fgDOMErrorHandler, &errors);
+    std::unique_ptr<xerces::SAX2XMLReader> parser(xerces::XMLReaderFactory::createXMLReader());
+    parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    // Namespace declarations stay attributes of their element, as they are in the document.
+    parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
     // No validation: only well-formedness decides, so its findings would be ignored anyway, and it
-    // would make Xerces read the external DTD (and leak a little for each document that names one).
-    config.setParameter(XMLUni::fgDOMValidate, false);
-    config.setParameter(XMLUni::fgXercesLoadExternalDTD, false);
-    config.setParameter(XMLUni::fgDOMResourceResolver, &resolver);
-    config.setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    config.setParameter(XMLUni::fgXercesSecurityManager, &limits);
-    parser->setFilter(&nesting);
+    // would make Xerces read the external DTD and the schemas the document names.
+    parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    parser->setFeature(XMLUni::fgXercesLoadSchema, false);
+    parser->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    parser->setProperty(XMLUni::fgXercesSecurityManager, &limits);
+    parser->setContentHandler(&handler);
+    parser->setLexicalHandler(&handler);
+    parser->setErrorHandler(&handler);
+    parser->setEntityResolver(&handler);
 
     try {
-        const xerces::DOMDocument* document = parser->parse(&input);
-        if (nesting.Exceeded()) {
-            return TooDeepMessage();
+        parser->parse(input);
+        if (handler.Message()) {
+            return handler.Message();
         }
-        if (errors.Message()) {
-            return errors.Message();
-        }
-        if (document == nullptr || document->getDocumentElement() == nullptr) {
+        if (!handler.SawElement()) {
             return u"no document element";
         }
-        consume(*document);
         return std::nullopt;
     } catch (const xerces::XMLException& e) {
         return FromXerces(e.getMessage());
-    } catch (const xerces::DOMException& e) {
-        if (nesting.Exceeded()) {
-            return TooDeepMessage();
-        }
+    } catch (const xerces::SAXException& e) {
         return FromXerces(e.getMessage());
     } catch (const XmlLoadError& e) {
         return e.message;
@@ -183,22 +230,25 @@ std::u16string FromXerces(const XMLCh* text) {
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-std::optional<std::u16string> ParseXmlText(const std::u16string& text, const DomConsumer& consume) {
-    XercesPtr<xerces::DOMLSInput> input(GetLSImplementation()->createLSInput());
-    input->setStringData(text.c_str());
-    return Parse(*input, consume);
+std::optional<std::u16string> ParseXmlText(const std::u16string& text, XmlContent& content) {
+    // Read as the UTF-16 it already is, up to its first NUL.
+    const size_t length = std::char_traits<char16_t>::length(text.c_str());
+    xerces::MemBufInputSource input(reinterpret_cast<const XMLByte*>(text.c_str()), length * sizeof(XMLCh),
+                                    u"");
+    input.setEncoding(XMLUni::fgXMLChEncodingString);
+    return Parse(input, content);
 }
 
-std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, const DomConsumer& consume) {
+std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlContent& content) {
     const std::u16string widePath = Utf8ToWide(utf8Path);
     const std::optional<std::string> bytes = ReadFileBytes(utf8Path);
     if (!bytes) {
         return u"unable to open primary document entity '" + widePath + u"'";
     }
-    // The wrapper owns the source; the source only borrows the bytes.
-    xerces::Wrapper4InputSource input(new xerces::MemBufInputSource(
-        reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(), widePath.c_str()));
-    return Parse(input, consume);
+    // The source only borrows the bytes.
+    xerces::MemBufInputSource input(reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(),
+                                    widePath.c_str());
+    return Parse(input, content);
 }
 
 std::optional<std::string> WriteDom(const xerces::DOMDocument& document) {

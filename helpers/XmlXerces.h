@@ -1,6 +1,6 @@
 #pragma once
 
-// The Xerces-C side of the XML tree: start-up and shut-down, parsing into a DOM and writing a DOM.
+// The Xerces-C side of the XML tree: start-up and shut-down, parsing a document and writing a DOM.
 // Only the XML implementation files include this header (and tests, for the expansion limit).
 
 #include "helpers/XmlCore.h"
@@ -34,7 +34,7 @@ std::u16string TooDeepMessage();
 XMLSize_t EntityExpansionLimit();
 void SetEntityExpansionLimit(XMLSize_t limit);
 
-// Thrown by a DomConsumer to fail the load with a message, as a parse error would.
+// Thrown by an XmlContent to fail the load with a message, as a parse error would.
 struct XmlLoadError {
     std::u16string message;
 };
@@ -43,10 +43,10 @@ struct XmlLoadError {
 // of a file (read here, so any path the file system takes works whatever the locale; the encoding is
 // detected from the bytes). Nothing outside the document is ever fetched: external DTDs, entities
 // and schemas are not read, and entity expansion is limited. Documents are not validated; only a
-// fatal (well-formedness) error fails the parse. On success `consume` receives the
-// Xerces document and the result is empty; otherwise the result is the message.
-std::optional<std::u16string> ParseXmlText(const std::u16string& text, const DomConsumer& consume);
-std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, const DomConsumer& consume);
+// fatal (well-formedness) error fails the parse. `content` receives the document as it is read;
+// the result is empty on success and the message otherwise.
+std::optional<std::u16string> ParseXmlText(const std::u16string& text, XmlContent& content);
+std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlContent& content);
 
 // The document with the XML declaration, pretty-printed, as UTF-8 up to its first NUL byte; empty
 // when Xerces reports a failure without throwing. Xerces exceptions pass through.

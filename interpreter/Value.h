@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/HandleObject.h"
+#include "interpreter/NodeMemory.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -53,6 +54,9 @@ public:
     ~Value();
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
+    // Values are made and freed by the million (a list holds one per element): they come from pools.
+    static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
 
     // Factories; each returns a new value owned by the caller.
     static Value* CreateNone();

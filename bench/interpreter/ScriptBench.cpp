@@ -18,6 +18,7 @@
 #include "interpreter/LarkwheelParser.h"
 #include "library/InstallFamilies.h"
 
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -32,13 +33,17 @@ class MakeList : public FunctionTemplate {
 public:
     void Execute() override {
         int64_t count = GetArgument(1) ? GetArgument(1)->ToInt64() : 0;
-        std::vector<std::u16string> items;
+        // Built as a library function would build it, without a second list of the texts.
+        std::vector<Value*> items;
         items.reserve(static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
-            std::string digits = std::to_string(i);
-            items.push_back(u"item" + std::u16string(digits.begin(), digits.end()));
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+            std::u16string item = u"item";
+            item.append(digits, end);
+            items.push_back(Value::CreateString(std::move(item)));
         }
-        SetResult(Value::CreateStringArray(std::move(items)));
+        SetResult(Value::CreateArray(items, GetReturnType()));
     }
     std::u16string GetNamespace() const override { return u"Bench"; }
     std::u16string GetName() const override { return u"MakeList"; }

@@ -140,12 +140,30 @@ TYPED_TEST(XmlDocumentTest, InnerTextIsTheLastTextChildOrTheCdataContent) {
         {"<r><a><![CDATA[a]]]]><![CDATA[>b]]></a></r>", u"r/a", u"a]]>b"}, // adjacent sections join
         {"<r><a>x<!--note--><?pi data?></a></r>", u"r/a", u"x"},
         {"<r><a>x&#x20AC;&lt;y</a></r>", u"r/a", u"x\u20AC<y"},
+        // An entity reference ends a run of text, and what it stands for is left out.
+        {"<!DOCTYPE r [<!ENTITY e \"E<b>in</b>\">]><r><a>x&e;y</a></r>", u"r/a", u"y"},
+        {"<!DOCTYPE r [<!ENTITY e \"E\">]><r><a>x&e;</a></r>", u"r/a", u"x"},
+        {"<!DOCTYPE r [<!ENTITY e \"<![CDATA[c]]>\">]><r><a>x&e;</a></r>", u"r/a", u"x"},
+        // Whitespace that the DTD makes ignorable is still the element's text.
+        {"<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a (#PCDATA)>]><r>\n <a>x</a>\n</r>", u"r", u"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
         auto document = TypeParam::Parse(c.xml);
         EXPECT_EQ(this->TextAt(*document, c.path), c.text);
     }
+}
+
+TYPED_TEST(XmlDocumentTest, LongTextsAndElementsFromEntitiesAreReadAsTheTreeHoldsThem) {
+    // Far longer than the parser reads at once: each text still arrives whole.
+    const std::string text(70000, 't');
+    const std::string cdata(70000, 'c');
+    auto document = TypeParam::Parse("<!DOCTYPE r [<!ENTITY e \"<b>in</b>\">]><r><a>" + text + "&#65;" +
+                                     text + "</a><c><![CDATA[" + cdata + "]]></c><d>&e;</d></r>");
+    EXPECT_EQ(this->TextAt(*document, u"r/a"), Utf8ToWide(text + "A" + text));
+    EXPECT_EQ(this->TextAt(*document, u"r/c"), Utf8ToWide(cdata));
+    EXPECT_EQ(document->GetRoot()->SelectSingleNode(u"r/d/b"), nullptr);
+    EXPECT_NE(document->GetRoot()->SelectSingleNode(u"r/d"), nullptr);
 }
 
 TYPED_TEST(XmlDocumentTest, CdataIsWrittenBackAsCdataEvenWhenItHoldsTheClosingMarker) {
