@@ -3,8 +3,10 @@
 #include "platform/LastError.h"
 #include "platform/PathErrors.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace Platform {
 
@@ -23,12 +25,26 @@ FileIdentity IdentityOf(const struct stat& status) {
 } // namespace
 
 bool GetPathIdentity(const std::string& path, FileIdentity& identity) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) {
+    // Only the number and the size are asked for. A query of the file's times would make the
+    // kernel give the next write a fine-grained time of its own, so that every append (a log
+    // checks its name before each one) would write the file's metadata too.
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_SIZE, &status) == 0) {
+        identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+        identity.number = status.stx_ino;
+        identity.size = status.stx_size;
+        return true;
+    }
+    if (errno != ENOSYS) {
         SetLastErrorForPath(path);
         return false;
     }
-    identity = IdentityOf(status);
+    struct stat fallback {}; // a kernel without statx
+    if (lstat(path.c_str(), &fallback) != 0) {
+        SetLastErrorForPath(path);
+        return false;
+    }
+    identity = IdentityOf(fallback);
     return true;
 }
 
