@@ -35,11 +35,11 @@ bool GetPathIdentity(const std::string& path, FileIdentity& identity) {
         identity.size = status.stx_size;
         return true;
     }
-    if (errno != ENOSYS) {
+    if (errno != ENOSYS && errno != EPERM) {
         SetLastErrorForPath(path);
         return false;
     }
-    struct stat fallback {}; // a kernel without statx
+    struct stat fallback {}; // a kernel without statx, or a sandbox that refuses it
     if (lstat(path.c_str(), &fallback) != 0) {
         SetLastErrorForPath(path);
         return false;
