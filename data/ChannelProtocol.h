@@ -17,10 +17,10 @@
 // answer to its own last word, so a late or repeated signal (from an exchange that timed out, or
 // from a peer that died in the middle of one) is harmless; and only on a signal, never on a field
 // read while it waits, since the signal of an answer taken without it would come after the next
-// word, and an empty response to the end of the request (0 for 0) shows only in the signal. The service
-// writes each answer only in place of the word it answers (compare-and-swap): when a client gave up or died
-// in the middle of an exchange and the next client has already written its opener, the late answer is dropped
-// and the opener stays.
+// word, and an empty response to the end of the request (0 for 0) shows only in the signal. The
+// service writes each answer only in place of the word it answers (compare-and-swap): when a client
+// gave up or died in the middle of an exchange and the next client has already written its opener,
+// the late answer is dropped and the opener stays.
 namespace Scheduler::SharedMem {
 
 constexpr uint32_t kMappingSize = 1048576;

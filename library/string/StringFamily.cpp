@@ -8,6 +8,7 @@
 #include "library/common/LibraryFunction.h"
 
 #include <cstdint>
+#include <utility>
 
 // Text operations on UTF-16 texts; positions and lengths count code units from 0. None of them
 // touches the platform; every failure is a thrown message.
@@ -169,7 +170,7 @@ public:
         const std::u16string& separators = RequiredText(*this, 2);
         std::vector<std::u16string> pieces;
         SplitBySeparator(separators, input, pieces);
-        SetResult(Value::CreateStringArray(pieces));
+        SetResult(Value::CreateStringArray(std::move(pieces)));
     }
 };
 
