@@ -18,6 +18,7 @@
 #include "interpreter/LarkwheelParser.h"
 #include "library/InstallFamilies.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -37,11 +38,13 @@ public:
         std::vector<Value*> items;
         items.reserve(static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
+            // Each text is made with one allocation of its own size, as a library function that
+            // knows its length makes it.
             char digits[24];
             char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-            std::u16string item = u"item";
-            item.append(digits, end);
-            items.push_back(Value::CreateString(std::move(item)));
+            char16_t text[4 + sizeof digits] = {u'i', u't', u'e', u'm'};
+            std::copy(digits, end, text + 4);
+            items.push_back(Value::CreateString(std::u16string(text, 4 + (end - digits))));
         }
         SetResult(Value::CreateArray(items, GetReturnType()));
     }
