@@ -8,6 +8,7 @@
 #include "platform/SharedMemory.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <atomic>
 #include <chrono>
@@ -154,9 +155,10 @@ TEST_F(ChannelTest, WithoutServiceTheOpenerTimesOutAndTheNextExchangeWorksOnceIt
         EXPECT_EQ(error.code, -1);
         EXPECT_EQ(error.message, u"ScheduledJobs service is not responding.");
     }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_GE(seconds, 4.9);
-    EXPECT_LT(seconds, 7.0);
+    // The opener waits five seconds; a slower build may take longer to give up, never less.
+    const Clock::duration waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    EXPECT_LT(waited, std::chrono::seconds(5) + WithTimeFactor(std::chrono::seconds(2)));
     EXPECT_TRUE(response.empty());
 
     auto service = StartService();
@@ -193,7 +195,7 @@ TEST_F(ChannelTest, AServiceKilledMidExchangeFailsTheExchangeSoon) {
     } catch (const Scheduler::Exception& error) {
         EXPECT_EQ(error.message, u"ScheduledJobs service stopped during the exchange.");
     }
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 2.0);
+    EXPECT_LT(Clock::now() - killed, WithTimeFactor(std::chrono::seconds(2)));
 
     auto restarted = StartService();
     client->Transact(EchoRequest("again", 100), response);

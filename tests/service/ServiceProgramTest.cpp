@@ -5,6 +5,7 @@
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <chrono>
 #include <filesystem>
@@ -136,7 +137,7 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
     }
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(service.Stop(), 0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(2)));
     slow.join();
     EXPECT_NE(answer.find("<ErrorCode>9</ErrorCode>"), std::string::npos) << answer; // SQLITE_INTERRUPT
 }
