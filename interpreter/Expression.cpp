@@ -217,7 +217,7 @@ void Expression::SetNext(Expression* item) {
 
 Value* Expression::GetValue() {
     if (!value) {
-        value.reset(Value::CreateNone());
+        value = ShareValue(Value::CreateNone());
     }
     return value.get();
 }

@@ -32,7 +32,7 @@ std::shared_ptr<Value> FunctionTemplate::PassedArgument(const std::shared_ptr<Va
     if (value->IsPlainScalar()) {
         return value;
     }
-    return std::shared_ptr<Value>(Value::Clone(value.get()));
+    return ShareValue(Value::Clone(value.get()));
 }
 
 void FunctionTemplate::SetBoolResult(bool value) {

@@ -62,7 +62,7 @@ public:
 
     // The argument at `position` (counted from 1), or null when the script left it out.
     Value* GetArgument(size_t position) const;
-    void SetResult(Value* value) { result.reset(value); }
+    void SetResult(Value* value) { result = ShareValue(value); }
     void SetStringResult(std::u16string text) { SetResult(Value::CreateString(std::move(text))); }
     // The process's shared "true" or "false", as comparisons give them: no value is made per call.
     void SetBoolResult(bool value);

@@ -508,7 +508,7 @@ const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
         return *slot.source;
     }
     if (slot.isInteger) {
-        slot.value.reset(Value::CreateNumericFromInt64(slot.integer));
+        slot.value = ShareValue(Value::CreateNumericFromInt64(slot.integer));
         slot.isInteger = false;
     }
     return slot.value;
@@ -619,7 +619,7 @@ void LineProgram::RunStep(const Step& step) {
     case Kind::Call: {
         // As the call's result item would give it: a "none" value when the function set none.
         std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call();
-        out.value = result ? std::move(result) : std::shared_ptr<Value>(Value::CreateNone());
+        out.value = result ? std::move(result) : ShareValue(Value::CreateNone());
         break;
     }
     case Kind::Constant:

@@ -14,4 +14,23 @@ void* Allocate(std::size_t size);
 // `size` is the one given to Allocate.
 void Free(void* memory, std::size_t size);
 
+// A standard allocator over the pools, for the count blocks of shared values.
+template <typename T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U>
+    Allocator(const Allocator<U>&) {} // NOLINT(google-explicit-constructor): rebinding is implicit
+    T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) { Free(memory, count * sizeof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>&) const {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const Allocator<U>&) const {
+        return false;
+    }
+};
+
 } // namespace Larkwheel::NodeMemory

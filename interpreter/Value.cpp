@@ -248,7 +248,8 @@ bool Value::ToBool() const {
 
 bool IsTrueText(const std::u16string& text) {
     // "false", the text of every false bool, has no leading integer to read.
-    return text == u"true" || (text != u"false" && NumericText::ReadInt32(text) != 0);
+    const std::u16string_view view(text);
+    return view == u"true" || (view != u"false" && NumericText::ReadInt32(text) != 0);
 }
 
 const std::vector<std::unique_ptr<Value>>& Value::Elements() const {

@@ -179,4 +179,9 @@ using ArgumentValues = boost::container::small_vector<std::shared_ptr<Value>, 4>
 // The truth of a text: exactly "true", or a leading 32-bit integer that is not 0.
 bool IsTrueText(const std::u16string& text);
 
+// Shares a new value; its count block comes from the pools as the value does.
+inline std::shared_ptr<Value> ShareValue(Value* value) {
+    return std::shared_ptr<Value>(value, std::default_delete<Value>(), NodeMemory::Allocator<Value>());
+}
+
 } // namespace Larkwheel

@@ -38,7 +38,7 @@ Value* VariableMap::GetUnshared(const std::u16string& name, VariableSlot& slot) 
 }
 
 void VariableMap::Set(Value* value, const std::u16string& name, const std::u16string& propertyName) {
-    Set(std::shared_ptr<Value>(value), name, propertyName);
+    Set(ShareValue(value), name, propertyName);
 }
 
 void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name,
@@ -49,7 +49,7 @@ void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name,
     } else if (!propertyName.empty()) {
         std::shared_ptr<Value>& stored = found->second;
         if (stored.use_count() > 1) {
-            stored.reset(Value::Clone(stored.get())); // a shared value is copied before it changes
+            stored = ShareValue(Value::Clone(stored.get())); // a shared value is copied before it changes
         }
         Value::SetProperty(Value::Clone(value.get()), stored.get(), propertyName);
     } else {

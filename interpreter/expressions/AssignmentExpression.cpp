@@ -37,7 +37,7 @@ std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
     if (isResult) {
         return right->value;
     }
-    return std::shared_ptr<Value>(Value::Clone(ValueOf(right)));
+    return ShareValue(Value::Clone(ValueOf(right)));
 }
 
 Expression* AssignmentExpression::Check(Line& line) {

@@ -28,7 +28,7 @@ CommentExpression::CommentExpression(Token* token, Expression* predecessor) : Ex
 
 Value* CommentExpression::GetValue() {
     if (!value) {
-        value.reset(Value::CreateString(token->entity->GetText()));
+        value = ShareValue(Value::CreateString(token->entity->GetText()));
     }
     return value.get();
 }

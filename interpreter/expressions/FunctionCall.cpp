@@ -29,7 +29,7 @@ std::shared_ptr<Value> PassedValue(Expression& argument) {
     if (argument.value.get() == value) {
         return FunctionTemplate::PassedArgument(argument.value);
     }
-    return std::shared_ptr<Value>(Value::Clone(value));
+    return ShareValue(Value::Clone(value));
 }
 
 FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
@@ -139,10 +139,10 @@ void FunctionCall::RunArguments(ArgumentValues& arguments) {
 }
 
 std::shared_ptr<Value> FunctionCall::Call() {
-    ArgumentValues arguments;
-    RunArguments(arguments);
+    // The instance first, so that the arguments go straight into it; the check pass has already
+    // found the function, so making it cannot fail where running the arguments would not.
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
-    instance->arguments = std::move(arguments);
+    RunArguments(instance->arguments);
     instance->Invoke();
     return instance->TakeResult();
 }

@@ -116,7 +116,7 @@ void ForEachExpression::StoreLoopVariable(const std::shared_ptr<Value>& array, V
         (*stored)->CopyPlainScalar(element);
         return;
     }
-    parser->variables.Set(std::shared_ptr<Value>(Value::Clone(&element)), name, loopVariable_);
+    parser->variables.Set(ShareValue(Value::Clone(&element)), name, loopVariable_);
 }
 
 Expression* ForEachExpression::Evaluate(Line&) {

@@ -56,7 +56,7 @@ Value* VariableExpression::GetValue() {
 
 std::shared_ptr<Value> VariableExpression::SharedCurrentValue() {
     std::shared_ptr<Value>* stored = parser->variables.Find(text, slot);
-    return stored != nullptr ? *stored : std::shared_ptr<Value>(Value::CreateNone());
+    return stored != nullptr ? *stored : ShareValue(Value::CreateNone());
 }
 
 Expression* VariableExpression::Read(bool checking) {
