@@ -3,9 +3,9 @@
 #include <cstddef>
 
 // Memory of the expression nodes and tokens, of the instances built-in function calls make and of
-// the script's values. A script makes one node and token per word, side by side in a few sizes, and
-// lets go of all of them together; a call makes an instance and frees it at once; a list holds a
-// value per element: pools of one size each give them out without the header and rounding of a
+// the script's values and the count blocks that share them. A script makes one node and token per
+// word, side by side in a few sizes, and lets go of all of them together; a call makes an instance
+// and a result and frees them at once; a list holds a value per element: pools of one size each give them out without the header and rounding of a
 // general allocation, and far faster. Freed memory goes back to its pool for the next parse, call
 // or value; pools never shrink.
 namespace Larkwheel::NodeMemory {
