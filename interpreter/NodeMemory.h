@@ -5,9 +5,9 @@
 // Memory of the expression nodes and tokens, of the instances built-in function calls make and of
 // the script's values and the count blocks that share them. A script makes one node and token per
 // word, side by side in a few sizes, and lets go of all of them together; a call makes an instance
-// and a result and frees them at once; a list holds a value per element: pools of one size each give them out
-// without the header and rounding of a general allocation, and far faster. Freed memory goes back to its pool
-// for the next parse, call or value; pools never shrink.
+// and a result and frees them at once; a list holds a value per element: pools of one size each
+// give them out without the header and rounding of a general allocation, and far faster. Freed
+// memory goes back to its pool for the next parse, call or value; pools never shrink.
 namespace Larkwheel::NodeMemory {
 
 void* Allocate(std::size_t size);
