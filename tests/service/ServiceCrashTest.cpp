@@ -30,9 +30,11 @@ std::unique_ptr<DataManager::SharedMemSqliteConnection> ConnectTo(const std::str
                                                        names.clientEvent));
 }
 
-// A job whose occurrence is due now, as the scheduler would have planned it: the service runs it at
-// its next look, which the saved occurrence's change event brings about.
-std::string AddJobDueNow(DataManager::Database& client, const std::string& script) {
+// A job with an occurrence that fell due a little while ago, well inside the minute the scheduler
+// still runs it in: the service runs it at its next look, which the saved occurrence's change event
+// brings about. An occurrence of this very second would still be ahead of a look that began in the
+// second before, whose planning would then remove it as one its rule (a run in 2099) does not want.
+std::string AddJobJustDue(DataManager::Database& client, const std::string& script) {
     Scheduler::Complex::JobCpx job;
     job.GetJob().SetField(u"JobName", u"Sleeps");
     job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
@@ -42,10 +44,11 @@ std::string AddJobDueNow(DataManager::Database& client, const std::string& scrip
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
+    const std::int64_t due = now - 10;
     Scheduler::Db::ExpandedScheduledItem occurrence;
-    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(now)));
+    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
     occurrence.SetField(u"ScheduledItemID", ruleId);
-    occurrence.SetFieldInt64(u"OccurrenceDateTime", now);
+    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
     occurrence.Save(client);
     return WideToUtf8(job.GetJob().GetJobID());
 }
@@ -87,7 +90,7 @@ TEST(ServiceCrash, AKilledServiceLeavesNoJobProgramAndTheNextOneSettlesItsRun) {
     std::string job;
     {
         ServiceProcess service(folder, instance);
-        job = AddJobDueNow(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
+        job = AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
         ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
         // The run shows Executing once the scheduler has heard that its job program started.
         ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
