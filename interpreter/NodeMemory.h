@@ -20,7 +20,7 @@ struct Allocator {
     using value_type = T;
     Allocator() = default;
     template <typename U>
-    Allocator(const Allocator<U>&) {} // NOLINT(google-explicit-constructor): rebinding is implicit
+    Allocator(const Allocator<U>&) {} // implicit: shared_ptr rebinds it to its count block
     T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
     void deallocate(T* memory, std::size_t count) { Free(memory, count * sizeof(T)); }
     template <typename U>
