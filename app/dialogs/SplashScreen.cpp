@@ -3,6 +3,16 @@
 #include "app/dialogs/SplashPosition.h"
 
 #include <wx/splash.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLongestPaintWaitMs = 1000;
+
+} // namespace
 
 wxSplashScreen* ShowSplashScreen(const wxBitmap& picture, const std::optional<wxRect>& framePlacement) {
     // wxSplashScreen hands a position given to it to its inner picture window, which would then sit
@@ -12,6 +22,19 @@ wxSplashScreen* ShowSplashScreen(const wxBitmap& picture, const std::optional<wx
                                       wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR);
     splash->Move(SplashPosition(SplashScreenArea(framePlacement), splash->GetSize()));
     splash->SetTitle("Larkwheel");
-    splash->Update();
+    // The window manager maps the window a round trip or two later and only then asks for it to be
+    // drawn, while start-up keeps the UI thread busy from here on: without waiting, the splash
+    // stays an empty rectangle. Events are handled until the picture has been drawn once (for a
+    // short while at most).
+    auto painted = std::make_shared<bool>(false);
+    splash->GetSplashWindow()->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+        *painted = true;
+        event.Skip();
+    });
+    const wxLongLong deadline = wxGetLocalTimeMillis() + kLongestPaintWaitMs;
+    while (!*painted && wxGetLocalTimeMillis() < deadline) {
+        wxYield();
+        wxMilliSleep(5);
+    }
     return splash;
 }

@@ -7,6 +7,8 @@
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/splash.h>
 
@@ -40,6 +42,22 @@ wxPoint OriginOnScreen(wxWindow* window) {
     return wxPoint(x, y);
 }
 
+wxColour ScreenColourAt(const wxPoint& point) {
+    wxBitmap grab(1, 1);
+    wxMemoryDC memory(grab);
+    wxScreenDC screen;
+    memory.Blit(0, 0, 1, 1, &screen, point.x, point.y);
+    memory.SelectObject(wxNullBitmap);
+    wxImage image = grab.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+wxColour PictureColourAt(const wxBitmap& picture, const wxPoint& point) {
+    wxImage image = picture.ConvertToImage();
+    return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y),
+                    image.GetBlue(point.x, point.y));
+}
+
 TEST_F(SplashScreenOnDesktop, TheWholeWindowIsCentredOnTheScreenOfTheMainWindow) {
     const wxBitmap picture = LoadResourceBitmap(u"PNG", Ids::kSplashPicture);
     ASSERT_TRUE(picture.IsOk());
@@ -52,6 +70,10 @@ TEST_F(SplashScreenOnDesktop, TheWholeWindowIsCentredOnTheScreenOfTheMainWindow)
     for (const std::optional<wxRect>& placement :
          {std::optional<wxRect>(), std::optional<wxRect>({30, 40, 900, 700})}) {
         wxSplashScreen* splash = ShowSplashScreen(picture, placement);
+        // Drawn before start-up goes on: the picture's middle is on the screen at once.
+        const wxPoint middle(picture.GetWidth() / 2, picture.GetHeight() / 2);
+        EXPECT_EQ(ScreenColourAt(splash->GetSplashWindow()->ClientToScreen(middle)),
+                  PictureColourAt(picture, middle));
         EXPECT_TRUE(WaitUntil([&] { return splash->IsShownOnScreen() && OriginOnScreen(splash) == centred; }))
             << "at " << OriginOnScreen(splash).x << "," << OriginOnScreen(splash).y << ", not " << centred.x
             << "," << centred.y;
