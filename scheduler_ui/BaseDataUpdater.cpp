@@ -1,5 +1,6 @@
 #include "scheduler_ui/BaseDataUpdater.h"
 
+#include "data/SchedulerException.h"
 #include "scheduler_ui/WindowMessages.h"
 
 namespace Scheduler::DataUpdaters {
@@ -32,6 +33,16 @@ bool BaseDataUpdater::StartThread() {
 }
 
 void BaseDataUpdater::Pass() {
+    try {
+        CheckAndUpdate();
+    } catch (const Scheduler::Exception& failure) {
+        NoteLoadResult(failure.message);
+        throw;
+    }
+    NoteLoadResult(u"");
+}
+
+void BaseDataUpdater::CheckAndUpdate() {
     if (!CheckForChanges()) {
         return;
     }
@@ -44,6 +55,24 @@ void BaseDataUpdater::Pass() {
         throw;
     }
     LiveWindows::PostWindowMessage(targetWindow_, WindowMessages::kUpdaterBusy, 0, 0);
+}
+
+void BaseDataUpdater::NoteLoadResult(const std::u16string& failure) {
+    bool changed;
+    {
+        Threading::ScopedLock hold(&lock_);
+        changed = failure.empty() != loadFailure_.empty();
+        loadFailure_ = failure;
+    }
+    if (changed) {
+        LiveWindows::PostWindowMessage(targetWindow_, WindowMessages::kLoadFailed, failure.empty() ? 0 : 1,
+                                       0);
+    }
+}
+
+std::u16string BaseDataUpdater::GetLoadFailure() const {
+    Threading::ScopedLock hold(&lock_);
+    return loadFailure_;
 }
 
 void BaseDataUpdater::PulseUpdatedEvent() {

@@ -6,6 +6,7 @@
 #include "scheduler_ui/PollingThread.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Scheduler::DataUpdaters {
 
@@ -14,7 +15,9 @@ namespace Scheduler::DataUpdaters {
 // 500 ms without a wait list) and otherwise checks every GetRefreshInterval. When CheckForChanges
 // answers true it tells the target window (kUpdaterBusy with 1), runs Update, pulses the updated
 // event and tells the window again (kUpdaterBusy with 0; also after a failed Update, which then
-// pulses nothing). Every exception of a pass is dropped.
+// pulses nothing). Every exception of a pass is dropped, but a pass that fails with the data
+// layer's exception (no service, for one) is a failed load: the window is told when loading starts
+// to fail (kLoadFailed with 1; GetLoadFailure says why) and when it succeeds again (with 0).
 class BaseDataUpdater {
 public:
     explicit BaseDataUpdater(WindowHandle targetWindow);
@@ -39,6 +42,8 @@ public:
     // Pulsed after every reload; the consumers put it on their wait lists.
     Platform::SharedEvent* GetUpdatedEvent() const { return updatedEvent_.Handle(); }
     WindowHandle GetTargetWindow() const { return targetWindow_; }
+    // The message of the failure of the last pass; "" when it succeeded (any thread).
+    std::u16string GetLoadFailure() const;
 
 protected:
     // Guards the running flag and the subclass's snapshots; recursive.
@@ -46,9 +51,13 @@ protected:
 
 private:
     void Pass();
+    void CheckAndUpdate();
+    // Records how the last pass ended ("" for success) and tells the window when that changes.
+    void NoteLoadResult(const std::u16string& failure);
     void PulseUpdatedEvent();
 
     WindowHandle targetWindow_;
+    std::u16string loadFailure_; // under lock_
     Threading::Event updatedEvent_{u""};
     PollingThread thread_;
 };

@@ -3,6 +3,11 @@
 #include <wx/calctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
 namespace {
 
 // The calendar that drops down from the field: a click on a day puts it in the field.
@@ -37,6 +42,36 @@ private:
     }
 };
 
+struct TypedDate {
+    wxDateTime date;
+    bool clamped; // the day typed was past the month's end
+};
+
+// A date typed as "year-month-day". A day past the month's end stands for the month's last day in
+// that year (2026-02-31 is 2026-02-28), as a date picker takes it; anything else that is no date
+// gives nothing.
+std::optional<TypedDate> ParseTypedDate(const wxString& typed) {
+    std::string text = typed.Strip(wxString::both).ToStdString();
+    int parts[3] = {0, 0, 0};
+    const char* next = text.data();
+    const char* end = text.data() + text.size();
+    for (int index = 0; index < 3; ++index) {
+        auto [last, error] = std::from_chars(next, end, parts[index]);
+        if (error != std::errc() || last == next || (index < 2 && (last == end || *last != '-'))) {
+            return std::nullopt;
+        }
+        next = index < 2 ? last + 1 : last;
+    }
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (next != end || text.find('-') != 4 || year < 1 || month < 1 || month > 12 || day < 1) {
+        return std::nullopt;
+    }
+    const auto wxMonth = static_cast<wxDateTime::Month>(month - 1);
+    const int lastDay = wxDateTime::GetNumberOfDays(wxMonth, year);
+    return TypedDate{wxDateTime(static_cast<wxDateTime::wxDateTime_t>(std::min(day, lastDay)), wxMonth, year),
+                     day > lastDay};
+}
+
 } // namespace
 
 DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
@@ -45,9 +80,12 @@ DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date)
     SetPopupAnchor(wxRIGHT); // the calendar drops down aligned to the field's right
     SetValue(date_.FormatISODate());
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        wxDateTime typed;
-        if (typed.ParseISODate(GetValue().Strip(wxString::both))) {
-            date_ = typed;
+        if (std::optional<TypedDate> typed = ParseTypedDate(GetValue())) {
+            date_ = typed->date;
+            if (typed->clamped) {
+                ChangeValue(date_.FormatISODate()); // shows the day the field took
+                SetInsertionPointEnd();
+            }
         }
         event.Skip();
     });

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The plain question of a deletion: Yes and No, the warning icon, the system's caption.
+// The plain question of a deletion: Yes and No, the warning icon, the program's name as caption.
 bool ConfirmDeletion(const std::u16string& question) {
     return ShowPlainMessage(question, Platform::MB_YESNO | Platform::MB_ICONWARNING) == Platform::IDYES;
 }

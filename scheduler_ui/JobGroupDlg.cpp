@@ -18,6 +18,10 @@
 
 namespace {
 
+// The service's code for a row that breaks a UNIQUE constraint (SQLite's extended result code):
+// the database keeps group names unique among their siblings.
+constexpr int32_t kUniqueConstraintFailed = 2067;
+
 DataManager::Database& MainDb() {
     return *UiDataContext::Instance().GetMainDb();
 }
@@ -133,7 +137,19 @@ void CJobGroupDlg::PressOk() {
         group.SetField(u"JobGroupDescription", FromWx(descriptionEdit_->GetValue()));
         group.SetField(u"ParentJobGroupID", parentId_);
         // The save checks the parent against the stored groups and refuses a loop.
-        group.Save(MainDb());
+        try {
+            group.Save(MainDb());
+        } catch (const Scheduler::Exception& error) {
+            if (error.code != kUniqueConstraintFailed) {
+                throw;
+            }
+            // The database refused a second group of that name beside the first: told in words.
+            nameEdit_->SetFocus();
+            ShowWindowMessage(u"A Job Group named '" + name + u"' already exists in " +
+                                  FromWx(parentEdit_->GetValue()) + u". Please choose another name.",
+                              Platform::MB_ICONINFORMATION);
+            return;
+        }
         if (!groupId_.empty() &&
             Scheduler::Db::JobGroup(groupId_, MainDb()).GetParentJobGroupID() != parentId_) {
             // Another writer moved a group meanwhile, so that this move would have closed a loop:

@@ -11,6 +11,7 @@
 namespace {
 
 const wxSize kInitialSize(400, 160);
+const wxSize kSmallestList(100, 40);
 
 } // namespace
 
@@ -34,6 +35,13 @@ bool COutputWnd::Create(wxWindow* parent, wxWindowID id) {
     if (!all_->Create(tabs_, kAllList) || !errors_->Create(tabs_, kErrorList) ||
         !warnings_->Create(tabs_, kWarningList)) {
         return false;
+    }
+    // A list's first size is its best one, a screenful of rows, which GTK then takes for the least
+    // room its tab page needs: in a pane a few rows high the tabs would be given less than that
+    // (a GTK critical at every layout). The lists start small; the tabs size them.
+    for (wxWindow* list :
+         {static_cast<wxWindow*>(all_), static_cast<wxWindow*>(errors_), static_cast<wxWindow*>(warnings_)}) {
+        list->SetInitialSize(kSmallestList);
     }
     all_->AssignImageList(NewImageList({Icon::LogInfo, Icon::LogWarning, Icon::LogError}),
                           wxIMAGE_LIST_SMALL);

@@ -11,5 +11,7 @@ Platform::MessageBoxAnswer ShowWindowMessage(std::u16string_view text, uint32_t 
 }
 
 Platform::MessageBoxAnswer ShowPlainMessage(std::u16string_view text, uint32_t style) {
-    return Platform::ShowMessageBox(text, std::nullopt, style);
+    const bool question = (style & Platform::MB_TYPEMASK) != Platform::MB_OK;
+    return Platform::ShowMessageBox(
+        text, question ? std::optional<std::u16string>(kApplicationTitle) : std::nullopt, style);
 }

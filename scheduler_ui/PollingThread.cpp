@@ -45,11 +45,17 @@ bool PollingThread::Start(Work work) {
 namespace {
 
 std::atomic<int> abandonedThreads{0};
+// The polling thread that runs on this thread, while it runs.
+thread_local const PollingThread* currentThread = nullptr;
 
 } // namespace
 
 int PollingThread::AbandonedThreads() {
     return abandonedThreads.load();
+}
+
+bool PollingThread::IsStoppingOnThisThread() {
+    return currentThread != nullptr && currentThread->IsStopping();
 }
 
 bool PollingThread::Stop() {
@@ -97,6 +103,7 @@ bool PollingThread::IsRunning() const {
 }
 
 void PollingThread::Run() {
+    currentThread = this;
     double intervalSeconds = work_.intervalMs() / 1000.0;
     // Why the next round runs a pass. A pass run for a signal is followed by one more after the
     // next wait: a change pulsed while that pass ran had no waiter and would wait for the interval.
@@ -127,6 +134,7 @@ void PollingThread::Run() {
             next = reason == Reason::kSignal ? Reason::kFollowUp : Reason::kInterval;
         }
     }
+    currentThread = nullptr;
 }
 
 bool PollingThread::WaitForSignal() {

@@ -69,6 +69,9 @@ public:
     void RequestPass();
     // Whether Stop was asked for: a long pass ends early on it.
     bool IsStopping() const { return !IsRunning(); }
+    // The same for the polling thread that calls it (false on any other thread), for what a pass
+    // waits on deep down without knowing its thread: a wait for the scheduler service.
+    static bool IsStoppingOnThisThread();
 
 private:
     void Run();

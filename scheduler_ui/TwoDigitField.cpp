@@ -65,8 +65,21 @@ void TwoDigitField::OnTyped() {
     std::string typed = text_->GetValue().ToStdString();
     int number = 0;
     auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), number);
-    if (error == std::errc() && end == typed.data() + typed.size() && number >= min_ && number <= max_) {
+    if (error != std::errc() || end != typed.data() + typed.size()) {
+        return; // no number (yet): the field keeps its value
+    }
+    if (number > max_) {
+        // Past the end of the range, say 31 for a February day: the last value, shown at once,
+        // rather than a value the user did not type.
+        value_ = max_;
+        ShowValue();
+        text_->SetInsertionPointEnd();
+    } else if (number >= min_) {
         value_ = number;
+    } else if (static_cast<int>(typed.size()) >= digits_) {
+        value_ = min_; // all digits typed and still below the range ("00" for a day)
+        ShowValue();
+        text_->SetInsertionPointEnd();
     }
 }
 

@@ -8,7 +8,9 @@ class wxTextCtrl;
 
 // A number shown with at least two digits ("05"), as a clock shows hours and minutes and a date
 // its day: typed, or stepped with the arrows beside it or the Up and Down keys, wrapping round at
-// either end of its range. The field is as wide as its widest number needs.
+// either end of its range. A typed number past the range's end is taken as its end (31 in a field
+// of February days gives 29), one below its start as its start once all digits are typed. The
+// field is as wide as its widest number needs.
 class TwoDigitField : public wxPanel {
 public:
     TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value);

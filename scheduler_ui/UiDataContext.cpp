@@ -6,6 +6,7 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "platform/SharedEvent.h"
+#include "scheduler_ui/ServiceConnection.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ using Scheduler::DataUpdaters::JobAndGroups;
 
 std::unique_ptr<DataManager::SharedMemSqliteConnection>
 NewConnection(const Scheduler::SharedMem::ChannelNames& names) {
-    return std::make_unique<DataManager::SharedMemSqliteConnection>(
-        std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
-                                                       names.clientEvent));
+    return std::make_unique<ServiceConnection>(names);
 }
 
 const std::u16string& JobsTable() {

@@ -12,5 +12,8 @@ constexpr int kTreeDataReady = kUser + 101;
 constexpr int kUpdaterBusy = kUser + 102;
 // A list that loads from the database to the main frame: 1 before a load, 0 after it.
 constexpr int kLoadingData = kUser + 104;
+// The job and group updater to the main frame: 1 when its loads begin to fail (the scheduler
+// service cannot be reached, for one), 0 when one succeeds again.
+constexpr int kLoadFailed = kUser + 106;
 
 } // namespace WindowMessages

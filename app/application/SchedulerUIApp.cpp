@@ -5,7 +5,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
 #include "app/dialogs/OptionsSheet.h"
-#include "app/dialogs/SplashPosition.h"
+#include "app/dialogs/SplashScreen.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
@@ -123,11 +123,11 @@ void CSchedulerUIApp::ShowSplash() {
     if (!picture.IsOk()) {
         return;
     }
-    splash_ = new wxSplashScreen(picture, wxSPLASH_NO_CENTRE | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
-                                 SplashPosition(wxGetDisplaySize(), picture.GetSize()), wxDefaultSize,
-                                 wxBORDER_NONE | wxFRAME_NO_TASKBAR);
-    splash_->SetTitle("Larkwheel");
-    splash_->Update();
+    std::optional<wxRect> framePlacement;
+    if (std::optional<CMainFrame::Placement> placement = CMainFrame::SavedPlacement()) {
+        framePlacement = placement->rect;
+    }
+    splash_ = ShowSplashScreen(picture, framePlacement);
     wxYield(); // paints the splash now: start-up keeps the UI thread busy until it ends
 }
 

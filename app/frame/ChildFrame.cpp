@@ -8,8 +8,10 @@
 #include <wx/stattext.h>
 
 CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent,
-                         const wxString& title)
-    : wxDocChildFrameAny(document, view, parent, wxID_ANY, title) {
+                         const wxString& title) {
+    // Made here rather than by the base's constructor, so that the window's realization, which
+    // happens while it is made when the tabs are already on screen, reaches this class's handling.
+    Create(document, view, parent, wxID_ANY, title);
     auto* bar = new wxPanel(this, Ids::kCaptionBar);
     bar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
     caption_ = new wxStaticText(bar, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,

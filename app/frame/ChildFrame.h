@@ -13,6 +13,16 @@ public:
 
     // The window that fills the frame below the caption bar.
     void SetContent(wxWindow* content);
+
+#ifdef __WXGTK__
+    // A document window is a top-level window class made as a child window (a wxPizza, not a
+    // GtkWindow). The top-level handling of its realization would ask that widget for a GtkWindow's
+    // resize grip, decorations and cursor: a GLib warning and a GTK critical for every window. It
+    // is realized as the child window it is.
+    void GTKHandleRealized() override {
+        wxWindow::GTKHandleRealized();
+    }
+#endif
     void SetCaptionText(const wxString& text);
     wxString GetCaptionText() const;
 

@@ -4,6 +4,7 @@
 #include "app/editor/ScriptRunner.h"
 #include "app/frame/FileDialogs.h"
 #include "app/frame/FrameMessages.h"
+#include "app/frame/MainWindowTitle.h"
 #include "app/frame/SchedulerViews.h"
 #include "app/frame/WindowsDlg.h"
 #include "app/resources/Images.h"
@@ -219,6 +220,13 @@ bool CMainFrame::Create(wxDocManager* manager) {
     panes_.Update();
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // The title follows the active document window: checked when the program has nothing else to
+    // do, so that every way a window becomes active or goes (a tab chosen, closed, a view switched
+    // off) is covered.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        ShowActiveChildTitle(this);
+        event.Skip();
+    });
     for (int command : kDisabledUnlessServed) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, command);
     }
@@ -358,6 +366,9 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
     case WindowMessages::kLoadingData:
         SetLoadingStatus(u"Loading Scheduled Jobs...", on);
         break;
+    case WindowMessages::kLoadFailed:
+        ReportLoadFailure(on);
+        break;
     case FrameMessages::kScriptError: {
         std::shared_ptr<ScriptRunner> runner = ScriptRunner::TakePosted(event.GetExtraLong());
         ShowWindowMessage(runner ? runner->GetErrorText() : std::u16string(), Platform::MB_ICONERROR);
@@ -366,6 +377,20 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
     default:
         event.Skip();
     }
+}
+
+void CMainFrame::ReportLoadFailure(bool failed) {
+    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater = UiDataContext::Instance().GetUpdater();
+    const std::u16string failure = failed && updater ? updater->GetLoadFailure() : std::u16string();
+    if (failure.empty()) {
+        GetStatusBar()->SetStatusText(LoadResourceString(kStringReady), 0);
+        return;
+    }
+    // The scheduler's data stopped coming (no service, as a rule): said where "Ready" stood, and
+    // once in a box as start-up reports a connection that cannot be opened, rather than leaving
+    // the user before empty lists.
+    GetStatusBar()->SetStatusText(ToWx(failure), 0);
+    ShowPlainMessage(failure, Platform::MB_ICONERROR);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
@@ -408,6 +433,18 @@ void CMainFrame::SaveWorkspace() {
                     {placement.x, placement.y, placement.width, placement.height, IsMaximized() ? 1 : 0})));
 }
 
+std::optional<CMainFrame::Placement> CMainFrame::SavedPlacement() {
+    std::optional<Platform::SettingValue> placement =
+        Platform::UserSettings().Read(kWorkspaceKey, "WindowPlacement");
+    std::vector<int> numbers = placement && placement->type == Platform::SettingValue::Type::Text
+                                   ? SplitNumbers(placement->text)
+                                   : std::vector<int>();
+    if (numbers.size() != 5 || numbers[2] < kMinimumWidth || numbers[3] < kMinimumHeight) {
+        return std::nullopt;
+    }
+    return Placement{wxRect(numbers[0], numbers[1], numbers[2], numbers[3]), numbers[4] != 0};
+}
+
 bool CMainFrame::RestoreWorkspace() {
     Platform::UserSettings store;
     std::optional<Platform::SettingValue> perspective = store.Read(kWorkspaceKey, "Perspective");
@@ -416,16 +453,13 @@ bool CMainFrame::RestoreWorkspace() {
         SetPaneIcons(); // a saved layout carries no icons
         panes_.Update();
     }
-    std::optional<Platform::SettingValue> placement = store.Read(kWorkspaceKey, "WindowPlacement");
-    std::vector<int> numbers = placement && placement->type == Platform::SettingValue::Type::Text
-                                   ? SplitNumbers(placement->text)
-                                   : std::vector<int>();
-    if (numbers.size() != 5 || numbers[2] < kMinimumWidth || numbers[3] < kMinimumHeight) {
+    std::optional<Placement> placement = SavedPlacement();
+    if (!placement) {
         return false;
     }
-    SetSize(numbers[0], numbers[1], numbers[2], numbers[3]);
+    SetSize(placement->rect);
     Show();
-    if (numbers[4] != 0) {
+    if (placement->maximized) {
         Maximize();
     }
     return true;

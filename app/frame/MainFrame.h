@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 
 class CJobGroupsDockPane;
 class COutputWnd;
@@ -51,6 +52,12 @@ public:
 
     // The window placement and pane layout kept in the profile between runs.
     void SaveWorkspace();
+    struct Placement {
+        wxRect rect;
+        bool maximized;
+    };
+    // The placement the window gets at start (none saved, or one too small to use: none).
+    static std::optional<Placement> SavedPlacement();
     // Restores the pane layout (after the panes exist) and the window placement; false when no
     // placement was saved.
     bool RestoreWorkspace();
@@ -70,6 +77,8 @@ private:
     bool IsPaneShown(const char* name);
 
     void OnWindowMessage(wxThreadEvent& event);
+    // Tells the user that the scheduler's data cannot be loaded (failed) or says "Ready" again.
+    void ReportLoadFailure(bool failed);
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);

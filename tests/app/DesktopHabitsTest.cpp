@@ -7,6 +7,9 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 
+#include <wx/aui/auibook.h>
+#include <wx/uiaction.h>
+
 #include <filesystem>
 
 namespace {
@@ -43,7 +46,8 @@ TEST_F(DesktopHabits, FileDialogsStartInTheFolderUsedLastElseInTheDocuments) {
 }
 
 TEST_F(DesktopHabits, TheTitleNamesTheActiveDocumentAndItsChanges) {
-    EXPECT_EQ(Frame()->GetTitle(), "Larkwheel");
+    // At start the Jobs view, opened last, is the active window.
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Jobs - Larkwheel"; })) << Frame()->GetTitle();
     CLarkwheelSyntaxDoc* document =
         App().OpenScriptFile(Utf8ToWide(folder.Write("a.larkwheel", "$a = 1")), -1);
     ASSERT_NE(document, nullptr);
@@ -66,8 +70,56 @@ TEST_F(DesktopHabits, TheTitleNamesTheActiveDocumentAndItsChanges) {
         << Frame()->GetTitle();
     untitled->GetFrame()->Close();
     view->GetFrame()->Close();
-    EXPECT_TRUE(WaitUntil([&] { return ScriptDocuments().empty() && Frame()->GetTitle() == "Larkwheel"; }))
+    EXPECT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle().EndsWith("Jobs - Larkwheel"); }))
+        << "a scheduler view is active again: " << Frame()->GetTitle();
+    Command(Ids::kViewScheduledJobs);
+    Command(Ids::kViewJobs);
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Larkwheel"; })) << Frame()->GetTitle();
+}
+
+// The user picks the window by its tab: the title names a script with its "*", and a scheduler
+// view by its caption, whichever kind was active before.
+TEST_F(DesktopHabits, TheTitleFollowsTheTabTheUserChooses) {
+    CLarkwheelSyntaxEditView* script = NewScript(u"$a = 1");
+    ASSERT_NE(script, nullptr);
+    Type("x");
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Untitled1* - Larkwheel"; }))
         << Frame()->GetTitle();
+    wxAuiNotebook* tabs = Frame()->GetClientWindow();
+    auto clickTab = [&](const wxString& caption) {
+        for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
+            if (tabs->GetPageText(page).StartsWith(caption)) {
+                wxAuiTabCtrl* strip = nullptr;
+                int index = -1;
+                ASSERT_TRUE(tabs->FindTab(tabs->GetPage(page), &strip, &index));
+                wxPoint centre = strip->ClientToScreen(strip->GetPage(index).rect.GetPosition() +
+                                                       strip->GetPage(index).rect.GetSize() / 2);
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(centre);
+                ProcessEvents();
+                mouse.MouseClick();
+                ProcessEvents();
+                return;
+            }
+        }
+        FAIL() << "no tab " << caption;
+    };
+    const struct {
+        const char* tab;
+        const char* title;
+    } steps[] = {
+        {"Scheduled Jobs", "Scheduled Jobs - Larkwheel"},
+        {"Untitled1", "Untitled1* - Larkwheel"},
+        {"Jobs", "Jobs - Larkwheel"},
+        {"Scheduled Jobs", "Scheduled Jobs - Larkwheel"},
+        {"Untitled1", "Untitled1* - Larkwheel"},
+    };
+    for (const auto& step : steps) {
+        clickTab(step.tab);
+        EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == step.title; }))
+            << step.tab << ": " << Frame()->GetTitle();
+    }
 }
 
 TEST_F(DesktopHabits, NewAndOpenKeysWorkWithAndWithoutADocument) {

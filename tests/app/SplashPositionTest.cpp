@@ -4,19 +4,21 @@
 
 namespace {
 
-TEST(SplashPosition, EachHalfIsRoundedOnItsOwn) {
+TEST(SplashPosition, EachHalfIsRoundedOnItsOwnFromTheScreensOrigin) {
     struct Case {
-        wxSize desktop;
+        wxRect screen;
         wxSize picture;
         wxPoint expected;
     };
     const Case cases[] = {
-        {{1920, 1080}, {495, 297}, {713, 392}}, // a plain centring would give 712, 391
-        {{1024, 768}, {495, 297}, {265, 236}},
-        {{1280, 1024}, {0, 0}, {640, 512}}, // a picture that did not load
+        {{0, 0, 1920, 1080}, {495, 297}, {713, 392}}, // a plain centring would give 712, 391
+        {{0, 0, 1024, 768}, {495, 297}, {265, 236}},
+        {{0, 0, 1280, 1024}, {0, 0}, {640, 512}},         // a picture that did not load
+        {{1920, 0, 1280, 1024}, {495, 297}, {2313, 364}}, // a second screen, right of the first
+        {{-1024, 200, 1024, 768}, {495, 297}, {-759, 436}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplashPosition(c.desktop, c.picture), c.expected) << c.desktop.x << "x" << c.desktop.y;
+        EXPECT_EQ(SplashPosition(c.screen, c.picture), c.expected) << c.screen.x << "," << c.screen.y;
     }
 }
 

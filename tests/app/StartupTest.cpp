@@ -10,13 +10,21 @@
 #include "platform/SharedSemaphore.h"
 #include "platform/UserSettings.h"
 #include "platform/WaitForObjects.h"
+#include "support/ServiceProcess.h"
+#include "support/TimeFactor.h"
 
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <chrono>
+#include <iostream>
 
 namespace {
 
 using Larkwheel::Helper::Utf8ToWide;
+
+const std::u16string kNoService = u"ScheduledJobs service is not responding.";
 
 class Startup : public AppFixture {};
 
@@ -24,7 +32,7 @@ TEST_F(Startup, AnEmptyCommandLineShowsTheFrameAndNoScript) {
     ASSERT_TRUE(StartApp());
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_EQ(Frame()->GetTitle(), "Larkwheel");
+    EXPECT_EQ(Frame()->GetTitle(), "Jobs - Larkwheel"); // the view opened last is the active window
     EXPECT_TRUE(ScriptDocuments().empty());
     // The scheduler's two views as tabs, and its two panes.
     wxAuiNotebook* tabs = Frame()->GetClientWindow();
@@ -78,6 +86,46 @@ TEST_F(Startup, AChannelThatCannotBeMadeEndsStartUpWithOneBox) {
     std::string boxes = TempFolder::Read(log);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
     EXPECT_EQ(boxes.rfind("Error\terror\t", 0), 0u) << boxes; // no owner, no caption: the system's
+}
+
+// Without a scheduler service the program still starts (scripts can be edited), tells the user
+// once that the service does not answer, as start-up reports a connection that cannot be opened,
+// and says so where "Ready" stood. Closing it then is quick: no background thread waits out an
+// exchange that nobody takes.
+TEST_F(Startup, WithoutAServiceTheUserIsToldAndClosingIsQuick) {
+    setenv("LARKWHEEL_SCHEDULER_INSTANCE", ServiceProcess::UniqueInstance().c_str(), 1); // no service
+    ASSERT_TRUE(StartApp());
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, kNoService);
+    EXPECT_EQ(boxes.front().caption, u"Error"); // as start-up reports a connection that cannot be opened
+    EXPECT_EQ(boxes.front().icon, Platform::MessageBoxIcon::Error);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), Larkwheel::Helper::WideToUtf8(kNoService));
+
+    const auto start = std::chrono::steady_clock::now();
+    ExitApp();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The aim is well under a second; the bound leaves room for a loaded machine and still fails
+    // on threads that wait out their exchanges (eight seconds and more).
+    EXPECT_LT(took, WithTimeFactor(std::chrono::seconds(3)))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    std::cout << "closing without a service took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+}
+
+// A service that comes after the start: "Ready" is back once the scheduler's data loads, and the
+// user was told only once.
+TEST_F(Startup, AServiceThatComesLaterBringsReadyBack) {
+    const std::string instance = ServiceProcess::UniqueInstance();
+    setenv("LARKWHEEL_SCHEDULER_INSTANCE", instance.c_str(), 1);
+    ASSERT_TRUE(StartApp());
+    wxStatusBar* status = Frame()->GetStatusBar();
+    ASSERT_TRUE(
+        WaitUntil([&] { return status->GetStatusText(0) == Larkwheel::Helper::WideToUtf8(kNoService); }));
+    ServiceProcess service(folder / "later-data", instance);
+    // The updater looks again at its next round, its interval at the latest.
+    EXPECT_TRUE(WaitUntil([&] { return status->GetStatusText(0) == "Ready"; })) << status->GetStatusText(0);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(Startup, EndingGivesThePresenceSemaphoreBackAndFreesTheScriptRegistries) {

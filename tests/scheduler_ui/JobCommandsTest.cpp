@@ -37,7 +37,8 @@ TEST_F(JobCommandsTest, DeleteJobAsksWithTheStoredNameAndDeletesOnlyOnYes) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const MessageBoxRecorder::Box& box = boxes.boxes[0];
     EXPECT_EQ(box.text, u"Are you sure you want to delete the Job 'O'Brien's job'?");
-    EXPECT_EQ(box.caption, u"Error") << "a plain box carries the system's default caption";
+    EXPECT_EQ(box.caption, u"Larkwheel")
+        << "a question is captioned with the program's name, never \"Error\"";
     EXPECT_EQ(box.icon, Platform::MessageBoxIcon::Warning);
     EXPECT_EQ(box.buttons, (std::vector<MessageBoxAnswer>{Platform::IDYES, Platform::IDNO}));
 

@@ -65,6 +65,48 @@ TEST_F(JobGroupDialogsTest, BlankNameIsRefusedAndNothingIsSaved) {
     EXPECT_TRUE(StoredGroups().empty());
 }
 
+// The database keeps the names of sibling groups unique. A name taken beside the group, new or
+// renamed, is refused in a sentence that names the group and where it is; the dialog stays open
+// for another name and nothing is stored.
+TEST_F(JobGroupDialogsTest, ATakenNameIsRefusedInASentenceNamingTheGroup) {
+    std::u16string reports = SaveGroup(u"Reports");
+    SaveGroup(u"Daily", reports);
+    std::u16string weekly = SaveGroup(u"Weekly", reports);
+    struct Case {
+        std::u16string groupId;
+        std::u16string parentId;
+        const char* typed;
+        std::u16string told;
+    };
+    const Case cases[] = {
+        {u"", u"", "Reports",
+         u"A Job Group named 'Reports' already exists in /. Please choose another name."},
+        {u"", reports, " Daily ",
+         u"A Job Group named 'Daily' already exists in /Reports. Please choose another name."},
+        {weekly, u"", "Daily",
+         u"A Job Group named 'Daily' already exists in /Reports. Please choose another name."},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        CJobGroupDlg dialog(c.groupId, c.parentId, nullptr);
+        ASSERT_TRUE(dialog.Initialize());
+        dialog.GetNameEdit()->SetValue(c.typed);
+        dialog.PressOk();
+        EXPECT_FALSE(dialog.HasEnded()) << c.typed;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.typed;
+        EXPECT_EQ(boxes.boxes[0].text, c.told);
+        EXPECT_EQ(boxes.boxes[0].caption, u"Larkwheel");
+        EXPECT_EQ(boxes.boxes[0].icon, Platform::MessageBoxIcon::Information);
+    }
+    auto groups = StoredGroups();
+    std::vector<std::u16string> names;
+    for (const auto& group : groups) {
+        names.push_back(group->GetJobGroupName());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Daily", u"Reports", u"Weekly"}));
+}
+
 TEST_F(JobGroupDialogsTest, EditingShowsTheStoredGroupAndMovesItWithTheBrowser) {
     std::u16string reports = SaveGroup(u"Reports");
     std::u16string daily = SaveGroup(u"Daily", reports, u"every day");

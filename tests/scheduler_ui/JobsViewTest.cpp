@@ -119,7 +119,7 @@ TEST_F(JobsViewTest, CommandsFollowTheSelection) {
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::u16string>{
                   u"Are you sure you want to delete the selected Job(s) and/or Job Group(s)?"});
-    EXPECT_EQ(boxes.boxes[0].caption, u"Error");
+    EXPECT_EQ(boxes.boxes[0].caption, u"Larkwheel") << "a question, not an error";
     SelectRows(List(), {1, 3});
     boxes.Answer(Platform::IDYES);
     view->RunCommand(CommandIds::kDelete);

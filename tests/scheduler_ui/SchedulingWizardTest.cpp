@@ -293,6 +293,46 @@ TEST_F(SchedulingWizardTest, EditingOpensOnTheRulesKindAndItsPresets) {
     EXPECT_FALSE(Page().IsModified());
 }
 
+// What a user's choice in a drop-down list does: its new selection and the event its handlers see.
+void ChooseItem(wxChoice* choice, int index) {
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->ProcessWindowEvent(event);
+}
+
+// A day typed past the month's end is the month's last day, not a value the user did not type:
+// 31 in February is the 29th on the yearly page (whose rule occurs in leap years), and the one-off
+// page's 2026-02-31 is 2026-02-28, that year's last day of February. Typed one key at a time.
+TEST_F(SchedulingWizardTest, ADayTypedPastTheMonthsEndIsItsLastDay) {
+    AddRule([](CJobSchedulingSheet& wizard) {
+        Choose(wizard, CJobSchedulePage1::kYearlyKind);
+        CJobScheduleYearlyPage& yearly = wizard.GetFirstPage().GetYearlyPage();
+        ChooseItem(yearly.GetMonthPicker(), 1);
+        TypeInto(yearly.GetDayPicker(), "3");
+        TypeInto(yearly.GetDayPicker(), "31");
+        EXPECT_EQ(yearly.GetDayPicker()->GetTextCtrl()->GetValue(), "29") << "shown as taken";
+        yearly.GetTimePicker()->SetTime(8, 0);
+        wizard.PressFinish();
+    });
+    AddRule([](CJobSchedulingSheet& wizard) {
+        Choose(wizard, CJobSchedulePage1::kOneOffKind);
+        CJobScheduleOneOffPage& page = wizard.GetFirstPage().GetOneOffPage();
+        DateField& date = *page.GetDatePicker();
+        date.SetValue("2026-02-3");
+        date.SetValue("2026-02-31");
+        EXPECT_EQ(date.GetValue(), "2026-02-28") << "shown as taken";
+        EXPECT_EQ(date.GetDate(), wxDateTime(28, wxDateTime::Feb, 2026));
+        date.SetValue("2028-02-31");
+        EXPECT_EQ(date.GetDate(), wxDateTime(29, wxDateTime::Feb, 2028)) << "a leap year's February";
+        page.GetTimePicker()->SetTime(9, 0);
+        wizard.PressFinish();
+    });
+    EXPECT_EQ(Lines(),
+              (std::vector<wxString>{"Each year Feb 29th at 08:00", "Only once at 2028-02-29 09:00"}));
+}
+
 TEST_F(SchedulingWizardTest, EditingIntoAnotherKindReplacesTheWholeRule) {
     AddRule([](CJobSchedulingSheet& wizard) {
         OnceADayAt(wizard, 7, 0);

@@ -1,0 +1,167 @@
+// The real program, started as a user starts it, on a desktop with a window manager: in a start, a
+// little use and an exit it writes no GTK or GLib complaint to standard error. Each complaint is a
+// call into GTK that breaks GTK's rules (a wrong parent, a size too small, a widget used after it
+// went), so the test names the ones it lets through and why the program cannot avoid them.
+#include "app/fixtures/VirtualDisplay.h"
+#include "app/fixtures/WindowManager.h"
+#include "support/ServiceProcess.h"
+#include "support/ShellCommand.h"
+#include "support/TempFolder.h"
+#include "support/TimeFactor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+// From Xlib, declared here: its header's macros (None, Bool) break GoogleTest's.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+// Complaints that come from inside wxWidgets or GTK whatever the program does, each with its cause.
+struct AllowedComplaint {
+    const char* text;  // a part of the line
+    const char* cause; // why the program cannot avoid it
+};
+// None is needed today: each complaint seen so far came from a call of the program's own.
+const std::vector<AllowedComplaint> kAllowed = {};
+
+bool IsAllowed(const std::string& line) {
+    return std::any_of(kAllowed.begin(), kAllowed.end(), [&](const AllowedComplaint& allowed) {
+        return line.find(allowed.text) != std::string::npos;
+    });
+}
+
+// The lines of GTK's, GDK's, GLib's and their kin's own complaints.
+std::vector<std::string> Complaints(const std::string& output) {
+    static const std::regex complaint(
+        "(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|GdkPixbuf|Atk)-(CRITICAL|WARNING)");
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, complaint) && !IsAllowed(line)) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// Waits for the first visible X window whose name matches; "" when none shows within the time.
+std::string WaitForWindow(const std::string& namePattern) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    do {
+        ShellCommand search = ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'");
+        if (search.exitCode == 0 && !search.output.empty()) {
+            return search.output.substr(0, search.output.find('\n'));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "";
+}
+
+bool WaitForWindowGone(const std::string& namePattern) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    do {
+        if (ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'").output.empty()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+// Keys pressed in the window, as the user presses them (X test events to the focused window).
+void PressKeys(const std::string& window, const std::string& keys) {
+    ShellCommand::Run("xdotool windowactivate --sync " + window);
+    ShellCommand::Run("xdotool key --clearmodifiers " + keys);
+}
+
+// The program's exit status, or -1 when it has not ended within the time (it is then killed).
+int WaitForExit(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GtkWarnings, AStartALittleUseAndAnExitWriteNone) {
+    TempFolder folder;
+    VirtualDisplay display;
+    // The display ends with its last client: the test stays one while the program comes and goes.
+    std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> client(XOpenDisplay(nullptr), &XCloseDisplay);
+    ASSERT_TRUE(client);
+    WindowManager manager;
+    const std::string instance = ServiceProcess::UniqueInstance();
+    std::filesystem::create_directory(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    setenv("HOME", folder.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    setenv("LARKWHEEL_SCHEDULER_INSTANCE", instance.c_str(), 1);
+    setenv("GTK_A11Y", "none", 1); // no accessibility bus on a bare test machine
+    setenv("NO_AT_BRIDGE", "1", 1);
+    ServiceProcess service(folder / "share/Larkwheel", instance);
+    const std::string boxes = folder / "boxes.log";
+    setenv("LARKWHEEL_MSGBOX_LOG", boxes.c_str(), 1);
+    const std::string script =
+        folder.Write("first.larkwheel", "$a = 1\r\nMessageBox.ShowInfo(\"a\", \"b\")\r\n");
+    const std::string log = folder / "program.log";
+
+    const std::string program = LARKWHEEL_BINARY_DIR "/bin/larkwheel";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script.c_str()), nullptr};
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&output, 1, 2);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &output, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&output);
+    ASSERT_EQ(failed, 0);
+
+    // Started with the script, the Scheduled Jobs and Jobs views and the two panes.
+    const std::string frame = WaitForWindow("^first.larkwheel - Larkwheel$");
+    ASSERT_FALSE(frame.empty()) << TempFolder::Read(log);
+    // A second script window, and the group dialog, opened and cancelled.
+    PressKeys(frame, "ctrl+n");
+    EXPECT_FALSE(WaitForWindow("^Untitled[0-9]* - Larkwheel$").empty()) << TempFolder::Read(log);
+    PressKeys(frame, "ctrl+g");
+    const std::string dialog = WaitForWindow("^Job Group$");
+    EXPECT_FALSE(dialog.empty()) << TempFolder::Read(log);
+    if (!dialog.empty()) {
+        PressKeys(dialog, "Escape");
+        EXPECT_TRUE(WaitForWindowGone("^Job Group$"));
+    }
+    PressKeys(frame, "ctrl+q");
+    EXPECT_EQ(WaitForExit(pid), 0) << TempFolder::Read(log);
+
+    const std::string written = TempFolder::Read(log);
+    std::vector<std::string> complaints = Complaints(written);
+    std::string listed;
+    for (const std::string& line : complaints) {
+        listed += line + "\n";
+    }
+    EXPECT_TRUE(complaints.empty()) << complaints.size() << " complaints:\n" << listed;
+    EXPECT_EQ(TempFolder::Read(boxes), "") << "no box was expected";
+}
+
+} // namespace
