@@ -236,8 +236,9 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
 }
 
 void AnswerMessageBoxesOnStandardError() {
-    SetMessageBoxPresenter(
-        [](const MessageBoxRequest& request) { return AnswerOnStandardError(request, "nobody to ask in an unattended run"); });
+    SetMessageBoxPresenter([](const MessageBoxRequest& request) {
+        return AnswerOnStandardError(request, "nobody to ask in an unattended run");
+    });
 }
 
 } // namespace Platform

@@ -126,7 +126,7 @@ private:
         }
         if (function_ != nullptr) {
             for (Example& example : function_->examples) {
-                example.script = Trimmed(example.script) + "\n";
+                example.script = Trimmed(example.script);
             }
         }
     }

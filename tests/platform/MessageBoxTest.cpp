@@ -158,7 +158,8 @@ TEST(MessageBoxWithoutDisplay, WritesOneLineToStandardErrorAndTakesTheAnswerThat
          "Larkwheel: Two  lines [answered Cancel: no display to ask on, so the answer that does nothing was "
          "taken]\n"},
         {MB_YESNO | MB_DEFBUTTON1, IDNO,
-         "Larkwheel: Two  lines [answered No: no display to ask on, so the answer that does nothing was taken]\n"},
+         "Larkwheel: Two  lines [answered No: no display to ask on, so the answer that does nothing was "
+         "taken]\n"},
         {MB_YESNOCANCEL, IDCANCEL,
          "Larkwheel: Two  lines [answered Cancel: no display to ask on, so the answer that does nothing was "
          "taken]\n"},

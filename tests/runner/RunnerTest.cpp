@@ -143,8 +143,9 @@ TEST(Runner, WithoutDisplayAQuestionIsAnsweredWithTheAnswerThatDoesNothing) {
                       u"$d = MessageBox.ShowInfo(\"Done\", \"Q\", BUTTONS_OK)\r\n"
                       u"If ($a == BTN_NO) {\r\n File.WriteAnsi(\"" +
                       answers + u"\", \"no \" + $b + \" \" + $c + \" \" + $d)\r\n}\r\n");
-    ProcessResult result = RunProcess(program.Path().string(), {},
-                                      {{"LARKWHEEL_MSGBOX_LOG", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ProcessResult result =
+        RunProcess(program.Path().string(), {},
+                   {{"LARKWHEEL_MSGBOX_LOG", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     // BTN_CANCEL is 0, BTN_OK is 1.
     EXPECT_EQ(ReadBytes(program.Folder() / "answers.txt"), "no 0 0 1");
