@@ -113,12 +113,14 @@ std::string FunctionPage(const FunctionTemplate& function, const HelpTopics::Fun
     page << "<h3>Result</h3>\n<p><code>"
          << (function.GetReturnType().empty() ? "none" : Html(function.GetReturnType()))
          << "</code>: " << topic.result << "</p>\n<h3>When it fails</h3>\n"
-         << Paragraphs(topic.fails)
-         << "<p>A failure does not stop the script: it becomes the script's error, which "
-            "<a href=\"IsError.htm\">Error.IsError</a> tests and <a "
-            "href=\"ClearError.htm\">Error.ClearError</a> clears (see <a "
-            "href=\"../Errors.htm\">Errors of a script</a>).</p>\n"
-         << Examples(topic.examples);
+         << Paragraphs(topic.fails);
+    if (topic.fails.rfind("Never", 0) != 0) {
+        page << "<p>A failure does not stop the script: it becomes the script's error, which "
+                "<a href=\"IsError.htm\">Error.IsError</a> tests and <a "
+                "href=\"ClearError.htm\">Error.ClearError</a> clears (see <a "
+                "href=\"../Errors.htm\">Errors of a script</a>).</p>\n";
+    }
+    page << Examples(topic.examples);
     std::vector<std::u16string> libraries = function.GetDependencyDlls();
     if (!libraries.empty()) {
         page << "<p>A program made with \"Make an EXE\" from a script that calls this function needs these "

@@ -2,6 +2,7 @@
 // check, every one that needs no server or person runs without an error, every text constant it
 // quotes is one, and its tables of escapes, named constants and operators are the interpreter's.
 // The book is read as the build writes it (the folder that is zipped into LarkwheelHelp.htb).
+#include "app/common/ScriptLibrary.h"
 #include "app/fixtures/ProgramRun.h"
 #include "app/fixtures/ScopedEnvironment.h"
 #include "helpers/Exception.h"
@@ -13,7 +14,6 @@
 #include "interpreter/Value.h"
 #include "interpreter/expressions/ConstantExpression.h"
 #include "interpreter/tokens/ConstantTokens.h"
-#include "library/InstallFamilies.h"
 #include "platform/ResourceFile.h"
 #include "support/TempFolder.h"
 
@@ -142,7 +142,8 @@ std::vector<std::pair<std::string, std::string>> TableRows(const std::string& pa
 
 class HelpBook : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Larkwheel::Library::InstallAllFamilies(); }
+    // The program's own once-only installation, so that the program's tests may run after these.
+    static void SetUpTestSuite() { InstallScriptLibrary(); }
     void SetUp() override { ASSERT_TRUE(fs::exists(BookFolder() / "Language.htm")) << BookFolder(); }
 };
 
