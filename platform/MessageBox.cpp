@@ -71,15 +71,47 @@ void AppendToLog(const char* logPath, const MessageBoxRequest& request) {
     ::close(fd);
 }
 
-void PrintToStandardError(const MessageBoxRequest& request) {
+const char* ButtonName(MessageBoxAnswer answer) {
+    switch (answer) {
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "Abort";
+    case IDRETRY:
+        return "Retry";
+    case IDIGNORE:
+        return "Ignore";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    case IDTRYAGAIN:
+        return "Try Again";
+    case IDCONTINUE:
+        return "Continue";
+    }
+    return "?";
+}
+
+// Writes the box as one line and takes its unattended answer. A box with a choice says which
+// answer it took and why, so that a log of an unattended run shows what the script was told.
+MessageBoxAnswer AnswerOnStandardError(const MessageBoxRequest& request, const char* why) {
+    MessageBoxAnswer answer = request.UnattendedAnswer();
     std::string line = Utf8(request.Caption()) + ": " + Utf8(request.text);
     for (char& c : line) {
         if (c == '\r' || c == '\n') {
             c = ' ';
         }
     }
+    if (request.Buttons().size() > 1) {
+        line += std::string(" [answered ") + ButtonName(answer) + ": " + why +
+                ", so the answer that does nothing was taken]";
+    }
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    return answer;
 }
 
 MessageBoxPresenter CurrentPresenter() {
@@ -133,6 +165,18 @@ MessageBoxAnswer MessageBoxRequest::DefaultAnswer() const {
     return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
+MessageBoxAnswer MessageBoxRequest::UnattendedAnswer() const {
+    std::vector<MessageBoxAnswer> buttons = Buttons();
+    for (MessageBoxAnswer harmless : {IDCANCEL, IDNO}) {
+        for (MessageBoxAnswer button : buttons) {
+            if (button == harmless) {
+                return button;
+            }
+        }
+    }
+    return buttons.front();
+}
+
 std::optional<MessageBoxAnswer> MessageBoxRequest::CloseAnswer() const {
     std::vector<MessageBoxAnswer> buttons = Buttons();
     for (MessageBoxAnswer button : buttons) {
@@ -181,8 +225,7 @@ MessageBoxAnswer ShowMessageBox(std::u16string_view text, const std::optional<st
     if (std::optional<MessageBoxAnswer> answer = ShowGtkMessageBox(request)) {
         return *answer;
     }
-    PrintToStandardError(request);
-    return request.DefaultAnswer();
+    return AnswerOnStandardError(request, "no display to ask on");
 }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
@@ -194,8 +237,7 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
 
 void AnswerMessageBoxesOnStandardError() {
     SetMessageBoxPresenter([](const MessageBoxRequest& request) {
-        PrintToStandardError(request);
-        return request.DefaultAnswer();
+        return AnswerOnStandardError(request, "nobody to ask in an unattended run");
     });
 }
 

@@ -20,7 +20,8 @@
 // 3. A GTK dialog when a display is available. GTK is loaded only then, so programs that
 //    show boxes start on machines without GUI libraries. Boxes are shown on the calling thread,
 //    one at a time.
-// 4. Otherwise one line "caption: text" on standard error, and the default button answers.
+// 4. Otherwise one line "caption: text" on standard error. Nobody is there to answer, so a box
+//    with a choice takes the answer that does nothing (UnattendedAnswer), and its line says so.
 namespace Platform {
 
 // Style bits: one button set, one icon and one default button, or-ed together.
@@ -80,6 +81,9 @@ struct MessageBoxRequest {
     std::vector<MessageBoxAnswer> Buttons() const;
     // The answer of the default button; a default past the last button falls back to the first.
     MessageBoxAnswer DefaultAnswer() const;
+    // The answer when nobody can be asked: the one that does nothing. Cancel when the box has it,
+    // else No, else its first button (OK for an OK box).
+    MessageBoxAnswer UnattendedAnswer() const;
     // The answer when the user closes the box without a button (Escape, the close button):
     // Cancel when the box has one, OK for an OK box, none when the box cannot be closed so.
     std::optional<MessageBoxAnswer> CloseAnswer() const;
@@ -96,7 +100,7 @@ using MessageBoxPresenter = std::function<MessageBoxAnswer(const MessageBoxReque
 // Installs a presenter and returns the previous one; an empty one restores the built-in dialog.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
-// Shows every later box as its one line on standard error and answers its default button, display
+// Shows every later box as its one line on standard error and takes its unattended answer, display
 // or not: for programs that run unattended, where a dialog would wait for nobody. The test log
 // (step 1) still comes first.
 void AnswerMessageBoxesOnStandardError();

@@ -9,14 +9,7 @@
 
 namespace Larkwheel {
 
-namespace {
-
-struct NamedConstant {
-    const char16_t* name;
-    const char16_t* value;
-};
-
-constexpr std::array<NamedConstant, 11> kNamedConstants = {{
+const std::array<NamedConstant, 11> kNamedConstants = {{
     {u"BUTTONS_OK", u"0"},
     {u"BUTTONS_OK_CANCEL", u"1"},
     {u"BUTTONS_YES_NO", u"2"},
@@ -29,8 +22,6 @@ constexpr std::array<NamedConstant, 11> kNamedConstants = {{
     {u"SECURE_SSL", u"1"},
     {u"SECURE_TLS", u"2"},
 }};
-
-} // namespace
 
 Token* BoolConst::Match(Parser* parser, Entity*& cursor) {
     using TokenMatching::IsWordNoCase;

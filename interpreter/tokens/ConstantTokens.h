@@ -2,6 +2,8 @@
 
 #include "interpreter/Token.h"
 
+#include <array>
+
 namespace Larkwheel {
 
 // true or false in any letter case.
@@ -23,6 +25,14 @@ public:
     const char16_t* Description() const override { return u"String Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
+
+// The named numeric constants, in the order NumberConst compares a name with them (the help book's
+// table of constants is checked against this list).
+struct NamedConstant {
+    const char16_t* name;
+    const char16_t* value;
+};
+extern const std::array<NamedConstant, 11> kNamedConstants;
 
 // A number, or a named numeric constant (BUTTONS_OK, BTN_YES, NONE, SECURE_TLS ...) whose entity
 // then reads as the number it stands for.

@@ -77,18 +77,29 @@ TEST(ShippedFiles, TheHelpBookKeepsItsAuthoredPages) {
     ADD_FAILURE() << "no Replace.htm";
 }
 
-TEST(ShippedFiles, WritingTheFunctionPagesFailsWhereTheyWouldReplaceAPage) {
-    for (bool collides : {false, true}) {
+TEST(ShippedFiles, WritingTheFunctionPagesFailsWhereTheyWouldReplaceAPageOrATopicIsMissing) {
+    enum class Fault { None, PageCollides, FamilyWithoutTopics, FunctionWithoutTopic };
+    for (Fault fault :
+         {Fault::None, Fault::PageCollides, Fault::FamilyWithoutTopics, Fault::FunctionWithoutTopic}) {
+        SCOPED_TRACE(static_cast<int>(fault));
         TempFolder folder;
-        const std::string book = folder.Path().string();
+        const std::string book = folder / "help";
+        const std::string topics = folder / "help-topics";
         std::filesystem::copy(LARKWHEEL_TEST_DATA_DIR "/../../resources/help", book);
-        if (collides) {
+        std::filesystem::copy(LARKWHEEL_TEST_DATA_DIR "/../../resources/help-topics", topics);
+        if (fault == Fault::PageCollides) {
             std::filesystem::create_directories(book + "/functions");
             std::ofstream(book + "/functions/Exists1.htm") << "authored";
+        } else if (fault == Fault::FamilyWithoutTopics) {
+            std::filesystem::remove(topics + "/Web.txt");
+        } else if (fault == Fault::FunctionWithoutTopic) {
+            // The last function of the file, Xml.RemoveAttribute, loses its topic.
+            std::string text = TempFolder::Read(topics + "/Xml.txt");
+            std::ofstream(topics + "/Xml.txt", std::ios::trunc) << text.substr(0, text.rfind("function:"));
         }
-        ProgramRun run = ProgramRun::Of(LARKWHEEL_BINARY_DIR "/app/larkwheel-help-pages", {book});
-        EXPECT_EQ(run.exitCode, collides ? 1 : 0);
-        if (collides) {
+        ProgramRun run = ProgramRun::Of(LARKWHEEL_BINARY_DIR "/app/larkwheel-help-pages", {book, topics});
+        EXPECT_EQ(run.exitCode, fault == Fault::None ? 0 : 1);
+        if (fault == Fault::PageCollides) {
             EXPECT_EQ(TempFolder::Read(book + "/functions/Exists1.htm"), "authored");
         }
     }

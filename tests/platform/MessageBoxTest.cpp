@@ -143,14 +143,45 @@ TEST(MessageBoxPresenter, InstalledDuringStaticInitialisationIsKept) {
     EXPECT_TRUE(earlyPresenterKept);
 }
 
-TEST(MessageBoxWithoutDisplay, WritesOneLineToStandardErrorAndAnswersTheDefault) {
+TEST(MessageBoxWithoutDisplay, WritesOneLineToStandardErrorAndTakesTheAnswerThatDoesNothing) {
     ScopedEnv noLog("LARKWHEEL_MSGBOX_LOG", nullptr);
     ScopedEnv noX("DISPLAY", nullptr);
     ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    // Whatever the default button, nobody agreed to anything: the box answers as if declined.
+    struct Case {
+        uint32_t style;
+        MessageBoxAnswer answer;
+        std::string line;
+    } cases[] = {
+        {MB_OK, IDOK, "Larkwheel: Two  lines\n"},
+        {MB_OKCANCEL, IDCANCEL,
+         "Larkwheel: Two  lines [answered Cancel: no display to ask on, so the answer that does nothing was "
+         "taken]\n"},
+        {MB_YESNO | MB_DEFBUTTON1, IDNO,
+         "Larkwheel: Two  lines [answered No: no display to ask on, so the answer that does nothing was "
+         "taken]\n"},
+        {MB_YESNOCANCEL, IDCANCEL,
+         "Larkwheel: Two  lines [answered Cancel: no display to ask on, so the answer that does nothing was "
+         "taken]\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        MessageBoxAnswer answer = ShowMessageBox(u"Two\r\nlines", u"Larkwheel", c.style | MB_ICONQUESTION);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.style;
+        EXPECT_EQ(answer, c.answer) << c.style;
+    }
+}
+
+TEST(MessageBoxUnattended, AnswersOnStandardErrorWithTheAnswerThatDoesNothingEvenWithADisplay) {
+    ScopedEnv noLog("LARKWHEEL_MSGBOX_LOG", nullptr);
+    AnswerMessageBoxesOnStandardError();
     testing::internal::CaptureStderr();
-    MessageBoxAnswer answer = ShowMessageBox(u"Two\r\nlines", u"Larkwheel", MB_OKCANCEL | MB_DEFBUTTON2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Larkwheel: Two  lines\n");
-    EXPECT_EQ(answer, IDCANCEL);
+    MessageBoxAnswer answer = ShowMessageBox(u"Delete?", u"Job", MB_YESNO);
+    std::string line = testing::internal::GetCapturedStderr();
+    SetMessageBoxPresenter(nullptr);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(line, "Job: Delete? [answered No: nobody to ask in an unattended run, so the answer that does "
+                    "nothing was taken]\n");
 }
 
 } // namespace

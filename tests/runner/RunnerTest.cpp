@@ -132,6 +132,27 @@ TEST(Runner, WithoutDisplayOrLogWritesTheBoxToStandardError) {
         << result.errorOutput;
 }
 
+TEST(Runner, WithoutDisplayAQuestionIsAnsweredWithTheAnswerThatDoesNothing) {
+    // A made program run by cron or over ssh: nobody can say Yes, so the script hears No (or
+    // Cancel where the box has it) and takes the branch that changes nothing.
+    MadeProgram program = MadeProgram::CopyOfShipped();
+    std::u16string answers = Larkwheel::Helper::Utf8ToWide((program.Folder() / "answers.txt").string());
+    program.SetScript(u"$a = MessageBox.ShowQuestion(\"Delete?\", \"Q\", BUTTONS_YES_NO)\r\n"
+                      u"$b = MessageBox.ShowQuestion(\"Go on?\", \"Q\", BUTTONS_YES_NO_CANCEL)\r\n"
+                      u"$c = MessageBox.ShowQuestion(\"Send?\", \"Q\", BUTTONS_OK_CANCEL)\r\n"
+                      u"$d = MessageBox.ShowInfo(\"Done\", \"Q\", BUTTONS_OK)\r\n"
+                      u"If ($a == BTN_NO) {\r\n File.WriteAnsi(\"" +
+                      answers + u"\", \"no \" + $b + \" \" + $c + \" \" + $d)\r\n}\r\n");
+    ProcessResult result =
+        RunProcess(program.Path().string(), {},
+                   {{"LARKWHEEL_MSGBOX_LOG", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    // BTN_CANCEL is 0, BTN_OK is 1.
+    EXPECT_EQ(ReadBytes(program.Folder() / "answers.txt"), "no 0 0 1");
+    EXPECT_NE(result.errorOutput.find("Q: Delete? [answered No: no display to ask on"), std::string::npos)
+        << result.errorOutput;
+}
+
 TEST(Runner, RunsTheScriptForReal) {
     MadeProgram program = MadeProgram::CopyOfShipped();
     std::u16string path = Larkwheel::Helper::Utf8ToWide((program.Folder() / "written.txt").string());

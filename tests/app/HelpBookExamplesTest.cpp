@@ -1,0 +1,303 @@
+// The help book teaches only what the interpreter does: every script the book shows passes the
+// check, every one that needs no server or person runs without an error, every text constant it
+// quotes is one, and its tables of escapes, named constants and operators are the interpreter's.
+// The book is read as the build writes it (the folder that is zipped into LarkwheelHelp.htb).
+#include "app/common/ScriptLibrary.h"
+#include "app/fixtures/ProgramRun.h"
+#include "app/fixtures/ScopedEnvironment.h"
+#include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/Entity.h"
+#include "interpreter/LarkwheelParser.h"
+#include "interpreter/Token.h"
+#include "interpreter/TokenPrototypes.h"
+#include "interpreter/Value.h"
+#include "interpreter/expressions/ConstantExpression.h"
+#include "interpreter/tokens/ConstantTokens.h"
+#include "platform/ResourceFile.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Helper::WideToUtf8;
+
+namespace {
+
+// The folder the book's examples keep their files in; each run gets a fresh one in its place.
+const std::string kExampleFolder = "/tmp/larkwheel-example";
+
+fs::path BookFolder() {
+    return fs::path(LARKWHEEL_BINARY_DIR) / "app" / "help";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Unescaped(std::string html) {
+    html = std::regex_replace(html, std::regex("<[^>]*>"), "");
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities) {
+        for (size_t at; (at = html.find(entity)) != std::string::npos;) {
+            html.replace(at, std::string(entity).size(), character);
+        }
+    }
+    return html;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct BookScript {
+    std::string page;
+    std::string script;
+    bool runs = false; // an example that needs no server, display or person
+};
+
+// Every <pre> of every page: the book's examples. Those of class "example" run anywhere.
+std::vector<BookScript> BookScripts() {
+    std::vector<BookScript> scripts;
+    const std::regex pre("<pre( class=\"([^\"]*)\")?>([\\s\\S]*?)</pre>");
+    for (const auto& entry : fs::recursive_directory_iterator(BookFolder())) {
+        if (entry.path().extension() != ".htm") {
+            continue;
+        }
+        std::string html = ReadText(entry.path());
+        for (std::sregex_iterator it(html.begin(), html.end(), pre), end; it != end; ++it) {
+            scripts.push_back({fs::relative(entry.path(), BookFolder()).string(), Unescaped((*it)[3]),
+                               (*it)[2] == "example"});
+        }
+    }
+    return scripts;
+}
+
+// Every inline <code> of the book that is a text constant ("..." and what follows it).
+std::vector<BookScript> QuotedTexts() {
+    std::vector<BookScript> texts;
+    const std::regex code("<code>(\"[\\s\\S]*?)</code>");
+    for (const auto& entry : fs::recursive_directory_iterator(BookFolder())) {
+        if (entry.path().extension() != ".htm") {
+            continue;
+        }
+        std::string html = ReadText(entry.path());
+        for (std::sregex_iterator it(html.begin(), html.end(), code), end; it != end; ++it) {
+            texts.push_back({fs::relative(entry.path(), BookFolder()).string(), Unescaped((*it)[1]), false});
+        }
+    }
+    return texts;
+}
+
+// The error the check gives the script, "" when it passes.
+std::string CheckError(const std::string& script) {
+    try {
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(Utf8ToWide(script));
+        return "";
+    } catch (const Larkwheel::Helper::Exception& error) {
+        return WideToUtf8(error.message);
+    }
+}
+
+// The error the script ends with, checked and run: "" when it ends without one.
+std::string RunError(const std::string& script) {
+    try {
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(Utf8ToWide(script));
+        parser.Run();
+        return parser.error.error ? "left its error set: " + WideToUtf8(parser.error.GetMessage()) : "";
+    } catch (const Larkwheel::Helper::Exception& error) {
+        return WideToUtf8(error.message);
+    }
+}
+
+// The rows of the page's table of that class: the <code> texts of each row's first two cells.
+std::vector<std::pair<std::string, std::string>> TableRows(const std::string& page, const std::string& name) {
+    std::string html = ReadText(BookFolder() / page);
+    std::smatch table;
+    std::regex tableExpression("<table class=\"" + name + "\"[^>]*>([\\s\\S]*?)</table>");
+    if (!std::regex_search(html, table, tableExpression)) {
+        return {};
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::regex row("<tr><td><code>([^<]*)</code></td><td>(<code>)?([^<]*)(</code>)?</td>");
+    std::string body = table[1];
+    for (std::sregex_iterator it(body.begin(), body.end(), row), end; it != end; ++it) {
+        rows.emplace_back(Unescaped((*it)[1]), Unescaped((*it)[3]));
+    }
+    return rows;
+}
+
+class HelpBook : public testing::Test {
+protected:
+    // The program's own once-only installation, so that the program's tests may run after these.
+    static void SetUpTestSuite() { InstallScriptLibrary(); }
+    void SetUp() override { ASSERT_TRUE(fs::exists(BookFolder() / "Language.htm")) << BookFolder(); }
+};
+
+TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithoutAnError) {
+    std::vector<BookScript> scripts = BookScripts();
+    // Every function page has one at least.
+    ASSERT_GE(scripts.size(), 89u);
+    TempFolder boxes;
+    ScopedEnvironment environment;
+    environment.Set("LARKWHEEL_MSGBOX_LOG", boxes / "boxes.log");
+    size_t ran = 0;
+    for (const BookScript& example : scripts) {
+        SCOPED_TRACE(example.page + ":\n" + example.script);
+        EXPECT_EQ(CheckError(example.script), "");
+        if (!example.runs) {
+            continue;
+        }
+        // Twice in one folder: an example must also run where it ran before (a folder it makes
+        // exists then), as a user's second try does.
+        TempFolder folder;
+        std::string script = Replaced(example.script, kExampleFolder, folder.Path().string());
+        EXPECT_EQ(RunError(script), "") << "first run";
+        EXPECT_EQ(RunError(script), "") << "second run";
+        ++ran;
+    }
+    EXPECT_GT(ran, 80u);
+    EXPECT_EQ(ReadText(boxes.Path() / "boxes.log").find("\terror\t"), std::string::npos)
+        << ReadText(boxes.Path() / "boxes.log");
+}
+
+TEST_F(HelpBook, EveryTextConstantItQuotesIsOne) {
+    std::vector<BookScript> texts = QuotedTexts();
+    ASSERT_FALSE(texts.empty());
+    for (const BookScript& text : texts) {
+        EXPECT_EQ(CheckError("$shown = " + text.script), "") << text.page << ": " << text.script;
+    }
+}
+
+// What the interpreter makes of a text constant, as UTF-16 code points "U+000D U+000A".
+std::string CodePointsOf(const std::u16string& constant) {
+    Larkwheel::LarkwheelParser parser;
+    parser.Parse(u"$v = \"" + constant + u"\"");
+    parser.Run();
+    std::string out;
+    char unit[16];
+    for (char16_t c : parser.variables.Get(u"$v", u"")->GetText()) {
+        std::snprintf(unit, sizeof unit, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+        out += unit;
+    }
+    return out;
+}
+
+TEST_F(HelpBook, TheLanguagePageNamesEveryEscapeTheInterpreterKnowsWithWhatItGives) {
+    std::map<std::string, std::string> book;
+    for (const auto& [escape, gives] : TableRows("Language.htm", "escapes")) {
+        book[escape] = gives;
+    }
+    ASSERT_FALSE(book.empty());
+    // The interpreter's escapes, found by trying two carets before every printable character.
+    std::map<std::string, std::string> interpreter;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        if (c == u'"') {
+            continue;
+        }
+        std::u16string written = std::u16string(u"^^") + c;
+        std::string gives = CodePointsOf(written);
+        if (gives != CodePointsOf(std::u16string(u"^^")) + " " + CodePointsOf(std::u16string(1, c))) {
+            std::string name = WideToUtf8(written);
+            // Escapes are written in either letter case; the book names the lower-case form.
+            name[2] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[2])));
+            interpreter[name] = gives;
+        }
+    }
+    EXPECT_EQ(book, interpreter);
+}
+
+TEST_F(HelpBook, TheLanguagePageNamesEveryNamedConstantWithItsValue) {
+    std::vector<std::pair<std::string, std::string>> book = TableRows("Language.htm", "constants");
+    std::vector<std::pair<std::string, std::string>> interpreter;
+    for (const Larkwheel::NamedConstant& constant : Larkwheel::kNamedConstants) {
+        interpreter.emplace_back(WideToUtf8(constant.name), WideToUtf8(constant.value));
+    }
+    EXPECT_EQ(book, interpreter);
+}
+
+TEST_F(HelpBook, TheLanguagePageNamesEveryOperatorWithItsPriority) {
+    std::vector<std::pair<std::string, std::string>> rows = TableRows("Language.htm", "operators");
+    std::set<std::u16string> named;
+    for (const auto& [written, priority] : rows) {
+        SCOPED_TRACE(written);
+        // The operator as the interpreter reads it between two numbers.
+        Larkwheel::LarkwheelParser parser;
+        std::vector<std::u16string> errors;
+        Larkwheel::Token* first =
+            parser.Tokenize(parser.BuildEntities(u"1 " + Utf8ToWide(written) + u" 2"), &errors);
+        ASSERT_TRUE(errors.empty());
+        ASSERT_TRUE(first != nullptr && first->next != nullptr && first->next->next != nullptr);
+        Larkwheel::Token* op = first->next;
+        ASSERT_EQ(op->next->next, nullptr) << "more than one token";
+        std::u16string description = op->Description();
+        ASSERT_NE(description.find(u" operator"), std::u16string::npos) << WideToUtf8(description);
+        named.insert(op->GetTypeName());
+        op->CreateExpression(nullptr);
+        ASSERT_NE(op->expression, nullptr);
+        // The check's priority decides the order the book describes; only And runs earlier,
+        // which the page explains beside the table.
+        EXPECT_EQ(std::to_string(op->expression->GetCheckPriority()), priority);
+    }
+    std::set<std::u16string> operators;
+    Larkwheel::RegisterTokenPrototypes();
+    for (Larkwheel::Token* prototype : Larkwheel::TokenPrototypeList()) {
+        if (std::u16string(prototype->Description()).find(u" operator") != std::u16string::npos) {
+            operators.insert(prototype->GetTypeName());
+        }
+    }
+    EXPECT_EQ(named, operators);
+}
+
+// A program made from the shipped runner with the script in it, as Make an EXE makes one.
+std::string MadeProgram(const TempFolder& folder, const std::string& script) {
+    std::string program = folder / "sample";
+    fs::copy_file(fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "vantrell.bin", program);
+    EXPECT_TRUE(Platform::ReplaceResources(
+        program, {Platform::Resource{u"LARKWHEEL", 130, 1033, script + std::string(1, '\0')}}));
+    return program;
+}
+
+TEST(ShippedSamples, RunCleanThroughTheRunnerWithoutAnErrorBox) {
+    const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
+    size_t ran = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(samples)) {
+        if (entry.path().extension() != ".larkwheel") {
+            continue;
+        }
+        std::string script = ReadText(entry.path());
+        // Samples that talk to servers need one; the others run here as shipped, twice (the second
+        // run finds what the first one made), each pair in folders of its own.
+        if (std::regex_search(script, std::regex("(Email|Ftp|Web)\\.", std::regex::icase))) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        TempFolder folder;
+        script = Replaced(script, "/tmp/larkwheel-sample", (folder.Path() / "larkwheel-sample").string());
+        std::string program = MadeProgram(folder, script);
+        for (int pass = 0; pass < 2; ++pass) {
+            ProgramRun run = ProgramRun::Of(program, {}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+            EXPECT_EQ(run.exitCode, 0);
+            for (const std::string& box : run.boxes) {
+                EXPECT_EQ(box.find("\terror\t"), std::string::npos) << "pass " << pass << ": " << box;
+            }
+        }
+        ++ran;
+    }
+    EXPECT_GE(ran, 3u);
+}
+
+} // namespace
