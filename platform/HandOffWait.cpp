@@ -18,8 +18,10 @@ using std::chrono::nanoseconds;
 constexpr nanoseconds kLongestAnswerWatch{50'000};
 // The longest watch for the other side to take the turn while it runs: a watching process sees a
 // set within a few microseconds. A place that has seen the other side woken from sleep watches as
-// long as its trial (see TurnWatchLimit).
+// long as its trial (see Learn).
 constexpr nanoseconds kLongestTurnWatch{20'000};
+// The watch for the turn of a place that has not learnt yet.
+constexpr nanoseconds kFirstTurnWatch{10'000};
 // Watches shorter than this are not worth it: the wait sleeps at once.
 constexpr nanoseconds kShortestTurnWatch{1'000};
 // The trial watch before any wait has slept, and the limits of the learnt one: a wake-up on an idle
@@ -44,7 +46,7 @@ nanoseconds SteadyNow() {
 HandOffWait::HandOffWait() : HandOffWait(SteadyNow) {}
 
 HandOffWait::HandOffWait(Clock clock)
-    : clock_(std::move(clock)), turnWatch_(10'000), trialWatch_(kFirstTrialWatch),
+    : clock_(std::move(clock)), turnWatch_(kFirstTurnWatch), trialWatch_(kFirstTrialWatch),
       waitsBetweenTrials_(kFewestWaitsBetweenTrials) {}
 
 uint32_t HandOffWait::Wait(SharedEvent& answer, uint32_t timeoutMs, const SharedEvent& given) {
@@ -53,7 +55,7 @@ uint32_t HandOffWait::Wait(SharedEvent& answer, uint32_t timeoutMs, const Shared
     }
     const nanoseconds start = clock_();
     const nanoseconds turnWatch = NextTurnWatch();
-    Watched watched = Watched::TurnNotTaken;
+    Watched watched = Watched::TurnNotTaken; // a wait that sleeps at once does not see it either
     if (turnWatch > nanoseconds::zero()) {
         watched = Watch(answer, given, start, turnWatch);
         // A manual-reset event seen set is what a wait would return for, and the wait leaves it set.
