@@ -3,6 +3,11 @@
 // this process, side by side with their ratio; an exchange that carries no statement; the two ways
 // the client can read a result document; and the peak memory of both sides for a large result and
 // a large batch.
+//
+// The round trips run twice: on the machine as it is, and with a processor hog beside them (a
+// busy loop on every processor, as `stress-ng --cpu <processors>` makes), where a hand-off can no
+// longer count on a free processor. Each figure is the median of the repetitions (5 unless
+// --benchmark_repetitions says otherwise); each table gives the load average when it was made.
 #include "data/ResultDocumentReader.h"
 #include "data/SchedulerException.h"
 #include "data/SharedMemSqliteConnection.h"
@@ -15,13 +20,18 @@
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -240,14 +250,17 @@ BENCHMARK(ReadResultWithFullParser)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(ChannelTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each run's real time per iteration, in microseconds, for the comparison at the end.
+// Keeps each benchmark's median real time per iteration over its repetitions, in microseconds, for
+// the comparison at the end (a single run stands for its own median).
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                microseconds[run.benchmark_name()] =
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred) {
+                microseconds[run.run_name.function_name] =
                     run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
@@ -257,25 +270,111 @@ public:
     std::map<std::string, double> microseconds;
 };
 
-void PrintComparison(const std::map<std::string, double>& microseconds) {
+std::string LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0;
+    double five = 0;
+    double fifteen = 0;
+    loadavg >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+// The load averages (1, 5 and 15 minutes) at the start and at the end of a pass.
+struct PassLoad {
+    std::string before;
+    std::string after;
+};
+
+void PrintComparison(const char* condition, const PassLoad& load,
+                     const std::map<std::string, double>& microseconds) {
     const std::pair<const char*, const char*> cases[] = {{"one-row SELECT", "OneRowSelect"},
                                                          {"10 000-row SELECT", "ManyRowSelect"},
                                                          {"100 000-row SELECT", "HugeRowSelect"},
                                                          {"1 000-statement transaction", "Transaction"}};
-    std::printf("\n%-30s %14s %14s %8s\n", "round trip", "channel (us)", "direct (us)", "ratio");
+    std::printf("\n%s (load average at the start %s, at the end %s), medians:\n", condition,
+                load.before.c_str(), load.after.c_str());
+    std::printf("%-30s %14s %14s %8s\n", "round trip", "channel (us)", "direct (us)", "ratio");
     for (const auto& [label, name] : cases) {
-        auto channel = microseconds.find(std::string("Channel") + name + "/real_time");
-        auto direct = microseconds.find(std::string("Direct") + name + "/real_time");
+        auto channel = microseconds.find(std::string("Channel") + name);
+        auto direct = microseconds.find(std::string("Direct") + name);
         if (channel == microseconds.end() || direct == microseconds.end()) {
             continue;
         }
-        std::printf("%-30s %14.1f %14.1f %8.1f\n", label, channel->second, direct->second,
+        std::printf("%-30s %14.1f %14.1f %8.2f\n", label, channel->second, direct->second,
                     channel->second / direct->second);
     }
-    auto empty = microseconds.find("EmptyExchange/real_time");
+    auto empty = microseconds.find("EmptyExchange");
     if (empty != microseconds.end()) {
         std::printf("%-30s %14.1f\n", "empty exchange", empty->second);
     }
+}
+
+// A busy loop on every processor, in processes of its own, for as long as it lives.
+class ProcessorHog {
+public:
+    ProcessorHog() {
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < processors; ++i) {
+            pid_t child = fork();
+            if (child == 0) {
+                for (volatile uint64_t spin = 0;; spin = spin + 1) {
+                }
+            }
+            if (child > 0) {
+                children_.push_back(child);
+            }
+        }
+    }
+    ~ProcessorHog() {
+        for (pid_t child : children_) {
+            kill(child, SIGKILL);
+        }
+        for (pid_t child : children_) {
+            waitpid(child, nullptr, 0);
+        }
+    }
+    ProcessorHog(const ProcessorHog&) = delete;
+    ProcessorHog& operator=(const ProcessorHog&) = delete;
+    size_t Size() const { return children_.size(); }
+
+private:
+    std::vector<pid_t> children_;
+};
+
+// Which passes to run: "--passes=quiet", "--passes=hogged" or both (the default). Takes the
+// argument out.
+std::string TakePasses(int& argc, char** argv) {
+    std::string passes = "both";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--passes=", 9) == 0) {
+            passes = argv[i] + 9;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return passes;
+}
+
+// The arguments with the bench's defaults for those not given: repetitions, of which the
+// console shows the aggregates.
+std::vector<char*> WithDefaults(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    bool given = false;
+    for (int i = 1; i < argc; ++i) {
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    }
+    if (!given) {
+        arguments.push_back(repetitions);
+        arguments.push_back(aggregatesOnly);
+    }
+    arguments.push_back(nullptr);
+    return arguments;
 }
 
 // A memory figure of a process in bytes: "VmHWM" (the peak resident size since the peak was last
@@ -351,12 +450,35 @@ void PrintMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    const std::string passes = TakePasses(argc, argv);
+    std::vector<char*> arguments = WithDefaults(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
     Bench setup;
     bench = &setup;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintComparison(reporter.microseconds);
+    CollectingReporter quiet;
+    PassLoad quietLoad;
+    if (passes != "hogged") {
+        std::printf("On the machine as it is:\n");
+        quietLoad.before = LoadAverage();
+        benchmark::RunSpecifiedBenchmarks(&quiet);
+        quietLoad.after = LoadAverage();
+    }
+    CollectingReporter hogged;
+    PassLoad hoggedLoad;
+    if (passes != "quiet") {
+        ProcessorHog hog;
+        std::printf("\nWith a busy loop on each of %zu processors beside:\n", hog.Size());
+        hoggedLoad.before = LoadAverage();
+        benchmark::RunSpecifiedBenchmarks(&hogged);
+        hoggedLoad.after = LoadAverage();
+    }
+    if (passes != "hogged") {
+        PrintComparison("On the machine as it is", quietLoad, quiet.microseconds);
+    }
+    if (passes != "quiet") {
+        PrintComparison("With a busy loop on every processor beside", hoggedLoad, hogged.microseconds);
+    }
     try {
         PrintMemory();
     } catch (const Scheduler::Exception& error) {

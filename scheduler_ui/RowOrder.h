@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/SimpleObject.h"
-
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -18,9 +16,22 @@ namespace RowOrder {
 enum class Kind { Text, Integer, Integer64, Flag };
 using ColumnKinds = std::map<std::u16string, Kind>;
 
-// Whether a comes before b in ascending order of the column.
-bool Less(const DataManager::SimpleObject& a, const DataManager::SimpleObject& b,
-          const std::u16string& column, Kind kind);
+// Whether a comes before b in ascending order of the column. Rows are row objects, or anything
+// with the same typed access to their columns.
+template <typename Row>
+bool Less(const Row& a, const Row& b, const std::u16string& column, Kind kind) {
+    switch (kind) {
+    case Kind::Text:
+        return a.GetField(column) < b.GetField(column);
+    case Kind::Integer:
+        return a.GetFieldInt(column) < b.GetFieldInt(column);
+    case Kind::Integer64:
+        return a.GetFieldInt64(column) < b.GetFieldInt64(column);
+    case Kind::Flag:
+        return !a.GetFieldBool(column) && b.GetFieldBool(column);
+    }
+    return false;
+}
 
 // Whether row a comes before row b in the order; rows are pointers to row objects.
 struct Before {

@@ -47,6 +47,23 @@ const RowOrder::ColumnKinds& SortColumns() {
     return kColumns;
 }
 
+// A page's rows as the list keeps them.
+std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsViewRow>>
+Packed(const Scheduler::DbView::Search::ExpandedJobsViewPages::Rows& page) {
+    std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsViewRow>> rows;
+    rows.reserve(page.size());
+    for (const auto& row : page) {
+        rows.push_back(std::make_unique<Scheduler::DbView::ExpandedJobsViewRow>(*row));
+    }
+    return rows;
+}
+
+Scheduler::DbView::Search::ExpandedJobsViewPages::Key
+KeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
+    return {row.GetFieldInt64(u"OccurrenceDateTime"),
+            std::u16string(row.GetField(u"ExpandedScheduledItemID"))};
+}
+
 } // namespace
 
 CScheduledJobsViewList::CScheduledJobsViewList()
@@ -71,20 +88,20 @@ std::u16string CScheduledJobsViewList::GetItemText(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(rows_.size())) {
         return u"";
     }
-    const Scheduler::DbView::ExpandedJobsView& occurrence = *rows_[row];
+    const Row& occurrence = *rows_[row];
     auto timeOrEmpty = [&](const char16_t* column) {
         int64_t time = occurrence.GetFieldInt64(column);
         return time == 0 ? std::u16string() : FormatTimeText(time);
     };
     switch (column) {
     case kJobName:
-        return occurrence.GetJobName();
+        return std::u16string(occurrence.GetField(u"JobName"));
     case kScheduledFor:
         return FormatTimeText(occurrence.GetFieldInt64(u"OccurrenceDateTime"));
     case kStatus:
         return JobInstanceStatusText(occurrence.GetFieldInt(u"Status"));
     case kStatusDescription:
-        return occurrence.GetJobInstanceStatusDescription();
+        return std::u16string(occurrence.GetField(u"JobInstanceStatusDescription"));
     case kStartedAt:
         return timeOrEmpty(u"StartedAt");
     case kFinishedAt:
@@ -142,7 +159,7 @@ void CScheduledJobsViewList::LoadData() {
         if (IsStopping()) {
             return; // the list is closing; a reload would start afresh
         }
-        Rows rows = pages.Next(*database_);
+        Rows rows = Packed(pages.Next(*database_));
         HandOver({std::move(rows), first, pages.AtEnd(), pages.LastKey(), start, end});
         first = false;
     }
@@ -178,9 +195,10 @@ void CScheduledJobsViewList::PutPage(Page& page) {
     }
     // The rows of the earlier load in this page's stretch go: those after the rows this load has
     // put in place, up to the page's last key (to the end of the window for the last page).
-    auto replaced = [&](const std::unique_ptr<Scheduler::DbView::ExpandedJobsView>& row) {
-        const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(*row, *replacedUpTo_);
-        return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(*row, *page.end));
+    auto replaced = [&](const std::unique_ptr<Row>& row) {
+        const Pages::Key key = KeyOf(*row);
+        const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(key, *replacedUpTo_);
+        return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(key, *page.end));
     };
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), replaced), rows_.end());
     MergeRows(page.rows);
@@ -190,7 +208,9 @@ void CScheduledJobsViewList::PutPage(Page& page) {
 }
 
 std::u16string CScheduledJobsViewList::GetRowId(int row) const {
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row]->GetExpandedScheduledItemID() : u"";
+    return row >= 0 && row < static_cast<int>(rows_.size())
+               ? std::u16string(rows_[row]->GetField(u"ExpandedScheduledItemID"))
+               : u"";
 }
 
 void CScheduledJobsViewList::SortRows() {
@@ -219,7 +239,7 @@ std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CScheduledJobsViewList::Cop
     if (row < 0 || row >= static_cast<int>(rows_.size())) {
         return nullptr;
     }
-    return std::make_unique<Scheduler::DbView::ExpandedJobsView>(*rows_[row]);
+    return rows_[row]->ToView();
 }
 
 std::vector<int> CScheduledJobsViewList::SelectedRows() const {

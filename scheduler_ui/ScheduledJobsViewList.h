@@ -3,6 +3,7 @@
 #include "data/SharedMemSqliteConnection.h"
 #include "data/view/ExpandedJobsView.h"
 #include "data/view/ExpandedJobsViewPages.h"
+#include "data/view/ExpandedJobsViewRow.h"
 #include "scheduler_ui/VirtListCtrl.h"
 
 #include <cstdint>
@@ -22,7 +23,8 @@
 // as it comes: the rows of a page take the place of the shown rows in the stretch of the window
 // that the page covers, so a first load shows its first rows at once, a reload shows the earlier
 // rows beyond the pages read so far until their own pages come, and a row kept selected stays in
-// the list throughout. Neither the service nor the list ever holds the window as one result.
+// the list throughout. Neither the service nor the list ever holds the window as one result, and the
+// list holds each row packed (ExpandedJobsViewRow), not as a row object.
 class CScheduledJobsViewList : public VirtListCtrl {
 public:
     enum Column { kJobName, kScheduledFor, kStatus, kStatusDescription, kStartedAt, kFinishedAt };
@@ -56,7 +58,8 @@ protected:
     void LoadData() override;
 
 private:
-    using Rows = std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsView>>;
+    using Row = Scheduler::DbView::ExpandedJobsViewRow;
+    using Rows = std::vector<std::unique_ptr<Row>>;
     using Pages = Scheduler::DbView::Search::ExpandedJobsViewPages;
 
     // A page of a load that waits for the UI thread.

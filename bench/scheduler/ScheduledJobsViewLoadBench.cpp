@@ -4,13 +4,15 @@
 //   scheduled_jobs_view_load_bench [<occurrences>=100000] [<rows per page>=2000] [whole]
 //
 // Prints the time until the first page is there, the time of the whole window, the number of
-// exchanges, and how far the resident memory of the client and of the service rose above their
-// size before the load; with "whole", the same for the window read as one result, as the view
-// read it before.
+// exchanges, how far the resident memory of the client and of the service rose above their size
+// before the load, and what the rows held afterwards take per row: kept packed, as the view's list
+// keeps them, and kept as row objects; with "whole", the same for the window read as one result,
+// as the view read it before. Ids are as long as the real ones (GUID text).
 #include "data/Criterion.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/Transaction.h"
 #include "data/view/ExpandedJobsViewPages.h"
+#include "data/view/ExpandedJobsViewRow.h"
 #include "helpers/TextConversion.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
@@ -20,7 +22,9 @@
 #include <fstream>
 #include <iostream>
 #include <malloc.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,18 +48,27 @@ void ResetPeak(const std::string& process) {
     std::ofstream("/proc/" + process + "/clear_refs") << "5";
 }
 
+// An id of the length and form of the real ones (GUID text), numbered.
+std::string GuidLike(int number) {
+    char id[40];
+    std::snprintf(id, sizeof id, "{6F9619FF-8B86-D011-B42D-%012d}", number);
+    return id;
+}
+
 // One job with one rule, and its occurrences spread over one day, in one transaction.
 void Fill(DataManager::SharedMemSqliteConnection& db, int occurrences) {
     std::unique_ptr<DataManager::Transaction> fill(db.BeginTransaction());
     fill->Begin();
-    db.Execute(u"INSERT INTO Jobs(JobID,JobName,IsActive) VALUES ('J','Job',1)");
-    db.Execute(u"INSERT INTO ScheduledItems VALUES ('R','J',1,'every minute',-1,-1,0,-1,-1,0,-1,-1,0,"
-               u"-1,-1,0,0,59,1,1,1,1,1,1,1,1,0)");
+    const std::u16string job = Larkwheel::Helper::Utf8ToWide(GuidLike(0));
+    const std::u16string rule = Larkwheel::Helper::Utf8ToWide(GuidLike(1));
+    db.Execute(u"INSERT INTO Jobs(JobID,JobName,IsActive) VALUES ('" + job + u"','Nightly backup',1)");
+    db.Execute(u"INSERT INTO ScheduledItems VALUES ('" + rule + u"','" + job +
+               u"',1,'every minute',-1,-1,0,-1,-1,0,-1,-1,0,-1,-1,0,0,59,1,1,1,1,1,1,1,1,0)");
     for (int first = 0; first < occurrences; first += kRowsPerInsert) {
         std::string sql = "INSERT INTO ExpandedScheduledItems VALUES ";
         for (int i = first; i < std::min(occurrences, first + kRowsPerInsert); ++i) {
-            const std::string id = "E" + std::to_string(1000000 + i);
-            sql += (i == first ? "('" : ",('") + id + "',NULL,'" + id + "','R'," +
+            const std::string id = GuidLike(1000000 + i);
+            sql += (i == first ? "('" : ",('") + id + "',NULL,'" + id + "','" + GuidLike(1) + "'," +
                    std::to_string(kDayStart + static_cast<int64_t>(i) * 86400 / occurrences) + ",0,0)";
         }
         db.Execute(Larkwheel::Helper::Utf8ToWide(sql));
@@ -79,11 +92,19 @@ public:
             firstRows_ = Seconds();
         }
     }
-    void Print(const std::string& load, size_t exchanges, size_t rows) const {
+    // `rows` held after the load: what each takes, from the resident size once what the load freed
+    // has gone back to the system.
+    void Print(const std::string& load, size_t exchanges, size_t rows, size_t held) const {
         const double whole = Seconds();
-        std::printf("| %s | %.3f s | %.2f s | %zu | %zu | %.1f MB | %.1f MB (from %.1f MB) |\n", load.c_str(),
-                    firstRows_, whole, exchanges, rows, Rise("self", clientBefore_),
-                    Rise(service_, serviceBefore_), serviceBefore_ / 1024.0);
+        std::string perRow = "-";
+        if (held > 0) {
+            malloc_trim(0);
+            const size_t now = StatusKb("self", "VmRSS");
+            perRow = std::to_string((now - std::min(clientBefore_, now)) * 1024 / held) + " B";
+        }
+        std::printf("| %s | %.3f s | %.2f s | %zu | %zu | %.1f MB | %.1f MB (from %.1f MB) | %s |\n",
+                    load.c_str(), firstRows_, whole, exchanges, rows, Rise("self", clientBefore_),
+                    Rise(service_, serviceBefore_), serviceBefore_ / 1024.0, perRow.c_str());
     }
 
 private:
@@ -114,15 +135,20 @@ int main(int argc, char** argv) {
     Fill(db, occurrences);
 
     const std::string serviceProcess = std::to_string(service.Pid());
-    std::printf(
-        "| load | first rows | whole window | exchanges | rows | client RSS rise | service RSS rise |\n");
+    std::printf("| load | first rows | whole window | exchanges | rows | client RSS rise | service RSS rise "
+                "| held per row |\n");
     size_t rows = 0;
     // Pages dropped as they come show what the exchanges themselves hold; pages kept, what a list
-    // of the window holds besides.
-    for (bool keep : {false, true}) {
+    // of the window holds besides: packed as the view's list keeps them, or as row objects.
+    enum class Keep { Nothing, Packed, RowObjects };
+    const std::pair<Keep, const char*> loads[] = {{Keep::Nothing, "rows dropped"},
+                                                  {Keep::Packed, "rows kept as the view keeps them"},
+                                                  {Keep::RowObjects, "rows kept as row objects"}};
+    for (const auto& [keep, label] : loads) {
         Measure measure(serviceProcess);
         Scheduler::DbView::Search::ExpandedJobsViewPages pages(kDayStart, kDayStart + 86399, pageSize);
         Scheduler::DbView::Search::ExpandedJobsViewPages::Rows kept;
+        std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsViewRow>> packed;
         size_t exchanges = 0;
         rows = 0;
         while (!pages.AtEnd()) {
@@ -130,13 +156,16 @@ int main(int argc, char** argv) {
             ++exchanges;
             measure.FirstRows();
             rows += page.size();
-            if (keep) {
+            if (keep == Keep::RowObjects) {
                 std::move(page.begin(), page.end(), std::back_inserter(kept));
+            } else if (keep == Keep::Packed) {
+                for (const auto& row : page) {
+                    packed.push_back(std::make_unique<Scheduler::DbView::ExpandedJobsViewRow>(*row));
+                }
             }
         }
-        measure.Print(keep ? "pages of " + std::to_string(pageSize) + ", rows kept"
-                           : "pages of " + std::to_string(pageSize) + ", rows dropped",
-                      exchanges, rows);
+        measure.Print("pages of " + std::to_string(pageSize) + ", " + label, exchanges, rows,
+                      kept.size() + packed.size());
     }
     if (argc > 3 && std::string(argv[3]) == "whole") {
         Measure measure(serviceProcess);
@@ -145,7 +174,7 @@ int main(int argc, char** argv) {
         Scheduler::DbView::Search::QueryExpandedJobsView query(&from);
         auto all = DataManager::Search::RunQuery(db, query);
         measure.FirstRows();
-        measure.Print("one result of the whole window", 1, all.size());
+        measure.Print("one result of the whole window", 1, all.size(), all.size());
     }
     return rows == static_cast<size_t>(occurrences) ? 0 : 1;
 }

@@ -20,22 +20,23 @@ struct Column {
 };
 
 // The view's columns in order, with the form each is stored in.
-const std::array<Column, 16> kColumns{{{u"JobID", Kind::Text},
-                                       {u"JobName", Kind::Text},
-                                       {u"JobDescription", Kind::Text},
-                                       {u"JobGroupID", Kind::Text},
-                                       {u"JobIsActive", Kind::Flag},
-                                       {u"ScheduledItemID", Kind::Text},
-                                       {u"ScheduledItemIsActive", Kind::Flag},
-                                       {u"ScheduledItemDescription", Kind::Text},
-                                       {u"ExpandedScheduledItemID", Kind::Text},
-                                       {u"OccurrenceDateTime", Kind::Int64},
-                                       {u"InvokedDateTime", Kind::Int64},
-                                       {u"Status", Kind::Int32},
-                                       {u"JobInstanceID", Kind::Text},
-                                       {u"StartedAt", Kind::Int64},
-                                       {u"FinishedAt", Kind::Int64},
-                                       {u"JobInstanceStatusDescription", Kind::Text}}};
+const std::array<Column, ExpandedJobsView::kColumnCount> kColumns{
+    {{u"JobID", Kind::Text},
+     {u"JobName", Kind::Text},
+     {u"JobDescription", Kind::Text},
+     {u"JobGroupID", Kind::Text},
+     {u"JobIsActive", Kind::Flag},
+     {u"ScheduledItemID", Kind::Text},
+     {u"ScheduledItemIsActive", Kind::Flag},
+     {u"ScheduledItemDescription", Kind::Text},
+     {u"ExpandedScheduledItemID", Kind::Text},
+     {u"OccurrenceDateTime", Kind::Int64},
+     {u"InvokedDateTime", Kind::Int64},
+     {u"Status", Kind::Int32},
+     {u"JobInstanceID", Kind::Text},
+     {u"StartedAt", Kind::Int64},
+     {u"FinishedAt", Kind::Int64},
+     {u"JobInstanceStatusDescription", Kind::Text}}};
 
 // The value of a column read from a row; an empty row gives the column's default.
 std::u16string Read(const DataManager::ResultRow& row, const Column& column) {
@@ -54,6 +55,17 @@ std::u16string Read(const DataManager::ResultRow& row, const Column& column) {
 }
 
 } // namespace
+
+const std::array<std::u16string_view, ExpandedJobsView::kColumnCount>& ExpandedJobsView::ColumnNames() {
+    static const std::array<std::u16string_view, kColumnCount> kNames = [] {
+        std::array<std::u16string_view, kColumnCount> names{};
+        for (size_t i = 0; i < kColumnCount; ++i) {
+            names[i] = kColumns[i].name;
+        }
+        return names;
+    }();
+    return kNames;
+}
 
 ExpandedJobsView::ExpandedJobsView() {
     InitFields();

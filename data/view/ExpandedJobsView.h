@@ -3,7 +3,9 @@
 #include "data/ObjectQuery.h"
 #include "data/ViewObject.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace Scheduler::DbView {
 
@@ -13,6 +15,10 @@ namespace Scheduler::DbView {
 // empty run columns ("0" for the times); one whose rule or job is gone has no row.
 class ExpandedJobsView : public DataManager::ViewObject {
 public:
+    static constexpr size_t kColumnCount = 16;
+    // The view's columns, in the view's order.
+    static const std::array<std::u16string_view, kColumnCount>& ColumnNames();
+
     ExpandedJobsView();
 
     // Empties the columns and sets the view's 16 to their defaults.

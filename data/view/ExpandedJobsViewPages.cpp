@@ -52,7 +52,10 @@ ExpandedJobsViewPages::ExpandedJobsViewPages(int64_t windowStart, int64_t window
     : windowStart_(windowStart), windowEnd_(windowEnd), pageSize_(pageSize == 0 ? 1 : pageSize) {}
 
 bool ExpandedJobsViewPages::ComesAfter(const ExpandedJobsView& row, const Key& key) {
-    const Key own = KeyOf(row);
+    return ComesAfter(KeyOf(row), key);
+}
+
+bool ExpandedJobsViewPages::ComesAfter(const Key& own, const Key& key) {
     return own.occurrence != key.occurrence ? own.occurrence < key.occurrence : own.id < key.id;
 }
 

@@ -41,6 +41,8 @@ public:
     // Whether the row comes after the key's row in the pages' order: a page after the one that
     // ended with the key holds it.
     static bool ComesAfter(const ExpandedJobsView& row, const Key& key);
+    // The same for the row of key `own`.
+    static bool ComesAfter(const Key& own, const Key& key);
 
 private:
     int64_t windowStart_;

@@ -25,6 +25,9 @@ constexpr uint32_t kStopPollMs = 200;
 constexpr uint32_t kServiceLockWaitMs = 2000;
 // How long a stopping service waits for its client to take the rest of a response.
 constexpr std::chrono::milliseconds kFinishResponseMs{2000};
+// The response buffer is kept for the next response up to this size: the results of the program's
+// lists are written without growing it, and a rare huge one gives its memory back.
+constexpr size_t kKeptResponseBytes = size_t(8) << 20;
 
 template <typename T>
 std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
@@ -125,7 +128,8 @@ void ChannelServer::TakeRequestChunk(int32_t length) {
 
 void ChannelServer::Respond() {
     state_ = State::Answering;
-    response_ = handler_(request_);
+    response_.clear();
+    response_ = handler_(request_, std::move(response_));
     request_.clear();
     request_.shrink_to_fit();
     responseSent_ = 0;
@@ -142,7 +146,9 @@ void ChannelServer::SendNextChunk(int32_t heard) {
         // Over, or nobody waits for it any more: the next client's opener is taken on the next round.
         state_ = State::Idle;
         response_.clear();
-        response_.shrink_to_fit();
+        if (response_.capacity() > kKeptResponseBytes) {
+            response_.shrink_to_fit();
+        }
     }
 }
 

@@ -21,8 +21,9 @@ namespace SchedulerService {
 // and hands the answer back chunk by chunk (see data/ChannelProtocol.h).
 class ChannelServer {
 public:
-    // Turns a request's bytes into the response's bytes.
-    using Handler = std::function<std::string(std::string_view request)>;
+    // Turns a request's bytes into the response's bytes; `buffer` is the last response's, emptied,
+    // for the handler to write the next one into.
+    using Handler = std::function<std::string(std::string_view request, std::string buffer)>;
 
     // Opens or creates the channel's mapping and events and takes the channel's service lock, which
     // it holds for its life. Throws std::runtime_error when an object cannot be made or another

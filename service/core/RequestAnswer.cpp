@@ -9,9 +9,9 @@
 
 namespace SchedulerService {
 
-std::string AnswerRequest(SchedulerDatabase& database, std::string_view request) {
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer) {
     try {
-        ResultDocumentWriter writer;
+        ResultDocumentWriter writer(std::move(buffer));
         std::optional<Failure> failure = database.Execute(ReadRequestDocument(request), writer);
         return writer.Finish(failure);
     } catch (const RequestDocumentError& error) {

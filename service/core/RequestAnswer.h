@@ -9,7 +9,8 @@ namespace SchedulerService {
 
 // Answers the bytes of one request on one database: the request document's statements are run and
 // the result or failure document is returned. Never throws: a request that cannot be read, or a
-// failure of the service itself, is answered with a failure document.
-std::string AnswerRequest(SchedulerDatabase& database, std::string_view request);
+// failure of the service itself, is answered with a failure document. A result document is written
+// into `buffer` (see ResultDocumentWriter).
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer = {});
 
 } // namespace SchedulerService

@@ -20,9 +20,23 @@ void MarkXml11(std::string& document) {
     document[kMinorVersionAt] = '1';
 }
 
+std::string FailureDocument(const Failure& failure, std::string document) {
+    bool xml11 = false;
+    document.assign(kDeclaration);
+    document += "<result status=\"failure\"><Error><ErrorCode>";
+    document += std::to_string(failure.code);
+    document += "</ErrorCode><ErrorMessage>";
+    AppendValue(document, failure.message, xml11);
+    document += "</ErrorMessage></Error></result>";
+    if (xml11) {
+        MarkXml11(document);
+    }
+    return document;
+}
+
 } // namespace
 
-ResultDocumentWriter::ResultDocumentWriter() {
+ResultDocumentWriter::ResultDocumentWriter(std::string buffer) : document_(std::move(buffer)) {
     document_.assign(kDeclaration);
     document_ += kSuccess;
 }
@@ -61,12 +75,13 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
 
 std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {
     if (failure) {
-        return WriteFailureDocument(*failure);
+        return FailureDocument(*failure, std::move(document_));
     }
     if (unfitColumn_) {
-        return WriteFailureDocument(Failure{SQLITE_ERROR, "The column name '" + *unfitColumn_ +
-                                                              "' cannot be sent; give the column a name of "
-                                                              "letters, digits and '_' with AS."});
+        return FailureDocument(Failure{SQLITE_ERROR, "The column name '" + *unfitColumn_ +
+                                                         "' cannot be sent; give the column a name of "
+                                                         "letters, digits and '_' with AS."},
+                               std::move(document_));
     }
     if (anyRows_) {
         document_ += "</records>";
@@ -94,17 +109,7 @@ std::string WriteResultDocument(const ExecutionResult& result) {
 }
 
 std::string WriteFailureDocument(const Failure& failure) {
-    bool xml11 = false;
-    std::string document(kDeclaration);
-    document += "<result status=\"failure\"><Error><ErrorCode>";
-    document += std::to_string(failure.code);
-    document += "</ErrorCode><ErrorMessage>";
-    AppendValue(document, failure.message, xml11);
-    document += "</ErrorMessage></Error></result>";
-    if (xml11) {
-        MarkXml11(document);
-    }
-    return document;
+    return FailureDocument(failure, {});
 }
 
 } // namespace SchedulerService

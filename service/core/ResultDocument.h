@@ -23,13 +23,15 @@ namespace SchedulerService {
 // turns the answer into a failure document.
 class ResultDocumentWriter : public RowSink {
 public:
-    ResultDocumentWriter();
+    // Writes into `buffer` (its text is replaced): a buffer kept from an earlier answer already has
+    // the room, so a large answer is neither copied as it grows nor written to fresh pages.
+    explicit ResultDocumentWriter(std::string buffer = {});
 
     void BeginRows(const std::vector<std::string_view>& columns) override;
     void AddRow(const std::vector<std::optional<std::string_view>>& values) override;
 
-    // The finished document: the records taken, or the failure document when the request failed
-    // (or a column name cannot be sent). The writer is spent afterwards.
+    // The finished document, in the buffer given: the records taken, or the failure document when
+    // the request failed (or a column name cannot be sent). The writer is spent afterwards.
     std::string Finish(const std::optional<Failure>& failure);
 
 private:

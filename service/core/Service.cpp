@@ -20,9 +20,13 @@ DataFolder Prepared(const ServiceOptions& options) {
 
 Service::Service(const ServiceOptions& options)
     : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
-                   [this](std::string_view request) { return AnswerRequest(mainDatabase_, request); }),
+                   [this](std::string_view request, std::string buffer) {
+                       return AnswerRequest(mainDatabase_, request, std::move(buffer));
+                   }),
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
-                  [this](std::string_view request) { return AnswerRequest(logDatabase_, request); }),
+                  [this](std::string_view request, std::string buffer) {
+                      return AnswerRequest(logDatabase_, request, std::move(buffer));
+                  }),
       data_(Prepared(options)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
       logDatabase_(data_.logDatabase, DatabaseKind::Log) {
     // The change events this process pulses and waits on are those of its own instance.

@@ -136,3 +136,29 @@ TEST(ResultDocument, WhatNoXmlCarriesBecomesTheReplacementCharacter) {
         WriteResultDocument(OneColumn("V", {std::string("nul\0 bad\xFF\xC3 end \xEF\xBF\xBE", 16)}));
     EXPECT_EQ(reader.Values(document), std::vector<std::u16string>{u"nul\uFFFD bad\uFFFD\uFFFD end \uFFFD"});
 }
+
+TEST(ResultDocument, AWriterGivenAnEarlierAnswersBufferWritesTheSameDocument) {
+    // What the service keeps between answers: the last one's buffer, with its room and its text.
+    const std::string earlier = WriteResultDocument(OneColumn("Old", {std::string(5000, 'o')}));
+    const ExecutionResult cases[] = {
+        OneColumn("Name", {"a", std::nullopt, ""}),
+        OneColumn("V", {std::string("bell\x07", 5)}), // XML 1.1
+        OneColumn("count(*)", {"1"}),                 // a column that cannot be sent
+        ExecutionResult{{}, Failure{19, "constraint failed"}},
+        ExecutionResult{},
+    };
+    for (const ExecutionResult& result : cases) {
+        ResultDocumentWriter writer(earlier);
+        std::vector<std::string_view> columns;
+        std::vector<std::optional<std::string_view>> values;
+        for (const RowSet& rowSet : result.rowSets) {
+            columns.assign(rowSet.columns.begin(), rowSet.columns.end());
+            writer.BeginRows(columns);
+            for (const auto& row : rowSet.rows) {
+                values.assign(row.begin(), row.end());
+                writer.AddRow(values);
+            }
+        }
+        EXPECT_EQ(writer.Finish(result.failure), WriteResultDocument(result));
+    }
+}
