@@ -599,7 +599,8 @@ __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_pt
     for (Expression* item : plan->items) {
         plan->priorities.push_back(item->GetRunPriority());
     }
-    plan->program = LineProgram::Compile(plan->items, plan->priorities.data());
+    const bool steps = lineStart->parser == nullptr || lineStart->parser->lineSteps;
+    plan->program = steps ? LineProgram::Compile(plan->items, plan->priorities.data()) : nullptr;
     plan->compiled = true;
 }
 

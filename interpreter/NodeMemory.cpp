@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <new>
+#include <sanitizer/asan_interface.h>
 #include <thread>
 #include <utility>
 
@@ -12,8 +14,9 @@ namespace Larkwheel::NodeMemory {
 
 namespace {
 
-// Sizes are pooled in steps of the pointer size up to the largest node; larger ones, and every
-// one under the address sanitizer (which must see each node apart), use the general allocator.
+// Sizes are pooled in steps of the pointer size up to the largest node; larger ones use the general
+// allocator. Under the address sanitizer the pools either poison what is freed (see Quarantine) or
+// are off, so that the sanitizer sees each node apart.
 constexpr std::size_t kStep = sizeof(void*);
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kPoolCount = kLargestPooled / kStep;
@@ -22,7 +25,7 @@ constexpr std::size_t kPoolCount = kLargestPooled / kStep;
 constexpr unsigned kNodesInFirstBlock = 16;
 constexpr unsigned kNodesPerBlock = 128;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) && !defined(LARKWHEEL_POISONED_POOLS)
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
@@ -73,6 +76,41 @@ constexpr std::array<void (*)(void*), kPoolCount> Releasers(std::index_sequence<
 constexpr auto kAllocators = Allocators(std::make_index_sequence<kPoolCount>());
 constexpr auto kReleasers = Releasers(std::make_index_sequence<kPoolCount>());
 
+#if defined(LARKWHEEL_POISONED_POOLS)
+// Freed entries are poisoned and held back here, oldest first, before they go back to their pool:
+// a stale pointer used while its entry waits is reported by the sanitizer, where a pool that gave
+// the entry out again at once would hide it. The pool writes its free list into an entry, so an
+// entry is unpoisoned when it leaves the quarantine.
+class Quarantine {
+public:
+    void Hold(void* memory, std::size_t index) {
+        ASAN_POISON_MEMORY_REGION(memory, (index + 1) * kStep);
+        std::lock_guard<SpinLock> hold(lock_);
+        Entry& slot = entries_[next_];
+        if (slot.memory != nullptr) {
+            ASAN_UNPOISON_MEMORY_REGION(slot.memory, (slot.index + 1) * kStep);
+            kReleasers[slot.index](slot.memory);
+        }
+        slot = {memory, index};
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+private:
+    struct Entry {
+        void* memory = nullptr;
+        std::size_t index = 0;
+    };
+    SpinLock lock_;
+    std::array<Entry, 1 << 16> entries_{};
+    std::size_t next_ = 0;
+};
+
+Quarantine& TheQuarantine() {
+    static Quarantine* quarantine = new Quarantine; // never destroyed: values are freed at exit too
+    return *quarantine;
+}
+#endif
+
 bool IsPooled(std::size_t size) {
     return kPooled && size != 0 && size <= kLargestPooled;
 }
@@ -91,6 +129,7 @@ void* Allocate(std::size_t size) {
     if (memory == nullptr) {
         throw std::bad_alloc();
     }
+    ASAN_UNPOISON_MEMORY_REGION(memory, size);
     return memory;
 }
 
@@ -102,7 +141,11 @@ void Free(void* memory, std::size_t size) {
         ::operator delete(memory);
         return;
     }
+#if defined(LARKWHEEL_POISONED_POOLS)
+    TheQuarantine().Hold(memory, PoolIndex(size));
+#else
     kReleasers[PoolIndex(size)](memory);
+#endif
 }
 
 } // namespace Larkwheel::NodeMemory

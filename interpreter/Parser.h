@@ -57,6 +57,10 @@ public:
     ErrorObject error;
     bool clearing = false;
     bool explicitSecurity = false;
+    // Whether a line runs as the list of steps it compiles to at its first run (when it compiles
+    // to one) or always by the reduction of its items. Both give the same result; the tests run
+    // every script both ways to keep it so.
+    bool lineSteps = true;
     // The line starts checked in the statements being checked now and the first check result of
     // each, latest last (see Expression::GetCheckResult); a statement's entries go when its check
     // ends.

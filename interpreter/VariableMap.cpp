@@ -14,6 +14,15 @@ void VariableMap::Clear() {
     generation_ = NextGeneration();
 }
 
+std::vector<std::u16string> VariableMap::Names() const {
+    std::vector<std::u16string> names;
+    names.reserve(values_.size());
+    for (const auto& entry : values_) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, VariableSlot& slot) {
     auto found = values_.find(name);
     if (found == values_.end()) {

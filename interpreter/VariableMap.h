@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Larkwheel {
 
@@ -35,6 +36,8 @@ public:
     Value* GetUnshared(const std::u16string& name) const;
     void Clear();
     bool Empty() const { return values_.empty(); }
+    // The names of the variables, in order.
+    std::vector<std::u16string> Names() const;
 
     // The same as Get and Set without a property name, through a slot that remembers where the
     // name was found.

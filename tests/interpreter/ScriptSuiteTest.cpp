@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <tuple>
 
 using namespace Larkwheel;
 using Larkwheel::Helper::Utf8ToWide;
@@ -91,14 +92,23 @@ std::string First(const ScriptCases::Case& item, const std::string& kind) {
     return {};
 }
 
-class ScriptSuite : public testing::TestWithParam<ScriptCases::Case> {
+// How the parser runs its lines: as the step lists they compile to, or by the reduction of their
+// items. Every case must come out the same both ways.
+enum class LineRun { Steps, Reduction };
+
+void PrintTo(LineRun way, std::ostream* out) {
+    *out << (way == LineRun::Steps ? "steps" : "reduction");
+}
+
+class ScriptSuite : public testing::TestWithParam<std::tuple<ScriptCases::Case, LineRun>> {
 protected:
     static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
 };
 
 TEST_P(ScriptSuite, Runs) {
-    const ScriptCases::Case& item = GetParam();
+    const ScriptCases::Case& item = std::get<0>(GetParam());
     LarkwheelParser parser;
+    parser.lineSteps = std::get<1>(GetParam()) == LineRun::Steps;
 
     if (Has(item, "collect")) {
         std::vector<std::u16string> errors;
@@ -174,10 +184,15 @@ TEST_P(ScriptSuite, Runs) {
     }
 }
 
-std::string CaseName(const testing::TestParamInfo<ScriptCases::Case>& info) {
-    return info.param.file + "_" + info.param.name;
+std::string CaseName(const testing::TestParamInfo<ScriptSuite::ParamType>& info) {
+    const ScriptCases::Case& item = std::get<0>(info.param);
+    return item.file + "_" + item.name +
+           (std::get<1>(info.param) == LineRun::Steps ? "_Steps" : "_Reduction");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSuite, testing::ValuesIn(ScriptCases::LoadAll()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSuite,
+                         testing::Combine(testing::ValuesIn(ScriptCases::LoadAll()),
+                                          testing::Values(LineRun::Steps, LineRun::Reduction)),
+                         CaseName);
 
 } // namespace

@@ -1,0 +1,46 @@
+#include "TestFunctions.h"
+#include "fuzz/Replay.h"
+#include "fuzz/inputs/DifferentialScript.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace {
+
+class LineRunAgreement : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
+
+    static void ExpectAgreement(const std::string& bytes) {
+        const FuzzInputs::BothWays run = FuzzInputs::RunBothWays(bytes);
+        EXPECT_EQ(run.steps, run.reduction) << "script:\n" << run.script;
+    }
+};
+
+// Generated scripts with loops, type changes between passes, failures inside loops and calls come
+// out the same with lines run as step lists and by reduction. The generator must reach the run in
+// most scripts, or the comparison proves little.
+TEST_F(LineRunAgreement, GeneratedScriptsRunTheSameBothWays) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> byte(0, 255);
+    int reachedRun = 0;
+    const int scripts = 3000;
+    for (int i = 0; i < scripts; ++i) {
+        std::string bytes(64 + i % 192, '\0');
+        for (char& b : bytes) {
+            b = static_cast<char>(byte(random));
+        }
+        const FuzzInputs::BothWays run = FuzzInputs::RunBothWays(bytes);
+        ASSERT_EQ(run.steps, run.reduction) << "script " << i << ":\n" << run.script;
+        reachedRun += run.steps.rfind("parse-error", 0) == 0 ? 0 : 1;
+    }
+    EXPECT_GT(reachedRun, scripts / 3);
+}
+
+// The fuzz target's seeds and the inputs that once made the two ways differ.
+TEST_F(LineRunAgreement, KeptInputsRunTheSameBothWays) {
+    ReplayKeptInputs("differential", ExpectAgreement);
+}
+
+} // namespace
