@@ -124,7 +124,8 @@ std::string ParentFoldersFault(const std::string& path) {
             return "lies in '" + folder + "', which cannot be examined (" + std::strerror(errno) + ")";
         }
         const bool ownedSafely = info.st_uid == geteuid() || info.st_uid == 0;
-        const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+        const bool writableByOthers =
+            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
         if (!ownedSafely || writableByOthers) {
             return "lies in '" + folder + "', which another user may change (owner uid " +
                    std::to_string(info.st_uid) + ", mode " + ModeText(info.st_mode) + ")";

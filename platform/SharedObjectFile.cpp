@@ -167,8 +167,7 @@ void* MapExisting(int descriptor, SharedObjectKind kind, size_t minimumSize, siz
 SharedObjectFile::SharedObjectFile(int descriptor, int folder, std::string fileName, void* mapping,
                                    size_t mappingSize)
     : descriptor_(descriptor), folder_(folder), fileName_(std::move(fileName)), mapping_(mapping),
-      mappingSize_(mappingSize),
-      payload_(static_cast<char*>(mapping) + kPayloadOffset),
+      mappingSize_(mappingSize), payload_(static_cast<char*>(mapping) + kPayloadOffset),
       payloadSize_(static_cast<const Header*>(mapping)->payloadSize) {}
 
 std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, SharedObjectKind kind,

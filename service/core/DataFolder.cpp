@@ -63,7 +63,8 @@ bool HoldsExactly(const std::string& path, const std::string& text) {
 bool WriteReplacement(const std::string& path, const std::string& text) {
     Platform::ReplacementFile replacement;
     size_t done = 0;
-    if (!replacement.Create(path) || !Platform::WriteFile(replacement.Handle(), text.data(), text.size(), done)) {
+    if (!replacement.Create(path) ||
+        !Platform::WriteFile(replacement.Handle(), text.data(), text.size(), done)) {
         return false;
     }
     if (fdatasync(replacement.Handle().Descriptor()) != 0) {
@@ -105,7 +106,8 @@ DataFolder PrepareDataFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(path.string())) {
         throw std::runtime_error("Cannot create the data folder '" + path.string() + "'.");
     }
-    if (std::string refusal = OwnerOnlyFolderTreeRefusal("The data folder", path.string()); !refusal.empty()) {
+    if (std::string refusal = OwnerOnlyFolderTreeRefusal("The data folder", path.string());
+        !refusal.empty()) {
         throw std::runtime_error(refusal);
     }
     return DataFolder{path.string(), (path / kMainDatabaseName).string(), (path / kLogDatabaseName).string(),

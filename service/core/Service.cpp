@@ -27,8 +27,7 @@ Service::Service(const ServiceOptions& options)
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
                   [this](std::string_view request) { return AnswerRequest(logDatabase_, request); }),
       data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
-      folderLock_(LockDataFolder(data_)),
-      mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
+      folderLock_(LockDataFolder(data_)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
       logDatabase_(data_.logDatabase, DatabaseKind::Log) {
     UpdateSettings(data_);
     // The change events this process pulses and waits on are those of its own instance.

@@ -33,10 +33,11 @@ SchedulerService::JobOutcome RunScriptFile(const char* path) {
     if (!Platform::ReadOwnerOnlyFile(path, bytes)) {
         const bool refused = Platform::GetLastError() == Platform::kErrorAccessDenied;
         return {SchedulerService::JobOutcome::Kind::Failed,
-                refused ? u"The job's script file " + Larkwheel::Helper::Utf8ToWide(path) +
-                              u" is not a file of the user's own that no one else may read or write; it is "
-                              u"not run."
-                        : u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
+                refused
+                    ? u"The job's script file " + Larkwheel::Helper::Utf8ToWide(path) +
+                          u" is not a file of the user's own that no one else may read or write; it is "
+                          u"not run."
+                    : u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
     }
     return SchedulerService::RunJobScript(Larkwheel::Helper::Utf8ToWide(bytes));
 }

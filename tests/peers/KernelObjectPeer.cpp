@@ -122,7 +122,8 @@ int CountObjectDescriptors() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (target == folder || target.rfind(folder + "/", 0) == 0 || target.rfind("/memfd:larkwheel", 0) == 0) {
+        if (target == folder || target.rfind(folder + "/", 0) == 0 ||
+            target.rfind("/memfd:larkwheel", 0) == 0) {
             ++count;
         }
     }

@@ -150,15 +150,14 @@ TEST_P(KernelObjectFolderChoice, TakesTheRuntimeFolderOnlyWhenItIsTheUsersAlone)
                                                 : std::string("/home/someone/.larkwheel-objects"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KernelObjectFolderChoice,
-    testing::Values(RuntimeCase{"Missing", 0, false, false, false},
-                    RuntimeCase{"OwnedAndPrivate", 0700, false, false, true},
-                    RuntimeCase{"OpenToOthers", 0755, false, false, false},
-                    RuntimeCase{"GroupWritable", 0770, false, false, false},
-                    RuntimeCase{"OfAnotherUser", 0700, true, false, false},
-                    RuntimeCase{"ALink", 0700, false, true, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, KernelObjectFolderChoice,
+                         testing::Values(RuntimeCase{"Missing", 0, false, false, false},
+                                         RuntimeCase{"OwnedAndPrivate", 0700, false, false, true},
+                                         RuntimeCase{"OpenToOthers", 0755, false, false, false},
+                                         RuntimeCase{"GroupWritable", 0770, false, false, false},
+                                         RuntimeCase{"OfAnotherUser", 0700, true, false, false},
+                                         RuntimeCase{"ALink", 0700, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(KernelObjectFolderChoice, HasNoAnswerWithoutRuntimeFolderAndHome) {
     TempFolder root;

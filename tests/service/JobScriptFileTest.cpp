@@ -37,8 +37,8 @@ TEST_P(JobScriptFile, IsRunOnlyWhenItIsTheUsersOwnAlone) {
         std::filesystem::create_symlink(written, script);
     }
     const std::string result = temp / "result";
-    ShellCommand run = ShellCommand::Run(std::string(LARKWHEEL_BINARY_DIR "/bin/larkwheel-job ") + script + " " +
-                                         result);
+    ShellCommand run =
+        ShellCommand::Run(std::string(LARKWHEEL_BINARY_DIR "/bin/larkwheel-job ") + script + " " + result);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::optional<JobOutcome> outcome = SchedulerService::ParseJobOutcome(TempFolder::Read(result));
     ASSERT_TRUE(outcome);

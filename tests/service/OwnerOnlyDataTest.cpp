@@ -51,9 +51,11 @@ std::string FaultText(const TrustCase& trust, uid_t stranger) {
     case Change::OtherOwner:
         return "belongs to another user (uid " + std::to_string(stranger) + ")";
     case Change::GroupWritable:
-        return std::string("may be written by group or others (mode ") + (trust.folder ? "0770" : "0660") + ")";
+        return std::string("may be written by group or others (mode ") + (trust.folder ? "0770" : "0660") +
+               ")";
     case Change::OtherWritable:
-        return std::string("may be written by group or others (mode ") + (trust.folder ? "0703" : "0602") + ")";
+        return std::string("may be written by group or others (mode ") + (trust.folder ? "0703" : "0602") +
+               ")";
     case Change::Link:
         return "is a symbolic link";
     case Change::None:

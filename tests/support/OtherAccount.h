@@ -42,7 +42,8 @@ inline int Run(const std::function<int()>& act) {
         _exit(act());
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255) {
         return -1;
     }
     return WEXITSTATUS(status);
