@@ -77,7 +77,7 @@ bool WriteReplacement(const std::string& path, const std::string& text) {
 std::string LastErrorText() {
     std::string text =
         Larkwheel::Helper::WideToUtf8(std::u16string(Platform::SystemErrorText(Platform::GetLastError())));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }
     return text;
