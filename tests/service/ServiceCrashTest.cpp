@@ -3,6 +3,7 @@
 #include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/complex/JobCpx.h"
@@ -115,6 +116,15 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
     // Long enough to outlast the second service's attempt on a loaded machine.
     const std::string sleepSeconds = "5." + std::to_string(std::random_device{}() % 1000000);
     ServiceProcess first(folder, instance);
+    // A loaded machine may take longer to start the service than a client waits for an answer.
+    ASSERT_TRUE(Eventually([&] {
+        try {
+            ConnectTo(instance)->Execute(u"SELECT count(*) AS n FROM Jobs");
+            return true;
+        } catch (const Scheduler::Exception&) {
+            return false;
+        }
+    }));
     const std::string job =
         AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
     ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
