@@ -57,11 +57,6 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // The write-ahead log and its index stay (emptied) when the last connection closes: SQLite must
-    // make them before it can read a database in that mode, which a disk that has run full since
-    // would refuse, and then not even the stored jobs could be read.
-    int persistWriteAheadLog = 1;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWriteAheadLog);
     try {
         Execute("PRAGMA foreign_keys=ON");
     } catch (...) {

@@ -1,13 +1,19 @@
 // The service trusts only a data folder, runs folder, databases and settings file that are the
 // user's own: anything another account could write is refused at start, with the path and the fault.
 #include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "helpers/TextConversion.h"
+#include "platform/KernelObjectFolder.h"
+#include "platform/SharedObjectName.h"
 #include "support/OtherAccount.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,14 +25,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits until the service answers on its main channel.
+// Waits until the service answers on its main channel (a loaded machine may take longer to start
+// it than one exchange waits).
 void AwaitService(const std::string& instance) {
     Scheduler::SharedMem::ChannelNames names =
         Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
     Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
     std::vector<char> request{'<', 'r', 'e', 'q', 'u', 'e', 's', 't', '/', '>', '\0'};
     std::vector<char> response;
-    client.Transact(request, response);
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+    for (;;) {
+        try {
+            client.Transact(request, response);
+            return;
+        } catch (const Scheduler::Exception&) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw;
+            }
+        }
+    }
 }
 
 // Starts the service on the folder to its end: it must refuse at once.
@@ -212,6 +229,47 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
         entries.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(entries, std::vector<std::string>{"Larkwheel.sqlite"}) << "the refused service wrote in it";
+}
+
+TEST(KernelObjectNames, PlantedByAnotherAccountBlockNeitherTheServiceNorItsClients) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string instance = ServiceProcess::UniqueInstance();
+    std::vector<std::string> names;
+    for (const auto& channel : {Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance)),
+                                Scheduler::SharedMem::LogDatabaseChannel(Utf8ToWide(instance))}) {
+        for (const std::u16string* name :
+             {&channel.semaphore, &channel.mapping, &channel.serverEvent, &channel.clientEvent}) {
+            names.push_back(*Platform::SharedObjectName(WideToUtf8(*name)));
+        }
+    }
+    ASSERT_GE(Platform::KernelObjectFolder(), 0);
+    const std::string folder = Platform::KernelObjectFolderPath();
+    // The other account takes every name of the service's channels where earlier builds kept them
+    // (a shared sticky folder, where the user could not remove them) and tries the user's folder.
+    std::vector<std::string> planted;
+    for (const std::string& name : names) {
+        planted.push_back("/dev/shm/larkwheel." + std::to_string(geteuid()) + "." + name);
+    }
+    EXPECT_EQ(OtherAccount::Run([&] {
+                  for (size_t i = 0; i < names.size(); ++i) {
+                      open(planted[i].c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+                      if (open((folder + "/" + names[i]).c_str(), O_RDWR | O_CREAT | O_EXCL, 0666) >= 0) {
+                          return 1;
+                      }
+                  }
+                  return 0;
+              }),
+              0)
+        << "the other account made a name in the user's folder";
+    TempFolder temp;
+    ServiceProcess service(temp / "data", instance);
+    AwaitService(instance);
+    EXPECT_EQ(service.Stop(), 0);
+    for (const std::string& path : planted) {
+        unlink(path.c_str());
+    }
 }
 
 } // namespace
