@@ -1,8 +1,14 @@
 #include "platform/OwnerOnlyFile.h"
 
+#include "platform/Files.h"
 #include "platform/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +38,101 @@ bool MakeOneFolder(const std::string& path) {
     return Fail();
 }
 
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Why the entry that lstat described is not this user's own, or empty.
+std::string OwnershipFault(const struct stat& info) {
+    if (info.st_uid != geteuid()) {
+        return "belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return "may be written by group or others (mode " + ModeText(info.st_mode) + ")";
+    }
+    return {};
+}
+
+// Examines the entry itself, a link included; empty with `info` filled when that works.
+std::string EntryFault(const std::string& path, struct stat& info) {
+    if (lstat(path.c_str(), &info) != 0) {
+        return std::string("cannot be examined (") + std::strerror(errno) + ")";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "is a symbolic link";
+    }
+    return {};
+}
+
 } // namespace
+
+bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
+    content.clear();
+    FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsOpen()) {
+        return errno == ELOOP ? FailWith(kErrorAccessDenied) : Fail();
+    }
+    struct stat info {};
+    if (fstat(file.Descriptor(), &info) != 0) {
+        return Fail();
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+        return FailWith(kErrorAccessDenied);
+    }
+    char buffer[65536];
+    size_t done = 0;
+    do {
+        if (!ReadFile(file, buffer, sizeof buffer, done)) {
+            return false;
+        }
+        content.append(buffer, done);
+    } while (done == sizeof buffer);
+    return true;
+}
+
+std::string OwnerOnlyFolderFault(const std::string& path) {
+    struct stat info {};
+    std::string fault = EntryFault(path, info);
+    if (fault.empty() && !S_ISDIR(info.st_mode)) {
+        fault = "is not a folder";
+    }
+    return fault.empty() ? OwnershipFault(info) : fault;
+}
+
+std::string OwnerOnlyFileFault(const std::string& path) {
+    struct stat info {};
+    std::string fault = EntryFault(path, info);
+    if (fault.empty() && !S_ISREG(info.st_mode)) {
+        fault = "is not a regular file";
+    }
+    return fault.empty() ? OwnershipFault(info) : fault;
+}
+
+std::string ParentFoldersFault(const std::string& path) {
+    std::string parent = path.substr(0, path.find_last_of('/'));
+    char resolved[PATH_MAX];
+    if (realpath(parent.empty() ? "/" : parent.c_str(), resolved) == nullptr) {
+        return std::string("lies in a folder that cannot be examined (") + std::strerror(errno) + ")";
+    }
+    // From the resolved folder up to the root, each in turn.
+    for (std::string folder = resolved; !folder.empty();
+         folder = folder == "/" ? std::string() : folder.substr(0, std::max<size_t>(folder.rfind('/'), 1))) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) != 0) {
+            return "lies in '" + folder + "', which cannot be examined (" + std::strerror(errno) + ")";
+        }
+        const bool ownedSafely = info.st_uid == geteuid() || info.st_uid == 0;
+        const bool writableByOthers =
+            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+        if (!ownedSafely || writableByOthers) {
+            return "lies in '" + folder + "', which another user may change (owner uid " +
+                   std::to_string(info.st_uid) + ", mode " + ModeText(info.st_mode) + ")";
+        }
+    }
+    return {};
+}
 
 bool CreateOwnerOnlyFolder(const std::string& path) {
     if (path.empty()) {

@@ -15,4 +15,21 @@ bool CreateOwnerOnlyFolder(const std::string& path);
 // when the file cannot be made, is no regular file, or belongs to another user.
 bool CreateOwnerOnlyFile(const std::string& path);
 
+// Reads the whole of a regular file that belongs to this user and that group and others may neither
+// read nor write, without following a link. False with the last error set: kErrorAccessDenied when
+// the file is not such a file.
+bool ReadOwnerOnlyFile(const std::string& path, std::string& content);
+
+// Why another account could change what lies at the path, as words that follow the path in a
+// sentence ("is a symbolic link"); empty when only this user can. The path itself is examined
+// without following a link: a folder must be a folder and a file a regular file, owned by this user
+// and writable by neither group nor others, as ssh demands of its key files.
+std::string OwnerOnlyFolderFault(const std::string& path);
+std::string OwnerOnlyFileFault(const std::string& path);
+
+// Why another account could put something else in the path's place: each folder above it (links
+// resolved) must belong to this user or to root and be writable by no one else, unless it is sticky
+// (there no one may rename or remove another's entries). Empty when none could.
+std::string ParentFoldersFault(const std::string& path);
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/SharedObjectFile.h"
 
+#include "platform/KernelObjectFolder.h"
 #include "platform/LastError.h"
 #include "platform/OwnerOnlyPermissions.h"
 #include "platform/SharedObjectName.h"
@@ -77,8 +78,8 @@ bool OwnedByCurrentUser(int descriptor) {
 
 // Whether the name still leads to the file open on the descriptor: the last user of an object
 // removes its name, and a later creator makes a new file under it.
-bool StillNamed(int descriptor, const std::string& posixName) {
-    int current = shm_open(posixName.c_str(), O_RDONLY, 0);
+bool StillNamed(int descriptor, int folder, const std::string& fileName) {
+    int current = openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (current < 0) {
         return false;
     }
@@ -88,6 +89,17 @@ bool StillNamed(int descriptor, const std::string& posixName) {
                 named.st_ino == open.st_ino;
     close(current);
     return same;
+}
+
+// Sizes the file with its blocks allocated, where the file system can allocate ahead.
+bool Reserve(int descriptor, off_t size) {
+    int result;
+    while ((result = fallocate(descriptor, 0, 0, size)) != 0 && errno == EINTR) {
+    }
+    if (result != 0 && errno == EOPNOTSUPP) {
+        result = ftruncate(descriptor, size);
+    }
+    return result == 0;
 }
 
 void* MapReadWrite(int descriptor, size_t size) {
@@ -100,9 +112,11 @@ void* MapReadWrite(int descriptor, size_t size) {
 void* BuildFresh(int descriptor, SharedObjectKind kind, size_t payloadSize,
                  const SharedObjectFile::Initialiser& initialise) {
     size_t size = kPayloadOffset + payloadSize;
-    // Truncating to nothing first drops whatever an earlier generation of the object left.
+    // Truncating to nothing first drops whatever an earlier generation of the object left. The
+    // blocks are then reserved: a file system that ran full under a page of a sparse mapping would
+    // end the process that touched it (SIGBUS) rather than fail here.
     if (fchmod(descriptor, CurrentUserOnly().fileMode) != 0 || ftruncate(descriptor, 0) != 0 ||
-        ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+        !Reserve(descriptor, static_cast<off_t>(size))) {
         SetLastErrorFromErrno();
         return nullptr;
     }
@@ -150,9 +164,10 @@ void* MapExisting(int descriptor, SharedObjectKind kind, size_t minimumSize, siz
 
 } // namespace
 
-SharedObjectFile::SharedObjectFile(int descriptor, std::string posixName, void* mapping, size_t mappingSize)
-    : descriptor_(descriptor), posixName_(std::move(posixName)), mapping_(mapping), mappingSize_(mappingSize),
-      payload_(static_cast<char*>(mapping) + kPayloadOffset),
+SharedObjectFile::SharedObjectFile(int descriptor, int folder, std::string fileName, void* mapping,
+                                   size_t mappingSize)
+    : descriptor_(descriptor), folder_(folder), fileName_(std::move(fileName)), mapping_(mapping),
+      mappingSize_(mappingSize), payload_(static_cast<char*>(mapping) + kPayloadOffset),
       payloadSize_(static_cast<const Header*>(mapping)->payloadSize) {}
 
 std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, SharedObjectKind kind,
@@ -161,19 +176,25 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, 
     if (name.empty()) {
         return OpenUnnamed(kind, payloadSize, initialise);
     }
-    std::optional<std::string> posixName = SharedObjectName(name);
-    if (!posixName) {
+    std::optional<std::string> fileName = SharedObjectName(name);
+    if (!fileName) {
         return nullptr;
     }
-    const int flags = O_RDWR | (disposition == Disposition::CreateOrOpen ? O_CREAT : 0);
+    const int folder = KernelObjectFolder();
+    if (folder < 0) {
+        return nullptr;
+    }
+    const int flags =
+        O_RDWR | O_NOFOLLOW | O_CLOEXEC | (disposition == Disposition::CreateOrOpen ? O_CREAT : 0);
     for (int attempt = 0; attempt < kMaximumOpenAttempts; ++attempt) {
-        DescriptorCloser descriptor(shm_open(posixName->c_str(), flags, CurrentUserOnly().fileMode));
+        DescriptorCloser descriptor(openat(folder, fileName->c_str(), flags, CurrentUserOnly().fileMode));
         const int fd = descriptor.Get();
         if (fd < 0) {
-            SetLastErrorFromErrno();
+            // A link in the folder (only this user could have put it there) is no object.
+            SetLastError(errno == ELOOP ? kErrorInvalidHandle : Win32ErrorFromErrno(errno));
             return nullptr;
         }
-        // The name carries our user id, so a file under it that another account owns was planted.
+        // Only this user can write in the folder; a file another account owns is refused all the same.
         if (!OwnedByCurrentUser(fd)) {
             SetLastError(kErrorAccessDenied);
             return nullptr;
@@ -182,7 +203,7 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, 
             SetLastErrorFromErrno();
             return nullptr;
         }
-        if (!StillNamed(fd, *posixName)) {
+        if (!StillNamed(fd, folder, *fileName)) {
             continue; // its last user removed it after we opened it; closing drops our lock
         }
         const bool fresh = SetByteLock(fd, kUsersLock, F_WRLCK, false);
@@ -192,13 +213,13 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, 
             // No handle is open: what the file holds was left by users that are gone.
             if (disposition == Disposition::OpenExisting) {
                 SetLastError(kErrorFileNotFound);
-                shm_unlink(posixName->c_str());
+                unlinkat(folder, fileName->c_str(), 0);
                 return nullptr;
             }
             mappingSize = kPayloadOffset + payloadSize;
             mapping = BuildFresh(fd, kind, payloadSize, initialise);
             if (mapping == nullptr) {
-                shm_unlink(posixName->c_str());
+                unlinkat(folder, fileName->c_str(), 0);
                 return nullptr;
             }
         } else {
@@ -218,7 +239,7 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::Open(std::string_view name, 
         const bool created = disposition == Disposition::CreateOrOpen;
         SetLastError(created && !fresh ? kErrorAlreadyExists : kErrorSuccess);
         return std::unique_ptr<SharedObjectFile>(
-            new SharedObjectFile(descriptor.Release(), std::move(*posixName), mapping, mappingSize));
+            new SharedObjectFile(descriptor.Release(), folder, std::move(*fileName), mapping, mappingSize));
     }
     SetLastError(kErrorBusy);
     return nullptr;
@@ -237,16 +258,17 @@ std::unique_ptr<SharedObjectFile> SharedObjectFile::OpenUnnamed(SharedObjectKind
     }
     SetLastError(kErrorSuccess);
     return std::unique_ptr<SharedObjectFile>(
-        new SharedObjectFile(descriptor.Release(), std::string(), mapping, kPayloadOffset + payloadSize));
+        new SharedObjectFile(descriptor.Release(), -1, std::string(), mapping, kPayloadOffset + payloadSize));
 }
 
 SharedObjectFile::~SharedObjectFile() {
-    if (!posixName_.empty()) {
+    if (!fileName_.empty()) {
         // The last handle removes the name. Openers wait for the open-and-close lock and then check
         // that the name still leads to their file, so none can slip into an object being removed.
         SetByteLock(descriptor_, kOpenCloseLock, F_WRLCK, true);
-        if (SetByteLock(descriptor_, kUsersLock, F_WRLCK, false) && StillNamed(descriptor_, posixName_)) {
-            shm_unlink(posixName_.c_str());
+        if (SetByteLock(descriptor_, kUsersLock, F_WRLCK, false) &&
+            StillNamed(descriptor_, folder_, fileName_)) {
+            unlinkat(folder_, fileName_.c_str(), 0);
         }
     }
     munmap(mapping_, mappingSize_);

@@ -17,8 +17,9 @@ enum class SharedObjectKind : uint32_t {
 };
 
 // The shared file behind every kernel object: a header naming the object's kind and size, then
-// the object's payload, mapped read-write. A named object lives in POSIX shared memory under its
-// per-user name (SharedObjectName.h), owner-only; an unnamed one in an anonymous memory file.
+// the object's payload, mapped read-write. A named object is an owner-only file in the user's folder
+// of kernel objects (KernelObjectFolder.h) under its file name (SharedObjectName.h); an unnamed one
+// is an anonymous memory file.
 //
 // Lifetime follows the Windows rule: the object lives while some handle is open. Every handle holds
 // a shared lock on the file; the one that finds no other lock when it opens the file builds the
@@ -60,10 +61,11 @@ public:
 private:
     static std::unique_ptr<SharedObjectFile> OpenUnnamed(SharedObjectKind kind, size_t payloadSize,
                                                          const Initialiser& initialise);
-    SharedObjectFile(int descriptor, std::string posixName, void* mapping, size_t mappingSize);
+    SharedObjectFile(int descriptor, int folder, std::string fileName, void* mapping, size_t mappingSize);
 
     int descriptor_;
-    std::string posixName_; // empty for an unnamed object
+    int folder_;           // the folder of kernel objects, kept open by KernelObjectFolder()
+    std::string fileName_; // empty for an unnamed object
     void* mapping_;
     size_t mappingSize_;
     void* payload_;

@@ -1,10 +1,7 @@
 #include "platform/SharedObjectName.h"
 
 #include "platform/LastError.h"
-#include "platform/OwnerOnlyPermissions.h"
 
-#include <array>
-#include <charconv>
 #include <climits>
 
 namespace Platform {
@@ -32,6 +29,9 @@ void AppendEscaped(std::string& out, std::string_view name) {
         case '%':
             out += "%25";
             break;
+        case '\0':
+            out += "%00";
+            break;
         default:
             out += c;
         }
@@ -46,15 +46,13 @@ std::optional<std::string> SharedObjectName(std::string_view name) {
         SetLastError(kErrorInvalidName);
         return std::nullopt;
     }
-    std::array<char, 16> uid{};
-    auto uidEnd = std::to_chars(uid.data(), uid.data() + uid.size(), CurrentUserOnly().ownerUid).ptr;
-
-    std::string result = "/larkwheel.";
-    result.append(uid.data(), uidEnd);
-    result += '.';
+    std::string result;
+    if (local.front() == '.') {
+        result = "%2E";
+        local.remove_prefix(1);
+    }
     AppendEscaped(result, local);
-    // The name becomes one file name of the shared-memory file system, without its leading '/'.
-    if (result.size() - 1 > NAME_MAX) {
+    if (result.size() > NAME_MAX) {
         SetLastError(kErrorFilenameExcedRange);
         return std::nullopt;
     }

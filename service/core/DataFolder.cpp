@@ -1,12 +1,22 @@
 #include "service/core/DataFolder.h"
 
 #include "data/XmlValueText.h"
+#include "helpers/TextConversion.h"
+#include "platform/ErrorText.h"
+#include "platform/ExclusiveFileLock.h"
+#include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/OwnerOnlyFile.h"
+#include "platform/ReplacementFile.h"
+#include "service/core/OwnerOnlyRefusal.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SchedulerService {
 
@@ -20,6 +30,9 @@ const char* const kFolderName = "Larkwheel";
 const char* const kMainDatabaseName = "Larkwheel.sqlite";
 const char* const kLogDatabaseName = "LarkwheelLog.sqlite";
 const char* const kSettingsName = "Settings.xml";
+const char* const kLockName = "Larkwheel.lock";
+// Where earlier versions wrote the new settings first; a full disk could leave it behind.
+const char* const kEarlierTemporarySuffix = ".new";
 
 std::string SettingsText(const DataFolder& data) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n  <Database>\n"
@@ -28,6 +41,45 @@ std::string SettingsText(const DataFolder& data) {
     text += "</SqliteMainDatabasePath>\n    <SqliteLogDatabasePath>";
     AppendEscaped(text, data.logDatabase);
     text += "</SqliteLogDatabasePath>\n  </Database>\n</configuration>\n";
+    return text;
+}
+
+// Whether the file holds exactly `text` (false when it cannot be read).
+bool HoldsExactly(const std::string& path, const std::string& text) {
+    Platform::FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    // One byte more than expected tells a longer file apart.
+    std::string content(text.size() + 1, '\0');
+    size_t done = 0;
+    return Platform::ReadFile(file, content.data(), content.size(), done) && done == text.size() &&
+           content.compare(0, done, text) == 0;
+}
+
+// Puts a file holding `text` in the place of `path`, on the disk before the rename so that a crash
+// leaves the old file or the new one. The new file is removed unless committed, so a failure at any
+// step leaves nothing behind. False with the last error set.
+bool WriteReplacement(const std::string& path, const std::string& text) {
+    Platform::ReplacementFile replacement;
+    size_t done = 0;
+    if (!replacement.Create(path) ||
+        !Platform::WriteFile(replacement.Handle(), text.data(), text.size(), done)) {
+        return false;
+    }
+    if (fdatasync(replacement.Handle().Descriptor()) != 0) {
+        Platform::SetLastErrorFromErrno();
+        return false;
+    }
+    return replacement.Commit(true);
+}
+
+std::string LastErrorText() {
+    std::string text =
+        Larkwheel::Helper::WideToUtf8(std::u16string(Platform::SystemErrorText(Platform::GetLastError())));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+        text.pop_back();
+    }
     return text;
 }
 
@@ -54,30 +106,46 @@ DataFolder PrepareDataFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(path.string())) {
         throw std::runtime_error("Cannot create the data folder '" + path.string() + "'.");
     }
+    if (std::string refusal = OwnerOnlyFolderTreeRefusal("The data folder", path.string());
+        !refusal.empty()) {
+        throw std::runtime_error(refusal);
+    }
     return DataFolder{path.string(), (path / kMainDatabaseName).string(), (path / kLogDatabaseName).string(),
-                      (path / kSettingsName).string()};
+                      (path / kSettingsName).string(), (path / kLockName).string()};
 }
 
-void WriteSettingsFile(const DataFolder& data) {
-    std::string temporary = data.settingsFile + ".new";
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    if (!Platform::CreateOwnerOnlyFile(temporary)) {
-        throw std::runtime_error("Cannot create '" + temporary + "'.");
+std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& data) {
+    std::unique_ptr<Platform::ExclusiveFileLock> lock = Platform::ExclusiveFileLock::TryTake(data.lockFile);
+    if (lock) {
+        return lock;
     }
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << SettingsText(data);
-        out.close();
-        if (!out) {
-            throw std::runtime_error("Cannot write '" + temporary + "'.");
+    if (Platform::GetLastError() == Platform::kErrorLockViolation) {
+        throw std::runtime_error("Another scheduler service already uses the data folder '" + data.folder +
+                                 "'; only one service may use a data folder, so this one does not start.");
+    }
+    std::string refusal = OwnerOnlyFileRefusal("The lock file", data.lockFile);
+    throw std::runtime_error(refusal.empty() ? "Cannot lock the data folder with '" + data.lockFile +
+                                                   "': " + LastErrorText() + "."
+                                             : refusal);
+}
+
+std::string UpdateSettingsFile(const DataFolder& data) {
+    const std::string text = SettingsText(data);
+    unlink((data.settingsFile + kEarlierTemporarySuffix).c_str());
+    struct stat found {};
+    if (lstat(data.settingsFile.c_str(), &found) == 0 || errno != ENOENT) {
+        if (std::string refusal = OwnerOnlyFileRefusal("The settings file", data.settingsFile);
+            !refusal.empty()) {
+            throw std::runtime_error(refusal);
+        }
+        if (HoldsExactly(data.settingsFile, text)) {
+            return {};
         }
     }
-    std::error_code error;
-    fs::rename(temporary, data.settingsFile, error);
-    if (error) {
-        throw std::runtime_error("Cannot replace '" + data.settingsFile + "': " + error.message());
+    if (!WriteReplacement(data.settingsFile, text)) {
+        return "Cannot rewrite '" + data.settingsFile + "' (" + LastErrorText() + "); the old file stays.";
     }
+    return {};
 }
 
 } // namespace SchedulerService

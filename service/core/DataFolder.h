@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace Platform {
+class ExclusiveFileLock;
+}
 
 namespace SchedulerService {
 
@@ -10,18 +15,26 @@ struct DataFolder {
     std::string mainDatabase; // the jobs, groups, rules, occurrences, runs and settings
     std::string logDatabase;  // the scheduler's log
     std::string settingsFile; // "Settings.xml", which names the two databases for the Options page
+    std::string lockFile;     // locked by the one service that uses the folder
 };
 
 // $XDG_DATA_HOME/Larkwheel, or ~/.local/share/Larkwheel when XDG_DATA_HOME is unset or not absolute.
 // Throws std::runtime_error when neither can be told.
 std::string DefaultDataFolder();
 
-// Makes the folder (owner-only when it is new) and answers the paths of the files in it.
-// Throws std::runtime_error when it cannot be made.
+// Makes the folder (owner-only when it is new) and answers the paths of the files in it. Throws
+// std::runtime_error when it cannot be made, or when it, or a folder above it, is not the user's
+// own (OwnerOnlyRefusal.h).
 DataFolder PrepareDataFolder(const std::string& folder);
 
-// Writes "Settings.xml" with the paths of both databases, replacing the file as a whole so that a
-// reader never sees half of it. Throws std::runtime_error.
-void WriteSettingsFile(const DataFolder& data);
+// Locks the folder for this service alone, for as long as the lock lives. Throws
+// std::runtime_error when another service holds it, or the lock file cannot be used.
+std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& data);
+
+// Makes "Settings.xml" name both databases: rewritten, as a whole so that a reader never sees half
+// of it, only when its content differs. Answers why a rewrite failed (a full disk, say), or empty;
+// after a failure the old file is as it was and no temporary file is left. Throws
+// std::runtime_error when the file there is not the user's own.
+std::string UpdateSettingsFile(const DataFolder& data);
 
 } // namespace SchedulerService

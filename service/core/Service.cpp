@@ -1,6 +1,7 @@
 #include "service/core/Service.h"
 
 #include "data/db/DataObjectVersion.h"
+#include "platform/ExclusiveFileLock.h"
 #include "service/core/RequestAnswer.h"
 
 #include <iostream>
@@ -9,11 +10,13 @@ namespace SchedulerService {
 
 namespace {
 
-DataFolder Prepared(const ServiceOptions& options) {
-    DataFolder data =
-        PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder);
-    WriteSettingsFile(data);
-    return data;
+// Makes "Settings.xml" name the databases; a failure is reported and the service goes on.
+void UpdateSettings(const DataFolder& data) {
+    std::string failure = UpdateSettingsFile(data);
+    if (!failure.empty()) {
+        std::cerr << "larkwheel-scheduler: " << failure << " The service goes on with the stored databases."
+                  << std::endl;
+    }
 }
 
 } // namespace
@@ -27,8 +30,10 @@ Service::Service(const ServiceOptions& options)
                   [this](std::string_view request, std::string buffer) {
                       return AnswerRequest(logDatabase_, request, std::move(buffer));
                   }),
-      data_(Prepared(options)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
+      data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
+      folderLock_(LockDataFolder(data_)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
       logDatabase_(data_.logDatabase, DatabaseKind::Log) {
+    UpdateSettings(data_);
     // The change events this process pulses and waits on are those of its own instance.
     Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);
     // A request whose client has gone is not worth finishing: the next client waits for it.

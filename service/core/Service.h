@@ -6,6 +6,7 @@
 #include "service/core/SchedulerDatabase.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +22,11 @@ struct ServiceOptions {
 // channel, on a thread of its own, so that a long request on one never holds up the other.
 class Service {
 public:
-    // Takes both channels (before anything else, so that a second service changes nothing),
-    // prepares the data folder, writes "Settings.xml" and opens or creates both databases. Throws
-    // std::runtime_error or SqliteError.
+    // Takes both channels and then the data folder's lock (before anything else, so that a second
+    // service for the same channels or the same folder changes nothing), prepares the data folder,
+    // updates "Settings.xml" and opens or creates both databases. A settings file that cannot be
+    // rewritten (a full disk) is reported on standard error, and the service goes on with what is
+    // stored. Throws std::runtime_error or SqliteError.
     explicit Service(const ServiceOptions& options);
     // Stops the channels if they still run.
     ~Service();
@@ -46,6 +49,7 @@ private:
     ChannelServer mainChannel_; // answers on mainDatabase_ once serving
     ChannelServer logChannel_;  // answers on logDatabase_ once serving
     DataFolder data_;
+    std::unique_ptr<Platform::ExclusiveFileLock> folderLock_; // held for the service's whole life
     SchedulerDatabase mainDatabase_;
     SchedulerDatabase logDatabase_;
     std::atomic<bool> stop_{false};

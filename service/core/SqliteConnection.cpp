@@ -1,6 +1,7 @@
 #include "service/core/SqliteConnection.h"
 
 #include "platform/OwnerOnlyFile.h"
+#include "service/core/OwnerOnlyRefusal.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +12,15 @@ namespace SchedulerService {
 namespace {
 // How long a statement waits for a lock held by another connection of the same database.
 constexpr int kBusyTimeoutMs = 10000;
+
+// The files SQLite keeps beside a database while it writes.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void RefuseUnlessOwnerOnly(const std::string& what, const std::string& path) {
+    if (std::string refusal = OwnerOnlyFileRefusal(what, path); !refusal.empty()) {
+        throw SqliteError(SQLITE_CANTOPEN, refusal);
+    }
+}
 } // namespace
 
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
@@ -18,19 +28,28 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    // A database another account could write would let it choose what the service runs: the file,
+    // and the journal files beside it, must be the user's own.
+    //
     // The file exists with mode 0600 before SQLite writes a byte to it; its journal files take the
     // same mode from it. An existing file is left to SQLite alone: closing a descriptor of our own
     // would drop every POSIX lock this process holds on it, those of its other connections too, and
     // another process could then take the database for unused and remove the write-ahead log that
     // they still write to.
     std::error_code ignored;
-    const std::filesystem::file_status found = std::filesystem::symlink_status(path, ignored);
-    if (std::filesystem::exists(found) ? !std::filesystem::is_regular_file(found)
-                                       : !Platform::CreateOwnerOnlyFile(path)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+        RefuseUnlessOwnerOnly("The database file", path);
+    } else if (!Platform::CreateOwnerOnlyFile(path)) {
         throw SqliteError(SQLITE_CANTOPEN,
                           "Cannot create the database file '" + path + "' for this user only.");
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    for (const char* suffix : kJournalSuffixes) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(path + suffix, ignored))) {
+            RefuseUnlessOwnerOnly("The database's journal file", path + suffix);
+        }
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         SqliteError error(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);

@@ -10,29 +10,35 @@
 // answered by their default button, since nobody watches a scheduled run.
 #include "helpers/TextConversion.h"
 #include "library/InstallFamilies.h"
+#include "platform/LastError.h"
 #include "platform/MessageBox.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/ParentDeath.h"
 #include "platform/WholeFileWrite.h"
 #include "service/job/JobScriptRun.h"
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace {
 
 constexpr int kExitResultNotWritten = 1;
 constexpr int kExitUsage = 2;
 
+// Runs the script only from a file of the user's own that no one else may read or write: a file
+// another account could change would run its script as this user.
 SchedulerService::JobOutcome RunScriptFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    if (!Platform::ReadOwnerOnlyFile(path, bytes)) {
+        const bool refused = Platform::GetLastError() == Platform::kErrorAccessDenied;
         return {SchedulerService::JobOutcome::Kind::Failed,
-                u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
+                refused
+                    ? u"The job's script file " + Larkwheel::Helper::Utf8ToWide(path) +
+                          u" is not a file of the user's own that no one else may read or write; it is "
+                          u"not run."
+                    : u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
     }
-    std::string bytes{std::istreambuf_iterator<char>(file), {}};
     return SchedulerService::RunJobScript(Larkwheel::Helper::Utf8ToWide(bytes));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
+#include "service/core/OwnerOnlyRefusal.h"
 #include "service/schedule/ChangeEvents.h"
 #include "service/schedule/HistoryRetention.h"
 #include "service/schedule/RunStatus.h"
@@ -52,10 +53,14 @@ void UseWriteAheadLog(SqliteConnection& connection) {
     }
 }
 
-// The folder of the runs' files, emptied of what runs of an earlier service left behind.
+// The folder of the runs' files, emptied of what runs of an earlier service left behind. Another
+// account that could write in it could swap a script between its writing and its run.
 void PrepareRunsFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(folder)) {
         throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "'.");
+    }
+    if (std::string refusal = OwnerOnlyFolderRefusal("The runs folder", folder); !refusal.empty()) {
+        throw std::runtime_error(refusal);
     }
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {

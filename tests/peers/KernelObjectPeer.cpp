@@ -1,6 +1,7 @@
 // The other process of the kernel-object tests. Each command acts on objects by name and answers
 // through its exit code: 0 done or signalled, 1 timed out, 2 an object could not be made or opened,
 // 3 a check failed, 64 a bad command line.
+#include "platform/KernelObjectFolder.h"
 #include "platform/SharedEvent.h"
 #include "platform/SharedMemory.h"
 #include "platform/SharedSemaphore.h"
@@ -112,15 +113,17 @@ int Exclusive(const std::string& semaphoreName, const std::string& memoryName, u
 }
 
 // Counts the descriptors of kernel objects this process inherited; there must be none. Named
-// objects are files "larkwheel.*" of the shared-memory file system, unnamed ones memory files
-// named "larkwheel"; any other open file (such as CTest's log under a checkout named larkwheel)
-// is none of them.
+// objects are files in the user's folder of kernel objects (or that folder itself), unnamed ones
+// memory files named "larkwheel"; any other open file (such as CTest's log under a checkout named
+// larkwheel) is none of them.
 int CountObjectDescriptors() {
+    const std::string folder = KernelObjectFolderPath();
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (target.rfind("/dev/shm/larkwheel.", 0) == 0 || target.rfind("/memfd:larkwheel", 0) == 0) {
+        if (target == folder || target.rfind(folder + "/", 0) == 0 ||
+            target.rfind("/memfd:larkwheel", 0) == 0) {
             ++count;
         }
     }

@@ -1,14 +1,19 @@
-// Named kernel objects belong to the user who runs the program: created owner-only, and refused
-// when someone else owns the name.
+// Named kernel objects belong to the user who runs the program: created owner-only in a folder no
+// one else can write, and refused when someone else owns the name.
+#include "platform/KernelObjectFolder.h"
 #include "platform/LastError.h"
 #include "platform/PeerProcess.h"
 #include "platform/SharedEvent.h"
 #include "platform/SharedMemory.h"
 #include "platform/SharedObjectName.h"
 #include "platform/SharedSemaphore.h"
+#include "support/OtherAccount.h"
+#include "support/TempFolder.h"
 #include "support/UniqueObjectName.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/mman.h>
@@ -32,6 +37,10 @@ std::shared_ptr<void> MakeMemory(const std::string& name) {
     return SharedMemory::Create(name, 4096);
 }
 
+std::string ObjectPath(const std::string& name) {
+    return KernelObjectFolderPath() + "/" + *SharedObjectName(name);
+}
+
 class KernelObjectSecurity : public testing::TestWithParam<ObjectMaker> {};
 
 TEST_P(KernelObjectSecurity, IsCreatedOwnerOnlyWhateverTheUmask) {
@@ -43,21 +52,22 @@ TEST_P(KernelObjectSecurity, IsCreatedOwnerOnlyWhateverTheUmask) {
     ASSERT_TRUE(object);
 
     struct stat status {};
-    ASSERT_EQ(stat(("/dev/shm" + *SharedObjectName(name)).c_str(), &status), 0);
+    ASSERT_EQ(stat(ObjectPath(name).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_EQ(status.st_uid, geteuid());
 }
 
 TEST_P(KernelObjectSecurity, IsRefusedWhenAnotherUserOwnsTheName) {
     std::string name = UniqueObjectName("Planted");
-    std::string posixName = *SharedObjectName(name);
-    int planted = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    ASSERT_TRUE(GetParam()(name + "Folder")) << "the folder of kernel objects exists";
+    const std::string path = ObjectPath(name);
+    int planted = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
     ASSERT_GE(planted, 0);
     const uid_t stranger = geteuid() + 4242;
     bool chowned = fchown(planted, stranger, stranger) == 0;
     close(planted);
     if (!chowned) {
-        shm_unlink(posixName.c_str());
+        unlink(path.c_str());
         GTEST_SKIP() << "only root can give a file to another user here";
     }
     SetLastError(kErrorSuccess);
@@ -65,9 +75,33 @@ TEST_P(KernelObjectSecurity, IsRefusedWhenAnotherUserOwnsTheName) {
     EXPECT_EQ(GetLastError(), kErrorAccessDenied);
 
     struct stat status {};
-    ASSERT_EQ(stat(("/dev/shm" + posixName).c_str(), &status), 0);
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, stranger) << "the planted file is left alone";
-    shm_unlink(posixName.c_str());
+    unlink(path.c_str());
+}
+
+TEST_P(KernelObjectSecurity, AnotherAccountCanNeitherPlantNorBlockAName) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::string name = UniqueObjectName("Blocked");
+    ASSERT_TRUE(GetParam()(name + "Folder")) << "the folder of kernel objects exists";
+    const std::string path = ObjectPath(name);
+    // Where the other account would plant the name: in the folder, and where earlier builds kept
+    // their objects (a shared sticky folder, in which the owner of the name could not remove it).
+    const std::string shared = "/dev/shm/larkwheel." + std::to_string(geteuid()) + "." + name;
+    int planted = OtherAccount::Run([&] {
+        int inFolder = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (inFolder >= 0 || errno != EACCES) {
+            return 1;
+        }
+        // Where /dev/shm exists it takes the name; nothing of this user looks there any more.
+        open(shared.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        return 0;
+    });
+    ASSERT_EQ(planted, 0) << "the other account planted the name in the folder, or could not act at all";
+    EXPECT_TRUE(GetParam()(name)) << "the object is made whatever the other account planted";
+    unlink(shared.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, KernelObjectSecurity,
@@ -76,6 +110,59 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, KernelObjectSecurity,
                                                 : info.index == 1 ? "Semaphore"
                                                                   : "Memory");
                          });
+
+TEST(KernelObjectFolder, IsTheUsersOwnAndClosedToEveryoneElse) {
+    ASSERT_GE(KernelObjectFolder(), 0);
+    struct stat status {};
+    ASSERT_EQ(lstat(KernelObjectFolderPath().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(status.st_uid, geteuid());
+}
+
+struct RuntimeCase {
+    const char* what;
+    mode_t mode;
+    bool otherOwner;
+    bool link;
+    bool usesRuntimeFolder;
+};
+
+class KernelObjectFolderChoice : public testing::TestWithParam<RuntimeCase> {};
+
+TEST_P(KernelObjectFolderChoice, TakesTheRuntimeFolderOnlyWhenItIsTheUsersAlone) {
+    const RuntimeCase& runtime = GetParam();
+    TempFolder root;
+    const uint32_t uid = geteuid();
+    const std::string folder = root / std::to_string(uid);
+    if (runtime.mode != 0) {
+        std::filesystem::create_directory(runtime.link ? root / "target" : folder);
+        ASSERT_EQ(chmod((runtime.link ? root / "target" : folder).c_str(), runtime.mode), 0);
+        if (runtime.link) {
+            std::filesystem::create_directory_symlink(root / "target", folder);
+        }
+        if (runtime.otherOwner && chown(folder.c_str(), uid + 4242, uid + 4242) != 0) {
+            GTEST_SKIP() << "only root can give a folder to another user here";
+        }
+    }
+    const std::string chosen = KernelObjectFolderPath(root.Path().string(), uid, "/home/someone");
+    EXPECT_EQ(chosen, runtime.usesRuntimeFolder ? folder + "/larkwheel-objects"
+                                                : std::string("/home/someone/.larkwheel-objects"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelObjectFolderChoice,
+                         testing::Values(RuntimeCase{"Missing", 0, false, false, false},
+                                         RuntimeCase{"OwnedAndPrivate", 0700, false, false, true},
+                                         RuntimeCase{"OpenToOthers", 0755, false, false, false},
+                                         RuntimeCase{"GroupWritable", 0770, false, false, false},
+                                         RuntimeCase{"OfAnotherUser", 0700, true, false, false},
+                                         RuntimeCase{"ALink", 0700, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(KernelObjectFolderChoice, HasNoAnswerWithoutRuntimeFolderAndHome) {
+    TempFolder root;
+    EXPECT_EQ(KernelObjectFolderPath(root.Path().string(), geteuid(), ""), "");
+}
 
 TEST(KernelObjectDescriptors, AreClosedWhenAProgramIsStarted) {
     std::vector<std::shared_ptr<void>> objects;

@@ -11,10 +11,6 @@ using namespace Platform;
 
 namespace {
 
-std::string UserPrefix() {
-    return "/larkwheel." + std::to_string(geteuid()) + ".";
-}
-
 struct NameCase {
     std::string name;
     std::string posixTail;
@@ -22,8 +18,8 @@ struct NameCase {
 
 class SharedObjectNames : public testing::TestWithParam<NameCase> {};
 
-TEST_P(SharedObjectNames, MapToThePerUserName) {
-    EXPECT_EQ(SharedObjectName(GetParam().name), UserPrefix() + GetParam().posixTail);
+TEST_P(SharedObjectNames, MapToAFileNameInTheUsersFolder) {
+    EXPECT_EQ(SharedObjectName(GetParam().name), GetParam().posixTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,14 +29,17 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Local\\LarkwheelUISemaphore", "LarkwheelUISemaphore"},
                     NameCase{"global\\x", "global%5Cx"}, // the prefix is written exactly so
                     NameCase{"a\\b/c%5C", "a%5Cb%2Fc%255C"},
-                    NameCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
+                    NameCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+                    // Neither "." nor "..", nor a hidden file, nor a name cut at a NUL.
+                    NameCase{".", "%2E"}, NameCase{"Global\\..", "%2E."}, NameCase{".a.", "%2Ea."},
+                    NameCase{std::string("a\0b", 3), "a%00b"}));
 
 TEST(SharedObjectNameErrors, RefusesEmptyAndOverlongNames) {
     SetLastError(kErrorSuccess);
     EXPECT_EQ(SharedObjectName("Global\\"), std::nullopt);
     EXPECT_EQ(GetLastError(), kErrorInvalidName);
 
-    std::string fits(255 - (UserPrefix().size() - 1), 'x');
+    std::string fits(255, 'x');
     EXPECT_NE(SharedObjectName(fits), std::nullopt);
     EXPECT_EQ(SharedObjectName(fits + "x"), std::nullopt);
     EXPECT_EQ(GetLastError(), kErrorFilenameExcedRange);

@@ -1,11 +1,17 @@
 #include "service/core/DataFolder.h"
 
+#include "platform/ExclusiveFileLock.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace SchedulerService;
 namespace fs = std::filesystem;
@@ -27,6 +33,20 @@ private:
     const char* name_;
     std::string old_;
 };
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 } // namespace
 
@@ -63,8 +83,8 @@ TEST(DataFolder, AFileInTheWayIsAnError) {
 TEST(DataFolder, SettingsFileNamesBothDatabases) {
     TempFolder temp;
     DataFolder data = PrepareDataFolder(temp / "R&D <files>");
-    WriteSettingsFile(data);
-    WriteSettingsFile(data); // a restart replaces it
+    EXPECT_EQ(UpdateSettingsFile(data), "");
+    EXPECT_EQ(UpdateSettingsFile(data), ""); // a restart finds it in place
     std::string folder = temp / "R&amp;D &lt;files&gt;";
     EXPECT_EQ(TempFolder::Read(data.settingsFile),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n  <Database>\n"
@@ -77,5 +97,62 @@ TEST(DataFolder, SettingsFileNamesBothDatabases) {
                   "  </Database>\n</configuration>\n");
     EXPECT_EQ(fs::status(data.settingsFile).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(fs::exists(data.settingsFile + ".new"));
+    EXPECT_EQ(FolderEntries(data.folder), std::vector<std::string>{"Settings.xml"});
+}
+
+TEST(DataFolder, SettingsFileIsRewrittenOnlyWhenItsContentChanges) {
+    TempFolder temp;
+    DataFolder data = PrepareDataFolder(temp / "data");
+    ASSERT_EQ(UpdateSettingsFile(data), "");
+    const ino_t written = Inode(data.settingsFile);
+    {
+        // Nothing to write: a disk on which no byte more fits does not matter.
+        FileSizeLimit full(0);
+        EXPECT_EQ(UpdateSettingsFile(data), "");
+    }
+    EXPECT_EQ(Inode(data.settingsFile), written);
+
+    // A settings file of an earlier build (other content, and the temporary file it left on a full
+    // disk) is replaced, and the temporary removed.
+    temp.Write("data/Settings.xml", "<configuration/>\n");
+    temp.Write("data/Settings.xml.new", "");
+    ASSERT_EQ(UpdateSettingsFile(data), "");
+    EXPECT_NE(TempFolder::Read(data.settingsFile).find("Larkwheel.sqlite"), std::string::npos);
+    EXPECT_EQ(FolderEntries(data.folder), std::vector<std::string>{"Settings.xml"});
+}
+
+TEST(DataFolder, ARewriteThatFailsPartWayLeavesTheOldSettingsFileAndNoTemporary) {
+    TempFolder temp;
+    DataFolder data = PrepareDataFolder(temp / "data");
+    const std::string old = "<configuration>an older, different settings file</configuration>\n";
+    temp.Write("data/Settings.xml", old);
+    std::string failure;
+    {
+        // The write stops after 40 bytes, as on a disk that runs full half way.
+        FileSizeLimit full(40);
+        failure = UpdateSettingsFile(data);
+    }
+    EXPECT_NE(failure.find("Cannot rewrite '" + data.settingsFile + "'"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("the old file stays"), std::string::npos) << failure;
+    EXPECT_EQ(TempFolder::Read(data.settingsFile), old);
+    EXPECT_EQ(FolderEntries(data.folder), std::vector<std::string>{"Settings.xml"});
+}
+
+TEST(DataFolder, ASecondLockOfTheFolderIsRefusedUntilTheFirstGoes) {
+    TempFolder temp;
+    DataFolder data = PrepareDataFolder(temp / "data");
+    {
+        std::unique_ptr<Platform::ExclusiveFileLock> first = LockDataFolder(data);
+        try {
+            LockDataFolder(data);
+            ADD_FAILURE() << "a second lock was taken";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      "Another scheduler service already uses the data folder '" + data.folder +
+                          "'; only one service may use a data folder, so this one does not start.");
+        }
+        EXPECT_EQ(fs::status(data.lockFile).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_NO_THROW(LockDataFolder(data));
 }

@@ -3,6 +3,7 @@
 #include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemClient.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/complex/JobCpx.h"
@@ -11,6 +12,7 @@
 #include "service/core/SqliteConnection.h"
 #include "service/schedule/SqlStatement.h"
 #include "support/ServiceProcess.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
@@ -105,6 +107,46 @@ TEST(ServiceCrash, AKilledServiceLeavesNoJobProgramAndTheNextOneSettlesItsRun) {
     EXPECT_EQ(OnlyRunOf(folder + "/Larkwheel.sqlite", job).description,
               "The run was cut short: the scheduler service stopped while it ran.");
     EXPECT_EQ(next.Stop(), 0);
+}
+
+TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnAndRunsOnce) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    // Long enough to outlast the second service's attempt on a loaded machine.
+    const std::string sleepSeconds = "5." + std::to_string(std::random_device{}() % 1000000);
+    ServiceProcess first(folder, instance);
+    // A loaded machine may take longer to start the service than a client waits for an answer.
+    ASSERT_TRUE(Eventually([&] {
+        try {
+            ConnectTo(instance)->Execute(u"SELECT count(*) AS n FROM Jobs");
+            return true;
+        } catch (const Scheduler::Exception&) {
+            return false;
+        }
+    }));
+    const std::string job =
+        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+
+    // Another instance name, so other channels: only the folder's lock stands in its way.
+    ShellCommand second = ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + folder +
+                                            "' --instance " + ServiceProcess::UniqueInstance());
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
+              std::string::npos)
+        << second.output;
+    EXPECT_TRUE(ProcessWithArgumentRuns(sleepSeconds)) << "the refused service ended the running job";
+
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 1; }))
+        << OnlyRunOf(folder + "/Larkwheel.sqlite", job).description;
+    SchedulerService::SqliteConnection reader(folder + "/Larkwheel.sqlite");
+    SchedulerService::SqlStatement runs(reader, "SELECT count(*) FROM JobInstances WHERE JobID=?");
+    runs.Bind(1, job);
+    ASSERT_TRUE(runs.Step());
+    EXPECT_EQ(runs.Int(0), 1);
+    EXPECT_EQ(first.Stop(), 0);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#include "platform/ExclusiveFileLock.h"
+
+#include "platform/LastError.h"
+#include "platform/OwnerOnlyPermissions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::TryTake(const std::string& path) {
+    const int descriptor =
+        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CurrentUserOnly().fileMode);
+    if (descriptor < 0) {
+        SetLastError(errno == ELOOP ? kErrorAccessDenied : Win32ErrorFromErrno(errno));
+        return nullptr;
+    }
+    std::unique_ptr<ExclusiveFileLock> lock(new ExclusiveFileLock(descriptor));
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        SetLastErrorFromErrno();
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != CurrentUserOnly().ownerUid) {
+        SetLastError(kErrorAccessDenied);
+        return nullptr;
+    }
+    int taken;
+    while ((taken = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (taken != 0) {
+        SetLastError(errno == EWOULDBLOCK ? kErrorLockViolation : Win32ErrorFromErrno(errno));
+        return nullptr;
+    }
+    return lock;
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() {
+    close(descriptor_); // drops the lock
+}
+
+} // namespace Platform

@@ -1,0 +1,53 @@
+#include "platform/ExclusiveFileLock.h"
+
+#include "platform/LastError.h"
+#include "support/ShellCommand.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace Platform;
+
+namespace {
+
+// Whether another process (util-linux flock) finds the file locked.
+bool LockedForOthers(const std::string& path) {
+    return ShellCommand::Run("flock -n -E 7 '" + path + "' true").exitCode == 7;
+}
+
+TEST(ExclusiveFileLock, IsHeldByOneHolderAtATimeUntilItGoes) {
+    TempFolder temp;
+    const std::string path = temp / "folder.lock";
+    {
+        std::unique_ptr<ExclusiveFileLock> first = ExclusiveFileLock::TryTake(path);
+        ASSERT_TRUE(first);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+        SetLastError(kErrorSuccess);
+        EXPECT_FALSE(ExclusiveFileLock::TryTake(path));
+        EXPECT_EQ(GetLastError(), kErrorLockViolation);
+        EXPECT_TRUE(LockedForOthers(path));
+        // A program started meanwhile holds no descriptor of it, so it cannot keep it locked.
+        ShellCommand descriptors = ShellCommand::Run("ls -l /proc/$$/fd");
+        EXPECT_EQ(descriptors.output.find(path), std::string::npos) << descriptors.output;
+    }
+    EXPECT_FALSE(LockedForOthers(path));
+    EXPECT_TRUE(ExclusiveFileLock::TryTake(path));
+}
+
+TEST(ExclusiveFileLock, RefusesALinkInThePlaceOfTheFile) {
+    TempFolder temp;
+    const std::string target = temp.Write("elsewhere", "kept");
+    std::filesystem::create_symlink(target, temp / "folder.lock");
+    SetLastError(kErrorSuccess);
+    EXPECT_FALSE(ExclusiveFileLock::TryTake(temp / "folder.lock"));
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    EXPECT_FALSE(LockedForOthers(target));
+    EXPECT_EQ(TempFolder::Read(target), "kept");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The job program runs a script only from a file of the user's own that no one else may read or
+// write: one another account could change would run that account's script as this user.
+#include "service/job/JobOutcome.h"
+#include "support/ShellCommand.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using SchedulerService::JobOutcome;
+
+namespace {
+
+struct ScriptFileCase {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+    bool link;
+    bool runs;
+};
+
+class JobScriptFile : public testing::TestWithParam<ScriptFileCase> {};
+
+TEST_P(JobScriptFile, IsRunOnlyWhenItIsTheUsersOwnAlone) {
+    const ScriptFileCase& file = GetParam();
+    TempFolder temp;
+    const std::string written = temp.Write("script.real", "$a = 1\r\n");
+    ASSERT_EQ(chmod(written.c_str(), file.mode), 0);
+    if (file.otherOwner && chown(written.c_str(), geteuid() + 4242, getegid()) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user here";
+    }
+    std::string script = written;
+    if (file.link) {
+        script = temp / "script";
+        std::filesystem::create_symlink(written, script);
+    }
+    const std::string result = temp / "result";
+    ShellCommand run =
+        ShellCommand::Run(std::string(LARKWHEEL_BINARY_DIR "/bin/larkwheel-job ") + script + " " + result);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::optional<JobOutcome> outcome = SchedulerService::ParseJobOutcome(TempFolder::Read(result));
+    ASSERT_TRUE(outcome);
+    if (file.runs) {
+        EXPECT_EQ(outcome->kind, JobOutcome::Kind::Succeeded);
+    } else {
+        EXPECT_EQ(*outcome,
+                  (JobOutcome{JobOutcome::Kind::Failed,
+                              u"The job's script file " + std::u16string(script.begin(), script.end()) +
+                                  u" is not a file of the user's own that no one else may read or write; it "
+                                  u"is not run."}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JobScriptFile,
+                         testing::Values(ScriptFileCase{"OwnerOnly", 0600, false, false, true},
+                                         ScriptFileCase{"ReadableByOthers", 0644, false, false, false},
+                                         ScriptFileCase{"GroupWritable", 0620, false, false, false},
+                                         ScriptFileCase{"OfAnotherOwner", 0600, true, false, false},
+                                         ScriptFileCase{"ALink", 0600, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
