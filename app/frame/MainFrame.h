@@ -72,6 +72,7 @@ private:
     void OnWindowMessage(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
+    bool AskEveryModifiedDocument();
     void OnStatusBarSize(wxSizeEvent& event);
 
     void OnNewLarkwheelFile(wxCommandEvent& event);
