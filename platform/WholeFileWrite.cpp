@@ -37,8 +37,8 @@ bool RealPath(const std::string& path, std::string& real) {
 // Writes the content into a new file beside the target and renames it over the target, with the
 // target's permissions and, where the caller may set it, its owner. Only where the folder refuses
 // new entries is the target rewritten in place, after the space for the content was reserved.
-bool ReplaceContent(const FileHandle& held, const struct stat& status, const std::string& real, const void* data,
-                    size_t size) {
+bool ReplaceContent(const FileHandle& held, const struct stat& status, const std::string& real,
+                    const void* data, size_t size) {
     ReplacementFile replacement;
     if (!replacement.Create(real)) {
         if (GetLastError() == kErrorAccessDenied) {
