@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/ReplacementFile.h"
+#include "platform/ReservedRewrite.h"
 
 #include <climits>
 #include <cstdlib>
@@ -22,10 +23,6 @@ bool WriteAll(const FileHandle& file, const void* data, size_t size) {
     return WriteFile(file, data, size, done);
 }
 
-bool RewriteInPlace(const FileHandle& file, const void* data, size_t size) {
-    return SetFilePointer(file, FileOrigin::Begin) && WriteAll(file, data, size) && SetEndOfFile(file);
-}
-
 // The path of the file itself, links resolved, so its replacement lands beside it.
 bool RealPath(const std::string& path, std::string& real) {
     std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
@@ -35,6 +32,32 @@ bool RealPath(const std::string& path, std::string& real) {
     }
     real = resolved.get();
     return true;
+}
+
+// Writes the content into a new file beside the target and renames it over the target, with the
+// target's permissions and, where the caller may set it, its owner. Only where the folder refuses
+// new entries is the target rewritten in place, after the space for the content was reserved.
+bool ReplaceContent(const FileHandle& held, const struct stat& status, const std::string& real,
+                    const void* data, size_t size) {
+    ReplacementFile replacement;
+    if (!replacement.Create(real)) {
+        if (GetLastError() == kErrorAccessDenied) {
+            return RewriteWithReservedSpace(held, data, size);
+        }
+        return false;
+    }
+    int descriptor = replacement.Handle().Descriptor();
+    if (!WriteAll(replacement.Handle(), data, size)) {
+        return false;
+    }
+    if (fchmod(descriptor, status.st_mode & kPermissionBits) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    if (fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+        // Only a privileged caller may give the file back to another owner; the file stays the caller's.
+    }
+    return replacement.Commit(true);
 }
 
 bool WriteOrReplace(const std::string& path, const void* data, size_t size) {
@@ -51,32 +74,22 @@ bool WriteOrReplace(const std::string& path, const void* data, size_t size) {
         SetLastErrorFromErrno();
         return false;
     }
-    if (!existed || status.st_size == 0) {
+    if (existed && status.st_size == 0) {
         return WriteAll(held, data, size); // nothing there to lose
     }
     std::string real;
     if (!RealPath(path, real)) {
         return false;
     }
-    ReplacementFile replacement;
-    if (!replacement.Create(real)) {
-        if (GetLastError() == kErrorAccessDenied) {
-            return RewriteInPlace(held, data, size);
-        }
-        return false;
+    // A file this write made is empty until the new content takes its place; when the write
+    // fails, it goes again, so a failed write leaves no file behind.
+    bool replaced = ReplaceContent(held, status, real, data, size);
+    if (!replaced && !existed) {
+        uint32_t failure = GetLastError();
+        unlink(real.c_str());
+        SetLastError(failure);
     }
-    int descriptor = replacement.Handle().Descriptor();
-    if (!WriteAll(replacement.Handle(), data, size)) {
-        return false;
-    }
-    if (fchmod(descriptor, status.st_mode & kPermissionBits) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    if (fchown(descriptor, status.st_uid, status.st_gid) != 0) {
-        // Only a privileged caller may give the file back to another owner; the file stays the caller's.
-    }
-    return replacement.Commit(true);
+    return replaced;
 }
 
 } // namespace

@@ -11,7 +11,10 @@ namespace Platform {
 // ERROR_SHARING_VIOLATION), and other writers are refused while this one runs.
 // Existing content is replaced in one step (ReplacementFile) by a file with the same permissions
 // and, where the caller may set it, the same owner, so a write that fails leaves the old content
-// whole. Only where the file's folder refuses new entries is the file rewritten in place.
+// whole; a new file gets its content the same way and is removed again when the write fails. Only
+// where the file's folder refuses new entries is the file rewritten in place, once the space for
+// the new content is reserved (RewriteWithReservedSpace; where it cannot be, the write fails and
+// the file stays as it was).
 // A success leaves the last error 0.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 

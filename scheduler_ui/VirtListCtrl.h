@@ -75,15 +75,22 @@ protected:
     // Sets the row count from GetRowCount and repaints.
     void ShowRowCount();
     // UI thread: runs `change`, which replaces or reorders the rows, under the lock, then shows the
-    // new row count with the rows of the earlier selection selected again by their ids.
+    // new row count with the rows of the earlier selection selected again by their ids, and the
+    // current (focused) row on the row it was on (on the first selected row when that one is gone).
     void ChangeRowsKeepingSelection(const std::function<void()>& change);
 
 private:
+    struct RowKey;
+    RowKey KeyOf(long row) const;
+    bool Names(const RowKey& key, int row) const;
+    void MoveCurrentTo(int row);
+
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemImage(long item) const override;
     int OnGetItemColumnImage(long item, long column) const override;
     void OnDataReady(wxThreadEvent& event);
     void OnColumnClickEvent(wxListEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void RefreshPass();
 
     mutable Threading::CriticalSection lock_;

@@ -6,20 +6,62 @@
 #include "helpers/TextConversion.h"
 #include "platform/WholeFileWrite.h"
 
-std::u16string ReadScriptFile(const std::u16string& path) {
+#include <cstring>
+
+namespace {
+
+std::u16string Number(size_t value) {
+    return Utf8ToWide(std::to_string(value));
+}
+
+// What the editor's text (up to the first NUL, converted from UTF-8) loses of the file's bytes.
+std::u16string LossOnSave(std::string_view bytes) {
+    std::u16string loss;
+    const char* nul = static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
+    const std::string_view kept = nul ? bytes.substr(0, static_cast<size_t>(nul - bytes.data())) : bytes;
+    if (nul != nullptr) {
+        loss = u"it holds a NUL byte, and only the " + Number(kept.size()) + u" bytes before it (of " +
+               Number(bytes.size()) + u") were loaded; the rest of the file is not saved";
+    }
+    if (WideToUtf8(Utf8ToWide(kept)) != kept) {
+        if (!loss.empty()) {
+            loss += u", and ";
+        }
+        loss += u"it holds bytes that are not UTF-8 text, which were loaded and are saved as the "
+                u"replacement character U+FFFD";
+    }
+    return loss;
+}
+
+} // namespace
+
+LoadedScriptFile LoadScriptFile(const std::u16string& path) {
+    LoadedScriptFile loaded;
+    // Taken before the read: a change made while reading makes the next Save ask, never the other
+    // way round.
+    loaded.stamp = Platform::StampOfFile(WideToUtf8(path));
     Larkwheel::Helper::File file(true);
     file.Open(path);
     std::vector<uint8_t> bytes;
     file.ReadAll(bytes);
     file.Close();
-    return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    loaded.text = Utf8ToWide(view);
+    loaded.lossOnSave = LossOnSave(view);
+    return loaded;
 }
 
-void WriteScriptFile(const std::u16string& path, const std::u16string& text) {
+std::u16string ReadScriptFile(const std::u16string& path) {
+    return LoadScriptFile(path).text;
+}
+
+Platform::FileStamp WriteScriptFile(const std::u16string& path, const std::u16string& text) {
     // The new text goes into a file beside the old one, which takes its place only once it is
     // written whole: a full disk or a failing device leaves the old script as it was.
     std::string utf8 = WideToUtf8(text);
-    if (!Platform::WriteWholeFile(WideToUtf8(path), utf8.data(), utf8.size())) {
+    std::string target = WideToUtf8(path);
+    if (!Platform::WriteWholeFile(target, utf8.data(), utf8.size())) {
         throw Larkwheel::Helper::Exception(Larkwheel::Helper::GetLastErrorText());
     }
+    return Platform::StampOfFile(target);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <wx/docview.h>
 
 #include <string>
@@ -28,6 +30,16 @@ public:
     void SetFilePath(const std::u16string& path) { filePath_ = path; }
     void SetInitialText(const std::u16string& text) { initialText_ = text; }
 
+    // The file as this document last loaded or saved it, and what a Save of the loaded text would
+    // change in it beyond the user's edits ("" when nothing): Save asks before it writes over a
+    // file that changed since, or over one its text cannot give back.
+    void SetFileState(const Platform::FileStamp& stamp, const std::u16string& lossOnSave) {
+        fileStamp_ = stamp;
+        lossOnSave_ = lossOnSave;
+    }
+    const Platform::FileStamp& GetFileStamp() const { return fileStamp_; }
+    const std::u16string& GetLossOnSave() const { return lossOnSave_; }
+
     // The title the window, its tab and the save question show.
     void SetDocumentTitle(const wxString& title);
 
@@ -47,6 +59,8 @@ private:
     std::u16string filePath_;
     std::u16string initialText_;
     bool jobMode_ = false;
+    Platform::FileStamp fileStamp_;
+    std::u16string lossOnSave_;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxDoc);
 };

@@ -182,7 +182,9 @@ void CLarkwheelSyntaxEditView::LoadText() {
         }
         document->SetDocumentTitle(wxString::Format("Untitled%ld", ++Untitled()));
         if (!document->GetFilePath().empty()) {
-            ctrl_->SetScriptText(ReadScriptFile(document->GetFilePath()));
+            LoadedScriptFile loaded = LoadScriptFile(document->GetFilePath());
+            ctrl_->SetScriptText(loaded.text);
+            document->SetFileState(loaded.stamp, loaded.lossOnSave);
             document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(document->GetFilePath())));
         } else if (!document->GetInitialText().empty()) {
             ctrl_->SetScriptText(document->GetInitialText());
@@ -276,13 +278,41 @@ bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
             return false;
         }
         path = *chosen;
+    } else if (!MayWriteOver(path)) {
+        return false;
     }
-    WriteScriptFile(path, ctrl_->GetScriptText());
+    Platform::FileStamp written = WriteScriptFile(path, ctrl_->GetScriptText());
     document->SetFilePath(path);
+    document->SetFileState(written, u"");
     document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(path)));
     MarkSaved();
     if (askForName) {
         CSchedulerUIApp::Get().AddToRecentFiles(path);
+    }
+    return true;
+}
+
+// Save writes over the document's file only as the document loaded or last saved it: a file
+// changed on disk since (by another program, or by another window on the same file), or one whose
+// bytes the loaded text cannot give back, is written only when the user says so. No keeps the file
+// as it is and the window modified.
+bool CLarkwheelSyntaxEditView::MayWriteOver(const std::u16string& path) {
+    CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    const std::u16string name = Larkwheel::Helper::GetFileName(path);
+    constexpr uint32_t kQuestion = Platform::MB_YESNO | Platform::MB_ICONWARNING | Platform::MB_DEFBUTTON2;
+    if (!document->GetLossOnSave().empty() &&
+        ShowWindowMessage(u"Saving changes the file '" + name + u"' beyond your edits: " +
+                              document->GetLossOnSave() + u".\n\nDo you want to save it anyway?",
+                          kQuestion) != Platform::IDYES) {
+        return false;
+    }
+    const Platform::FileStamp now = Platform::StampOfFile(WideToUtf8(path));
+    if (now.exists && now != document->GetFileStamp() &&
+        ShowWindowMessage(u"The file '" + name +
+                              u"' has been changed on disk since it was loaded or saved in this window."
+                              u"\n\nDo you want to overwrite it with the text of this window?",
+                          kQuestion) != Platform::IDYES) {
+        return false;
     }
     return true;
 }

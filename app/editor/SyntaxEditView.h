@@ -60,6 +60,7 @@ private:
     enum class SaveKind { Save, SaveAs };
     bool Save(SaveKind kind);
     bool SaveToFile(bool askForName);
+    bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
     void MarkSaved();
     void LoadText();

@@ -401,9 +401,36 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    if (event.CanVeto() && !AskEveryModifiedDocument()) {
+        event.Veto(); // nothing has closed: every window, view and pane stays as it was
+        return;
+    }
     SaveWorkspace();
     closing_ = true;
-    event.Skip(); // the documents close next, each asking about its changes
+    event.Skip(); // the documents close next; those answered above close without a question
+}
+
+// Every modified document is asked, in the order of the documents, before anything closes: the
+// documents would otherwise close one by one as they are asked, and a Cancel would find the
+// windows before it already gone. Those whose changes the user gives up are marked unmodified
+// only once every answer allowed the exit, so that they then close without asking again.
+bool CMainFrame::AskEveryModifiedDocument() {
+    std::vector<wxDocument*> givenUp;
+    for (wxDocument* document : GetDocumentManager()->GetDocumentsVector()) {
+        if (!document->IsModified()) {
+            continue;
+        }
+        if (!document->OnSaveModified()) {
+            return false; // Cancel, or a Save that did not happen
+        }
+        if (document->IsModified()) {
+            givenUp.push_back(document);
+        }
+    }
+    for (wxDocument* document : givenUp) {
+        document->Modify(false);
+    }
+    return true;
 }
 
 bool CMainFrame::Destroy() {

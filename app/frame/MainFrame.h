@@ -81,6 +81,7 @@ private:
     void ReportLoadFailure(bool failed);
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
+    bool AskEveryModifiedDocument();
     void OnStatusBarSize(wxSizeEvent& event);
 
     void OnNewLarkwheelFile(wxCommandEvent& event);
