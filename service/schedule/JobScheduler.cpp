@@ -181,9 +181,12 @@ milliseconds JobScheduler::Pass() {
 }
 
 void JobScheduler::SettleEarlierRuns(std::int64_t now) {
-    for (const OpenRun& run : records_.ReadOpenRuns()) {
-        if (!runner_.Owns(run.id)) {
-            SettleLeftoverRun(run, now);
+    for (const std::string& runId : records_.OpenRunIds()) {
+        if (runner_.Owns(runId)) {
+            continue;
+        }
+        if (std::optional<OpenRun> run = records_.ReadOpenRun(runId)) {
+            SettleLeftoverRun(*run, now);
         }
     }
     if (!leftoverFilesRemoved_) {

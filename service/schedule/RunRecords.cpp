@@ -37,17 +37,25 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
     return std::nullopt;
 }
 
-std::vector<OpenRun> RunRecords::ReadOpenRuns() {
+std::vector<std::string> RunRecords::OpenRunIds() {
+    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)");
+    std::vector<std::string> runs;
+    while (query.Step()) {
+        runs.push_back(query.Text(0));
+    }
+    return runs;
+}
+
+std::optional<OpenRun> RunRecords::ReadOpenRun(const std::string& runId) {
     SqlStatement query(
         db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
              "r.JobInstanceStatusDescription FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
              "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
-             "WHERE r.JobInstanceStatus IN (5,6,9)");
-    std::vector<OpenRun> runs;
-    while (query.Step()) {
-        runs.push_back({query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4)});
+             "WHERE r.JobInstanceID=? AND r.JobInstanceStatus IN (5,6,9)");
+    if (!query.Bind(1, runId).Step()) {
+        return std::nullopt;
     }
-    return runs;
+    return OpenRun{query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4)};
 }
 
 std::set<std::string> RunRecords::RunsAskedToAbort(const std::vector<std::string>& runIds) {

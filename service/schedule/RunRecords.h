@@ -58,8 +58,11 @@ public:
     std::vector<DueOccurrence> ReadDue(std::int64_t now);
     // The time of the first pending occurrence after `now`, if any.
     std::optional<std::int64_t> NextPendingTime(std::int64_t now);
-    // The runs with status 5, 6 or 9.
-    std::vector<OpenRun> ReadOpenRuns();
+    // The ids of the runs with status 5, 6 or 9: a few, found by their index, however many runs the
+    // table holds.
+    std::vector<std::string> OpenRunIds();
+    // The run, while its status is still 5, 6 or 9.
+    std::optional<OpenRun> ReadOpenRun(const std::string& runId);
     // Those of the runs that the front end asked to abort (status 9), in one query.
     std::set<std::string> RunsAskedToAbort(const std::vector<std::string>& runIds);
     // The job's script, decoded from its stored form.
