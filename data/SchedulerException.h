@@ -5,8 +5,8 @@
 
 namespace Scheduler {
 
-// The exception of the scheduler's data layer, thrown by value. Codes -1, 200 and 201 are the
-// client's own; any other code is the scheduler service's, with its message unchanged.
+// The data layer's exception, thrown by value. Codes -1, 200 and 201 are the client's own (201 also
+// the service's refuse_row, RowRefusal.h); any other is the service's, its message unchanged.
 class Exception {
 public:
     static constexpr int32_t kClientFailure = -1;        // channel and client-side failures

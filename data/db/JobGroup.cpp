@@ -1,10 +1,12 @@
 #include "data/db/JobGroup.h"
 
 #include "data/RecordColumns.h"
+#include "data/RowRefusal.h"
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
 #include "data/db/Job.h"
+#include "helpers/TextConversion.h"
 
 #include <set>
 
@@ -70,12 +72,14 @@ void JobGroup::Update(Database& database, int64_t) {
     if (!GetParentJobGroupID().empty()) {
         // The check above reads the groups as they were; another writer may move a group in
         // between. The statement checks again where the service stores it, so that two moves at
-        // the same time never store a loop: a move that would close one changes nothing.
+        // the same time never store a loop: a move that would now close one fails the transaction
+        // with the same refusal.
         statement +=
-            u" AND NOT EXISTS (WITH RECURSIVE Above(ID) AS (SELECT " + Quoted(GetParentJobGroupID()) +
+            u" AND CASE WHEN EXISTS (WITH RECURSIVE Above(ID) AS (SELECT " + Quoted(GetParentJobGroupID()) +
             u" UNION SELECT g.ParentJobGroupID FROM JobGroups g JOIN Above ON g.JobGroupID = Above.ID "
             u"WHERE g.ParentJobGroupID IS NOT NULL) SELECT 1 FROM Above WHERE ID = " +
-            Quoted(GetJobGroupID()) + u")";
+            Quoted(GetJobGroupID()) + u") THEN " + Utf8ToWide(kRefuseRowFunction) + u"(" +
+            Quoted(kLoopMessage) + u") ELSE 1 END";
     }
     database.Execute(statement);
 }

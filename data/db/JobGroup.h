@@ -22,7 +22,8 @@ public:
     // Both refuse an empty name: Scheduler::Exception (201) "JobGroupName is required for the JobGroup.".
     void Insert(DataManager::Database& database, int64_t now) override;
     // Also refuses a parent that is the group itself or one of its descendants (201, kLoopMessage);
-    // a move that another writer's move turned into a loop by the time it is stored changes nothing.
+    // a move that another writer's move turned into a loop by the time it is stored fails its
+    // transaction's commit with the same code and message, and changes nothing.
     void Update(DataManager::Database& database, int64_t now) override;
     void Delete(DataManager::Database& database) override;
     // Deleting a group deletes its sub-groups and jobs with everything below them: all a job

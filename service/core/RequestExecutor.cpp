@@ -1,5 +1,8 @@
 #include "service/core/RequestExecutor.h"
 
+#include "data/RowRefusal.h"
+#include "data/SchedulerException.h"
+
 #include <sqlite3.h>
 
 namespace SchedulerService {
@@ -52,7 +55,20 @@ bool IsRowStatement(const char* text, const char* end) {
 } // namespace
 
 RequestExecutor::RequestExecutor(SqliteConnection& connection, Authorizer& authorizer, size_t maxResultBytes)
-    : connection_(connection), authorizer_(authorizer), maxResultBytes_(maxResultBytes) {}
+    : connection_(connection), authorizer_(authorizer), maxResultBytes_(maxResultBytes) {
+    // Not deterministic, so that SQLite never calls it ahead of the branch that asks for it.
+    const int rc = sqlite3_create_function_v2(
+        connection_.Handle(), Scheduler::kRefuseRowFunction, 1, SQLITE_UTF8, this,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            static_cast<RequestExecutor*>(sqlite3_user_data(context))->rowRefused_ = true;
+            const unsigned char* message = sqlite3_value_text(values[0]);
+            sqlite3_result_error(context, message ? reinterpret_cast<const char*>(message) : "", -1);
+        },
+        nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        throw connection_.LastError();
+    }
+}
 
 namespace {
 
@@ -92,6 +108,7 @@ ExecutionResult RequestExecutor::Execute(const std::vector<std::string>& stateme
 
 std::optional<Failure> RequestExecutor::Execute(const std::vector<std::string>& statements, RowSink& sink) {
     resultBytes_ = 0;
+    rowRefused_ = false;
     if (IsFramed(statements)) {
         return ExecuteFramed(statements, sink);
     }
@@ -231,8 +248,11 @@ private:
 
 bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::optional<Failure>& failure) {
     HeldConnectionMutex held(connection_.Handle());
-    int columnCount = sqlite3_column_count(statement);
-    if (columnCount > 0) {
+    // The columns are read after the first step: a kept statement whose tables changed since is
+    // compiled again there, and may then have other columns than it had before.
+    int rc = sqlite3_step(statement);
+    const int columnCount = sqlite3_column_count(statement);
+    if (columnCount > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         std::vector<std::string_view> columns;
         for (int i = 0; i < columnCount; ++i) {
             columns.emplace_back(sqlite3_column_name(statement, i));
@@ -240,8 +260,7 @@ bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::o
         sink.BeginRows(columns);
     }
     std::vector<std::optional<std::string_view>> values(static_cast<size_t>(columnCount));
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         for (int i = 0; i < columnCount; ++i) {
             if (sqlite3_column_type(statement, i) == SQLITE_NULL) {
                 values[i].reset();
@@ -267,7 +286,8 @@ bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::o
 
 void RequestExecutor::FailWithConnectionError(std::optional<Failure>& failure) {
     SqliteError error = connection_.LastError();
-    failure = Failure{error.code, error.what()};
+    failure = Failure{rowRefused_ ? Scheduler::Exception::kInvalidRow : error.code, error.what()};
+    rowRefused_ = false;
 }
 
 } // namespace SchedulerService

@@ -22,6 +22,7 @@ public:
     // rows hold more than `maxResultBytes` instead of exhausting the service's memory.
     static constexpr size_t kDefaultMaxResultBytes = size_t(256) << 20;
 
+    // Offers the connection's statements refuse_row (data/RowRefusal.h).
     RequestExecutor(SqliteConnection& connection, Authorizer& authorizer,
                     size_t maxResultBytes = kDefaultMaxResultBytes);
 
@@ -55,6 +56,7 @@ private:
     Authorizer& authorizer_;
     size_t maxResultBytes_;
     size_t resultBytes_ = 0;
+    bool rowRefused_ = false;         // the statement failing now was failed by refuse_row
     std::vector<KeptStatement> kept_; // the one used last at the end
 };
 

@@ -50,6 +50,12 @@ const char* const kJobInstances =
 const char* const kJobInstancesJobIndex =
     "CREATE INDEX IF NOT EXISTS IX_JobInstances_JobID ON JobInstances(JobID)";
 
+// The scheduler looks at every pass for the runs in progress that are not its own (left by an
+// earlier start of the service): the open runs are few, the runs a month's worth or more.
+const char* const kOpenJobInstancesIndex =
+    "CREATE INDEX IF NOT EXISTS IX_JobInstances_Open ON JobInstances(JobInstanceStatus) "
+    "WHERE JobInstanceStatus IN (5,6,9)";
+
 const char* const kExpandedScheduledItems =
     "CREATE TABLE IF NOT EXISTS ExpandedScheduledItems(ExpandedScheduledItemID TEXT NOT NULL PRIMARY KEY,"
     "JobInstanceID TEXT CONSTRAINT [FK_JobInstances_ExpandedScheduledItems_JobInstanceID] REFERENCES "
@@ -114,6 +120,7 @@ const std::vector<std::string>& SchemaStatements(DatabaseKind kind) {
                                                kScheduledItemsJobIndex,
                                                kJobInstances,
                                                kJobInstancesJobIndex,
+                                               kOpenJobInstancesIndex,
                                                kExpandedScheduledItems,
                                                kExpandedKeyIndex,
                                                kExpandedJobInstanceIndex,

@@ -1,6 +1,7 @@
 #include "service/schedule/JobRunner.h"
 
 #include "helpers/TextConversion.h"
+#include "service/schedule/RowId.h"
 #include "service/schedule/RunStatus.h"
 
 #include <algorithm>
@@ -29,24 +30,44 @@ int StatusOf(JobOutcome::Kind kind) {
 
 } // namespace
 
-JobRunner::JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+JobRunner::JobRunner(RunRecords& records, RunClaims& claims, ServiceLog& log, const Clock& clock, Paths paths,
                      std::function<void()> runChanged)
-    : records_(records), log_(log), clock_(clock), paths_(std::move(paths)),
+    : records_(records), claims_(claims), log_(log), clock_(clock), paths_(std::move(paths)),
       runChanged_(std::move(runChanged)) {}
 
 JobRunner::~JobRunner() = default;
 
 void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
-    const std::vector<std::optional<std::string>> runIds = records_.Claim(occurrences, clock_.Now());
+    if (occurrences.empty()) {
+        return;
+    }
+    std::vector<std::string> runIds;
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        runIds.push_back(NewRowId());
+    }
+    // Claimed under this service's identity before the claim is committed, so that every run in the
+    // database has its claim; a claim without a run is harmless and goes at the next start.
+    claims_.Record(runIds);
+    std::vector<bool> claimed;
+    try {
+        claimed = records_.Claim(occurrences, runIds, clock_.Now());
+    } catch (...) {
+        for (const std::string& runId : runIds) {
+            claims_.Remove(runId);
+        }
+        throw;
+    }
     std::vector<RunEnd> failed;
     for (size_t i = 0; i < occurrences.size(); ++i) {
-        if (!runIds[i]) {
+        const DueOccurrence& occurrence = occurrences[i];
+        const std::string& runId = runIds[i];
+        if (!claimed[i]) {
+            claims_.Remove(runId);
             continue;
         }
-        const DueOccurrence& occurrence = occurrences[i];
-        const std::string& runId = *runIds[i];
         Run run;
         try {
+            claims_.MarkStarting(runId);
             run.process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
                                                        records_.JobScript(occurrence.jobId), runChanged_);
         } catch (const std::runtime_error& failure) {
@@ -61,6 +82,9 @@ void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
         busyJobs_.insert(occurrence.jobId);
     }
     records_.Finish(failed, clock_.Now());
+    for (const RunEnd& end : failed) {
+        claims_.Remove(end.runId);
+    }
 }
 
 RunEnd JobRunner::StartFailure(const std::string& runId, const std::string& occurrenceId,
@@ -97,6 +121,7 @@ void JobRunner::RecordStarts() {
 }
 
 void JobRunner::Forget(const std::string& runId) {
+    claims_.Remove(runId);
     auto entry = runs_.find(runId);
     busyJobs_.erase(entry->second.jobId);
     runs_.erase(entry);

@@ -2,6 +2,7 @@
 
 #include "service/schedule/Clock.h"
 #include "service/schedule/JobProcess.h"
+#include "service/schedule/RunClaims.h"
 #include "service/schedule/RunRecords.h"
 #include "service/schedule/ServiceLog.h"
 
@@ -30,8 +31,9 @@ public:
 
     // `runChanged` is called, on a thread of the run, as soon as a job program has started (or could
     // not) and as soon as it ends: the caller wakes up to Supervise, which records the start or the
-    // end, and frees the slot of an ended run.
-    JobRunner(RunRecords& records, ServiceLog& log, const Clock& clock, Paths paths,
+    // end, and frees the slot of an ended run. Every run it claims is claimed under `claims`, whose
+    // claim of the run goes once the run's end is recorded.
+    JobRunner(RunRecords& records, RunClaims& claims, ServiceLog& log, const Clock& clock, Paths paths,
               std::function<void()> runChanged);
     // Runs still in progress are killed without a record; call AbortAll first.
     ~JobRunner();
@@ -45,7 +47,8 @@ public:
 
     // Starts the occurrences' runs, each of a different job that is not busy: claims them (Starting)
     // together and begins to start their job programs side by side, without waiting for them; an
-    // occurrence cancelled or removed meanwhile does not start. Each run takes its slot at once.
+    // occurrence cancelled or removed meanwhile, or whose job was deleted, does not start. Each run
+    // takes its slot at once, and is in progress here (Owns) until its end is recorded.
     void Start(const std::vector<DueOccurrence>& occurrences);
 
     // Records the runs whose job programs have started since (Executing) and those that could not
@@ -91,6 +94,7 @@ private:
     void Forget(const std::string& runId);
 
     RunRecords& records_;
+    RunClaims& claims_;
     ServiceLog& log_;
     const Clock& clock_;
     Paths paths_;

@@ -53,8 +53,8 @@ void UseWriteAheadLog(SqliteConnection& connection) {
     }
 }
 
-// The folder of the runs' files, emptied of what runs of an earlier service left behind. Another
-// account that could write in it could swap a script between its writing and its run.
+// The folder of the runs' files. Another account that could write in it could swap a script
+// between its writing and its run.
 void PrepareRunsFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(folder)) {
         throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "'.");
@@ -62,6 +62,10 @@ void PrepareRunsFolder(const std::string& folder) {
     if (std::string refusal = OwnerOnlyFolderRefusal("The runs folder", folder); !refusal.empty()) {
         throw std::runtime_error(refusal);
     }
+}
+
+// Removes what the runs of earlier services left in the runs folder, once their runs are settled.
+void RemoveLeftoverFiles(const std::string& folder) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
         std::filesystem::remove(entry.path(), ignored);
@@ -99,11 +103,12 @@ std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
 } // namespace
 
 JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
-    : clock_(clock), startStamp_(clock.Now()), runsFolder_(options.runsFolder),
-      mainDatabase_(options.mainDatabase), logDatabase_(options.logDatabase), log_(logDatabase_, clock),
-      records_(mainDatabase_, versions_), planner_(mainDatabase_, zone, versions_),
+    : clock_(clock), runsFolder_(options.runsFolder), mainDatabase_(options.mainDatabase),
+      logDatabase_(options.logDatabase), log_(logDatabase_, clock), records_(mainDatabase_, versions_),
+      claims_(options.runsFolder), planner_(mainDatabase_, zone, versions_),
       wake_(Platform::SharedEvent::Create("", false)),
-      runner_(records_, log_, clock, {options.jobProgram, options.runsFolder}, [this] { wake_->Set(); }) {
+      runner_(records_, claims_, log_, clock, {options.jobProgram, options.runsFolder},
+              [this] { wake_->Set(); }) {
     if (!wake_) {
         throw std::runtime_error("Cannot create the scheduler's wake-up event.");
     }
@@ -163,9 +168,7 @@ milliseconds JobScheduler::Pass() {
     const std::int64_t now = clock_.Now();
     const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
     runner_.Supervise();
-    if (firstPass_) {
-        SettleEarlierRuns(now);
-    }
+    SettleEarlierRuns(now);
     // Started, queued and missed occurrences make room for their rules' next ones.
     const std::set<std::string> dispatchedRules = DispatchDue(now, !changed.empty());
     if (firstPass_ || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
@@ -183,17 +186,40 @@ milliseconds JobScheduler::Pass() {
 }
 
 void JobScheduler::SettleEarlierRuns(std::int64_t now) {
-    for (const OpenRun& run : records_.ReadOpenRuns()) {
-        if (runner_.Owns(run.id) || run.started > startStamp_) {
+    for (const std::string& runId : records_.OpenRunIds()) {
+        if (runner_.Owns(runId)) {
             continue;
         }
-        EndLeftoverJobProgram(run);
-        const bool abortAsked = run.status == RunStatus::kAbortInitiated;
-        const std::string description = "The run was cut short: the scheduler service stopped while it ran.";
+        if (std::optional<OpenRun> run = records_.ReadOpenRun(runId)) {
+            SettleLeftoverRun(*run, now);
+        }
+    }
+    if (!leftoverFilesRemoved_) {
+        // Before this service's first claim: nothing in the folder is its own yet.
+        RemoveLeftoverFiles(runsFolder_);
+        leftoverFilesRemoved_ = true;
+    }
+}
+
+void JobScheduler::SettleLeftoverRun(const OpenRun& run, std::int64_t now) {
+    EndLeftoverJobProgram(run);
+    // A claim that does not say its job program was about to start: the program never started.
+    // Without a claim (a run of an older service) it may have.
+    const std::optional<RunClaims::Claim> claim = claims_.Read(run.id);
+    const bool neverStarted = claim && !claim->starting;
+    const bool abortAsked = run.status == RunStatus::kAbortInitiated;
+    const std::string description =
+        neverStarted ? "The job did not run: the scheduler service that claimed the run stopped before it "
+                       "started the job."
+                     : "The run was cut short: the scheduler service stopped while it ran.";
+    if (neverStarted && !abortAsked) {
+        records_.SettleUnstarted(run.id, run.occurrenceId, description, now);
+        dueAt_.reset(); // its occurrence is pending again
+    } else {
         records_.Finish(run.id, run.occurrenceId, abortAsked ? RunStatus::kAborted : RunStatus::kFailed,
                         description, now);
-        log_.Warning(LogJobText(run.jobName) + ": " + description);
     }
+    log_.Warning(LogJobText(run.jobName) + ": " + description);
 }
 
 void JobScheduler::EndLeftoverJobProgram(const OpenRun& run) {

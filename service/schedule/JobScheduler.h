@@ -4,6 +4,7 @@
 #include "service/schedule/Clock.h"
 #include "service/schedule/JobRunner.h"
 #include "service/schedule/OccurrencePlanner.h"
+#include "service/schedule/RunClaims.h"
 #include "service/schedule/RunRecords.h"
 #include "service/schedule/ServiceLog.h"
 #include "service/schedule/TableVersions.h"
@@ -27,7 +28,7 @@ namespace SchedulerService {
 struct SchedulerOptions {
     std::string mainDatabase;
     std::string logDatabase;
-    std::string runsFolder; // made owner-only; the scripts and outcomes of runs in progress
+    std::string runsFolder; // made owner-only; the scripts, outcomes and claims of runs in progress
     std::string jobProgram; // larkwheel-job
 };
 
@@ -71,10 +72,13 @@ private:
     void Loop();
     // One look at everything; answers how long to wait before the next look, at most.
     std::chrono::milliseconds Pass();
-    // Settles the runs that the database shows in progress and that started before this scheduler:
-    // left over from a service that ended while they ran. Their job programs, should any still run,
-    // end first, so that a job never runs twice at once.
+    // Settles the runs that the database shows in progress and that are not in progress here: left
+    // over by an earlier start of the service (whatever the clocks said then) that ended while they
+    // ran or before their job programs started. Their job programs, should any still run, end
+    // first, so that a job never runs twice at once. The first time, the files that earlier runs
+    // left in the runs folder go as well.
     void SettleEarlierRuns(std::int64_t now);
+    void SettleLeftoverRun(const OpenRun& run, std::int64_t now);
     void EndLeftoverJobProgram(const OpenRun& run);
     // Starts, queues or misses the due occurrences; answers the rules of those it dispatched.
     // `othersChanged`: a client changed a table since the last look.
@@ -90,13 +94,13 @@ private:
     void ReportFailure(const std::exception& failure);
 
     const Clock& clock_;
-    const std::int64_t startStamp_; // runs that started later are this scheduler's own
     const std::string runsFolder_;
     SqliteConnection mainDatabase_;
     SqliteConnection logDatabase_;
     TableVersions versions_;
     ServiceLog log_;
     RunRecords records_;
+    RunClaims claims_; // this start's identity, under which its runs are claimed
     OccurrencePlanner planner_;
     // Before the runner: the runs' threads set it when their job programs end.
     std::unique_ptr<Platform::SharedEvent> wake_;
@@ -106,6 +110,7 @@ private:
     std::atomic<std::uint64_t> wakeUpsLooked_{0}; // wake-ups that a finished look began after
     std::thread thread_;
     bool firstPass_ = true;
+    bool leftoverFilesRemoved_ = false;
     std::vector<DueOccurrence> due_;
     std::optional<std::int64_t> dueAt_; // the time due_ was read for; none when it must be read again
     std::int64_t nextPlan_ = 0;

@@ -2,7 +2,6 @@
 
 #include "data/db/ScriptBase64.h"
 #include "helpers/TextConversion.h"
-#include "service/schedule/RowId.h"
 #include "service/schedule/RunStatus.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
@@ -38,19 +37,25 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
     return std::nullopt;
 }
 
-std::vector<OpenRun> RunRecords::ReadOpenRuns() {
-    SqlStatement query(
-        db_,
-        "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
-        "r.JobInstanceStatusDescription,r.StartedAt FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
-        "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
-        "WHERE r.JobInstanceStatus IN (5,6,9)");
-    std::vector<OpenRun> runs;
+std::vector<std::string> RunRecords::OpenRunIds() {
+    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)");
+    std::vector<std::string> runs;
     while (query.Step()) {
-        runs.push_back(
-            {query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4), query.Int64(5)});
+        runs.push_back(query.Text(0));
     }
     return runs;
+}
+
+std::optional<OpenRun> RunRecords::ReadOpenRun(const std::string& runId) {
+    SqlStatement query(
+        db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
+             "r.JobInstanceStatusDescription FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
+             "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
+             "WHERE r.JobInstanceID=? AND r.JobInstanceStatus IN (5,6,9)");
+    if (!query.Bind(1, runId).Step()) {
+        return std::nullopt;
+    }
+    return OpenRun{query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Text(4)};
 }
 
 std::set<std::string> RunRecords::RunsAskedToAbort(const std::vector<std::string>& runIds) {
@@ -82,39 +87,45 @@ std::u16string RunRecords::JobScript(const std::string& jobId) {
     return Scheduler::Db::DecodeScript(Larkwheel::Helper::Utf8ToWide(query.Text(0)));
 }
 
-std::vector<std::optional<std::string>> RunRecords::Claim(const std::vector<DueOccurrence>& occurrences,
-                                                          std::int64_t now) {
-    std::vector<std::optional<std::string>> runIds;
+std::vector<bool> RunRecords::Claim(const std::vector<DueOccurrence>& occurrences,
+                                    const std::vector<std::string>& runIds, std::int64_t now) {
+    std::vector<bool> claimed;
     if (occurrences.empty()) {
-        return runIds;
+        return claimed;
     }
     WriteTransaction transaction(db_, &versions_);
-    // The run comes first: the occurrence's link to it must find it.
+    // The run comes first: the occurrence's link to it must find it. A job deleted since the
+    // occurrence was read has no run made (its occurrence went with it), and the others go on.
     SqlStatement insertRun(db_, "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,"
-                                "JobInstanceStatus,JobInstanceStatusDescription) VALUES (?,?,?,0,5,'')");
+                                "JobInstanceStatus,JobInstanceStatusDescription) SELECT ?,JobID,?,0,5,'' "
+                                "FROM Jobs WHERE JobID=?");
     SqlStatement removeRun(db_, "DELETE FROM JobInstances WHERE JobInstanceID=?");
     SqlStatement claim(db_, "UPDATE ExpandedScheduledItems SET Status=5,JobInstanceID=?,InvokedDateTime=? "
                             "WHERE ExpandedScheduledItemID=? AND Status IN (0,4)");
     SqlStatement noteRule(db_, "UPDATE ScheduledItems SET LastOccurredDateTime=? WHERE ScheduledItemID=?");
-    for (const DueOccurrence& occurrence : occurrences) {
-        std::string runId = NewRowId();
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        const DueOccurrence& occurrence = occurrences[i];
+        const std::string& runId = runIds.at(i);
         insertRun.Rewind();
-        insertRun.Bind(1, runId).Bind(2, occurrence.jobId).Bind(3, now).Run();
+        if (insertRun.Bind(1, runId).Bind(2, now).Bind(3, occurrence.jobId).Run() == 0) {
+            claimed.push_back(false); // its job is gone
+            continue;
+        }
         claim.Rewind();
         if (claim.Bind(1, runId).Bind(2, now).Bind(3, occurrence.id).Run() == 0) {
             removeRun.Rewind();
             removeRun.Bind(1, runId).Run(); // cancelled or removed meanwhile
-            runIds.emplace_back();
+            claimed.push_back(false);
             continue;
         }
         noteRule.Rewind();
         noteRule.Bind(1, occurrence.time).Bind(2, occurrence.ruleId).Run();
-        runIds.emplace_back(std::move(runId));
+        claimed.push_back(true);
     }
     transaction.Changed("JobInstances");
     transaction.Changed("ScheduledItems");
     transaction.Commit();
-    return runIds;
+    return claimed;
 }
 
 void RunRecords::MarkExecuting(const std::vector<RunStart>& started) {
@@ -180,6 +191,23 @@ void RunRecords::Finish(const std::vector<RunEnd>& ended, std::int64_t now) {
         transaction.Changed("JobInstances");
         transaction.Commit();
     }
+}
+
+void RunRecords::SettleUnstarted(const std::string& runId, const std::string& occurrenceId,
+                                 const std::string& description, std::int64_t now) {
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=8,JobInstanceStatusDescription=?,"
+                          "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus=5");
+    if (run.Bind(1, description).Bind(2, now).Bind(3, runId).Run() == 0) {
+        return; // it has moved on meanwhile
+    }
+    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=0,JobInstanceID=NULL WHERE "
+                      "ExpandedScheduledItemID=? AND JobInstanceID=? AND Status=5")
+        .Bind(1, occurrenceId)
+        .Bind(2, runId)
+        .Run();
+    transaction.Changed("JobInstances");
+    transaction.Commit();
 }
 
 void RunRecords::MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status) {

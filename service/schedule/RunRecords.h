@@ -29,7 +29,6 @@ struct OpenRun {
     std::string jobName;
     int status = 0;
     std::string description;
-    std::int64_t started = 0;
 };
 
 // How a run ended, for the record.
@@ -59,20 +58,23 @@ public:
     std::vector<DueOccurrence> ReadDue(std::int64_t now);
     // The time of the first pending occurrence after `now`, if any.
     std::optional<std::int64_t> NextPendingTime(std::int64_t now);
-    // The runs with status 5, 6 or 9.
-    std::vector<OpenRun> ReadOpenRuns();
+    // The ids of the runs with status 5, 6 or 9: a few, found by their index, however many runs the
+    // table holds.
+    std::vector<std::string> OpenRunIds();
+    // The run, while its status is still 5, 6 or 9.
+    std::optional<OpenRun> ReadOpenRun(const std::string& runId);
     // Those of the runs that the front end asked to abort (status 9), in one query.
     std::set<std::string> RunsAskedToAbort(const std::vector<std::string>& runIds);
     // The job's script, decoded from its stored form.
     std::u16string JobScript(const std::string& jobId);
 
     // Starts the occurrences' runs, all in one transaction: for each, creates the run (5,
-    // Starting) and moves the occurrence from pending or queued to 5 with the run linked, only while
-    // it is still pending or queued; the rule's LastOccurredDateTime becomes the occurrence's time.
-    // Answers each new run's id, in the order given; none for an occurrence that was cancelled or
-    // removed meanwhile.
-    std::vector<std::optional<std::string>> Claim(const std::vector<DueOccurrence>& occurrences,
-                                                  std::int64_t now);
+    // Starting) with the id given for it and moves the occurrence from pending or queued to 5 with
+    // the run linked, only while it is still pending or queued and its job still exists; the rule's
+    // LastOccurredDateTime becomes the occurrence's time. Answers, in the order given, whether each
+    // was claimed: not one that was cancelled or removed meanwhile, or whose job was deleted.
+    std::vector<bool> Claim(const std::vector<DueOccurrence>& occurrences,
+                            const std::vector<std::string>& runIds, std::int64_t now);
     // Runs and occurrences to 6 (Executing), in one transaction, only while they are still
     // starting: an abort asked for meanwhile stays.
     void MarkExecuting(const std::vector<RunStart>& started);
@@ -85,6 +87,11 @@ public:
                 const std::string& description, std::int64_t now);
     // As Finish, for several runs in one transaction.
     void Finish(const std::vector<RunEnd>& ended, std::int64_t now);
+    // A run that was claimed and never started: the run ends as 8 (Missed) with the description,
+    // only while it is still starting, and its occurrence, unlinked, is pending again, to run
+    // while it is still in its minute or be missed as any late occurrence is.
+    void SettleUnstarted(const std::string& runId, const std::string& occurrenceId,
+                         const std::string& description, std::int64_t now);
     // Pending occurrences to 4 (Queued) or 8 (Missed); only those still pending or queued change.
     void MoveOccurrences(const std::vector<std::string>& occurrenceIds, int status);
 

@@ -2,8 +2,11 @@
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <thread>
 
 using namespace Scheduler::Db;
 
@@ -75,10 +78,79 @@ TEST_F(SchedulerRows, TwoMovesAtTheSameTimeCannotStoreALoop) {
     weeklyMove.SetField(u"ParentJobGroupID", daily);
     weeklyMove.Save(*other);
     first->Commit();
-    second->Commit(); // would close the loop: stores nothing
+    // Would close the loop: stores nothing, and says so.
+    ExpectSchedulerError([&] { second->Commit(); }, 201, JobGroup::kLoopMessage);
 
     EXPECT_EQ(ChainOf(daily, db), u"/Daily/Weekly");
     EXPECT_EQ(ChainOf(weekly, db), u"/Weekly");
+    // The refused transaction left nothing open in the service: the next save from that
+    // connection stores.
+    second->Rollback();
+    second.reset();
+    weeklyMove.SetField(u"ParentJobGroupID", u"");
+    weeklyMove.SetField(u"JobGroupDescription", u"still at the top");
+    weeklyMove.Save(*other);
+    EXPECT_EQ(JobGroup(weekly, db).GetJobGroupDescription(), u"still at the top");
+}
+
+// Two writers move two groups into each other at the same time, round after round, each through a
+// connection of its own as two programs would: at most one move is stored, a move that is not
+// stored fails with the loop refusal, and a save that reports success has stored its move.
+TEST_F(SchedulerRows, ConcurrentMovesThatWouldCloseALoopAreRefusedAloud) {
+    const std::u16string daily = StoredGroup(u"Daily");
+    const std::u16string weekly = StoredGroup(u"Weekly");
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> writers[2] = {NewConnection(MainChannel()),
+                                                                          NewConnection(MainChannel())};
+    const std::u16string moved[2] = {daily, weekly};
+    const std::u16string below[2] = {weekly, daily};
+    constexpr int kRounds = 40;
+    int refusals = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::u16string& id : moved) {
+            JobGroup group(id, db);
+            group.SetField(u"ParentJobGroupID", u"");
+            group.Save(db);
+        }
+        std::atomic<int> ready{0};
+        bool stored[2] = {false, false};
+        std::optional<Scheduler::Exception> failures[2];
+        std::vector<std::thread> threads;
+        for (int writer = 0; writer < 2; ++writer) {
+            threads.emplace_back([&, writer] {
+                JobGroup group(moved[writer], *writers[writer]);
+                group.SetField(u"ParentJobGroupID", below[writer]);
+                ++ready;
+                while (ready < 2) {
+                    std::this_thread::yield();
+                }
+                try {
+                    group.Save(*writers[writer]);
+                    stored[writer] = true;
+                } catch (const Scheduler::Exception& failure) {
+                    failures[writer] = failure;
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (int writer = 0; writer < 2; ++writer) {
+            const std::u16string parent = JobGroup(moved[writer], db).GetParentJobGroupID();
+            if (stored[writer]) {
+                EXPECT_EQ(parent, below[writer]) << "round " << round << ": a save reported success but "
+                                                 << "stored nothing";
+            } else {
+                ASSERT_TRUE(failures[writer]);
+                EXPECT_EQ(failures[writer]->code, 201);
+                EXPECT_EQ(failures[writer]->message, JobGroup::kLoopMessage);
+                EXPECT_EQ(parent, u"");
+                ++refusals;
+            }
+        }
+        EXPECT_FALSE(stored[0] && stored[1]) << "round " << round;
+        EXPECT_NE(ChainOf(daily, db), u"loop");
+    }
+    EXPECT_EQ(refusals, kRounds); // one of the two in every round
 }
 
 TEST_F(SchedulerRows, NamesAreUniqueAmongSiblingsAtTheTopToo) {

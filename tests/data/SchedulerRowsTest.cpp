@@ -40,10 +40,12 @@ TEST_F(SchedulerRows, JobGroupRoundTripsWithANullParentAtTheTop) {
                   u"UPDATE JobGroups SET JobGroupName='child',JobGroupDescription='moved',"
                   u"ParentJobGroupID='" +
                   top.GetJobGroupID() + u"' WHERE JobGroupID= '" + child.GetJobGroupID() +
-                  u"' AND NOT EXISTS (WITH RECURSIVE Above(ID) AS (SELECT '" + top.GetJobGroupID() +
+                  u"' AND CASE WHEN EXISTS (WITH RECURSIVE Above(ID) AS (SELECT '" + top.GetJobGroupID() +
                   u"' UNION SELECT g.ParentJobGroupID FROM JobGroups g JOIN Above ON g.JobGroupID = Above.ID "
                   u"WHERE g.ParentJobGroupID IS NOT NULL) SELECT 1 FROM Above WHERE ID = '" +
-                  child.GetJobGroupID() + u"')"});
+                  child.GetJobGroupID() +
+                  u"') THEN refuse_row('A Job Group cannot be placed inside itself or one of its own "
+                  u"Groups.') ELSE 1 END"});
     child.SetField(u"ParentJobGroupID", u"");
     EXPECT_NE(SaveQueued(child)[0].find(u",ParentJobGroupID=NULL WHERE"), std::u16string::npos);
     EXPECT_EQ(JobGroup(child.GetJobGroupID(), *other).GetParentJobGroupID(), u"");

@@ -163,12 +163,15 @@ TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
 
 TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
     // A job program that ignores SIGTERM, as a script's own child might.
-    std::string stubborn =
-        folder.Write("stubborn-job", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 1; done\n");
+    // It says when it ignores it: an abort before that would end it at once.
+    const std::string ignoring = folder / "ignoring-term";
+    std::string stubborn = folder.Write("stubborn-job", "#!/bin/sh\ntrap '' TERM\n: > '" + ignoring +
+                                                            "'\nwhile :; do sleep 1; done\n");
     std::filesystem::permissions(stubborn, std::filesystem::perms::owner_all);
     const std::string job = AddJob("Stubborn", "$a = 1\r\n", {OneOffAt(kDue)});
     auto clock = std::make_shared<ManualClock>(kStart);
     StoredOccurrence running = RunUntilExecuting(job, clock, stubborn);
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(ignoring); }));
 
     const auto asked = std::chrono::steady_clock::now();
     AbortRun(running.runId);

@@ -188,3 +188,63 @@ TEST(RequestExecutorKeptStatements, EveryRunStartsAfreshWhateverTheRunBeforeCame
         }
     }
 }
+
+// A kept statement whose table another connection changed is compiled again by SQLite at its first
+// step: the answer names the columns the table has now, with or without rows.
+TEST(RequestExecutorKeptStatements, AStatementCompiledAgainAnswersTheColumnsOfItsNewCompilation) {
+    TempFolder folder;
+    SqliteConnection connection(folder / "main.db");
+    connection.Execute("CREATE TABLE Settings(SettingID TEXT PRIMARY KEY, SettingName TEXT)");
+    connection.Execute("INSERT INTO Settings VALUES ('1','A')");
+    Authorizer authorizer({"Settings"});
+    authorizer.Install(connection.Handle());
+    RequestExecutor executor(connection, authorizer);
+    const std::string all = "SELECT * FROM Settings";
+    ExecutionResult before = executor.Execute({all});
+    ASSERT_FALSE(before.failure);
+    EXPECT_EQ(before.rowSets.at(0).columns, (std::vector<std::string>{"SettingID", "SettingName"}));
+
+    SqliteConnection outside(folder / "main.db");
+    outside.Execute("ALTER TABLE Settings ADD COLUMN SettingValue TEXT DEFAULT 'x'");
+    ExecutionResult after = executor.Execute({all});
+    ASSERT_FALSE(after.failure);
+    EXPECT_EQ(after.rowSets.at(0).columns,
+              (std::vector<std::string>{"SettingID", "SettingName", "SettingValue"}));
+    ASSERT_EQ(after.rowSets.at(0).rows.size(), 1u);
+    EXPECT_EQ(after.rowSets.at(0).rows[0],
+              (std::vector<std::optional<std::string>>{"1", "A", std::optional<std::string>("x")}));
+
+    outside.Execute("DELETE FROM Settings");
+    outside.Execute("ALTER TABLE Settings DROP COLUMN SettingName");
+    ExecutionResult empty = executor.Execute({all});
+    ASSERT_FALSE(empty.failure);
+    EXPECT_EQ(empty.rowSets.at(0).columns, (std::vector<std::string>{"SettingID", "SettingValue"}));
+    EXPECT_TRUE(empty.rowSets.at(0).rows.empty());
+}
+
+// refuse_row(message), called where a statement's guard fails, fails the statement and its
+// transaction with the data layer's row refusal (201) and the message; a guard that holds changes
+// the row as usual.
+TEST_F(RequestExecutorTest, RefuseRowFailsTheTransactionWithTheRowRefusalAndItsMessage) {
+    ASSERT_FALSE(db.Execute({kInsertA}).failure);
+    auto guarded = [](const char* condition) {
+        return std::string("UPDATE Settings SET SettingValue='moved' WHERE SettingID='1' AND CASE WHEN ") +
+               condition + " THEN refuse_row('Not like that.') ELSE 1 END";
+    };
+    ExecutionResult refused =
+        db.Execute({"BEGIN TRANSACTION", kInsertB,
+                    guarded("EXISTS (SELECT 1 FROM Settings WHERE SettingID='2')"), "COMMIT TRANSACTION"});
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->code, 201);
+    EXPECT_EQ(refused.failure->message, "Not like that.");
+    EXPECT_EQ(Count(), "1"); // the insert before it went with it
+
+    // The next failure is SQLite's own again.
+    ExecutionResult duplicate = db.Execute({kInsertDuplicateA});
+    ASSERT_TRUE(duplicate.failure);
+    EXPECT_EQ(duplicate.failure->code, SQLITE_CONSTRAINT_UNIQUE);
+
+    ASSERT_FALSE(db.Execute({"BEGIN TRANSACTION", guarded("0"), "COMMIT TRANSACTION"}).failure);
+    EXPECT_EQ(db.Execute({"SELECT SettingValue FROM Settings"}).rowSets.at(0).rows.at(0).at(0),
+              std::optional<std::string>("moved"));
+}

@@ -66,7 +66,7 @@ TEST(SchedulerDatabase, MainDatabaseHasEveryTableIndexViewAndCounter) {
         (std::set<std::string>{
             "UQ_JobGroups_JobGroupName_ParentJobGroupID", "UQ_JobGroups_JobGroupName_TopLevel",
             "UQ_Jobs_JobName_Ungrouped", "UQ_Jobs_JobName_JobGroupID", "IX_ScheduledItems_JobID",
-            "IX_JobInstances_JobID", "UQ_ExpandedScheduledItems_ExpandedKey",
+            "IX_JobInstances_JobID", "IX_JobInstances_Open", "UQ_ExpandedScheduledItems_ExpandedKey",
             "IX_ExpandedScheduledItems_JobInstanceID", "IX_ExpandedScheduledItems_Status_OccurrenceDateTime",
             "IX_ExpandedScheduledItems_OccurrenceDateTime", "UQ_Settings_SettingName"}));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
@@ -86,7 +86,8 @@ TEST(SchedulerDatabase, AnOlderMainDatabaseGetsTheOccurrenceIndexesAndKeepsItsRo
         ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
                                "DROP INDEX IX_ExpandedScheduledItems_Status_OccurrenceDateTime;"
-                               "DROP INDEX IX_ExpandedScheduledItems_OccurrenceDateTime;",
+                               "DROP INDEX IX_ExpandedScheduledItems_OccurrenceDateTime;"
+                               "DROP INDEX IX_JobInstances_Open;",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -99,6 +100,7 @@ TEST(SchedulerDatabase, AnOlderMainDatabaseGetsTheOccurrenceIndexesAndKeepsItsRo
     std::set<std::string> indexes = SchemaObjects(path, "index");
     EXPECT_EQ(indexes.count("IX_ExpandedScheduledItems_Status_OccurrenceDateTime"), 1u);
     EXPECT_EQ(indexes.count("IX_ExpandedScheduledItems_OccurrenceDateTime"), 1u);
+    EXPECT_EQ(indexes.count("IX_JobInstances_Open"), 1u);
 }
 
 TEST(SchedulerDatabase, LogDatabaseHasTheLogAndItsCounter) {

@@ -11,6 +11,7 @@
 #include "service/schedule/CivilDate.h"
 #include "service/schedule/SqlStatement.h"
 #include "support/ServiceProcess.h"
+#include "support/TimeFactor.h"
 
 #include <thread>
 
@@ -143,7 +144,7 @@ bool SchedulerFixture::WakeAndAwaitLook() {
 }
 
 bool SchedulerFixture::Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(timeout);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

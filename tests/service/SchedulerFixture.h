@@ -72,7 +72,8 @@ protected:
     // whether it did in time.
     bool WakeAndAwaitLook();
 
-    // Polls the condition until it holds or the time is up; answers whether it held.
+    // Polls the condition until it holds or the time (times the build's time factor) is up; answers
+    // whether it held.
     static bool Eventually(const std::function<bool()>& condition,
                            std::chrono::milliseconds timeout = std::chrono::seconds(30));
 

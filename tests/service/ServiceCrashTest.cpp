@@ -1,5 +1,6 @@
 // A scheduler service program that is killed: its job programs go with it, and the service that
-// starts next settles the run it left behind.
+// starts next settles the runs it left behind, whatever the clocks said, and runs the occurrences
+// whose runs it had claimed but not started.
 #include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "data/ChannelProtocol.h"
@@ -9,14 +10,19 @@
 #include "data/complex/JobCpx.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "helpers/TextConversion.h"
+#include "platform/OwnerOnlyFile.h"
 #include "service/core/SqliteConnection.h"
+#include "service/schedule/RunClaims.h"
+#include "service/schedule/RunRecords.h"
 #include "service/schedule/SqlStatement.h"
+#include "service/schedule/TableVersions.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -32,21 +38,26 @@ std::unique_ptr<DataManager::SharedMemSqliteConnection> ConnectTo(const std::str
                                                        names.clientEvent));
 }
 
-// A job with an occurrence that fell due a little while ago, well inside the minute the scheduler
-// still runs it in: the service runs it at its next look, which the saved occurrence's change event
-// brings about. An occurrence of this very second would still be ahead of a look that began in the
-// second before, whose planning would then remove it as one its rule (a run in 2099) does not want.
-std::string AddJobJustDue(DataManager::Database& client, const std::string& script) {
+std::int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A job with an occurrence that fell due a little while ago by a clock `clockOffset` seconds ahead
+// of the computer's, well inside the minute the scheduler still runs it in: a service going by that
+// clock runs it at its next look, which the saved occurrence's change event brings about. An
+// occurrence of this very second would still be ahead of a look that began in the second before,
+// whose planning would then remove it as one its rule (a run in 2099) does not want.
+std::string AddJobJustDue(DataManager::Database& client, const std::string& script,
+                          const std::u16string& name = u"Sleeps", std::int64_t clockOffset = 0) {
     Scheduler::Complex::JobCpx job;
-    job.GetJob().SetField(u"JobName", u"Sleeps");
+    job.GetJob().SetField(u"JobName", name);
     job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
     OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
     job.Save(client);
     const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    const std::int64_t due = now - 10;
+    const std::int64_t due = SecondsNow() + clockOffset - 10;
     Scheduler::Db::ExpandedScheduledItem occurrence;
     occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
     occurrence.SetField(u"ScheduledItemID", ruleId);
@@ -55,21 +66,50 @@ std::string AddJobJustDue(DataManager::Database& client, const std::string& scri
     return WideToUtf8(job.GetJob().GetJobID());
 }
 
-struct RunRow {
-    int status = -1;
-    std::string description;
+// The scheduler's clock of the services started while it lives (the test clock offset).
+class ScopedClockOffset {
+public:
+    explicit ScopedClockOffset(std::int64_t seconds) {
+        setenv("LARKWHEEL_TEST_CLOCK_OFFSET", std::to_string(seconds).c_str(), 1);
+    }
+    ~ScopedClockOffset() { unsetenv("LARKWHEEL_TEST_CLOCK_OFFSET"); }
+    ScopedClockOffset(const ScopedClockOffset&) = delete;
+    ScopedClockOffset& operator=(const ScopedClockOffset&) = delete;
 };
 
-RunRow OnlyRunOf(const std::string& mainDatabase, const std::string& jobId) {
+struct RunRow {
+    std::string id;
+    int status = -1;
+    std::string description;
+    std::int64_t started = 0;
+};
+
+std::vector<RunRow> RunsOf(const std::string& mainDatabase, const std::string& jobId) {
     SchedulerService::SqliteConnection reader(mainDatabase);
     SchedulerService::SqlStatement query(
-        reader, "SELECT JobInstanceStatus,JobInstanceStatusDescription FROM JobInstances WHERE JobID=?");
+        reader, "SELECT JobInstanceID,JobInstanceStatus,JobInstanceStatusDescription,"
+                "StartedAt FROM JobInstances WHERE JobID=? ORDER BY rowid");
     query.Bind(1, jobId);
-    RunRow row;
-    if (query.Step()) {
-        row = {query.Int(0), query.Text(1)};
+    std::vector<RunRow> runs;
+    while (query.Step()) {
+        runs.push_back({query.Text(0), query.Int(1), query.Text(2), query.Int64(3)});
     }
-    return row;
+    return runs;
+}
+
+RunRow OnlyRunOf(const std::string& mainDatabase, const std::string& jobId) {
+    std::vector<RunRow> runs = RunsOf(mainDatabase, jobId);
+    return runs.size() == 1 ? runs[0] : RunRow{};
+}
+
+// How many runs and occurrences the database shows starting, executing or being aborted.
+int CountOpen(const std::string& mainDatabase) {
+    SchedulerService::SqliteConnection reader(mainDatabase);
+    SchedulerService::SqlStatement query(
+        reader, "SELECT (SELECT count(*) FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)) + "
+                "(SELECT count(*) FROM ExpandedScheduledItems WHERE Status IN (5,6,9))");
+    query.Step();
+    return query.Int(0);
 }
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
@@ -147,6 +187,110 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
     ASSERT_TRUE(runs.Step());
     EXPECT_EQ(runs.Int(0), 1);
     EXPECT_EQ(first.Stop(), 0);
+}
+
+// A service killed while its clock ran an hour ahead (a clock that was set back since) left runs
+// that started, by their records, an hour after the next service starts: they are another
+// service's all the same, and are settled at once, an abort asked for meanwhile included.
+TEST(ServiceCrash, RunsOfAServiceWhoseClockRanAheadAreSettledByTheNextWhateverTheClocksSay) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string database = folder + "/Larkwheel.sqlite";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    const std::string marker = std::to_string(std::random_device{}() % 1000000);
+    constexpr std::int64_t kHourAhead = 3600;
+    std::string cutShort;
+    std::string aborted;
+    {
+        ScopedClockOffset ahead(kHourAhead);
+        ServiceProcess service(folder, instance);
+        auto client = ConnectTo(instance);
+        cutShort = AddJobJustDue(*client, "System.Run(\"/bin/sleep\", \"4000." + marker + "\")\r\n",
+                                 u"Cut short", kHourAhead);
+        aborted = AddJobJustDue(*client, "System.Run(\"/bin/sleep\", \"4001." + marker + "\")\r\n",
+                                u"Aborted", kHourAhead);
+        ASSERT_TRUE(Eventually([&] {
+            return OnlyRunOf(database, cutShort).status == 6 && OnlyRunOf(database, aborted).status == 6;
+        }));
+        EXPECT_GT(OnlyRunOf(database, cutShort).started, SecondsNow() + kHourAhead / 2);
+        service.Kill();
+        ASSERT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(folder + "/runs/"); }));
+    }
+    // The user asks for an abort of a run whose program is gone.
+    SchedulerService::SqliteConnection(database).Execute(
+        "UPDATE JobInstances SET JobInstanceStatus=9 WHERE JobID='" + aborted + "'");
+
+    ServiceProcess next(folder, instance);
+    ASSERT_TRUE(Eventually([&] { return CountOpen(database) == 0; }))
+        << "runs of the earlier service were left in progress";
+    EXPECT_EQ(OnlyRunOf(database, cutShort).status, 3);
+    EXPECT_EQ(OnlyRunOf(database, cutShort).description,
+              "The run was cut short: the scheduler service stopped while it ran.");
+    EXPECT_EQ(OnlyRunOf(database, aborted).status, 10);
+    EXPECT_EQ(next.Stop(), 0);
+}
+
+// What a service killed after it claimed two runs and before it started their job programs leaves
+// behind, made with the service's own claim: one run whose claim never got as far as its start
+// (its occurrence, still in its minute, runs when the next service starts) and one whose job
+// program was about to start (it may have run, so it is settled as cut short and not run again).
+TEST(ServiceCrash, ARunClaimedButNeverStartedIsMissedAndItsOccurrenceRunsInItsMinute) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string database = folder + "/Larkwheel.sqlite";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    std::string unstarted;
+    std::string starting;
+    std::int64_t due = 0; // of the occurrence of `unstarted`
+    {
+        ServiceProcess service(folder, instance, {"--no-jobs"});
+        auto client = ConnectTo(instance);
+        unstarted = AddJobJustDue(*client, "$a = 1\r\n", u"Unstarted");
+        starting = AddJobJustDue(*client, "$a = 1\r\n", u"Starting");
+        ASSERT_EQ(service.Stop(), 0);
+    }
+    ASSERT_TRUE(Platform::CreateOwnerOnlyFolder(folder + "/runs"));
+    {
+        SchedulerService::SqliteConnection connection(database);
+        SchedulerService::TableVersions versions;
+        SchedulerService::RunRecords records(connection, versions);
+        SchedulerService::RunClaims claims(folder + "/runs");
+        std::vector<SchedulerService::DueOccurrence> occurrences = records.ReadDue(SecondsNow());
+        ASSERT_EQ(occurrences.size(), 2u);
+        const size_t startingAt = occurrences[0].jobId == starting ? 0 : 1;
+        due = occurrences[1 - startingAt].time;
+        std::vector<std::string> runIds{"RUN-A-" + claims.Identity(), "RUN-B-" + claims.Identity()};
+        claims.Record(runIds);
+        ASSERT_EQ(records.Claim(occurrences, runIds, SecondsNow()), (std::vector<bool>{true, true}));
+        claims.MarkStarting(runIds[startingAt]);
+    }
+
+    ServiceProcess next(folder, instance);
+    ASSERT_TRUE(Eventually([&] {
+        std::vector<RunRow> runs = RunsOf(database, unstarted);
+        return runs.size() == 2 && runs[1].status == 1;
+    })) << "the occurrence of the run that never started did not run";
+    std::vector<RunRow> runs = RunsOf(database, unstarted);
+    EXPECT_EQ(runs[0].status, 8);
+    EXPECT_EQ(runs[0].description,
+              "The job did not run: the scheduler service that claimed the run stopped before it started the "
+              "job.");
+    EXPECT_LT(runs[1].started - due, 60);
+    {
+        SchedulerService::SqliteConnection reader(database);
+        SchedulerService::SqlStatement occurrence(
+            reader, "SELECT e.Status,e.JobInstanceID FROM ExpandedScheduledItems e JOIN ScheduledItems s ON "
+                    "s.ScheduledItemID=e.ScheduledItemID WHERE s.JobID=? AND e.Status<>0");
+        occurrence.Bind(1, unstarted);
+        ASSERT_TRUE(occurrence.Step());
+        EXPECT_EQ(occurrence.Int(0), 1);
+        EXPECT_EQ(occurrence.Text(1), runs[1].id);
+    }
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(database, starting).status == 3; }));
+    EXPECT_EQ(OnlyRunOf(database, starting).description,
+              "The run was cut short: the scheduler service stopped while it ran.");
+    EXPECT_EQ(CountOpen(database), 0);
+    EXPECT_EQ(next.Stop(), 0);
 }
 
 } // namespace
