@@ -59,7 +59,7 @@ Packed(const Scheduler::DbView::Search::ExpandedJobsViewPages::Rows& page) {
 }
 
 Scheduler::DbView::Search::ExpandedJobsViewPages::Key
-KeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
+PageKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
     return {row.GetFieldInt64(u"OccurrenceDateTime"),
             std::u16string(row.GetField(u"ExpandedScheduledItemID"))};
 }
@@ -196,7 +196,7 @@ void CScheduledJobsViewList::PutPage(Page& page) {
     // The rows of the earlier load in this page's stretch go: those after the rows this load has
     // put in place, up to the page's last key (to the end of the window for the last page).
     auto replaced = [&](const std::unique_ptr<Row>& row) {
-        const Pages::Key key = KeyOf(*row);
+        const Pages::Key key = PageKeyOf(*row);
         const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(key, *replacedUpTo_);
         return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(key, *page.end));
     };
