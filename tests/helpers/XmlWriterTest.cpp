@@ -1,9 +1,10 @@
 // Serialising writes what Xerces' DOM serialiser writes for the same elements, and trees of any
 // depth are written and freed without recursion.
 
+#include "helpers/XmlWriter.h"
+
 #include "XmlTestLayers.h"
 #include "helpers/TextConversion.h"
-#include "helpers/XmlWriter.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -27,7 +28,8 @@ std::string XercesRoundTrip(const std::string& text) {
     parser.setCreateEntityReferenceNodes(false);
     xerces::MemBufInputSource input(reinterpret_cast<const XMLByte*>(text.data()), text.size(), u"test");
     parser.parse(input);
-    xerces::DOMImplementation* implementation = xerces::DOMImplementationRegistry::getDOMImplementation(u"LS");
+    xerces::DOMImplementation* implementation =
+        xerces::DOMImplementationRegistry::getDOMImplementation(u"LS");
     xerces::DOMLSSerializer* serializer = implementation->createLSSerializer();
     serializer->getDomConfig()->setParameter(xerces::XMLUni::fgDOMXMLDeclaration, true);
     serializer->getDomConfig()->setParameter(xerces::XMLUni::fgDOMWRTFormatPrettyPrint, true);
@@ -43,9 +45,11 @@ std::string XercesRoundTrip(const std::string& text) {
 // A random element as the tree keeps it: text (or a CDATA section) before any child element.
 void AppendRandomElement(std::mt19937& random, int depth, std::string& text) {
     static const char* const names[] = {"a", "b", "item", "x-y.1", "_z"};
-    static const char* const values[] = {"", "1", "a&amp;b", "&lt;&gt;", "q&quot;'", "t\tn", "&#10;", "caf\xC3\xA9"};
-    static const char* const texts[] = {"",         "word", "two\nlines", "\n  ",     "\n\n    ", "   ",
-                                        "\r\n",     "&amp; &lt;", "]]&gt;", "\xF0\x9F\x98\x80", " \n"};
+    static const char* const values[] = {"",         "1",    "a&amp;b", "&lt;&gt;",
+                                         "q&quot;'", "t\tn", "&#10;",   "caf\xC3\xA9"};
+    static const char* const texts[] = {"",    "word", "two\nlines", "\n  ",   "\n\n    ",
+                                        "   ", "\r\n", "&amp; &lt;", "]]&gt;", "\xF0\x9F\x98\x80",
+                                        " \n"};
     const std::string name = names[random() % std::size(names)];
     text += "<" + name;
     for (int i = 0, count = static_cast<int>(random() % 3); i < count; ++i) {
@@ -126,7 +130,8 @@ TEST_F(XmlWriting, TreesOfAnyDepthAreWrittenInTimeAndSpaceOfTheirSize) {
         // Each level is a start and an end line, indented by at most the writer's limit.
         const size_t maxLine = 2 * Larkwheel::Helper::XmlCore::XmlTextWriter::kMaxIndentLevel + 8;
         EXPECT_LE(text.size(), kXmlDeclaration.size() + 2 * static_cast<size_t>(depth) * maxLine);
-        EXPECT_EQ(text.compare(text.size() - 6, 6, "</n>\n\n") == 0 || text.compare(text.size() - 5, 5, "</n>\n") == 0,
+        EXPECT_EQ(text.compare(text.size() - 6, 6, "</n>\n\n") == 0 ||
+                      text.compare(text.size() - 5, 5, "</n>\n") == 0,
                   true);
         document.reset(); // freed one node at a time
     }
