@@ -135,7 +135,8 @@ public:
 private:
     std::optional<AsideOrder> Read(std::string_view name) const {
         constexpr std::string_view shape = "dddd-dd-dd dd.dd.dd";
-        if (name.size() < stem_.size() + shape.size() + extension_.size() || name.substr(0, stem_.size()) != stem_ ||
+        if (name.size() < stem_.size() + shape.size() + extension_.size() ||
+            name.substr(0, stem_.size()) != stem_ ||
             name.substr(name.size() - extension_.size()) != extension_) {
             return std::nullopt;
         }

@@ -324,7 +324,8 @@ std::string BasicXmlDocument<Layer>::WriteTree(const Node& top) {
     };
     std::vector<Step> path;
     const auto start = [&writer, &path](const Node& node) {
-        writer.StartElement(node.name_, node.attributes_, node.innerText_, node.cdata_, !node.children_.empty());
+        writer.StartElement(node.name_, node.attributes_, node.innerText_, node.cdata_,
+                            !node.children_.empty());
         path.push_back({&node, 0});
     };
     start(top);

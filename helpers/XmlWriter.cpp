@@ -1,10 +1,9 @@
 #include "helpers/XmlWriter.h"
 
 #include <xercesc/dom/DOMException.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
-#include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
@@ -48,8 +47,18 @@ void CheckCharacters(std::u16string_view text) {
 
 } // namespace
 
+// Collects the formatter's bytes in a string that grows by doubling.
+class StringTarget final : public xerces::XMLFormatTarget {
+public:
+    void writeChars(const XMLByte* const bytes, const XMLSize_t count, xerces::XMLFormatter* const) override {
+        text.append(reinterpret_cast<const char*>(bytes), count);
+    }
+
+    std::string text;
+};
+
 struct XmlTextWriter::Output {
-    Output() : target(1023), formatter(u"UTF-8", u"1.0", &target, XMLFormatter::NoEscapes, XMLFormatter::UnRep_CharRef) {}
+    Output() : formatter(u"UTF-8", u"1.0", &target, XMLFormatter::NoEscapes, XMLFormatter::UnRep_CharRef) {}
 
     void Markup(std::u16string_view text) { Write(text, XMLFormatter::NoEscapes); }
     void Write(std::u16string_view text, XMLFormatter::EscapeFlags escapes,
@@ -57,7 +66,7 @@ struct XmlTextWriter::Output {
         formatter.formatBuf(text.data(), text.size(), escapes, unrepresentable);
     }
 
-    xerces::MemBufFormatTarget target;
+    StringTarget target;
     XMLFormatter formatter;
 };
 
@@ -134,8 +143,7 @@ void XmlTextWriter::EndElement() {
 
 std::string XmlTextWriter::Finish() {
     NewLine();
-    output_->target.flush();
-    return std::string(reinterpret_cast<const char*>(output_->target.getRawBuffer()), output_->target.getLen());
+    return std::move(output_->target.text);
 }
 
 // Text of blanks that ends in a line feed and blanks stands for the line break and part of the
@@ -182,7 +190,8 @@ void XmlTextWriter::WriteCdata(std::u16string_view text) {
                 section.begin());
             if (representable > 0) {
                 output_->Markup(u"<![CDATA[");
-                output_->Write(section.substr(0, representable), XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail);
+                output_->Write(section.substr(0, representable), XMLFormatter::NoEscapes,
+                               XMLFormatter::UnRep_Fail);
                 output_->Markup(u"]]>");
                 section.remove_prefix(representable);
                 continue;

@@ -41,8 +41,8 @@ private:
     struct Output;
     struct Open {
         const std::u16string* name;
-        int64_t line;      // the line its start tag is on
-        bool hasContent;   // anything between its tags (else it is written as an empty-element tag)
+        int64_t line;    // the line its start tag is on
+        bool hasContent; // anything between its tags (else it is written as an empty-element tag)
     };
 
     void WriteText(std::u16string_view text);
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<Output> output_;
     std::vector<Open> open_;
     int64_t line_ = 0;
-    bool lineFeedInText_ = false;       // the last text ended in a line feed and blanks
+    bool lineFeedInText_ = false;          // the last text ended in a line feed and blanks
     unsigned whiteSpaceAfterLineFeed_ = 0; // how many characters of it followed its last line feed
 };
 
