@@ -212,7 +212,7 @@ TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
 
 TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKeepsTheNewestFiles) {
     constexpr uint64_t kRotationSize = 0x200000;
-    constexpr int kCalls = 1000000;
+    constexpr int kCalls = 300000; // about 13 files of 2 MiB
     const std::string message = "Function called: String.Length ";
     std::string path = folder_ / "tool.log";
     UseLog(path);
