@@ -4,14 +4,21 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "platform/Directories.h"
+#include "platform/FileDelete.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/LocalTime.h"
 #include "platform/ThreadId.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Larkwheel::Helper {
 
@@ -78,6 +85,88 @@ std::string FormatLocalTime(int64_t secondsSince1970) {
     AppendNumber(text, local.second, 2);
     return text;
 }
+
+// The place of a moved-aside log among the others of its log: its time stamp, then its number
+// within that second (1 for the first, which has none).
+struct AsideOrder {
+    std::string stamp;
+    int number = 1;
+
+    bool operator<(const AsideOrder& other) const {
+        return stamp != other.stamp ? stamp < other.stamp : number < other.number;
+    }
+};
+
+struct AsideLog {
+    AsideOrder order;
+    std::string name;
+
+    bool operator<(const AsideLog& other) const { return order < other.order; }
+};
+
+// The files moved aside from one log's name: "<stem>2026-03-09 14.05.07[ (n)]<extension>" beside it.
+class AsideLogs {
+public:
+    AsideLogs(const std::string& logPath, std::string extension) : extension_(std::move(extension)) {
+        const size_t separator = logPath.rfind('/');
+        folder_ = separator == std::string::npos ? "." : logPath.substr(0, separator);
+        const std::string fileName = separator == std::string::npos ? logPath : logPath.substr(separator + 1);
+        stem_ = fileName.substr(0, fileName.size() - extension_.size());
+    }
+
+    std::vector<AsideLog> List() const {
+        std::vector<Platform::DirectoryEntry> entries;
+        std::vector<AsideLog> asides;
+        if (Platform::FindEntries(folder_ + "/*" + extension_, entries)) {
+            for (const Platform::DirectoryEntry& entry : entries) {
+                if (std::optional<AsideOrder> order = Read(entry.name); order && !entry.isDirectory) {
+                    asides.push_back({std::move(*order), entry.name});
+                }
+            }
+        }
+        return asides;
+    }
+
+    std::string Name(const std::string& stamp, int number) const {
+        return stem_ + stamp + (number > 1 ? " (" + std::to_string(number) + ")" : "") + extension_;
+    }
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    std::optional<AsideOrder> Read(std::string_view name) const {
+        constexpr std::string_view shape = "dddd-dd-dd dd.dd.dd";
+        if (name.size() < stem_.size() + shape.size() + extension_.size() ||
+            name.substr(0, stem_.size()) != stem_ ||
+            name.substr(name.size() - extension_.size()) != extension_) {
+            return std::nullopt;
+        }
+        std::string_view rest = name.substr(stem_.size(), name.size() - stem_.size() - extension_.size());
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const bool digit = std::isdigit(static_cast<unsigned char>(rest[i])) != 0;
+            if (shape[i] == 'd' ? !digit : rest[i] != shape[i]) {
+                return std::nullopt;
+            }
+        }
+        AsideOrder order{std::string(rest.substr(0, shape.size()))};
+        rest.remove_prefix(shape.size());
+        if (rest.empty()) {
+            return order;
+        }
+        if (rest.size() < 4 || rest.substr(0, 2) != " (" || rest.back() != ')') {
+            return std::nullopt;
+        }
+        const std::string_view digits = rest.substr(2, rest.size() - 3);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), order.number);
+        if (error != std::errc() || end != digits.data() + digits.size() || order.number < 2) {
+            return std::nullopt;
+        }
+        return order;
+    }
+
+    std::string folder_;
+    std::string stem_;
+    std::string extension_;
+};
 
 // The calling thread's id, asked of the system once per thread.
 uint32_t ThisThreadId() {
@@ -212,18 +301,36 @@ bool Log::RotateWhenFull(Platform::FileIdentity& atPath) {
 void Log::MoveAside() {
     std::string stamp = TimeStampOfNow();
     std::replace(stamp.begin(), stamp.end(), ':', '.');
-    const std::u16string base = WithoutExtension(logFilePath_) + Utf8ToWide(stamp);
+    const AsideLogs where(logFilePathUtf8_, WideToUtf8(FileNameExtension(logFilePath_)));
+    std::vector<AsideLog> asides = where.List();
     // The move never replaces a file: a log moved aside earlier in the same second keeps its name
-    // and this one takes the next free number. Any other failure leaves the file in place until the
-    // next entry tries again.
-    std::u16string aside = base + FileNameExtension(logFilePath_);
-    for (int number = 2; !Platform::MoveFile(logFilePathUtf8_, WideToUtf8(aside)); ++number) {
-        const uint32_t error = Platform::GetLastError();
-        if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) ||
-            number > kMaxAsidePerSecond) {
+    // and this one takes the number after the highest of that second (not a name freed by a
+    // deletion, which would make it look older than it is). Any other failure leaves the file in
+    // place until the next entry tries again.
+    int number = 1;
+    for (const AsideLog& aside : asides) {
+        if (aside.order.stamp == stamp) {
+            number = std::max(number, aside.order.number + 1);
+        }
+    }
+    for (;; ++number) {
+        if (number > kMaxAsidePerSecond) {
             return;
         }
-        aside = base + u" (" + Utf8ToWide(std::to_string(number)) + u")" + FileNameExtension(logFilePath_);
+        const std::string name = where.Name(stamp, number);
+        if (Platform::MoveFile(logFilePathUtf8_, where.Path(name))) {
+            asides.push_back({{stamp, number}, name});
+            break;
+        }
+        const uint32_t error = Platform::GetLastError();
+        if (error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) {
+            return;
+        }
+    }
+    // Only the newest are kept.
+    std::sort(asides.begin(), asides.end());
+    for (size_t i = 0; i + kKeptAsideLogs < asides.size(); ++i) {
+        Platform::DeleteFile(where.Path(asides[i].name));
     }
 }
 

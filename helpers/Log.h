@@ -21,7 +21,9 @@
 // several processes sharing the file never overlap or get lost. The file is set up once per process,
 // at first use; a file of 2 MiB or more is then, and before every entry, moved aside under a name
 // with a time stamp (and " (2)", " (3)" ... for further files of the same second). An entry that
-// another process appends while the file moves lands in the moved file: none is lost.
+// another process appends while the file moves lands in the moved file: none is lost. Of the files
+// moved aside, the newest kKeptAsideLogs are kept: moving one more aside deletes the oldest, so the
+// log and its files stay within a bounded size.
 // A symbolic link in place of the log file is not followed: the log is then not written.
 //
 // The file stays open between entries (not inherited by programs this process starts). Before every
@@ -31,6 +33,9 @@
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
+
+// How many moved-aside files of one log are kept.
+constexpr size_t kKeptAsideLogs = 5;
 
 class Log {
 public:
@@ -69,7 +74,8 @@ private:
     // Moves the file at the log's path aside when it has reached its size. True when the path
     // leads to a file below that size, whose identity is then in `atPath`.
     bool RotateWhenFull(Platform::FileIdentity& atPath);
-    // Moves the full log aside under a free name with the time stamp.
+    // Moves the full log aside under a free name with the time stamp, then deletes all but the
+    // newest kKeptAsideLogs files moved aside from the log's name.
     void MoveAside();
 
     // All guarded by LogLock.

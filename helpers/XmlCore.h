@@ -12,11 +12,6 @@
 #include <string_view>
 #include <vector>
 
-XERCES_CPP_NAMESPACE_BEGIN
-class DOMDocument;
-class DOMElement;
-XERCES_CPP_NAMESPACE_END
-
 // The XML tree shared by both helper layers. Each layer derives its own XmlNode and XmlDocument
 // from these templates and passes a small description of itself as `Layer`:
 //   Node, Document   the layer's own classes
@@ -27,16 +22,6 @@ XERCES_CPP_NAMESPACE_END
 namespace Larkwheel::Helper::XmlCore {
 
 namespace xerces = XERCES_CPP_NAMESPACE;
-
-// Frees the Xerces objects that are released rather than deleted.
-struct XercesRelease {
-    template <class T>
-    void operator()(T* object) const {
-        object->release();
-    }
-};
-template <class T>
-using XercesPtr = std::unique_ptr<T, XercesRelease>;
 
 // Receives a document's content in document order while it is parsed. Only what the tree keeps
 // is handed over: elements with their attributes, text and CDATA sections, and where anything
@@ -98,7 +83,8 @@ public:
 
 protected:
     BasicXmlNode(Document* document, Node* parent, std::u16string name, bool cdata);
-    ~BasicXmlNode() = default;
+    // Frees the subtree one node at a time: a tree of any depth is freed without recursion.
+    ~BasicXmlNode();
 
     std::u16string GetName() const { return name_; }
     std::vector<Node*> GetChildNodes() const;
@@ -114,10 +100,10 @@ private:
     friend class TreeBuilder<Layer>;
 
     Node& Self() { return static_cast<Node&>(*this); }
+    // Gives this node and its subtree (children and detached nodes) the document.
     void SetDocument(Document* document);
-    void CopyToDomElement(xerces::DOMElement& element) const;
-    xerces::DOMElement* BuildDomElement(xerces::DOMElement& parent) const;
-    void BuildDomChildren(xerces::DOMElement& element) const;
+    // Moves the children and the detached nodes into `nodes`.
+    void HandOverSubtrees(std::vector<std::unique_ptr<Node>>& nodes);
 
     Document* document_;
     std::u16string name_;
@@ -146,7 +132,8 @@ public:
 };
 
 // A document: a root pseudo-node named "" whose first child is the document element. Loading
-// parses with Xerces and copies the result into the tree; serialising builds a fresh Xerces DOM.
+// parses with Xerces and copies the result into the tree; serialising writes the tree element by
+// element (helpers/XmlWriter.h).
 template <class Layer>
 class BasicXmlDocument {
 public:
@@ -159,7 +146,7 @@ public:
     // The root pseudo-node; selections and top-level appends start here. Never null.
     Node* GetRoot() const { return root_.get(); }
     // The first top-level element with the XML declaration, pretty-printed, as UTF-8.
-    std::string ToText();
+    std::string ToText() const;
 
 protected:
     BasicXmlDocument();
@@ -176,10 +163,10 @@ private:
     // `source` (the path or the text) follows a parse message; `unexpectedMessage` stands for
     // failures that carry no message of their own.
     void Load(const XmlParse& parse, std::u16string_view source, std::u16string_view unexpectedMessage);
-    void BuildDom();
+    // The text of the tree below `top`, walked without recursion.
+    static std::string WriteTree(const Node& top);
 
-    XercesUse<Layer> xerces_; // first member: Xerces outlives the DOM and the tree
-    XercesPtr<xerces::DOMDocument> dom_;
+    XercesUse<Layer> xerces_; // first member: Xerces outlives the tree
     std::unique_ptr<Node> root_;
 };
 

@@ -5,9 +5,15 @@
 
 #include "helpers/TextConversion.h"
 #include "helpers/XmlCore.h"
+#include "helpers/XmlWriter.h"
 #include "helpers/XmlXerces.h"
 
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace Larkwheel::Helper::XmlCore {
 
@@ -17,6 +23,25 @@ template <class Layer>
 BasicXmlNode<Layer>::BasicXmlNode(Document* document, Node* parent, std::u16string name, bool cdata)
     : document_(document), name_(std::move(name)), parent_(parent), ordinal_(++creationCounter_),
       cdata_(cdata) {}
+
+template <class Layer>
+BasicXmlNode<Layer>::~BasicXmlNode() {
+    std::vector<std::unique_ptr<Node>> pending;
+    HandOverSubtrees(pending);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        node->HandOverSubtrees(pending);
+    } // each node goes with nothing left below it
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::HandOverSubtrees(std::vector<std::unique_ptr<Node>>& nodes) {
+    for (auto* list : {&children_, &detached_}) {
+        std::move(list->begin(), list->end(), std::back_inserter(nodes));
+        list->clear();
+    }
+}
 
 template <class Layer>
 typename Layer::Node* BasicXmlNode<Layer>::AppendChild(std::unique_ptr<Node> child) {
@@ -32,10 +57,17 @@ typename Layer::Node* BasicXmlNode<Layer>::AppendChild(std::unique_ptr<Node> chi
 
 template <class Layer>
 void BasicXmlNode<Layer>::SetDocument(Document* document) {
-    for (const auto& child : children_) {
-        child->SetDocument(document);
+    std::vector<BasicXmlNode*> pending{this};
+    while (!pending.empty()) {
+        BasicXmlNode* node = pending.back();
+        pending.pop_back();
+        node->document_ = document;
+        for (const auto* list : {&node->children_, &node->detached_}) {
+            for (const auto& below : *list) {
+                pending.push_back(below.get());
+            }
+        }
     }
-    document_ = document;
 }
 
 template <class Layer>
@@ -138,41 +170,6 @@ void BasicXmlNode<Layer>::RemoveFromParent() {
     siblings.erase(found);
 }
 
-// Text "]]>" cannot stand inside one CDATA section, so such a text is written as several adjacent
-// sections, split inside each "]]>" (loading joins adjacent sections again).
-template <class Layer>
-void BasicXmlNode<Layer>::CopyToDomElement(xerces::DOMElement& element) const {
-    xerces::DOMDocument& dom = *element.getOwnerDocument();
-    if (cdata_) {
-        std::u16string_view rest = innerText_;
-        for (size_t end = rest.find(u"]]>"); end != std::u16string_view::npos; end = rest.find(u"]]>")) {
-            element.appendChild(dom.createCDATASection(std::u16string(rest.substr(0, end + 2)).c_str()));
-            rest.remove_prefix(end + 2);
-        }
-        element.appendChild(dom.createCDATASection(std::u16string(rest).c_str()));
-    } else if (!innerText_.empty()) {
-        element.setTextContent(innerText_.c_str());
-    }
-    for (const auto& [name, value] : attributes_) {
-        element.setAttribute(name.c_str(), value.c_str());
-    }
-}
-
-template <class Layer>
-xerces::DOMElement* BasicXmlNode<Layer>::BuildDomElement(xerces::DOMElement& parent) const {
-    xerces::DOMElement* element = document_->dom_->createElement(name_.c_str());
-    CopyToDomElement(*element);
-    parent.appendChild(element);
-    return element;
-}
-
-template <class Layer>
-void BasicXmlNode<Layer>::BuildDomChildren(xerces::DOMElement& element) const {
-    for (const auto& child : children_) {
-        child->BuildDomChildren(*child->BuildDomElement(element));
-    }
-}
-
 // ---- Xerces start-up ----
 
 template <class Layer>
@@ -205,7 +202,7 @@ public:
     TreeBuilder(Document* document, Node& root) : document_(document), open_{{&root, false}} {}
 
     void StartElement(std::u16string name) override {
-        // The tree is built and freed recursively: depth is limited.
+        // Loading keeps to the depth that readers of XML documents can be expected to take.
         if (open_.size() > static_cast<size_t>(kMaxElementDepth)) {
             throw XmlLoadError{TooDeepMessage()};
         }
@@ -261,7 +258,6 @@ BasicXmlDocument<Layer>::BasicXmlDocument() : root_(MakeRoot()) {}
 template <class Layer>
 BasicXmlDocument<Layer>::~BasicXmlDocument() {
     typename Layer::ScopedLock lock(Layer::Lock());
-    dom_.reset();
     root_.reset();
 } // xerces_ stops Xerces last
 
@@ -302,15 +298,14 @@ void BasicXmlDocument<Layer>::Load(const XmlParse& parse, std::u16string_view so
 }
 
 template <class Layer>
-std::string BasicXmlDocument<Layer>::ToText() {
+std::string BasicXmlDocument<Layer>::ToText() const {
     using Exception = typename Layer::Exception;
     const char16_t* const unexpected = u"Unexpected error parsing xml";
-    std::optional<std::string> text;
+    if (root_->children_.empty()) {
+        throw Exception(unexpected);
+    }
     try {
-        BuildDom();
-        if (dom_) {
-            text = WriteDom(*dom_);
-        }
+        return WriteTree(*root_->children_.front());
     } catch (const xerces::XMLException& e) {
         throw Exception(FromXerces(e.getMessage()));
     } catch (const xerces::DOMException& e) {
@@ -318,27 +313,32 @@ std::string BasicXmlDocument<Layer>::ToText() {
     } catch (...) {
         throw Exception(unexpected);
     }
-    if (!text) {
-        throw Exception(unexpected);
-    }
-    return std::move(*text);
 }
 
-// Rebuilds the DOM from the first top-level element; leaves none when there is no element.
 template <class Layer>
-void BasicXmlDocument<Layer>::BuildDom() {
-    dom_.reset();
-    if (root_->children_.empty()) {
-        return;
+std::string BasicXmlDocument<Layer>::WriteTree(const Node& top) {
+    XmlTextWriter writer;
+    struct Step {
+        const Node* node;
+        size_t nextChild;
+    };
+    std::vector<Step> path;
+    const auto start = [&writer, &path](const Node& node) {
+        writer.StartElement(node.name_, node.attributes_, node.innerText_, node.cdata_,
+                            !node.children_.empty());
+        path.push_back({&node, 0});
+    };
+    start(top);
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.nextChild < step.node->children_.size()) {
+            start(*step.node->children_[step.nextChild++]);
+        } else {
+            writer.EndElement();
+            path.pop_back();
+        }
     }
-    const Node& top = *root_->children_.front();
-    dom_.reset(GetLSImplementation()->createDocument());
-    // Made like every other element (not as a namespace-aware document element), so that a prefixed
-    // document element such as "ns:config" is written back as it was read.
-    xerces::DOMElement* element = dom_->createElement(top.name_.c_str());
-    dom_->appendChild(element);
-    top.CopyToDomElement(*element);
-    top.BuildDomChildren(*element);
+    return writer.Finish();
 }
 
 } // namespace Larkwheel::Helper::XmlCore

@@ -2,7 +2,6 @@
 
 #include "helpers/TextConversion.h"
 
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -140,12 +139,6 @@ private:
     bool sawElement_ = false;
 };
 
-void SetIfPossible(xerces::DOMConfiguration& config, const XMLCh* name, bool value) {
-    if (config.canSetParameter(name, value)) {
-        config.setParameter(name, value);
-    }
-}
-
 std::optional<std::u16string> Parse(const xerces::InputSource& input, XmlContent& content) {
     ContentHandler handler(content);
     xerces::SecurityManager limits;
@@ -222,10 +215,6 @@ void StopXerces() {
     xerces::XMLPlatformUtils::Terminate();
 }
 
-xerces::DOMImplementation* GetLSImplementation() {
-    return xerces::DOMImplementationRegistry::getDOMImplementation(u"LS");
-}
-
 std::u16string FromXerces(const XMLCh* text) {
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
@@ -249,22 +238,6 @@ std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlConte
     xerces::MemBufInputSource input(reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(),
                                     widePath.c_str());
     return Parse(input, content);
-}
-
-std::optional<std::string> WriteDom(const xerces::DOMDocument& document) {
-    xerces::DOMImplementation* implementation = GetLSImplementation();
-    XercesPtr<xerces::DOMLSSerializer> serializer(implementation->createLSSerializer());
-    xerces::DOMConfiguration& config = *serializer->getDomConfig();
-    SetIfPossible(config, XMLUni::fgDOMXMLDeclaration, true);
-    SetIfPossible(config, XMLUni::fgDOMWRTFormatPrettyPrint, true);
-
-    xerces::MemBufFormatTarget target(1023);
-    XercesPtr<xerces::DOMLSOutput> output(implementation->createLSOutput());
-    output->setByteStream(&target);
-    if (!serializer->write(&document, output.get())) {
-        return std::nullopt;
-    }
-    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()));
 }
 
 std::u16string TooDeepMessage() {

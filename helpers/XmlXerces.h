@@ -1,11 +1,11 @@
 #pragma once
 
-// The Xerces-C side of the XML tree: start-up and shut-down, parsing a document and writing a DOM.
+// The Xerces-C side of the XML tree: start-up and shut-down and parsing a document.
 // Only the XML implementation files include this header (and tests, for the expansion limit).
 
 #include "helpers/XmlCore.h"
 
-#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XercesDefs.hpp>
 
 #include <optional>
 #include <string>
@@ -18,12 +18,10 @@ namespace Larkwheel::Helper::XmlCore {
 void StartXerces();
 void StopXerces();
 
-// The DOM implementation registered for the feature "LS".
-xerces::DOMImplementation* GetLSImplementation();
-
 std::u16string FromXerces(const XMLCh* text);
 
-// Loading refuses documents nested deeper than this: the tree is built and freed recursively.
+// Loading refuses documents nested deeper than this (scripts may build deeper trees, which are
+// freed and written without recursion).
 constexpr int kMaxElementDepth = 1000;
 // The load failure of such a document.
 std::u16string TooDeepMessage();
@@ -47,9 +45,5 @@ struct XmlLoadError {
 // the result is empty on success and the message otherwise.
 std::optional<std::u16string> ParseXmlText(const std::u16string& text, XmlContent& content);
 std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlContent& content);
-
-// The document with the XML declaration, pretty-printed, as UTF-8 up to its first NUL byte; empty
-// when Xerces reports a failure without throwing. Xerces exceptions pass through.
-std::optional<std::string> WriteDom(const xerces::DOMDocument& document);
 
 } // namespace Larkwheel::Helper::XmlCore

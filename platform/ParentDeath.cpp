@@ -1,7 +1,11 @@
 #include "platform/ParentDeath.h"
 
+#include "platform/Descendants.h"
+
 #include <csignal>
+#include <pthread.h>
 #include <sys/prctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
@@ -12,8 +16,9 @@ namespace {
 // abort's SIGTERM keeps its own meaning.
 constexpr int kParentEndedSignal = SIGHUP;
 
-void EndOwnGroup(int) {
-    ::kill(0, SIGKILL);
+[[noreturn]] void EndWithDescendants(int signal) {
+    EndDescendants();
+    ::_exit(128 + signal);
 }
 
 } // namespace
@@ -22,19 +27,25 @@ ProcessId CurrentProcessId() {
     return ::getpid();
 }
 
-void EndProcessGroupWithParent(ProcessId expectedParent) {
-    // The group to end is this process's own, never the one of whoever started it (a leader
-    // already is one; for anyone else this makes a new group).
-    ::setpgid(0, 0);
-    struct sigaction action {};
-    action.sa_handler = EndOwnGroup;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kParentEndedSignal, &action, nullptr);
-    ::prctl(PR_SET_PDEATHSIG, kParentEndedSignal);
-    // The parent may have ended before the watch was set; then the signal never comes.
-    if (::getppid() != expectedParent) {
-        EndOwnGroup(kParentEndedSignal);
+void EndWithDescendantsOnTerminateOrParentEnd(ProcessId parent) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, kParentEndedSignal);
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (parent > 0) {
+        ::prctl(PR_SET_PDEATHSIG, kParentEndedSignal);
+        // The parent may have ended before the watch was set; then the signal never comes.
+        if (::getppid() != parent) {
+            EndWithDescendants(kParentEndedSignal);
+        }
     }
+    std::thread([signals] {
+        int signal = 0;
+        while (::sigwait(&signals, &signal) != 0) {
+        }
+        EndWithDescendants(signal);
+    }).detach();
 }
 
 } // namespace Platform

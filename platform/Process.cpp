@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/LastError.h"
+#include "platform/ProcessLimits.h"
 
 #include <cerrno>
 #include <csignal>
@@ -131,6 +132,8 @@ ProcessId Spawn(const std::string& program, const std::vector<std::string>& argu
         SetLastError(Win32ErrorFromErrno(failure));
         return -1;
     }
+    // A limit this process took on for itself is not the started program's.
+    RestoreAddressSpaceLimitOf(child);
     return child;
 }
 

@@ -3,21 +3,28 @@
 //
 //   larkwheel-job <script file> <result file> [<service process id>]
 //
-// Given the service's process id, it ends itself and every program its script started when the
-// service ends, so that no run outlives the service that follows it.
+// Every program its script starts, and what those start in turn, ends with the run: when the script
+// ends, when the service asks the run to end (SIGTERM) and, given the service's process id, when the
+// service ends, the job program ends all its descendants, also those that moved to a session or
+// process group of their own (it is their subreaper, so nothing it started escapes to init).
+// It runs with an address-space limit: a script that takes more memory fails instead of drawing
+// the system's out-of-memory killer onto some process of the computer.
 // The script file holds the script as UTF-8 (read up to its first NUL byte). The outcome goes into
 // the result file (see JobOutcome.h); the exit code is 0 once it is written. Message boxes are
 // answered by their default button, since nobody watches a scheduled run.
 #include "helpers/TextConversion.h"
 #include "library/InstallFamilies.h"
+#include "platform/Descendants.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/ParentDeath.h"
+#include "platform/ProcessLimits.h"
 #include "platform/WholeFileWrite.h"
 #include "service/job/JobScriptRun.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 
@@ -25,6 +32,7 @@ namespace {
 
 constexpr int kExitResultNotWritten = 1;
 constexpr int kExitUsage = 2;
+constexpr uint64_t kAddressSpaceLimit = uint64_t{2} << 30; // 2 GiB
 
 // Runs the script only from a file of the user's own that no one else may read or write: a file
 // another account could change would run its script as this user.
@@ -56,13 +64,18 @@ int main(int argc, char** argv) {
         std::cerr << "usage: larkwheel-job <script file> <result file> [<service process id>]" << std::endl;
         return kExitUsage;
     }
-    if (service > 0) {
-        Platform::EndProcessGroupWithParent(service);
+    // Before any other thread starts.
+    Platform::BecomeSubreaper();
+    Platform::EndWithDescendantsOnTerminateOrParentEnd(service);
+    if (!Platform::kAddressSanitizerBuild) {
+        Platform::LimitAddressSpace(kAddressSpaceLimit);
     }
     Platform::AnswerMessageBoxesOnStandardError();
     Larkwheel::Library::InstallAllFamilies();
     std::string result = SchedulerService::FormatJobOutcome(RunScriptFile(argv[1]));
-    if (!Platform::WriteWholeFile(argv[2], result.data(), result.size())) {
+    const bool written = Platform::WriteWholeFile(argv[2], result.data(), result.size());
+    Platform::EndDescendants();
+    if (!written) {
         std::cerr << "larkwheel-job: cannot write the result file " << argv[2] << std::endl;
         return kExitResultNotWritten;
     }

@@ -210,14 +210,15 @@ TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
     }
 }
 
-TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSize) {
+TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKeepsTheNewestFiles) {
     constexpr uint64_t kRotationSize = 0x200000;
-    constexpr int kCalls = 1000000;
+    constexpr int kCalls = 300000; // about 13 files of 2 MiB
+    const std::string message = "Function called: String.Length ";
     std::string path = folder_ / "tool.log";
     UseLog(path);
     uint64_t largest = 0;
     for (int call = 0; call < kCalls; ++call) {
-        Log::Instance().LogTrace(u"Function called: String.Length");
+        Log::Instance().LogTrace(Utf8ToWide(message + std::to_string(call)));
         if (call % 1000 == 0) {
             largest = std::max<uint64_t>(largest, fs::file_size(path));
         }
@@ -225,19 +226,71 @@ TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSize) {
     largest = std::max<uint64_t>(largest, fs::file_size(path));
     EXPECT_LT(largest, 2 * kRotationSize);
 
-    uint64_t entries = 0;
+    // The log and the newest moved-aside files hold the last calls, each once, without a gap.
+    std::set<int> calls;
     size_t files = 0;
+    uint64_t bytes = 0;
     for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
         ++files;
+        bytes += fs::file_size(file);
         EXPECT_LT(fs::file_size(file), 2 * kRotationSize) << file;
         std::string text = TempFolder::Read(file.string());
-        for (size_t at = text.find("TRACE \t("); at != std::string::npos;
-             at = text.find("TRACE \t(", at + 1)) {
-            ++entries;
+        for (size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) {
+            EXPECT_TRUE(calls.insert(std::stoi(text.substr(at + message.size()))).second);
         }
     }
-    EXPECT_EQ(entries, static_cast<uint64_t>(kCalls)) << "no entry is lost";
-    EXPECT_GT(files, 2u);
+    EXPECT_EQ(files, 1 + kKeptAsideLogs);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(*calls.rbegin(), kCalls - 1);
+    EXPECT_GT(*calls.begin(), 0) << "the oldest files are deleted";
+    EXPECT_EQ(static_cast<size_t>(*calls.rbegin() - *calls.begin() + 1), calls.size()) << "no gap";
+    EXPECT_GE(bytes, kKeptAsideLogs * kRotationSize) << "each file moved aside is full";
+}
+
+TEST_F(HelperLog, MovingASixthFileAsideDeletesTheOldestOfItsLog) {
+    const std::vector<std::string> older = {"tool2020-01-01 00.00.00.log", "tool2020-01-01 00.00.00 (2).log",
+                                            "tool2020-01-01 00.00.00 (10).log", "tool2021-06-01 12.00.00.log",
+                                            "tool2022-01-01 00.00.00.log"};
+    // Files of other logs, or not moved aside by a log, are never touched.
+    const std::vector<std::string> others = {"tool.txt",
+                                             "tool2.log",
+                                             "toolbox2019-01-01 00.00.00.log",
+                                             "tool2019-01-01 00.00.00 (x).log",
+                                             "tool2019-01-01 00.00.00 (1).log",
+                                             "tool2019-01-01 00.00.00.txt",
+                                             "tool2019-1-01 00.00.00.log"};
+    for (const std::string& name : older) {
+        folder_.Write(name, "old\r\n");
+    }
+    for (const std::string& name : others) {
+        folder_.Write(name, "other\r\n");
+    }
+    const std::string full(0x200000, 'o');
+    const std::string path = folder_.Write("tool.log", full);
+    const auto existing = [this](const std::vector<std::string>& names) {
+        std::vector<std::string> present;
+        for (const std::string& name : names) {
+            if (fs::exists(folder_ / name)) {
+                present.push_back(name);
+            }
+        }
+        return present;
+    };
+
+    UseLog(path); // moves the full log aside: the oldest of the six goes
+    EXPECT_EQ(existing(older), std::vector<std::string>(older.begin() + 1, older.end()));
+    // Numbers within one second count as numbers: " (2)" is older than " (10)".
+    std::ofstream(path, std::ios::binary | std::ios::app) << full;
+    Log::Instance().LogTrace(u"moves the log aside again");
+    EXPECT_EQ(existing(older), std::vector<std::string>(older.begin() + 2, older.end()));
+    EXPECT_EQ(existing(others), others);
+    size_t logs = 0;
+    for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
+        const std::string name = file.filename().string();
+        logs += name == "tool.log" || (name.size() >= 23 && name.rfind("tool", 0) == 0 &&
+                                       IsTimeStamp(name.substr(4, 19), '.') && name.substr(4, 4) > "2022");
+    }
+    EXPECT_EQ(logs, 3u) << "the log and the two files moved aside now";
 }
 
 // The lines of a file, each entry's line cut to its message.

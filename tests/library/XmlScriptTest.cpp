@@ -112,3 +112,41 @@ TEST(XmlScript, AHandleOfAnotherClassIsRefusedAtRunTime) {
 }
 
 } // namespace
+
+// Trees a script builds with Xml.AddChildNode have no depth limit: they are written and freed
+// without recursion. A document deeper than the loader's limit is written all the same; the
+// loader then refuses it.
+TEST(XmlScript, TreesOfAnyDepthAreExtractedAndDestroyed) {
+    for (const int depth : {1000, 1001, 100000}) {
+        SCOPED_TRACE(depth);
+        auto run = RunScript("$doc = Xml.CreateXmlDocument()\n"
+                             "$node = Xml.GetRootNode($doc)\n"
+                             "$level = 0\n"
+                             "While ($level < " +
+                             std::to_string(depth) +
+                             ") {\n"
+                             "  $node = Xml.AddChildNode($node, \"n\")\n"
+                             "  $level = $level + 1\n"
+                             "}\n"
+                             "$text = Xml.ExtractXml($doc)\n"
+                             "Xml.DestroyXmlDocument($doc)\n"
+                             "$again = Xml.OpenXmlDocument($text)\n");
+        const std::string text = TextOf(*run, u"$text");
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<n>", 0), 0u);
+        size_t starts = 0;
+        for (size_t at = text.find("<n>"); at != std::string::npos; at = text.find("<n>", at + 3)) {
+            ++starts;
+        }
+        EXPECT_EQ(starts, static_cast<size_t>(depth - 1));
+        EXPECT_NE(text.find("<n/>"), std::string::npos);
+        const std::string message = WideToUtf8(run->error.message);
+        EXPECT_EQ(message.find("Structured Exception"), std::string::npos) << message;
+        if (depth <= 1000) {
+            EXPECT_FALSE(run->error.error) << message;
+            EXPECT_EQ(TypeOf(*run, u"$again"), "handle:Xml:XmlDocument");
+        } else {
+            EXPECT_TRUE(run->error.error);
+            EXPECT_NE(message.find("nested more than 1000 levels"), std::string::npos) << message;
+        }
+    }
+}

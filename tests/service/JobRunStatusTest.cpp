@@ -4,6 +4,7 @@
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
 #include "platform/Process.h"
+#include "platform/ProcessLimits.h"
 #include "service/schedule/JobProcess.h"
 #include "service/schedule/SqlStatement.h"
 
@@ -141,6 +142,56 @@ TEST_F(JobRunStatus, AnAbortEndsTheRunAndWhatItStartedWithinSeconds) {
     EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
         << "the program the script started outlived the abort";
     EXPECT_TRUE(LogShows("Warning", "Job 'Sleeps' was aborted. Aborted on request."));
+}
+
+// Programs that left the job program's session end with the run, whether the script ends by itself
+// or is aborted.
+class RunWithProgramInOwnSession : public JobRunStatus, public testing::WithParamInterface<bool> {};
+
+TEST_P(RunWithProgramInOwnSession, EndsThatProgramWithTheRun) {
+    const bool abort = GetParam();
+    const std::string sleepSeconds = UniqueSleepSeconds();
+    const std::string job =
+        AddJob("Sleeper", SleepInOwnSessionLine(sleepSeconds) + (abort ? kSpinningScript : "$a = 1\r\n"),
+               {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StoredOccurrence running = RunUntilExecuting(job, clock);
+    if (abort) {
+        ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+        AbortRun(running.runId);
+    }
+    StoredOccurrence ended = AwaitOnlyOccurrence(job, abort ? 10 : 1);
+    EXPECT_EQ(ended.description, abort ? "Aborted on request." : "The script ran to its end.");
+    EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
+        << "a program in a session of its own outlived the run";
+    KillProcessesWithArgument(sleepSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndedByItselfOrAborted, RunWithProgramInOwnSession, testing::Bool());
+
+// A script that takes more memory than a job program may have fails its run; the service and its
+// next run go on.
+TEST_F(JobRunStatus, AScriptPastTheMemoryLimitFailsItsRunAndTheServiceGoesOn) {
+    if (Platform::kAddressSanitizerBuild) {
+        GTEST_SKIP() << "job programs of a sanitizer build run without the address-space limit";
+    }
+    // Each replacement multiplies the text's length; the last would need far more than the limit.
+    const std::string greedy = AddJob("Greedy",
+                                      "$a = \"aaaaaaaaaaaaaaaa\"\r\n"
+                                      "$b = String.Replace($a, \"a\", $a)\r\n"
+                                      "$c = String.Replace($b, \"a\", $b)\r\n"
+                                      "$d = String.Replace($c, \"a\", \"aaaaaaaa\")\r\n"
+                                      "$e = String.Replace($d, \"a\", $c)\r\n",
+                                      {OneOffAt(kDue)});
+    const std::string next = AddJob("Next", "$a = 1\r\n", {OneOffAt(kDue + 60)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    RunUntilExecuting(greedy, clock);
+    StoredOccurrence failed = AwaitOnlyOccurrence(greedy, 3, 110s);
+    EXPECT_EQ(failed.description, "String.Replace: not enough memory to complete the call.");
+    EXPECT_TRUE(LogShows("Error", "Job 'Greedy' failed: "));
+    clock->Set(kDue + 60);
+    scheduler->Wake();
+    EXPECT_EQ(AwaitOnlyOccurrence(next, 1).description, "The script ran to its end.");
 }
 
 TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -46,4 +48,27 @@ inline int CountProcessesWithArgument(const std::string& argument, bool children
 
 inline bool ProcessWithArgumentRuns(const std::string& argument) {
     return CountProcessesWithArgument(argument) > 0;
+}
+
+// Kills each process with the text on its command line, by its id: what a failing test left behind.
+inline void KillProcessesWithArgument(const std::string& argument) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") == std::string::npos &&
+            ProcessFile(entry.path(), "cmdline").find(argument) != std::string::npos) {
+            ::kill(std::stoi(id), SIGKILL);
+        }
+    }
+}
+
+// A script line that starts a sleep of `seconds` in a session of its own (`setsid -f` forks it
+// off and returns at once): a program that left the job program's process group.
+inline std::string SleepInOwnSessionLine(const std::string& seconds) {
+    return "System.Run(\"/usr/bin/setsid\", \"-f /bin/sleep " + seconds + "\")\r\n";
+}
+
+// Seconds for a sleep that no other test's sleep has on its command line.
+inline std::string UniqueSleepSeconds() {
+    return "4000." + std::to_string(std::random_device{}() % 1000000);
 }

@@ -293,4 +293,23 @@ TEST(ServiceCrash, ARunClaimedButNeverStartedIsMissedAndItsOccurrenceRunsInItsMi
     EXPECT_EQ(next.Stop(), 0);
 }
 
+// A program that the script put in a session of its own goes with the job program too.
+TEST(ServiceCrash, AKilledServiceLeavesNoProgramOfItsRunsInASessionOfItsOwn) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    const std::string sleepSeconds = UniqueSleepSeconds();
+    ServiceProcess service(folder, instance);
+    const std::string job = AddJobJustDue(*ConnectTo(instance), SleepInOwnSessionLine(sleepSeconds) +
+                                                                    "While (true) {\r\n $x = 1\r\n}\r\n");
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+
+    service.Kill();
+    EXPECT_TRUE(Eventually([&] {
+        return !ProcessWithArgumentRuns(sleepSeconds) && !ProcessWithArgumentRuns(folder + "/runs/");
+    })) << "a program of a run outlived its service";
+    KillProcessesWithArgument(sleepSeconds);
+}
+
 } // namespace

@@ -1,0 +1,86 @@
+#include "platform/Descendants.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace Platform {
+
+namespace {
+
+// The parent of a process as its "pid (name) state ppid ..." line in /proc tells it (the name may
+// hold blanks and parentheses); 0 when the process has ended meanwhile.
+ProcessId ParentOf(const std::string& process) {
+    std::ifstream file("/proc/" + process + "/stat", std::ios::binary);
+    const std::string stat{std::istreambuf_iterator<char>(file), {}};
+    const std::string::size_type close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 > stat.size()) {
+        return 0;
+    }
+    return static_cast<ProcessId>(std::strtol(stat.c_str() + close + 4, nullptr, 10));
+}
+
+// Every process of the system by its parent.
+std::unordered_multimap<ProcessId, ProcessId> ChildrenByParent() {
+    std::unordered_multimap<ProcessId, ProcessId> children;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        return children;
+    }
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue; // not a process
+        }
+        if (const ProcessId parent = ParentOf(name); parent > 0) {
+            children.emplace(parent, static_cast<ProcessId>(std::stol(name)));
+        }
+    }
+    ::closedir(proc);
+    return children;
+}
+
+} // namespace
+
+bool BecomeSubreaper() {
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+std::vector<ProcessId> FindDescendants(ProcessId ancestor) {
+    const std::unordered_multimap<ProcessId, ProcessId> children = ChildrenByParent();
+    std::vector<ProcessId> descendants;
+    auto addChildrenOf = [&](ProcessId parent) {
+        const auto [first, last] = children.equal_range(parent);
+        for (auto child = first; child != last; ++child) {
+            descendants.push_back(child->second);
+        }
+    };
+    addChildrenOf(ancestor);
+    for (size_t next = 0; next < descendants.size(); ++next) {
+        addChildrenOf(descendants[next]);
+    }
+    return descendants;
+}
+
+void EndDescendants() {
+    const ProcessId self = ::getpid();
+    for (;;) {
+        for (const ProcessId descendant : FindDescendants(self)) {
+            ::kill(descendant, SIGKILL);
+        }
+        int status = 0;
+        if (::waitpid(-1, &status, __WALL) < 0 && errno != EINTR) {
+            return; // ECHILD: no child is left
+        }
+    }
+}
+
+} // namespace Platform
