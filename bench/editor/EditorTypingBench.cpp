@@ -84,13 +84,14 @@ struct Figures {
 };
 
 // The editor as the program sets it up, in a window of its own, with the script loaded.
-CLarkwheelSyntaxEditCtrl* OpenEditor(const std::string& script) {
+CLarkwheelSyntaxEditCtrl* OpenEditor(const std::string& script, bool withDefinition = true) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Typing", wxDefaultPosition, wxSize(900, 700));
     auto* ctrl = new CLarkwheelSyntaxEditCtrl(frame, wxID_ANY, wxBORDER_NONE);
     ctrl->SetEditorFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
     ctrl->ShowLineNumbers(true);
     ctrl->EnableOutlining(true);
-    if (auto definition = AppResources::Find(u"XML", Ids::kLanguageDefinition)) {
+    auto definition = AppResources::Find(u"XML", Ids::kLanguageDefinition);
+    if (definition && withDefinition) {
         ctrl->LoadXmlSettings(Larkwheel::Helper::Utf8ToWide(*definition));
     }
     ctrl->EnableMemberLists(true);
@@ -163,14 +164,16 @@ struct LongLineFigures {
     double idleShare; // of one core, while the caret blinks
 };
 
-LongLineFigures TypeIntoLongLine(wxEventLoopBase& loop, int characters) {
+// Without the language definition the control colours and folds nothing, which leaves the edit
+// control's own work (layout and drawing of the line): the least a keystroke can cost.
+LongLineFigures TypeIntoLongLine(wxEventLoopBase& loop, int characters, bool withDefinition) {
     std::string script = "// one long line of statements\r\n$count = 0\r\n";
     const std::string statement = "$count = $count + File.Exists(\"/tmp/a b\") ";
     while (script.size() < (1u << 20)) {
         script += statement;
     }
     script += "\r\n$done = True\r\n";
-    CLarkwheelSyntaxEditCtrl* ctrl = OpenEditor(script);
+    CLarkwheelSyntaxEditCtrl* ctrl = OpenEditor(script, withDefinition);
     ctrl->GotoLine(2);
     ctrl->LineEnd();
     ctrl->EnsureCaretVisible();
@@ -212,11 +215,13 @@ int main(int argc, char** argv) {
             std::printf("%-8d %-12.3f %-12.3f %-12.3f\n", lines, figures.median, figures.worst,
                         figures.repaint);
         }
-        LongLineFigures longLine = TypeIntoLongLine(*loop, 60);
-        std::printf(
-            "1 MB line: median %.3f ms, worst %.3f ms per character; idle with the caret blinking: %.1f %% "
-            "of a core\n",
-            longLine.median, longLine.worst, 100 * longLine.idleShare);
+        for (bool withDefinition : {true, false}) {
+            LongLineFigures longLine = TypeIntoLongLine(*loop, 60, withDefinition);
+            std::printf("1 MB line%s: median %.3f ms, worst %.3f ms per character; idle with the caret "
+                        "blinking: %.1f %% of a core\n",
+                        withDefinition ? "" : " (no colouring or folding)", longLine.median, longLine.worst,
+                        100 * longLine.idleShare);
+        }
         wxEventLoopBase::SetActive(nullptr);
     }
     wxEntryCleanup();
