@@ -7,6 +7,9 @@
 #include "app/resources/ResourceIds.h"
 #include "interpreter/FunctionRegistry.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -320,6 +323,58 @@ TEST_F(EditCtrl, TheLineNumberMarginFitsTheLargestLineNumber) {
     ctrl->SetScriptText(u"$a = 1");
     EXPECT_LT(ctrl->GetMarginWidth(0), width100000); // and narrow again
     EXPECT_GE(ctrl->GetMarginWidth(0), needed(1));
+}
+
+TEST_F(EditCtrl, TheCallTipIsDrawnInTheThemesTooltipColours) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$a = 1\r\n$b = 2\r\n$c = 3\r\n");
+    ASSERT_NE(ctrl, nullptr);
+    // A font change resets every style; the tip keeps its colours.
+    ctrl->SetEditorFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE)));
+    Type("$e = File.Exists(");
+    ASSERT_TRUE(ctrl->CallTipActive());
+    const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    ASSERT_NE(back, text);
+
+    // The tip shows above the caret's line: the screen there, with the tip's background and text.
+    const wxPoint caret = ctrl->ClientToScreen(ctrl->PointFromPosition(ctrl->GetCurrentPos()));
+    const int height = 3 * ctrl->TextHeight(0);
+    const wxRect area(caret.x - 200, caret.y - height, 600, height);
+    size_t backPixels = 0, textPixels = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            wxBitmap picture(area.width, area.height);
+            {
+                wxMemoryDC memory(picture);
+                wxScreenDC screen;
+                memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+            }
+            const wxImage image = picture.ConvertToImage();
+            auto is = [&](int x, int y, const wxColour& colour) { // alpha aside, which the tip does not draw
+                return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                       image.GetBlue(x, y) == colour.Blue();
+            };
+            // The tip is where its background is; the text counts only inside it.
+            wxRect tip;
+            backPixels = textPixels = 0;
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                for (int x = 0; x < image.GetWidth(); ++x) {
+                    if (is(x, y, back)) {
+                        ++backPixels;
+                        tip = tip.IsEmpty() ? wxRect(x, y, 1, 1) : tip.Union(wxRect(x, y, 1, 1));
+                    }
+                }
+            }
+            for (int y = tip.GetTop(); y <= tip.GetBottom() && !tip.IsEmpty(); ++y) {
+                for (int x = tip.GetLeft(); x <= tip.GetRight(); ++x) {
+                    textPixels += is(x, y, text);
+                }
+            }
+            return backPixels > 2500 && textPixels > 50;
+        },
+        std::chrono::seconds(10)))
+        << "background " << back.GetAsString() << ": " << backPixels << " pixels, text " << text.GetAsString()
+        << ": " << textPixels;
 }
 
 TEST_F(EditCtrl, HelpKeywordsOfTheTokenAtOrBeforeTheCaret) {
