@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,11 @@ std::u16string LowerScheme(std::u16string_view address) {
     std::u16string scheme(address.substr(0, colon == std::u16string_view::npos ? 0 : colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), Larkwheel::ToLowerAscii);
     return scheme;
+}
+
+LinkLauncher& Launcher() {
+    static LinkLauncher launcher;
+    return launcher;
 }
 
 } // namespace
@@ -32,5 +38,13 @@ void OpenLink(const std::u16string& address) {
                                                               Platform::MB_DEFBUTTON2) != Platform::IDYES) {
         return;
     }
-    wxLaunchDefaultBrowser(ToWx(address));
+    if (Launcher()) {
+        Launcher()(address);
+    } else {
+        wxLaunchDefaultBrowser(ToWx(address));
+    }
+}
+
+LinkLauncher SetLinkLauncher(LinkLauncher launcher) {
+    return std::exchange(Launcher(), std::move(launcher));
 }

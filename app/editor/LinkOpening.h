@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,3 +11,8 @@ bool OpensWithoutAsking(std::u16string_view address);
 
 // Opens the address with the desktop's handler, after asking when its scheme calls for it.
 void OpenLink(const std::u16string& address);
+
+// Replaces the desktop's handler that OpenLink hands an address to (the GUI tests take it); an
+// empty function restores it. Returns the previous one.
+using LinkLauncher = std::function<void(const std::u16string& address)>;
+LinkLauncher SetLinkLauncher(LinkLauncher launcher);

@@ -13,12 +13,16 @@
 #include "scheduler_ui/WindowMessages.h"
 #include "scheduler_ui/WxText.h"
 
+#include <wx/settings.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kLineNumberMargin = 0;
 constexpr int kOutlineMargin = 1;
+constexpr int kLineNumberMinimumWidth = 30;
 // A finished background check, posted by its worker to the control.
 constexpr int kCheckFinished = WindowMessages::kUser + 120;
 // Changes are checked at most this often; the changes in between are checked together.
@@ -79,9 +83,7 @@ CLarkwheelSyntaxEditCtrl::CLarkwheelSyntaxEditCtrl(wxWindow* parent, wxWindowID 
     SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW);
     FoldDisplayTextSetStyle(wxSTC_FOLDDISPLAYTEXT_BOXED);
 
-    StyleSetHotSpot(TextStyles::kLink, true);
-    StyleSetUnderline(TextStyles::kLink, true);
-    StyleSetForeground(TextStyles::kLink, kLinkColour);
+    ApplyStyles();
     SetHotspotActiveUnderline(true);
 
     AutoCompSetOrder(wxSTC_ORDER_CUSTOM);
@@ -120,7 +122,7 @@ bool CLarkwheelSyntaxEditCtrl::LoadXmlSettings(const std::u16string& xml) {
         return false;
     }
     definition_ = std::move(definition);
-    ApplyDefinitionStyles();
+    ApplyStyles();
     UpdateOutlineAndColours();
     return true;
 }
@@ -147,8 +149,27 @@ void CLarkwheelSyntaxEditCtrl::SetMemberListImages(const wxBitmap& function, con
 
 void CLarkwheelSyntaxEditCtrl::SetEditorFont(const wxFont& font) {
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);
-    StyleClearAll();
-    ApplyDefinitionStyles();
+    StyleClearAll(); // every style takes the font, and loses whatever else was set on it
+    ApplyStyles();
+    UpdateLineNumberMargin();
+}
+
+void CLarkwheelSyntaxEditCtrl::ShowLineNumbers(bool show) {
+    lineNumbers_ = show;
+    SetMarginWidth(kLineNumberMargin, 0);
+    UpdateLineNumberMargin();
+}
+
+// As wide as the largest line number needs in the margin's font, and never narrower than 30 pixels.
+void CLarkwheelSyntaxEditCtrl::UpdateLineNumberMargin() {
+    if (!lineNumbers_) {
+        return;
+    }
+    const wxString widest = "_" + wxString(wxString::Format("%d", GetLineCount()).length(), '9');
+    const int width = std::max(kLineNumberMinimumWidth, TextWidth(wxSTC_STYLE_LINENUMBER, widest));
+    if (width != GetMarginWidth(kLineNumberMargin)) {
+        SetMarginWidth(kLineNumberMargin, width);
+    }
 }
 
 std::u16string CLarkwheelSyntaxEditCtrl::GetScriptText() const {
@@ -332,6 +353,9 @@ void CLarkwheelSyntaxEditCtrl::HideCallTip() {
 void CLarkwheelSyntaxEditCtrl::OnModified(wxStyledTextEvent& event) {
     if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) {
         ++textGeneration_;
+        if (event.GetLinesAdded() != 0) {
+            UpdateLineNumberMargin();
+        }
         if (!checkTimer_.IsRunning()) {
             checkTimer_.StartOnce(kCheckDelayMs);
         }
@@ -503,7 +527,18 @@ void CLarkwheelSyntaxEditCtrl::OnHotspotClick(wxStyledTextEvent& event) {
     event.Skip();
 }
 
-void CLarkwheelSyntaxEditCtrl::ApplyDefinitionStyles() {
+// Everything the control sets on its styles. A new font resets every style (StyleClearAll), so this
+// runs again after one, and after a new definition.
+void CLarkwheelSyntaxEditCtrl::ApplyStyles() {
+    StyleSetForeground(TextStyles::kVariable, kVariableColour);
+    StyleSetForeground(TextStyles::kName, kNameColour);
+    // Links: the hotspot is what makes a click on them reach OnHotspotClick.
+    StyleSetForeground(TextStyles::kLink, kLinkColour);
+    StyleSetHotSpot(TextStyles::kLink, true);
+    StyleSetUnderline(TextStyles::kLink, true);
+    // Call tips in the desktop theme's tooltip colours (the control's own are grey on white).
+    CallTipSetBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    CallTipSetForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
     if (!definition_) {
         return;
     }
@@ -513,7 +548,4 @@ void CLarkwheelSyntaxEditCtrl::ApplyDefinitionStyles() {
     for (size_t b = 0; b < definition_->colourBlocks.size() && b < TextStyles::kMaxColourBlocks; ++b) {
         StyleSetForeground(TextStyles::kBlockBase + b, ToColour(definition_->colourBlocks[b].colour));
     }
-    StyleSetForeground(TextStyles::kVariable, kVariableColour);
-    StyleSetForeground(TextStyles::kName, kNameColour);
-    StyleSetForeground(TextStyles::kLink, kLinkColour);
 }

@@ -46,8 +46,12 @@ public:
     // Colours and folds the whole text now (after the definition changed).
     void UpdateOutlineAndColours();
     void SetMemberListImages(const wxBitmap& function, const wxBitmap& property);
-    // The font of every style of the text.
+    // The font of every style of the text; the control's own colours, links and call-tip colours
+    // stay as they are.
     void SetEditorFont(const wxFont& font);
+    // The line-number margin, as wide as the largest line number needs (at least 30 pixels); it
+    // widens and narrows with the number of lines and the font.
+    void ShowLineNumbers(bool show);
 
     // The text up to its first NUL, and a new text that starts unmodified at the top.
     std::u16string GetScriptText() const;
@@ -109,7 +113,8 @@ private:
     void OnCheckFinished(wxThreadEvent& event);
 
     void StyleLines(int firstLine, int lastLine);
-    void ApplyDefinitionStyles();
+    void ApplyStyles();
+    void UpdateLineNumberMargin();
     void ShowMemberList();
     void ShowCallTip(const std::u16string& signature);
     void WatchTopLevel(bool watch);
@@ -124,6 +129,7 @@ private:
     std::optional<LanguageDefinition> definition_;
     bool memberLists_ = false;
     bool outlining_ = false;
+    bool lineNumbers_ = false;
     std::u16string shownTip_;
     wxTopLevelWindow* watchedTopLevel_ = nullptr;
 

@@ -30,6 +30,7 @@
 #include <wx/printdlg.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 using namespace Ids;
 
@@ -65,6 +66,18 @@ void ForgetTarget(CLarkwheelSyntaxDoc& document) {
     if (document.IsJobMode()) {
         document.SetJob(u"");
     }
+}
+
+// The print dialog and the preview window take the keyboard focus; when they are gone it goes back
+// to the script, so that the frame's keys (Ctrl+P, Ctrl+N ...) work again without a click. Later,
+// once the window that had the focus is gone and the main window is active again.
+void FocusEditorAfterPrinting(const wxWeakRef<wxWindow>& editor) {
+    wxTheApp->CallAfter([editor] {
+        if (editor) {
+            wxGetTopLevelParent(editor)->Raise();
+            editor->SetFocus();
+        }
+    });
 }
 
 } // namespace
@@ -132,7 +145,7 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
     frame->SetContent(ctrl_);
 
     ctrl_->SetEditorFont(EditorFont());
-    ctrl_->SetMarginWidth(0, 30); // line numbers
+    ctrl_->ShowLineNumbers(true);
     ctrl_->EnableOutlining(true); // the outline margin; the outline itself runs from the first update
     std::vector<wxBitmap> images = LoadImageStrip(kMemberListImages, 16);
     if (images.size() >= 2) {
@@ -394,7 +407,9 @@ void CLarkwheelSyntaxEditView::OnPrint(wxCommandEvent&) {
     wxPrintDialogData data(CSchedulerUIApp::Get().GetPrintData());
     wxPrinter printer(&data);
     std::unique_ptr<wxPrintout> printout(OnCreatePrintout());
-    if (printer.Print(GetFrame(), printout.get(), true)) {
+    const bool printed = printer.Print(GetFrame(), printout.get(), true);
+    FocusEditorAfterPrinting(ctrl_);
+    if (printed) {
         CSchedulerUIApp::Get().GetPrintData() = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
         ShowError(u"The script could not be printed.");
@@ -412,6 +427,10 @@ void CLarkwheelSyntaxEditView::OnPrintPreview(wxCommandEvent&) {
     auto* frame = new wxPreviewFrame(preview, CSchedulerUIApp::Get().GetMainFrame(),
                                      "Print Preview - " + GetDocument()->GetTitle(), wxDefaultPosition,
                                      wxSize(800, 700));
+    frame->Bind(wxEVT_CLOSE_WINDOW, [editor = wxWeakRef<wxWindow>(ctrl_)](wxCloseEvent& event) {
+        event.Skip(); // the preview frame closes itself
+        FocusEditorAfterPrinting(editor);
+    });
     frame->Initialize();
     frame->Show();
 }

@@ -8,6 +8,10 @@
 // background check runs as it would. Prints the median and the worst time per script size, and
 // the median time of one full repaint of the window for comparison: a new line or a brace moves or
 // refolds every line below it on screen, which costs one such repaint.
+//
+// Then the same for a script with one line of about 1 MB (statements one after another), typed at
+// the end of that line, and the UI thread's processor time while the editor sits idle with the
+// caret blinking on it (for 5 s), as a share of one core.
 
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/fixtures/VirtualDisplay.h"
@@ -27,6 +31,7 @@
 #include <glib.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -78,28 +83,34 @@ struct Figures {
     double repaint; // median of a full repaint of the window, for comparison
 };
 
-Figures TypeInto(wxEventLoopBase& loop, int lines, int characters) {
+// The editor as the program sets it up, in a window of its own, with the script loaded.
+CLarkwheelSyntaxEditCtrl* OpenEditor(const std::string& script, bool withDefinition = true) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Typing", wxDefaultPosition, wxSize(900, 700));
     auto* ctrl = new CLarkwheelSyntaxEditCtrl(frame, wxID_ANY, wxBORDER_NONE);
     ctrl->SetEditorFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-    ctrl->SetMarginWidth(0, 30);
+    ctrl->ShowLineNumbers(true);
     ctrl->EnableOutlining(true);
-    if (auto definition = AppResources::Find(u"XML", Ids::kLanguageDefinition)) {
+    auto definition = AppResources::Find(u"XML", Ids::kLanguageDefinition);
+    if (definition && withDefinition) {
         ctrl->LoadXmlSettings(Larkwheel::Helper::Utf8ToWide(*definition));
     }
     ctrl->EnableMemberLists(true);
-    ctrl->SetScriptText(Larkwheel::Helper::Utf8ToWide(Script(lines)));
+    ctrl->SetScriptText(Larkwheel::Helper::Utf8ToWide(script));
     frame->Show();
     ctrl->SetFocus();
-    ctrl->GotoLine(lines / 2);
-    ctrl->LineEnd();
-    ctrl->EnsureCaretVisible();
-    for (auto settle = Clock::now() + std::chrono::milliseconds(500); Clock::now() < settle;) {
+    return ctrl;
+}
+
+void Settle(wxEventLoopBase& loop, std::chrono::milliseconds time) {
+    for (auto end = Clock::now() + time; Clock::now() < end;) {
         Dispatch(loop);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
 
-    const std::string typed = " $x = File.Exists(\"a\") {\r\n}\r\n";
+// Types the characters one by one as the keyboard does; the UI time of each, sorted.
+std::vector<double> TypeCharacters(wxEventLoopBase& loop, CLarkwheelSyntaxEditCtrl* ctrl,
+                                   const std::string& typed, int characters) {
     std::vector<double> times;
     for (int i = 0; i < characters; ++i) {
         const char key = typed[i % typed.size()];
@@ -115,6 +126,18 @@ Figures TypeInto(wxEventLoopBase& loop, int lines, int characters) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+Figures TypeInto(wxEventLoopBase& loop, int lines, int characters) {
+    CLarkwheelSyntaxEditCtrl* ctrl = OpenEditor(Script(lines));
+    ctrl->GotoLine(lines / 2);
+    ctrl->LineEnd();
+    ctrl->EnsureCaretVisible();
+    Settle(loop, std::chrono::milliseconds(500));
+
+    std::vector<double> times = TypeCharacters(loop, ctrl, " $x = File.Exists(\"a\") {\r\n}\r\n", characters);
     std::vector<double> repaints;
     for (int i = 0; i < 20; ++i) {
         auto start = Clock::now();
@@ -123,11 +146,49 @@ Figures TypeInto(wxEventLoopBase& loop, int lines, int characters) {
         Dispatch(loop);
         repaints.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    frame->Destroy();
+    wxGetTopLevelParent(ctrl)->Destroy();
     Dispatch(loop);
-    std::sort(times.begin(), times.end());
     std::sort(repaints.begin(), repaints.end());
     return {times[times.size() / 2], times.back(), repaints[repaints.size() / 2]};
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+struct LongLineFigures {
+    double median;
+    double worst;
+    double idleShare; // of one core, while the caret blinks
+};
+
+// Without the language definition the control colours and folds nothing, which leaves the edit
+// control's own work (layout and drawing of the line): the least a keystroke can cost.
+LongLineFigures TypeIntoLongLine(wxEventLoopBase& loop, int characters, bool withDefinition) {
+    std::string script = "// one long line of statements\r\n$count = 0\r\n";
+    const std::string statement = "$count = $count + File.Exists(\"/tmp/a b\") ";
+    while (script.size() < (1u << 20)) {
+        script += statement;
+    }
+    script += "\r\n$done = True\r\n";
+    CLarkwheelSyntaxEditCtrl* ctrl = OpenEditor(script, withDefinition);
+    ctrl->GotoLine(2);
+    ctrl->LineEnd();
+    ctrl->EnsureCaretVisible();
+    Settle(loop, std::chrono::milliseconds(2000));
+
+    std::vector<double> times = TypeCharacters(loop, ctrl, " $x = 1 + $y", characters);
+    Settle(loop, std::chrono::milliseconds(1000)); // the last check ends
+
+    const auto idle = std::chrono::seconds(5);
+    const double cpuStart = ThreadCpuSeconds();
+    Settle(loop, idle);
+    const double idleShare = (ThreadCpuSeconds() - cpuStart) / std::chrono::duration<double>(idle).count();
+    wxGetTopLevelParent(ctrl)->Destroy();
+    Dispatch(loop);
+    return {times[times.size() / 2], times.back(), idleShare};
 }
 
 } // namespace
@@ -145,10 +206,21 @@ int main(int argc, char** argv) {
         std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
         wxEventLoopBase::SetActive(loop.get());
         std::printf("%-8s %-12s %-12s %-12s\n", "lines", "median ms", "worst ms", "repaint ms");
+        const bool longLineOnly = argc > 1 && std::string(argv[1]) == "--long-line";
         for (int lines : {100, 2000, 10000}) {
+            if (longLineOnly) {
+                break;
+            }
             Figures figures = TypeInto(*loop, lines, 300);
             std::printf("%-8d %-12.3f %-12.3f %-12.3f\n", lines, figures.median, figures.worst,
                         figures.repaint);
+        }
+        for (bool withDefinition : {true, false}) {
+            LongLineFigures longLine = TypeIntoLongLine(*loop, 60, withDefinition);
+            std::printf("1 MB line%s: median %.3f ms, worst %.3f ms per character; idle with the caret "
+                        "blinking: %.1f %% of a core\n",
+                        withDefinition ? "" : " (no colouring or folding)", longLine.median, longLine.worst,
+                        100 * longLine.idleShare);
         }
         wxEventLoopBase::SetActive(nullptr);
     }

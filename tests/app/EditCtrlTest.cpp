@@ -7,6 +7,11 @@
 #include "app/resources/ResourceIds.h"
 #include "interpreter/FunctionRegistry.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
+#include <wx/uiaction.h>
+
 #include <algorithm>
 
 namespace {
@@ -225,6 +230,151 @@ TEST_F(EditCtrl, LinksOpenDirectlyOnlyForWebFtpAndMail) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"file:///etc/passwd"), std::u16string::npos);
     EXPECT_EQ(boxes[0].style & Platform::MB_YESNO, Platform::MB_YESNO);
+}
+
+TEST_F(EditCtrl, ACtrlClickOnALinkReachesTheOpenerAfterAnyFontChange) {
+    std::vector<std::u16string> launched;
+    SetLinkLauncher([&](const std::u16string& address) { launched.push_back(address); });
+    CLarkwheelSyntaxEditCtrl* ctrl =
+        Editor(u"// help: http://example.org/help\r\n$a = 1 // file:///etc/hosts\r\n$b = 2\r\n");
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->SetEditorFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_TELETYPE)));
+    ctrl->Colourise(0, -1);
+    EXPECT_TRUE(ctrl->StyleGetHotSpot(TextStyles::kLink));
+    EXPECT_TRUE(ctrl->StyleGetUnderline(TextStyles::kLink));
+
+    struct Case {
+        std::string text;                  // what is clicked
+        int modifiers;                     // held while clicking
+        Platform::MessageBoxAnswer answer; // to the question, when one is asked
+        std::vector<std::u16string> launched;
+        size_t questions;
+    } cases[] = {
+        {"example.org", wxMOD_NONE, Platform::IDYES, {}, 0},                           // a plain click
+        {"org/help", wxMOD_CONTROL, Platform::IDYES, {u"http://example.org/help"}, 0}, // opens at once
+        {"$b", wxMOD_CONTROL, Platform::IDYES, {}, 0},                                 // no link
+        {"etc/", wxMOD_CONTROL, Platform::IDNO, {}, 1},                                // asks first
+        {"hosts", wxMOD_CONTROL, Platform::IDYES, {u"file:///etc/hosts"}, 1},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        boxes.clear();
+        answers.assign(1, c.answer);
+        const int position = static_cast<int>(ctrl->GetText().ToStdString().find(c.text)) + 1;
+        wxPoint point = ctrl->ClientToScreen(ctrl->PointFromPosition(position));
+        wxUIActionSimulator input;
+        input.MouseMove(point.x + 2, point.y + ctrl->TextHeight(0) / 2);
+        if (c.modifiers == wxMOD_CONTROL) {
+            input.KeyDown(WXK_CONTROL);
+        }
+        input.MouseClick();
+        if (c.modifiers == wxMOD_CONTROL) {
+            input.KeyUp(WXK_CONTROL);
+        }
+        ProcessEvents();
+        if (!c.launched.empty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !launched.empty(); })) << c.text;
+        } else if (c.questions > 0) {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes.empty(); })) << c.text;
+        }
+        ProcessEvents();
+        EXPECT_EQ(launched, c.launched) << c.text;
+        EXPECT_EQ(boxes.size(), c.questions) << c.text;
+    }
+    SetLinkLauncher(nullptr);
+}
+
+TEST_F(EditCtrl, TheLineNumberMarginFitsTheLargestLineNumber) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor();
+    ASSERT_NE(ctrl, nullptr);
+    // What the margin needs to show a number whole: its text and the margin's padding of 3 pixels.
+    auto needed = [&](int number) {
+        return ctrl->TextWidth(wxSTC_STYLE_LINENUMBER, std::to_string(number)) + 3;
+    };
+    EXPECT_EQ(ctrl->GetMarginWidth(0), 30); // the narrowest, for short scripts
+
+    std::u16string text;
+    for (int line = 1; line < 9999; ++line) {
+        text += u"$a = 1\r\n";
+    }
+    ctrl->SetScriptText(text);
+    ASSERT_EQ(ctrl->GetLineCount(), 9999);
+    EXPECT_GE(ctrl->GetMarginWidth(0), needed(9999));
+    const int width9999 = ctrl->GetMarginWidth(0);
+
+    ctrl->DocumentEnd();
+    ProcessEvents();
+    Type("\r"); // the 10 000th line, typed
+    ASSERT_EQ(ctrl->GetLineCount(), 10000);
+    EXPECT_GE(ctrl->GetMarginWidth(0), needed(10000));
+    EXPECT_GT(ctrl->GetMarginWidth(0), width9999);
+
+    for (int line = 9999; line < 100000; ++line) {
+        text += u"$a = 1\r\n";
+    }
+    ctrl->SetScriptText(text);
+    ASSERT_EQ(ctrl->GetLineCount(), 100000);
+    EXPECT_GE(ctrl->GetMarginWidth(0), needed(100000));
+
+    ctrl->SetEditorFont(wxFont(wxFontInfo(20).Family(wxFONTFAMILY_TELETYPE))); // a bigger font
+    EXPECT_GE(ctrl->GetMarginWidth(0), needed(100000));
+
+    const int width100000 = ctrl->GetMarginWidth(0);
+    ctrl->SetScriptText(u"$a = 1");
+    EXPECT_LT(ctrl->GetMarginWidth(0), width100000); // and narrow again
+    EXPECT_GE(ctrl->GetMarginWidth(0), needed(1));
+}
+
+TEST_F(EditCtrl, TheCallTipIsDrawnInTheThemesTooltipColours) {
+    CLarkwheelSyntaxEditCtrl* ctrl = Editor(u"$a = 1\r\n$b = 2\r\n$c = 3\r\n");
+    ASSERT_NE(ctrl, nullptr);
+    // A font change resets every style; the tip keeps its colours.
+    ctrl->SetEditorFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE)));
+    Type("$e = File.Exists(");
+    ASSERT_TRUE(ctrl->CallTipActive());
+    const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    ASSERT_NE(back, text);
+
+    // The tip shows above the caret's line: the screen there, with the tip's background and text.
+    const wxPoint caret = ctrl->ClientToScreen(ctrl->PointFromPosition(ctrl->GetCurrentPos()));
+    const int height = 3 * ctrl->TextHeight(0);
+    const wxRect area(caret.x - 200, caret.y - height, 600, height);
+    size_t backPixels = 0, textPixels = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            wxBitmap picture(area.width, area.height);
+            {
+                wxMemoryDC memory(picture);
+                wxScreenDC screen;
+                memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+            }
+            const wxImage image = picture.ConvertToImage();
+            auto is = [&](int x, int y, const wxColour& colour) { // alpha aside, which the tip does not draw
+                return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                       image.GetBlue(x, y) == colour.Blue();
+            };
+            // The tip is where its background is; the text counts only inside it.
+            wxRect tip;
+            backPixels = textPixels = 0;
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                for (int x = 0; x < image.GetWidth(); ++x) {
+                    if (is(x, y, back)) {
+                        ++backPixels;
+                        tip = tip.IsEmpty() ? wxRect(x, y, 1, 1) : tip.Union(wxRect(x, y, 1, 1));
+                    }
+                }
+            }
+            for (int y = tip.GetTop(); y <= tip.GetBottom() && !tip.IsEmpty(); ++y) {
+                for (int x = tip.GetLeft(); x <= tip.GetRight(); ++x) {
+                    textPixels += is(x, y, text);
+                }
+            }
+            return backPixels > 2500 && textPixels > 50;
+        },
+        std::chrono::seconds(10)))
+        << "background " << back.GetAsString() << ": " << backPixels << " pixels, text " << text.GetAsString()
+        << ": " << textPixels;
 }
 
 TEST_F(EditCtrl, HelpKeywordsOfTheTokenAtOrBeforeTheCaret) {
