@@ -66,7 +66,7 @@ CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent)
     tree_->AssignImageList(images);
     edit_ = new CLarkwheelSyntaxEditCtrl(this, kEditId, wxBORDER_SUNKEN);
     edit_->SetEditorFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New")));
-    edit_->SetMarginWidth(0, 30);
+    edit_->ShowLineNumbers(true);
     if (std::optional<std::string_view> definition = AppResources::Find(u"XML", Ids::kLanguageDefinition)) {
         edit_->LoadXmlSettings(Utf8ToWide(*definition));
     }
