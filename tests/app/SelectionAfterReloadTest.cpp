@@ -275,15 +275,17 @@ TEST_P(SelectionAfterReload, TheNextGestureAndTheCommandActOnTheRowsShownSelecte
     EXPECT_EQ(ChangedInDatabase(), expected);
 }
 
+std::string CaseName(const testing::TestParamInfo<SelectionCase>& info) {
+    static const char* const kGestures[] = {"Click", "ShiftClick", "Down"};
+    return std::string(info.param.scheduledJobs ? "ScheduledJobs" : "Jobs") +
+           kGestures[static_cast<int>(info.param.gesture)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Gestures, SelectionAfterReload,
     testing::Values(SelectionCase{false, Gesture::Click}, SelectionCase{false, Gesture::ShiftClick},
                     SelectionCase{false, Gesture::Down}, SelectionCase{true, Gesture::Click},
                     SelectionCase{true, Gesture::ShiftClick}, SelectionCase{true, Gesture::Down}),
-    [](const testing::TestParamInfo<SelectionCase>& info) {
-        static const char* const kGestures[] = {"Click", "ShiftClick", "Down"};
-        return std::string(info.param.scheduledJobs ? "ScheduledJobs" : "Jobs") +
-               kGestures[static_cast<int>(info.param.gesture)];
-    });
+    CaseName);
 
 } // namespace
