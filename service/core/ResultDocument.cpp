@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace SchedulerService {
 
 using namespace DataManager::XmlValue;
@@ -93,8 +95,8 @@ std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) 
     return std::move(document_);
 }
 
-std::string WriteResultDocument(const ExecutionResult& result) {
-    ResultDocumentWriter writer;
+std::string WriteResultDocument(const ExecutionResult& result, std::string buffer) {
+    ResultDocumentWriter writer(std::move(buffer));
     std::vector<std::string_view> columns;
     std::vector<std::optional<std::string_view>> values;
     for (const RowSet& rowSet : result.rowSets) {

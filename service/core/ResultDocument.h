@@ -49,7 +49,8 @@ private:
     std::optional<std::string> unfitColumn_;
 };
 
-std::string WriteResultDocument(const ExecutionResult& result);
+// The whole result as one document, written into `buffer`'s storage (its text is replaced).
+std::string WriteResultDocument(const ExecutionResult& result, std::string buffer = {});
 
 std::string WriteFailureDocument(const Failure& failure);
 

@@ -148,17 +148,6 @@ TEST(ResultDocument, AWriterGivenAnEarlierAnswersBufferWritesTheSameDocument) {
         ExecutionResult{},
     };
     for (const ExecutionResult& result : cases) {
-        ResultDocumentWriter writer(earlier);
-        std::vector<std::string_view> columns;
-        std::vector<std::optional<std::string_view>> values;
-        for (const RowSet& rowSet : result.rowSets) {
-            columns.assign(rowSet.columns.begin(), rowSet.columns.end());
-            writer.BeginRows(columns);
-            for (const auto& row : rowSet.rows) {
-                values.assign(row.begin(), row.end());
-                writer.AddRow(values);
-            }
-        }
-        EXPECT_EQ(writer.Finish(result.failure), WriteResultDocument(result));
+        EXPECT_EQ(WriteResultDocument(result, earlier), WriteResultDocument(result));
     }
 }
