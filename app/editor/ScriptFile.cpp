@@ -6,8 +6,6 @@
 #include "helpers/TextConversion.h"
 #include "platform/WholeFileWrite.h"
 
-#include <cstring>
-
 namespace {
 
 std::u16string Number(size_t value) {
@@ -17,9 +15,9 @@ std::u16string Number(size_t value) {
 // What the editor's text (up to the first NUL, converted from UTF-8) loses of the file's bytes.
 std::u16string LossOnSave(std::string_view bytes) {
     std::u16string loss;
-    const char* nul = static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
-    const std::string_view kept = nul ? bytes.substr(0, static_cast<size_t>(nul - bytes.data())) : bytes;
-    if (nul != nullptr) {
+    const size_t nul = bytes.find('\0');
+    const std::string_view kept = bytes.substr(0, nul);
+    if (nul != std::string_view::npos) {
         loss = u"it holds a NUL byte, and only the " + Number(kept.size()) + u" bytes before it (of " +
                Number(bytes.size()) + u") were loaded; the rest of the file is not saved";
     }

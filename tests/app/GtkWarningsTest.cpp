@@ -127,6 +127,9 @@ TEST(GtkWarnings, AStartALittleUseAndAnExitWriteNone) {
         folder.Write("first.larkwheel", "$a = 1\r\nMessageBox.ShowInfo(\"a\", \"b\")\r\n");
     const std::string log = folder / "program.log";
 
+    // In the sanitizer build: fontconfig's and GTK's caches live until the process ends and are
+    // never freed; the program's own leaks are the in-process tests' to find.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::string program = LARKWHEEL_BINARY_DIR "/bin/larkwheel";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script.c_str()), nullptr};
     posix_spawn_file_actions_t output;

@@ -29,7 +29,7 @@ std::u16string Script(int lines) {
 
 wxPreviewFrame* FindPreviewFrame() {
     for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* frame = wxDynamicCast(window, wxPreviewFrame);
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window);
             frame != nullptr && !frame->IsBeingDeleted()) {
             return frame;
         }

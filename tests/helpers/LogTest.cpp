@@ -236,7 +236,7 @@ TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKe
         EXPECT_LT(fs::file_size(file), 2 * kRotationSize) << file;
         std::string text = TempFolder::Read(file.string());
         for (size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) {
-            EXPECT_TRUE(calls.insert(std::stoi(text.substr(at + message.size()))).second);
+            EXPECT_TRUE(calls.insert(std::stoi(text.substr(at + message.size(), 12))).second);
         }
     }
     EXPECT_EQ(files, 1 + kKeptAsideLogs);
