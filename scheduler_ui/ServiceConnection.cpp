@@ -8,6 +8,7 @@
 #include "scheduler_ui/PollingThread.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -36,7 +37,11 @@ ServiceConnection::ServiceConnection(const Scheduler::SharedMem::ChannelNames& n
 ServiceConnection::~ServiceConnection() = default;
 
 bool ServiceConnection::ServiceIsRunning() {
-    // Taking the lock means that no service holds it; it is given back at once.
+    // Taking the lock means that no service holds it; it is given back at once. The connections of
+    // this process look one at a time: another one's look, holding the lock for that moment, would
+    // pass for a running service, and the exchange would then wait out the channel's whole time.
+    static std::mutex looking;
+    std::lock_guard<std::mutex> oneAtATime(looking);
     if (Platform::WaitForObject(*serviceLock_, 0) != Platform::kWaitObject0) {
         return true;
     }
