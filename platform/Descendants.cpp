@@ -1,11 +1,11 @@
 #include "platform/Descendants.h"
 
+#include "platform/ProcFile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -19,8 +19,7 @@ namespace {
 // The parent of a process as its "pid (name) state ppid ..." line in /proc tells it (the name may
 // hold blanks and parentheses); 0 when the process has ended meanwhile.
 ProcessId ParentOf(const std::string& process) {
-    std::ifstream file("/proc/" + process + "/stat", std::ios::binary);
-    const std::string stat{std::istreambuf_iterator<char>(file), {}};
+    const std::string stat = ReadProcFile("/proc/" + process + "/stat");
     const std::string::size_type close = stat.rfind(')');
     if (close == std::string::npos || close + 4 > stat.size()) {
         return 0;

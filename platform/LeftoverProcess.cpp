@@ -1,8 +1,8 @@
 #include "platform/LeftoverProcess.h"
 
+#include "platform/ProcFile.h"
+
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace Platform {
@@ -12,8 +12,7 @@ namespace {
 constexpr std::chrono::milliseconds kEndPoll{10};
 
 std::string ProcFile(ProcessId id, const char* name) {
-    std::ifstream file("/proc/" + std::to_string(id) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return ReadProcFile("/proc/" + std::to_string(id) + "/" + name);
 }
 
 // Ended: gone, or a zombie that its new parent has not reaped yet. The state follows the command
