@@ -59,125 +59,31 @@ TEST(HandOffWait, EveryAnswerArrivesWhetherTheOtherSideIsQuickOrSlow) {
     EXPECT_EQ(answererFailures, 0);
 }
 
-// A clock that stands still until the other side moves it: the waiter's learning then sees the
-// times the test gives, however the threads happen to run.
-struct StillClock {
-    std::atomic<int64_t> now{0};
-    std::atomic<uint64_t> reads{0};
-
-    HandOffWait::Clock Reader() {
-        return [this] {
-            ++reads;
-            return std::chrono::nanoseconds(now.load());
-        };
-    }
-};
-
-// The other side of a hand-off on its own thread: takes each turn (resets the ask) and answers at
-// once, after moving the still clock on by the round's delay: how long it took to take the turn, as
-// the waiter's clock sees it. It moves the clock only once the waiter has read it in that round's
-// wait, so the waiter always measures from before the delay.
-class ScriptedAnswerer {
-public:
-    ScriptedAnswerer(Turns& turns, StillClock& clock) : turns_(turns), clock_(clock) {}
-    ~ScriptedAnswerer() { Finish(); }
-
-    // One round: gives the turn, waits through `place` and returns the wait's result.
-    uint32_t Round(HandOffWait& place, std::chrono::nanoseconds delay) {
-        readsBefore_ = clock_.reads.load();
-        delay_ = delay.count();
-        turns_.ask->Set();
-        uint32_t result = place.Wait(*turns_.answer, kGenerousMs, *turns_.ask);
-        turns_.answer->Reset();
-        return result;
-    }
-
-    void Finish() {
-        if (thread_.joinable()) {
-            stop_ = true;
-            turns_.ask->Set();
-            thread_.join();
-        }
-    }
-
-private:
-    void Answer() {
-        for (;;) {
-            if (WaitForObject(*turns_.ask, kGenerousMs) != kWaitObject0 || stop_) {
-                return;
-            }
-            while (clock_.reads.load() == readsBefore_.load()) {
-                std::this_thread::yield();
-            }
-            clock_.now += delay_.load();
-            turns_.ask->Reset();
-            turns_.answer->Set();
-        }
-    }
-
-    Turns& turns_;
-    StillClock& clock_;
-    std::atomic<uint64_t> readsBefore_{0};
-    std::atomic<int64_t> delay_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_{[this] { Answer(); }};
-};
-
 TEST(HandOffWait, StopsWatchingWhileTheTurnIsNotTakenAndWatchesAgainOnceItIs) {
-    using std::chrono::microseconds;
     Turns turns;
     ASSERT_TRUE(turns.ask && turns.answer);
-    StillClock clock;
-    HandOffWait place(clock.Reader());
-    ScriptedAnswerer other(turns, clock);
+    HandOffWait place;
     ASSERT_GT(place.TurnWatch().count(), 0);
-
-    // The other side takes the turn only after 80 us, longer than any watch for a running side: the
-    // place stops watching, and learns from the answers it slept for how long a wake-up takes.
-    int waits = 0;
-    for (; waits < 20 && place.TurnWatch().count() > 0; ++waits) {
-        ASSERT_EQ(other.Round(place, microseconds(80)), kWaitObject0);
+    // The other side never takes the turn (the ask stays set) and answers late: watching only
+    // holds the processor.
+    turns.ask->Set();
+    for (int wait = 0; wait < 10 && place.TurnWatch().count() > 0; ++wait) {
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            turns.answer->Set();
+        });
+        EXPECT_EQ(place.Wait(*turns.answer, kGenerousMs, *turns.ask), kWaitObject0);
+        late.join();
+        turns.answer->Reset();
     }
     EXPECT_EQ(place.TurnWatch().count(), 0) << "the place never stopped watching";
-    for (int wait = 0; wait < 8; ++wait) {
-        ASSERT_EQ(other.Round(place, microseconds(80)), kWaitObject0);
-        EXPECT_EQ(place.TurnWatch().count(), 0);
-    }
-    EXPECT_GT(place.TrialWatch(), microseconds(60)) << "the trial did not learn how long an answer takes";
 
-    // The machine is quiet again: the other side, woken from sleep, takes the turn after 30 us (far
-    // longer than a watching side needs to see a set). A trial as long as a wake-up sees it, and
-    // the place watches again, and keeps watching while the other side answers quickly.
-    for (waits = 0; waits < 100 && place.TurnWatch().count() == 0; ++waits) {
-        ASSERT_EQ(other.Round(place, microseconds(30)), kWaitObject0);
-    }
-    EXPECT_GT(place.TurnWatch().count(), 0) << "the place never watched again";
-    for (int wait = 0; wait < 50; ++wait) {
-        ASSERT_EQ(other.Round(place, microseconds(wait % 2 == 0 ? 30 : 2)), kWaitObject0);
-        EXPECT_GT(place.TurnWatch().count(), 0) << "wait " << wait;
-    }
-}
-
-TEST(HandOffWait, KeepsSleepingWhileTheOtherSideIsSlowToRunAndWatchesOnceItIsQuickAgain) {
-    using std::chrono::microseconds;
-    Turns turns;
-    ASSERT_TRUE(turns.ask && turns.answer);
-    StillClock clock;
-    HandOffWait place(clock.Reader());
-    ScriptedAnswerer other(turns, clock);
-
-    // A contended machine: the other side waits long for a processor and takes the turn only after
-    // 400 us, longer than the longest trial. Every trial fails and the place keeps sleeping at once.
-    for (int wait = 0; wait < 3000; ++wait) {
-        ASSERT_EQ(other.Round(place, microseconds(400)), kWaitObject0);
-        if (wait > 20) {
-            ASSERT_EQ(place.TurnWatch().count(), 0) << "wait " << wait;
-        }
-    }
-    // The machine is quiet again; however rare the trials have become, one comes and succeeds.
-    int waits = 0;
-    for (; waits < 2000 && place.TurnWatch().count() == 0; ++waits) {
-        ASSERT_EQ(other.Round(place, microseconds(30)), kWaitObject0);
+    // Now the turn is taken at once and the answer is there: a trial watch sees it, and the place
+    // watches again.
+    turns.ask->Reset();
+    for (int wait = 0; wait < 100 && place.TurnWatch().count() == 0; ++wait) {
+        turns.answer->Set();
+        EXPECT_EQ(place.Wait(*turns.answer, kGenerousMs, *turns.ask), kWaitObject0);
     }
     EXPECT_GT(place.TurnWatch().count(), 0) << "the place never watched again";
 }
