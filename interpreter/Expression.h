@@ -30,7 +30,9 @@ using Line = boost::container::small_vector<class Expression*, 8>;
 
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.
-// Every node belongs to its parser's expression list; links never own.
+// The tree's nodes and the results made while checking and running belong to their parser's
+// expression list; the result items of a line's step list belong to that list (LineProgram). Links
+// never own.
 class Expression {
 public:
     explicit Expression(Token* token);

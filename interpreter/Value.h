@@ -35,7 +35,9 @@ enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 // the system compares type names (or the kinds that stand for the scalar ones). A number made from
 // a 64-bit integer keeps only that integer until something reads its text, which is then written
 // exactly as the number would have had it from the start: a loop whose arithmetic reads only the
-// integers never writes a text. Values are passed by deep copy; copies share only the handle cell.
+// integers never writes a text. A copy is deep and shares only the handle cell; where a value is
+// only read (a variable's value read by a line, a call's plain arguments, a loop variable's element)
+// it is shared instead, and a shared value is never changed in place: a change goes to a copy.
 // A value owns its elements and properties, never its handle object.
 //
 // The type name is a pointer to one shared copy: the TypeNames constants for the scalar kinds,

@@ -42,12 +42,6 @@ protected:
         }
     }
 
-    CLarkwheelSyntaxEditView* Open(const std::string& path) {
-        CLarkwheelSyntaxDoc* document = App().OpenScriptFile(Utf8ToWide(path), -1);
-        ProcessEvents();
-        return document ? dynamic_cast<CLarkwheelSyntaxEditView*>(document->GetFirstView()) : nullptr;
-    }
-
     // File > Save in the window, as the user chooses it there.
     void Save(CLarkwheelSyntaxEditView* view, int command = Ids::kSave) {
         view->GetJobFrame()->Activate();
@@ -62,7 +56,7 @@ class EditorFileCases : public EditorFiles, public testing::WithParamInterface<F
 TEST_P(EditorFileCases, SaveAsksBeforeWritingOverWhatItDidNotLoad) {
     const FileCase& c = GetParam();
     const std::string path = folder.Write("script.larkwheel", c.bytes);
-    CLarkwheelSyntaxEditView* view = Open(path);
+    CLarkwheelSyntaxEditView* view = OpenScript(path);
     ASSERT_NE(view, nullptr);
     view->GetEditCtrl()->AppendText("\n$mine = 1");
     ProcessEvents();
@@ -74,7 +68,7 @@ TEST_P(EditorFileCases, SaveAsksBeforeWritingOverWhatItDidNotLoad) {
         std::ofstream(path, std::ios::app) << "\n$theirs = 1";
         break;
     case Change::SavedInASecondWindow: {
-        CLarkwheelSyntaxEditView* second = Open(path); // a document of its own on the same file
+        CLarkwheelSyntaxEditView* second = OpenScript(path); // a document of its own on the same file
         ASSERT_NE(second, nullptr);
         ASSERT_NE(second->GetDocument(), view->GetDocument());
         second->GetEditCtrl()->AppendText("\n$second = 1");

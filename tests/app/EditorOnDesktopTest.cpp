@@ -1,6 +1,6 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
-#include "app/fixtures/AppFixture.h"
+#include "app/fixtures/DesktopFixture.h"
 #include "app/fixtures/UiThreadWatchdog.h"
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
@@ -31,19 +31,8 @@ constexpr char kChain[] = "// Chained conditions.\r\n"
                           "}\r\n";
 
 // The editor on a desktop with a window manager, driven by real mouse and key events.
-class EditorOnDesktop : public AppFixture {
+class EditorOnDesktop : public DesktopFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        if (!IsSkipped()) {
-            manager_ = std::make_unique<WindowManager>();
-        }
-    }
-    void TearDown() override {
-        AppFixture::TearDown();
-        manager_.reset();
-    }
-
     // Clicks into the editor at the start of the line, scrolled into view first: once the window
     // is made short, the editor shows fewer lines than the script has.
     void ClickLine(CLarkwheelSyntaxEditCtrl* ctrl, int line) {
@@ -58,7 +47,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_F(EditorOnDesktop, TypingAfterTheWindowMovedKeepsTheUiThreadAnswering) {

@@ -29,12 +29,6 @@ protected:
         }
     }
 
-    CLarkwheelSyntaxEditView* Open(const std::string& path) {
-        CLarkwheelSyntaxDoc* document = App().OpenScriptFile(Utf8ToWide(path), -1);
-        ProcessEvents();
-        return document ? dynamic_cast<CLarkwheelSyntaxEditView*>(document->GetFirstView()) : nullptr;
-    }
-
     // Closes the window as its close box does; whether it went.
     bool CloseWindow(CLarkwheelSyntaxEditView* view) {
         wxDocument* document = view->GetDocument();
@@ -48,8 +42,8 @@ protected:
 };
 
 TEST_F(Editor, UntitledTitlesCountEveryScriptWindowOfAFile) {
-    Open(folder.Write("a.larkwheel", "$a = 1"));
-    Open(folder.Write("b.larkwheel", "$b = 2"));
+    OpenScript(folder.Write("a.larkwheel", "$a = 1"));
+    OpenScript(folder.Write("b.larkwheel", "$b = 2"));
     CLarkwheelSyntaxEditView* view = NewScript();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetDocument()->GetTitle(), "Untitled3");
@@ -82,7 +76,7 @@ TEST_F(Editor, SavingAnUntitledScriptAsksForANameOnceAndWritesUtf8) {
     ASSERT_GE(App().RecentFiles().Size(), 1u);
     EXPECT_EQ(App().RecentFiles().At(0), Utf8ToWide(path) + u".larkwheel");
 
-    Open(folder.Write("other.larkwheel", "")); // now first in the recent files
+    OpenScript(folder.Write("other.larkwheel", "")); // now first in the recent files
     view->GetJobFrame()->Activate();
     view->Activate(true);
     view->GetEditCtrl()->AppendText("\n$y = 2");
@@ -95,26 +89,27 @@ TEST_F(Editor, SavingAnUntitledScriptAsksForANameOnceAndWritesUtf8) {
 
 TEST_F(Editor, AByteOrderMarkStaysAndANulEndsTheText) {
     std::string marked = folder.Write("marked.larkwheel", "\xEF\xBB\xBF$a = 1");
-    CLarkwheelSyntaxEditView* view = Open(marked);
+    CLarkwheelSyntaxEditView* view = OpenScript(marked);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetEditCtrl()->GetScriptText(), u"\uFEFF$a = 1");
     view->GetEditCtrl()->AppendText("2");
     Command(Ids::kSave);
     EXPECT_EQ(TempFolder::Read(marked), "\xEF\xBB\xBF$a = 12");
 
-    CLarkwheelSyntaxEditView* cut = Open(folder.Write("nul.larkwheel", std::string("$a = 1\0$b = 2", 13)));
+    CLarkwheelSyntaxEditView* cut =
+        OpenScript(folder.Write("nul.larkwheel", std::string("$a = 1\0$b = 2", 13)));
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->GetEditCtrl()->GetScriptText(), u"$a = 1");
 }
 
 TEST_F(Editor, ClosingAskAboutChangesAndHonoursTheAnswer) {
     std::string path = folder.Write("keep.larkwheel", "$a = 1");
-    CLarkwheelSyntaxEditView* view = Open(path);
+    CLarkwheelSyntaxEditView* view = OpenScript(path);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(CloseWindow(view)); // no changes: no question
     EXPECT_TRUE(boxes.empty());
 
-    view = Open(path);
+    view = OpenScript(path);
     view->GetEditCtrl()->AppendText("\n$b = 2");
     answers.push_back(Platform::IDCANCEL);
     EXPECT_FALSE(CloseWindow(view));
@@ -139,8 +134,8 @@ TEST_F(Editor, ClosingAskAboutChangesAndHonoursTheAnswer) {
 TEST_F(Editor, ARecentFileThatNoLongerLoadsLeavesTheList) {
     std::string first = folder.Write("first.larkwheel", "$a = 1");
     std::string second = folder.Write("second.larkwheel", "$b = 2");
-    Open(first);
-    Open(second); // the recent files: second, first
+    OpenScript(first);
+    OpenScript(second); // the recent files: second, first
     fs::remove(second);
     App().OpenRecentFile(0);
     ProcessEvents();

@@ -2,6 +2,7 @@
 // little use and an exit it writes no GTK or GLib complaint to standard error. Each complaint is a
 // call into GTK that breaks GTK's rules (a wrong parent, a size too small, a widget used after it
 // went), so the test names the ones it lets through and why the program cannot avoid them.
+#include "app/fixtures/ProgramOnDesktop.h"
 #include "app/fixtures/VirtualDisplay.h"
 #include "app/fixtures/WindowManager.h"
 #include "support/ServiceProcess.h"
@@ -12,11 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -29,6 +28,8 @@ int XCloseDisplay(_XDisplay* display);
 }
 
 namespace {
+
+using namespace ProgramOnDesktop;
 
 // Complaints that come from inside wxWidgets or GTK whatever the program does, each with its cause.
 struct AllowedComplaint {
@@ -56,51 +57,6 @@ std::vector<std::string> Complaints(const std::string& output) {
         }
     }
     return found;
-}
-
-// Waits for the first visible X window whose name matches; "" when none shows within the time.
-std::string WaitForWindow(const std::string& namePattern) {
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
-    do {
-        ShellCommand search = ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'");
-        if (search.exitCode == 0 && !search.output.empty()) {
-            return search.output.substr(0, search.output.find('\n'));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return "";
-}
-
-bool WaitForWindowGone(const std::string& namePattern) {
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
-    do {
-        if (ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'").output.empty()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
-// Keys pressed in the window, as the user presses them (X test events to the focused window).
-void PressKeys(const std::string& window, const std::string& keys) {
-    ShellCommand::Run("xdotool windowactivate --sync " + window);
-    ShellCommand::Run("xdotool key --clearmodifiers " + keys);
-}
-
-// The program's exit status, or -1 when it has not ended within the time (it is then killed).
-int WaitForExit(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(GtkWarnings, AStartALittleUseAndAnExitWriteNone) {
@@ -131,15 +87,8 @@ TEST(GtkWarnings, AStartALittleUseAndAnExitWriteNone) {
     // never freed; the program's own leaks are the in-process tests' to find.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::string program = LARKWHEEL_BINARY_DIR "/bin/larkwheel";
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script.c_str()), nullptr};
-    posix_spawn_file_actions_t output;
-    posix_spawn_file_actions_init(&output);
-    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&output, 1, 2);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &output, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&output);
-    ASSERT_EQ(failed, 0);
+    const pid_t pid = Start(program, {script}, log);
+    ASSERT_GT(pid, 0);
 
     // Started with the script, the Scheduled Jobs and Jobs views and the two panes.
     const std::string frame = WaitForWindow("^first.larkwheel - Larkwheel$");

@@ -2,6 +2,7 @@
 // finds its help book, samples and runner, its menu entry is valid, and programs made from it run.
 #include "app/common/ScriptLibrary.h"
 #include "app/editor/MakeExe.h"
+#include "app/fixtures/ProgramOnDesktop.h"
 #include "app/fixtures/ProgramRun.h"
 #include "app/fixtures/VirtualDisplay.h"
 #include "helpers/TextConversion.h"
@@ -14,10 +15,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -33,19 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Helper::WideToUtf8;
-
-// Waits for the first visible X window whose name matches; "" when none shows within the time.
-std::string WaitForWindow(const std::string& namePattern) {
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
-    do {
-        ShellCommand search = ShellCommand::Run("xdotool search --onlyvisible --name '" + namePattern + "'");
-        if (search.exitCode == 0 && !search.output.empty()) {
-            return search.output.substr(0, search.output.find('\n'));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return "";
-}
 
 class InstalledProgram : public testing::Test {
 protected:
@@ -122,17 +108,10 @@ TEST_F(InstalledProgram, StartsFromTheInstalledFolder) {
     setenv("LARKWHEEL_SCHEDULER_INSTANCE", instance.c_str(), 1);
     setenv("LARKWHEEL_MSGBOX_LOG", boxes.c_str(), 1);
     const std::string program = (prefix / "bin/larkwheel").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t output;
-    posix_spawn_file_actions_init(&output);
-    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&output, 1, 2);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &output, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&output);
-    ASSERT_EQ(failed, 0);
+    const pid_t pid = ProgramOnDesktop::Start(program, {}, log);
+    ASSERT_GT(pid, 0);
 
-    const std::string window = WaitForWindow("^Larkwheel");
+    const std::string window = ProgramOnDesktop::WaitForWindow("^Larkwheel");
     EXPECT_FALSE(window.empty()) << TempFolder::Read(log) << TempFolder::Read(boxes);
     std::error_code gone;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", gone), appFolder / "larkwheel")

@@ -1,6 +1,6 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
-#include "app/fixtures/AppFixture.h"
+#include "app/fixtures/DesktopFixture.h"
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
@@ -70,14 +70,13 @@ std::vector<int> InkRuns(const wxImage& picture, int left, int right, int top, i
 
 // The script editor's printing, as the user reaches it: the preview window of the File menu's
 // "Print Preview" on a desktop with a window manager.
-class Printing : public AppFixture {
+class Printing : public DesktopFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
+        DesktopFixture::SetUp();
         if (IsSkipped()) {
             return;
         }
-        manager_ = std::make_unique<WindowManager>();
         ASSERT_TRUE(StartApp());
         ASSERT_TRUE(WaitUntil([&] { return Frame()->IsShownOnScreen(); }));
     }
@@ -85,8 +84,7 @@ protected:
         if (wxPreviewFrame* preview = FindPreviewFrame()) {
             preview->Close(true);
         }
-        AppFixture::TearDown();
-        manager_.reset();
+        DesktopFixture::TearDown();
     }
 
     // Opens the preview of the active script and waits for its window.
@@ -116,9 +114,6 @@ protected:
         }
         return picture.ConvertToImage();
     }
-
-private:
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_F(Printing, ThePreviewHasAsManyPagesAsTheScriptFillsAtItsScreenSize) {

@@ -2,7 +2,7 @@
 // Jobs and the Scheduled Jobs views of the real program on a desktop with a window manager,
 // driven by real mouse and key events, and what the commands did read back from the database.
 #include "app/application/SchedulerUIApp.h"
-#include "app/fixtures/AppFixture.h"
+#include "app/fixtures/DesktopFixture.h"
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
@@ -42,19 +42,8 @@ struct SelectionCase {
     Gesture gesture;
 };
 
-class SelectionAfterReload : public AppFixture, public testing::WithParamInterface<SelectionCase> {
+class SelectionAfterReload : public DesktopFixture, public testing::WithParamInterface<SelectionCase> {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        if (!IsSkipped()) {
-            manager_ = std::make_unique<WindowManager>();
-        }
-    }
-    void TearDown() override {
-        AppFixture::TearDown();
-        manager_.reset();
-    }
-
     DataManager::Database& Db() { return *UiDataContext::Instance().GetMainDb(); }
 
     void SaveGroup(const std::u16string& name) {
@@ -196,7 +185,6 @@ protected:
     std::map<std::string, std::u16string> occurrences_;
 
 private:
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_P(SelectionAfterReload, TheNextGestureAndTheCommandActOnTheRowsShownSelected) {

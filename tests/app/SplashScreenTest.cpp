@@ -2,8 +2,7 @@
 #include "app/dialogs/SplashScreen.h"
 
 #include "app/dialogs/SplashPosition.h"
-#include "app/fixtures/AppFixture.h"
-#include "app/fixtures/WindowManager.h"
+#include "app/fixtures/DesktopFixture.h"
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
 
@@ -16,22 +15,14 @@
 
 namespace {
 
-class SplashScreenOnDesktop : public AppFixture {
+class SplashScreenOnDesktop : public DesktopFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
+        DesktopFixture::SetUp();
         if (!IsSkipped()) {
-            manager_ = std::make_unique<WindowManager>();
             ASSERT_TRUE(StartApp());
         }
     }
-    void TearDown() override {
-        AppFixture::TearDown();
-        manager_.reset();
-    }
-
-private:
-    std::unique_ptr<WindowManager> manager_;
 };
 
 // Where a top-level window is on the screen, as the X server has it after the window manager
