@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -30,9 +31,24 @@ public:
             return kWaitFailed;
         }
         std::array<uint32_t, kMaximumWaitObjects> waitStarts{};
-        uint32_t longestSleepMs = kInfinite;
+        Begin(objects, count, waitStarts);
+        return Run(objects, count, waitStarts, timeoutMs, watch);
+    }
+
+    // Where each object's wait starts: what it is compared with when the wait tries it.
+    static void Begin(WaitableObject* const* objects, size_t count,
+                      std::array<uint32_t, kMaximumWaitObjects>& waitStarts) {
         for (size_t i = 0; i < count; ++i) {
             waitStarts[i] = objects[i]->BeginWait();
+        }
+    }
+
+    // The wait of objects already found acceptable, from the starts Begin gave.
+    static uint32_t Run(WaitableObject* const* objects, size_t count,
+                        const std::array<uint32_t, kMaximumWaitObjects>& waitStarts, uint32_t timeoutMs,
+                        std::chrono::nanoseconds watch) {
+        uint32_t longestSleepMs = kInfinite;
+        for (size_t i = 0; i < count; ++i) {
             longestSleepMs = std::min(longestSleepMs, objects[i]->LongestSleepMs());
         }
         std::optional<MonotonicNs> deadline;
@@ -99,6 +115,8 @@ private:
     }
 
     static MonotonicNs Milliseconds(uint32_t ms) { return static_cast<MonotonicNs>(ms) * 1'000'000; }
+
+    friend class BegunWait;
 };
 
 uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs) {
@@ -112,6 +130,19 @@ uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs, std::chrono::
 
 uint32_t WaitForAnyObject(const std::vector<WaitableObject*>& objects, uint32_t timeoutMs) {
     return WaitOperation::Run(objects.data(), objects.size(), timeoutMs, kDefaultWatch);
+}
+
+BegunWait::BegunWait(std::vector<WaitableObject*> objects) : objects_(std::move(objects)) {
+    if (WaitOperation::Acceptable(objects_.data(), objects_.size())) {
+        WaitOperation::Begin(objects_.data(), objects_.size(), waitStarts_);
+    }
+}
+
+uint32_t BegunWait::Wait(uint32_t timeoutMs) {
+    if (!WaitOperation::Acceptable(objects_.data(), objects_.size())) {
+        return kWaitFailed;
+    }
+    return WaitOperation::Run(objects_.data(), objects_.size(), waitStarts_, timeoutMs, kDefaultWatch);
 }
 
 } // namespace Platform

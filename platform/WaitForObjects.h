@@ -2,6 +2,7 @@
 
 #include "platform/WaitableObject.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -24,5 +25,20 @@ uint32_t WaitForObject(WaitableObject& object, uint32_t timeoutMs, std::chrono::
 // (kErrorInvalidParameter for no objects, more than kMaximumWaitObjects or a null entry). Named and
 // unnamed objects of any kind may be mixed.
 uint32_t WaitForAnyObject(const std::vector<WaitableObject*>& objects, uint32_t timeoutMs);
+
+// A wait on any of the objects that begins when it is made and ends in Wait: an event set, or set
+// and reset at once (a pulse), in between lets it through. A thread that reads shared state between
+// the two, and sleeps only if nothing changed, thereby misses no change made after it began to read.
+class BegunWait {
+public:
+    explicit BegunWait(std::vector<WaitableObject*> objects);
+
+    // As WaitForAnyObject.
+    uint32_t Wait(uint32_t timeoutMs);
+
+private:
+    std::vector<WaitableObject*> objects_;
+    std::array<uint32_t, kMaximumWaitObjects> waitStarts_{};
+};
 
 } // namespace Platform

@@ -85,6 +85,9 @@ bool PollingThread::Stop() {
 void PollingThread::AddWaitHandle(Platform::WaitableObject* handle) {
     Threading::ScopedLock hold(&lock_);
     waitList_.push_back(handle);
+    // Nothing waited on the handle until now: the next round's pass loads what its signals of the
+    // meantime would have brought.
+    lastPass_ = 0;
 }
 
 std::vector<Platform::WaitableObject*> PollingThread::WaitHandles() const {
@@ -105,12 +108,11 @@ bool PollingThread::IsRunning() const {
 void PollingThread::Run() {
     currentThread = this;
     double intervalSeconds = work_.intervalMs() / 1000.0;
-    // Why the next round runs a pass. A pass run for a signal is followed by one more after the
-    // next wait: a change pulsed while that pass ran had no waiter and would wait for the interval.
-    enum class Reason { kInterval, kSignal, kFollowUp };
-    Reason next = Reason::kInterval;
+    bool signalled = false;
     while ((!work_.isAlive || work_.isAlive()) && IsRunning()) {
-        const Reason reason = next;
+        // The wait begins before the pass: a change pulsed while the pass runs lets the wait after
+        // it through at once, where it would otherwise have had no waiter and waited for the interval.
+        Signals signals = BeginWaitForSignal();
         try {
             int64_t now = SecondsNow();
             int64_t last;
@@ -118,7 +120,7 @@ void PollingThread::Run() {
                 Threading::ScopedLock hold(&lock_);
                 last = lastPass_;
             }
-            if (reason != Reason::kInterval || static_cast<double>(now - last) >= intervalSeconds) {
+            if (signalled || static_cast<double>(now - last) >= intervalSeconds) {
                 {
                     Threading::ScopedLock hold(&lock_);
                     lastPass_ = now;
@@ -128,23 +130,20 @@ void PollingThread::Run() {
         } catch (...) {
             // A failed pass changes nothing; the next one comes after the interval or a signal.
         }
-        if (WaitForSignal()) {
-            next = Reason::kSignal;
-        } else {
-            next = reason == Reason::kSignal ? Reason::kFollowUp : Reason::kInterval;
-        }
+        signalled = WaitForSignal(signals);
     }
     currentThread = nullptr;
 }
 
-bool PollingThread::WaitForSignal() {
+PollingThread::Signals PollingThread::BeginWaitForSignal() const {
     std::vector<Platform::WaitableObject*> objects = WaitHandles();
-    if (objects.empty()) {
-        Platform::WaitForObject(*stopSignal_, timing_.sleepMs);
-        return false;
-    }
+    const bool any = !objects.empty();
     // The stop signal goes last, so that an index below it is one of the owner's objects.
     objects.push_back(stopSignal_.get());
-    uint32_t result = Platform::WaitForAnyObject(objects, timing_.waitMs);
-    return result < Platform::kWaitObject0 + objects.size() - 1;
+    const size_t owners = objects.size() - 1;
+    return {Platform::BegunWait(std::move(objects)), owners, any ? timing_.waitMs : timing_.sleepMs};
+}
+
+bool PollingThread::WaitForSignal(Signals& signals) {
+    return signals.wait.Wait(signals.timeoutMs) < Platform::kWaitObject0 + signals.owners;
 }

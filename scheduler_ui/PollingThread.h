@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/Threading.h"
+#include "platform/WaitForObjects.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -12,15 +13,14 @@
 
 namespace Platform {
 class SharedEvent;
-class WaitableObject;
 } // namespace Platform
 
 // The loop shared by the front end's background threads (the job and group updater and the
 // refreshing lists and trees). Each round it runs its owner's pass when the interval has passed
 // since the last one or when an object of its wait list was signalled during the last wait, then
 // waits on the wait list for a short while (or sleeps, when the list is empty). Change events are
-// pulsed, so the thread notices one only while it waits: a pass run for a signal is followed by one
-// more after the next wait, for a change pulsed during that pass; the interval catches the rest.
+// pulsed: each round's wait begins before its pass, so a change pulsed while the pass runs is seen
+// by the wait after it.
 //
 // The running flag, the time of the last pass and the wait list are guarded by the owner's lock,
 // which also guards whatever the pass loads; the thread holds it only for short reads and writes.
@@ -62,7 +62,8 @@ public:
     static int AbandonedThreads();
 
     // Adds an object whose signal makes the next round run a pass. The thread takes the list
-    // afresh for each wait, so adding never disturbs a wait in progress.
+    // afresh for each wait, so adding never disturbs a wait in progress; the next round runs a pass,
+    // for what the object signalled before that round's wait began.
     void AddWaitHandle(Platform::WaitableObject* handle);
     std::vector<Platform::WaitableObject*> WaitHandles() const;
     // Makes the next round run a pass, as if the interval had passed.
@@ -76,8 +77,15 @@ public:
 private:
     void Run();
     bool IsRunning() const;
-    // True when an object of the wait list was signalled.
-    bool WaitForSignal();
+    // The wait of one round on the wait list and the stop signal, begun before its pass.
+    struct Signals {
+        Platform::BegunWait wait;
+        size_t owners;      // how many of its objects are the wait list's
+        uint32_t timeoutMs; // a wait on the wait list, or a rest without one
+    };
+    Signals BeginWaitForSignal() const;
+    // True when an object of the wait list was signalled since the wait began.
+    bool WaitForSignal(Signals& signals);
 
     Threading::CriticalSection& lock_;
     Timing timing_;

@@ -146,18 +146,21 @@ void JobScheduler::Loop() {
     wakers.push_back(wake_.get());
     log_.Info("The scheduler started.");
     while (!stop_) {
-        // A wake-up that comes during the pass is kept for the wait after it.
+        // A wake-up or a change event that comes during the pass is kept for the wait after it: the
+        // clients pulse the change events, and a pulse while the scheduler looks would otherwise be
+        // lost, leaving their change unseen until the longest wait is over.
         wake_->Reset();
+        Platform::BegunWait wait(wakers);
         const std::uint64_t wakeUpsSeen = wakeUps_;
-        milliseconds wait = kWaitAfterFailure;
+        milliseconds untilNextLook = kWaitAfterFailure;
         try {
-            wait = Pass();
+            untilNextLook = Pass();
             lastFailure_.clear();
         } catch (const std::exception& failure) {
             ReportFailure(failure);
         }
         wakeUpsLooked_ = wakeUpsSeen;
-        Platform::WaitForAnyObject(wakers, static_cast<uint32_t>(wait.count()));
+        wait.Wait(static_cast<uint32_t>(untilNextLook.count()));
     }
     runner_.AbortAll("The scheduler service stopped.");
     log_.Info("The scheduler stopped.");

@@ -127,11 +127,15 @@ protected:
         return false;
     }
 
-    // A real click on the row's name, where the list shows it now.
+    // A real click on the row's name, where the list shows it now. Each click lands 40 pixels
+    // beside the one before: the row the reload moved under the pointer is clicked by a user's
+    // second click, not by the second half of a double-click (two presses within a few pixels and
+    // a fraction of a second).
     void ClickRow(int row, const std::string& heldKey = "") {
         wxRect rect;
         ASSERT_TRUE(List().GetItemRect(row, rect));
-        wxPoint point = List().ClientToScreen(wxPoint(rect.x + 24, rect.y + rect.height / 2));
+        const int across = 24 + 40 * (clicks_++ % 2);
+        wxPoint point = List().ClientToScreen(wxPoint(rect.x + across, rect.y + rect.height / 2));
         WindowManager::ClickAt(point.x, point.y, heldKey);
         ProcessEvents();
     }
@@ -185,6 +189,7 @@ protected:
     std::map<std::string, std::u16string> occurrences_;
 
 private:
+    int clicks_ = 0;
 };
 
 TEST_P(SelectionAfterReload, TheNextGestureAndTheCommandActOnTheRowsShownSelected) {

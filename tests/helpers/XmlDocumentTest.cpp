@@ -3,6 +3,7 @@
 
 #include "XmlTestLayers.h"
 #include "helpers/TextConversion.h"
+#include "support/EntityLaughs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -335,16 +336,11 @@ TYPED_TEST(XmlDocumentTest, OutsideResourcesAreNeverRead) {
 }
 
 TYPED_TEST(XmlDocumentTest, EntityExpansionIsLimited) {
-    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    for (int level = 1; level <= 9; ++level) {
-        laughs += "<!ENTITY lol" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i) {
-            laughs += level == 1 ? "&lol;" : "&lol" + std::to_string(level - 1) + ";";
-        }
-        laughs += "\">";
+    std::u16string message;
+    {
+        SmallEntityExpansionLimit small;
+        message = this->ParseError(EntityLaughs());
     }
-    laughs += "]><lolz>&lol9;</lolz>";
-    const std::u16string message = this->ParseError(laughs);
     EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos)
         << Larkwheel::Helper::WideToUtf8(message);
     EXPECT_NE(message.find(kWhileParsing + u"<?xml"), std::u16string::npos);

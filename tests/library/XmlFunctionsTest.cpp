@@ -1,10 +1,10 @@
 #include "FunctionCalls.h"
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
-#include "helpers/XmlXerces.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/xml/XmlFamily.h"
 #include "platform/LastError.h"
+#include "support/EntityLaughs.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -344,21 +344,11 @@ TEST_F(XmlFunctions, LoadingFetchesNothingFromOutsideAndStopsRunawayEntities) {
     auto document = Open(Utf8ToWide(path));
     EXPECT_EQ(Extract(*document).find(u"secret"), std::u16string::npos);
 
-    // A small limit, reached quickly: each expansion takes its time, most of all in the sanitizer build.
-    const XMLSize_t limit = Helper::XmlCore::EntityExpansionLimit();
-    Helper::XmlCore::SetEntityExpansionLimit(500);
-    std::string laughs = "<!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    for (int level = 1; level <= 9; ++level) {
-        const std::string inner = level == 1 ? "&lol;" : "&lol" + std::to_string(level - 1) + ";";
-        laughs += "<!ENTITY lol" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i) {
-            laughs += inner;
-        }
-        laughs += "\">";
+    std::u16string message;
+    {
+        SmallEntityExpansionLimit small;
+        message = Failure(u"OpenXmlDocument", {Text(Utf8ToWide(EntityLaughs())).get()});
     }
-    laughs += "]><lolz>&lol9;</lolz>";
-    const std::u16string message = Failure(u"OpenXmlDocument", {Text(Utf8ToWide(laughs)).get()});
-    Helper::XmlCore::SetEntityExpansionLimit(limit);
     EXPECT_NE(message.find(u"entity expansions"), std::u16string::npos) << WideToUtf8(message);
 }
 

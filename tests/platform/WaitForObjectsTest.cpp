@@ -52,6 +52,17 @@ TEST_F(WaitForAny, ReportsTheLowestIndexWhenSeveralAreSet) {
     EXPECT_EQ(WaitForAnyObject(reversed, 0), kWaitObject0);
 }
 
+// A pulse of another process between the wait's start and its sleep lets it through; a wait begun
+// after the pulse does not see it.
+TEST_F(WaitForAny, ABegunWaitSeesAPulseThatCameBeforeItSlept) {
+    BegunWait begun(Both());
+    PeerProcess({"pulse", name}).Wait();
+    BegunWait late(Both());
+    EXPECT_EQ(begun.Wait(0), kWaitObject0);
+    EXPECT_EQ(late.Wait(0), kWaitTimeout);
+    EXPECT_EQ(WaitForAnyObject(Both(), 0), kWaitTimeout) << "a pulse leaves the event reset";
+}
+
 TEST_F(WaitForAny, TimesOutNoEarlierThanAsked) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitForAnyObject(Both(), 150), kWaitTimeout);

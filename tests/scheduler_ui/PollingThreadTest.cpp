@@ -67,28 +67,32 @@ TEST_F(PollingThreadTest, SignalOnTheWaitListOrARequestRunsAPassBeforeTheInterva
     EXPECT_TRUE(Eventually([&] { return passes > seen; }));
 }
 
-// A change pulsed while a pass runs has no waiter: the pass run for a signal is followed by one
-// more after the next wait, long before the interval, and that one is not followed again.
-TEST_F(PollingThreadTest, AChangePulsedDuringASignalledPassIsSeenByTheFollowUp) {
+// A change pulsed while a pass runs, the first one that the interval brought or one that a signal
+// brought, runs one more pass long before the interval; the pass after it pulses nothing and is not
+// followed again.
+TEST_F(PollingThreadTest, AChangePulsedDuringAPassIsSeenByTheWaitAfterIt) {
     thread.AddWaitHandle(event.get());
     ASSERT_TRUE(thread.Start({[] { return 60000u; }, nullptr,
                               [this] {
-                                  if (++passes == 2) { // the pass run for the signal below
+                                  if (++passes <= 2) {
                                       event->Set();
                                       event->Reset();
                                   }
                               }}));
-    ASSERT_TRUE(Eventually([&] { return passes == 1; }));
-    ASSERT_TRUE(Eventually([&] {
-        if (passes == 1) {
-            event->Set();
-            event->Reset();
-        }
-        return passes >= 2;
-    }));
     EXPECT_TRUE(Eventually([&] { return passes == 3; }));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(passes, 3);
+}
+
+// A list view adds its change events just after its thread started: a change pulsed before the
+// thread waits on them is loaded by the next round's pass, not left for the interval.
+TEST_F(PollingThreadTest, AChangePulsedJustAfterItsHandleWasAddedIsLoaded) {
+    ASSERT_TRUE(thread.Start(CountingWork(60000)));
+    ASSERT_TRUE(Eventually([&] { return passes == 1; }));
+    thread.AddWaitHandle(event.get());
+    event->Set();
+    event->Reset();
+    EXPECT_TRUE(Eventually([&] { return passes == 2; }));
 }
 
 TEST_F(PollingThreadTest, HandlesAddedWhileRunningAreWaitedOnFromTheNextRound) {

@@ -8,6 +8,7 @@
 #include "data/SharedMemClient.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/complex/JobCpx.h"
+#include "data/db/DataObjectVersion.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "helpers/TextConversion.h"
 #include "platform/OwnerOnlyFile.h"
@@ -30,7 +31,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A client of the instance's service, whose saves pulse that service's change events, as the
+// program's do: without them the service sees a change only at its next timed look.
 std::unique_ptr<DataManager::SharedMemSqliteConnection> ConnectTo(const std::string& instance) {
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
     Scheduler::SharedMem::ChannelNames names =
         Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
     return std::make_unique<DataManager::SharedMemSqliteConnection>(
