@@ -75,7 +75,7 @@ constexpr uint64_t kNeverReset = ~uint64_t{0};
 struct RunLinePlan {
     // Whether the line's items, priorities and program have been worked out.
     bool compiled = false;
-    Line items;
+    LineItems items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
     std::unique_ptr<LineProgram> program;
@@ -394,8 +394,8 @@ void LinkExpression(Expression* item, Expression* before) {
 
 namespace {
 
-Line CollectLine(Expression* lineStart) {
-    Line line;
+LineItems CollectLine(Expression* lineStart) {
+    LineItems line;
     for (Expression* item = lineStart; item != nullptr && !item->IsClass(ClassNames::NextVerticalExpression);
          item = item->next) {
         line.push_back(item);
@@ -428,74 +428,71 @@ bool IsGone(const Expression* item) {
     return !item->mark || item->mark->consumed;
 }
 
-// The items of a line being reduced with their priorities, and how many items have each priority,
-// so that the leftmost item of the highest priority is found without rescanning the whole line
-// after every step.
+// The priorities of a line's items by place, and how many items have each priority, so that the
+// leftmost item of the highest priority is found without rescanning the whole line after every
+// step.
 class ReductionLine {
 public:
     // `knownPriorities`, when given, holds the priority of every item of the line.
     ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
-        : line_(line), checking_(checking), priorities_(line.size()) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            line[i]->mark = LineMark{static_cast<int32_t>(i), false};
-            priorities_[i] = knownPriorities != nullptr ? knownPriorities[i] : PriorityOf(line[i]);
-            Count(priorities_[i]);
+        : line_(line), checking_(checking), priorities_(line.Places()) {
+        for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
+            const auto at = static_cast<size_t>(place);
+            line.At(place)->mark = LineMark{place, false};
+            priorities_[at] = knownPriorities != nullptr ? knownPriorities[at] : PriorityOf(line.At(place));
+            Count(priorities_[at]);
         }
+        searchFrom_ = line.First();
     }
 
-    // The position of the leftmost item of the highest priority.
-    size_t Chosen() {
+    // The place of the leftmost item of the highest priority.
+    int32_t Chosen() {
         int32_t highest = Highest();
         if (highest != searchedPriority_) {
             searchedPriority_ = highest;
-            searchFrom_ = 0;
+            searchFrom_ = line_.First();
         }
-        while (priorities_[searchFrom_] != highest) {
-            ++searchFrom_;
+        while (priorities_[static_cast<size_t>(searchFrom_)] != highest) {
+            searchFrom_ = line_.Next(searchFrom_);
         }
         return searchFrom_;
     }
 
     // Takes the items that the chosen item's step used up out of the line and puts the step's
-    // result where the first of them stood. Every step but a run of "and" uses up the chosen item
-    // and at most its two neighbours; a run of "and" reduces the parts of the line around it, so
-    // then the whole line is looked at.
-    void ReplaceGone(size_t chosenAt, bool wholeLine, Expression* result) {
-        size_t first = wholeLine ? 0 : (chosenAt > 0 ? chosenAt - 1 : 0);
-        size_t last = wholeLine ? line_.size() : std::min(line_.size(), chosenAt + 2);
-        size_t write = first;
+    // result in the place of the first of them. Every step but a run of "and" uses up the chosen
+    // item and at most its two neighbours; a run of "and" reduces the parts of the line around it,
+    // so then the whole line is looked at.
+    void ReplaceGone(int32_t chosen, bool wholeLine, Expression* result) {
+        int32_t first = line_.First();
+        int32_t end = -1;
+        if (!wholeLine) {
+            first = line_.Previous(chosen) >= 0 ? line_.Previous(chosen) : chosen;
+            end = line_.Next(chosen) >= 0 ? line_.Next(line_.Next(chosen)) : -1;
+        }
+        // Everything left of the window keeps a lower priority than the one searched for, so the
+        // search goes on from the item before it.
+        const int32_t before = line_.Previous(first);
         bool replaced = false;
-        for (size_t read = first; read < last; ++read) {
-            Expression* item = line_[read];
-            int32_t priority = priorities_[read];
+        for (int32_t place = first; place != end;) {
+            const int32_t next = line_.Next(place);
+            Expression* item = line_.At(place);
             if (IsGone(item)) {
+                const auto at = static_cast<size_t>(place);
                 item->mark.reset();
-                Forget(priority);
+                Forget(priorities_[at]);
                 if (replaced || result == nullptr) {
-                    replaced = true;
-                    continue;
+                    line_.Remove(place);
+                } else {
+                    result->mark = LineMark{place, false};
+                    line_.Replace(place, result);
+                    priorities_[at] = PriorityOf(result);
+                    Count(priorities_[at]);
                 }
                 replaced = true;
-                item = result;
-                item->mark = LineMark{0, false};
-                priority = PriorityOf(item);
-                Count(priority);
             }
-            line_[write] = item;
-            priorities_[write] = priority;
-            ++write;
+            place = next;
         }
-        line_.erase(line_.begin() + write, line_.begin() + last);
-        priorities_.erase(priorities_.begin() + write, priorities_.begin() + last);
-        // Everything left of the window keeps a lower priority than the one searched for.
-        searchFrom_ = std::min(searchFrom_, first);
-    }
-
-    // Gives every remaining item its index, as it stands when the reduction ends.
-    void Renumber() {
-        for (size_t i = 0; i < line_.size(); ++i) {
-            line_[i]->mark->index = static_cast<int32_t>(i);
-        }
+        searchFrom_ = before >= 0 ? before : line_.First();
     }
 
 private:
@@ -541,27 +538,27 @@ private:
 
     Line& line_;
     bool checking_;
+    // By place.
     boost::container::small_vector<int32_t, 16> priorities_;
     std::array<uint32_t, kCommonPriorities> commonCounts_{};
     int32_t highestCommon_ = -1;
     std::map<int32_t, size_t> otherCounts_;
     int32_t searchedPriority_ = -1;
-    size_t searchFrom_ = 0;
+    int32_t searchFrom_ = -1;
 };
 
 // One reduction: every step evaluates the leftmost item of the highest priority and puts its
-// result where the first item it used up stood, until the highest remaining item is not evaluable.
-// Items keep their marks from step to step; only the chosen item's index is read during its step,
-// so it alone is renumbered before the step.
+// result in the place of the first item it used up, until the highest remaining item is not
+// evaluable. An item's mark holds its place, through which its step finds its neighbours.
 void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
     ReductionLine reduction(line, checking, knownPriorities);
     while (!line.empty()) {
-        size_t chosenAt = reduction.Chosen();
-        Expression* chosen = line[chosenAt];
+        const int32_t chosenAt = reduction.Chosen();
+        Expression* chosen = line.At(chosenAt);
         if (!chosen->evaluable) {
             break;
         }
-        chosen->mark->index = static_cast<int32_t>(chosenAt);
+        chosen->mark->index = chosenAt;
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
         if (chosen->IsClass(ClassNames::VerticalContainer)) {
             break;
@@ -569,7 +566,6 @@ void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = null
         bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
-    reduction.Renumber();
 }
 
 } // namespace
@@ -633,7 +629,7 @@ void RunLine(Expression* lineStart) {
     if (plan.program) {
         first = plan.program->Run(); // its result items hold values until the line's next reset
     } else {
-        Line line = plan.items;
+        Line line(plan.items);
         ReduceLine(line, false, plan.priorities.data());
         first = CollectResults(line, ClassNames::AccumulatedExpression);
     }
@@ -703,7 +699,7 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
-    Line line = CollectLine(lineStart);
+    Line line(CollectLine(lineStart));
     if (line.empty()) {
         return;
     }
@@ -740,13 +736,21 @@ void CheckStatement(Expression* lineStart) {
 }
 
 Expression* LeftOperand(const Line& line, const Expression* self) {
-    int32_t index = self->mark ? self->mark->index : -1;
-    return index > 0 && index - 1 < static_cast<int32_t>(line.size()) ? line[index - 1] : nullptr;
+    const int32_t place = self->mark ? self->mark->index : -1;
+    if (!line.Holds(place, self)) {
+        return nullptr;
+    }
+    const int32_t before = line.Previous(place);
+    return before >= 0 ? line.At(before) : nullptr;
 }
 
 Expression* RightOperand(const Line& line, const Expression* self) {
-    int32_t index = self->mark ? self->mark->index : -1;
-    return index >= 0 && index + 1 < static_cast<int32_t>(line.size()) ? line[index + 1] : nullptr;
+    const int32_t place = self->mark ? self->mark->index : -1;
+    if (!line.Holds(place, self)) {
+        return nullptr;
+    }
+    const int32_t after = line.Next(place);
+    return after >= 0 ? line.At(after) : nullptr;
 }
 
 } // namespace Larkwheel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/Line.h"
 #include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
@@ -18,15 +19,13 @@ class Token;
 struct RunLinePlan;
 class LineProgram;
 
-// The mark an item carries while a line that holds it is being reduced. Packed, so that an item's
-// optional mark takes six bytes and shares a word with the item's other small members.
+// The mark an item carries while a line that holds it is being reduced: its place in the line
+// (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
+// and shares a word with the item's other small members.
 struct __attribute__((packed)) LineMark {
     int32_t index = 0;
     bool consumed = false;
 };
-
-// The items of one statement line being reduced, indexed 0, 1, 2, ... in line order.
-using Line = boost::container::small_vector<class Expression*, 8>;
 
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.

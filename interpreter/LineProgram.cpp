@@ -115,10 +115,11 @@ LineProgram::~LineProgram() {
     }
 }
 
-std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
+std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const int32_t* priorities) {
     std::unique_ptr<LineProgram> program(new LineProgram());
     if (items.size() == 1 && IsStandaloneClass(items[0]->GetClassName())) {
         program->standalone_ = items[0];
+        program->aloneLine_ = std::make_unique<Line>(items.begin(), items.end());
         return program;
     }
     std::vector<Entry> line;
@@ -314,13 +315,9 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
 
 void LineProgram::RunStandalone() {
     // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
-    // The one-item line is kept between runs; a construct's run leaves its line as it is, and it is
-    // made again should anything have changed it.
-    if (aloneLine_.size() != 1 || aloneLine_[0] != standalone_) {
-        aloneLine_.assign(1, standalone_);
-    }
+    // Only a reduction takes items out of a line, so the one-item line is kept between runs.
     standalone_->mark = LineMark{0, false};
-    standalone_->Evaluate(aloneLine_);
+    standalone_->Evaluate(*aloneLine_);
     if (standalone_->mark->consumed) {
         standalone_->mark.reset();
     }

@@ -23,7 +23,7 @@ class LineProgram {
 public:
     // The program of a line with these items and run priorities, or null when the line holds any
     // other item or a shape the program does not cover.
-    static std::unique_ptr<LineProgram> Compile(const Line& items, const int32_t* priorities);
+    static std::unique_ptr<LineProgram> Compile(const LineItems& items, const int32_t* priorities);
     ~LineProgram();
 
     // Runs the line once; returns its result item (null when it leaves none).
@@ -186,7 +186,8 @@ private:
     bool loneComparison_ = false;
     // For a line that only reads constants and variables: the step of each result, in order.
     std::vector<int32_t> resultReads_;
-    Line aloneLine_;
+    // The line of a block or construct alone, which it runs with.
+    std::unique_ptr<Line> aloneLine_;
 };
 
 } // namespace Larkwheel

@@ -57,12 +57,39 @@ Expression* AdditionExpression::Evaluate(Line& line) {
     if (Expression* appended = AppendInPlace(line)) {
         return appended;
     }
+    if (Expression* extended = ExtendLeftResult(line)) {
+        return extended;
+    }
     return ArithmeticExpression::Evaluate(line);
 }
 
-Expression* AdditionExpression::AppendInPlace(const Line& line) {
+Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
+    Expression* left = LeftOperand(line, this);
+    // A group's result reads through to the result inside it; its own value is shared.
+    if (left == nullptr || !left->IsClass(ClassNames::AccumulatedExpression) ||
+        left->value.use_count() != 1 || left->GetValue() != left->value.get()) {
+        return nullptr;
+    }
+    Expression* right = RightOperand(line, this);
+    Value& extended = *left->value;
+    const Value& appended = *ValueOf(right);
+    if (&appended == &extended ||
+        (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
+        return nullptr;
+    }
+    std::u16string text = extended.TakeText(); // the used-up result is left without its text
+    text += appended.Text();
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, u"", Value::CreateString(std::move(text)));
+}
+
+Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
     // The line must be exactly: the target variable, "=", the same variable, this "+", the operand.
-    if (line.size() != 5 || mark->index != 3 || !line[0]->IsClass(ClassNames::VariableExpression) ||
+    if (reducing.size() != 5) {
+        return nullptr;
+    }
+    const LineItems line = reducing.Items();
+    if (line[3] != this || !line[0]->IsClass(ClassNames::VariableExpression) ||
         !line[1]->IsClass(ClassNames::AssignmentExpression) ||
         !line[2]->IsClass(ClassNames::VariableExpression) || line[0]->text != line[2]->text) {
         return nullptr;

@@ -45,6 +45,11 @@ private:
     // "$v = $v + x" building a text: the variable's old text is about to be replaced, so it is
     // extended in place instead of copied. Null when the line is of any other form.
     Expression* AppendInPlace(const Line& line);
+    // Texts joined by a run of "+": the left operand is the result of the step before, which
+    // nothing else holds and nothing reads once this step used it up, so its text is extended in
+    // place instead of copied, and a line of N texts joins in time and memory linear in N. Null
+    // when the left operand is anything else or both sides are numbers.
+    Expression* ExtendLeftResult(const Line& line);
 };
 
 class SubtractionExpression : public ArithmeticExpression {
