@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/HorizontalContainer.h"
@@ -78,7 +78,7 @@ struct RunLinePlan {
     LineItems items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
-    std::unique_ptr<LineProgram> program;
+    std::unique_ptr<LineSteps> program;
     // The nodes a reset of the node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach;
     // The parser's count of run state changes when this reset last cleared its nodes.
@@ -578,7 +578,7 @@ void CheckLine(Expression*, Line& line) {
     ReduceLine(line, true);
 }
 
-const LineProgram* LineProgramOf(const Expression* lineStart) {
+const LineSteps* LineStepsOf(const Expression* lineStart) {
     return lineStart->runLinePlan_ ? lineStart->runLinePlan_->program.get() : nullptr;
 }
 
@@ -595,8 +595,9 @@ __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_pt
     for (Expression* item : plan->items) {
         plan->priorities.push_back(item->GetRunPriority());
     }
-    const bool steps = lineStart->parser == nullptr || lineStart->parser->lineSteps;
-    plan->program = steps ? LineProgram::Compile(plan->items, plan->priorities.data()) : nullptr;
+    const Parser* parser = lineStart->parser;
+    const bool steps = parser != nullptr && parser->lineSteps && parser->lineCompiler != nullptr;
+    plan->program = steps ? parser->lineCompiler->Compile(plan->items, plan->priorities.data()) : nullptr;
     plan->compiled = true;
 }
 
@@ -613,7 +614,7 @@ inline const RunLinePlan& PlanOf(Expression* lineStart) {
 namespace {
 
 // Runs the line's program for its effects alone: it leaves no result item.
-void RunForEffect(Expression* lineStart, LineProgram& program) {
+void RunForEffect(Expression* lineStart, LineSteps& program) {
     ResultOwnerScope scope(lineStart->parser, lineStart);
     program.RunForEffect();
 }

@@ -17,7 +17,7 @@ namespace Larkwheel {
 class Parser;
 class Token;
 struct RunLinePlan;
-class LineProgram;
+class LineSteps;
 
 // The mark an item carries while a line that holds it is being reduced: its place in the line
 // (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
@@ -125,7 +125,7 @@ private:
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
     friend bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
     friend inline const RunLinePlan& PlanOf(Expression* lineStart);
-    friend const LineProgram* LineProgramOf(const Expression* lineStart);
+    friend const LineSteps* LineStepsOf(const Expression* lineStart);
     // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
     // ran nothing since the last reset, or only as a mark.
     bool HoldsRunState() const;
@@ -188,7 +188,7 @@ void CheckBlock(Expression* lineStart);
 // only by the items of that statement.
 void CheckStatement(Expression* lineStart);
 // The steps the line of `lineStart` runs as, once it has run; null before or when it runs otherwise.
-const LineProgram* LineProgramOf(const Expression* lineStart);
+const LineSteps* LineStepsOf(const Expression* lineStart);
 // Reduce `line` in place by priority, one item per step, until only results remain.
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);

@@ -106,6 +106,22 @@ const std::shared_ptr<Value>* ConstantValue(Expression* item) {
 
 } // namespace
 
+namespace {
+
+class StepListCompiler : public LineCompiler {
+public:
+    std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const override {
+        return LineProgram::Compile(items, priorities);
+    }
+};
+
+} // namespace
+
+const LineCompiler& LineProgram::Compiler() {
+    static const StepListCompiler compiler;
+    return compiler;
+}
+
 LineProgram::~LineProgram() {
     for (AccumulatedExpression* node : resultNodes_) {
         delete node;

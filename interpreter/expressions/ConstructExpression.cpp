@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/ClassNames.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 
@@ -62,7 +62,7 @@ Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
 Expression* ConstructExpression::RunCondition() {
     // Once the condition's line is known to run only its group, the line inside the group runs
     // directly: the group's result item would only stand for that line's first result.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
         if (inner->runResult == nullptr) {
@@ -78,7 +78,7 @@ Expression* ConstructExpression::RunCondition() {
 
 bool ConstructExpression::ConditionHolds() {
     // A condition that is only its group runs the line inside for its truth alone.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && inner->runResult == nullptr &&
         program->RunsOnlyGroup(argumentContainer)) {

@@ -4,7 +4,7 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/tokens/FunctionToken.h"
@@ -123,7 +123,7 @@ Expression* FunctionCall::Check(Line&) {
 void FunctionCall::RunArguments(ArgumentValues& arguments) {
     const size_t declared = FunctionToken().parameterTypes.size();
     // Once the group's line has run as a program, the line inside hands its values over directly.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && argumentContainer->runResult == nullptr &&
         program->RunsOnlyGroup(argumentContainer) && ExecuteArguments(inner, declared, arguments)) {
