@@ -1,12 +1,9 @@
 #include "interpreter/Expression.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/ClassNames.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
-#include "interpreter/expressions/HorizontalContainer.h"
-#include "interpreter/expressions/VerticalContainer.h"
 
 #include <algorithm>
 #include <array>
@@ -21,29 +18,27 @@ namespace {
 std::atomic<int32_t> expressionCounter{0};
 std::atomic<uint32_t> resetCounter{0};
 
-// Class names come from GetClassName, which gives the ClassNames constants themselves, so a name
-// is one of them exactly when it is the same object; the tree builder asks this for every node.
-bool IsOneOf(const std::u16string& name, std::initializer_list<const std::u16string*> names) {
-    return std::find(names.begin(), names.end(), &name) != names.end();
+bool IsOneOf(NodeKind kind, std::initializer_list<NodeKind> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-bool IsOperatorClass(const std::u16string& name) {
-    using namespace ClassNames;
-    return IsOneOf(name,
-                   {&AdditionExpression, &AndExpression, &AssignmentExpression, &DivisionExpression,
-                    &EqualsExpression, &GreaterThanExpression, &GreaterThanOrEqualExpression, &InExpression,
-                    &LessThanExpression, &LessThanOrEqualExpression, &MultiplicationExpression,
-                    &NotEqualsExpression, &OrExpression, &SubtractionExpression, &DividerExpression});
+bool IsOperatorKind(NodeKind kind) {
+    using K = NodeKind;
+    return IsOneOf(kind, {K::AdditionExpression, K::AndExpression, K::AssignmentExpression,
+                          K::DivisionExpression, K::EqualsExpression, K::GreaterThanExpression,
+                          K::GreaterThanOrEqualExpression, K::InExpression, K::LessThanExpression,
+                          K::LessThanOrEqualExpression, K::MultiplicationExpression, K::NotEqualsExpression,
+                          K::OrExpression, K::SubtractionExpression, K::DividerExpression});
 }
 
-bool IsBlockKeywordClass(const std::u16string& name) {
-    using namespace ClassNames;
-    return IsOneOf(name,
-                   {&IfExpression, &ElseIfExpression, &ElseExpression, &WhileExpression, &ForEachExpression});
+bool IsBlockKeywordKind(NodeKind kind) {
+    using K = NodeKind;
+    return IsOneOf(kind, {K::IfExpression, K::ElseIfExpression, K::ElseExpression, K::WhileExpression,
+                          K::ForEachExpression});
 }
 
-bool IsConstructClass(const std::u16string& name) {
-    return IsBlockKeywordClass(name) || &name == &ClassNames::FunctionCall;
+bool IsConstructKind(NodeKind kind) {
+    return IsBlockKeywordKind(kind) || kind == NodeKind::FunctionCall;
 }
 
 // Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a
@@ -51,8 +46,8 @@ bool IsConstructClass(const std::u16string& name) {
 // its branch was taken. Later resets of a node go only to these.
 bool MayHoldRunState(const Expression* node) {
     bool lineStart = node->previous == nullptr || node->previous->next != node;
-    return lineStart || node->IsClass(ClassNames::VerticalContainer) ||
-           node->IsClass(ClassNames::IfExpression) || node->IsClass(ClassNames::ElseIfExpression);
+    return lineStart || node->Is(NodeKind::VerticalContainer) || node->Is(NodeKind::IfExpression) ||
+           node->Is(NodeKind::ElseIfExpression);
 }
 
 // The line start of `before` as SetNextStatement and SetBody find it.
@@ -143,11 +138,6 @@ Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
         nextToken = token->next;
         AttachTo(token->parser);
     }
-}
-
-const std::u16string& Expression::GetOriginClassName() const {
-    static const std::u16string none;
-    return none;
 }
 
 Expression::~Expression() {
@@ -351,41 +341,40 @@ void LinkExpression(Expression* item, Expression* before) {
     if (before == nullptr) {
         return;
     }
-    // Class names are the ClassNames constants themselves, so they are told apart by address.
-    const std::u16string& b = before->GetClassName();
-    const std::u16string& n = item->GetClassName();
-    if (IsOperatorClass(b) || IsOperatorClass(n)) {
+    const NodeKind b = before->GetKind();
+    const NodeKind n = item->GetKind();
+    if (IsOperatorKind(b) || IsOperatorKind(n)) {
         before->SetNext(item);
-    } else if (&b == &ClassNames::NextVerticalExpression || &n == &ClassNames::NextVerticalExpression) {
+    } else if (b == NodeKind::NextVerticalExpression || n == NodeKind::NextVerticalExpression) {
         Expression::SetNextStatement(before, item);
-    } else if (&b == &ClassNames::VerticalContainer) {
-        if (static_cast<VerticalContainer*>(before)->building) {
+    } else if (b == NodeKind::VerticalContainer) {
+        if (before->TakesItemsIn()) {
             Expression::SetBody(before, item);
         } else {
             Expression::SetNextStatement(before, item);
         }
-    } else if (&b == &ClassNames::HorizontalContainer) {
-        if (static_cast<HorizontalContainer*>(before)->building) {
+    } else if (b == NodeKind::HorizontalContainer) {
+        if (before->TakesItemsIn()) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (&n == &ClassNames::HorizontalContainer) {
-        if (IsConstructClass(b)) {
+    } else if (n == NodeKind::HorizontalContainer) {
+        if (IsConstructKind(b)) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (&n == &ClassNames::VerticalContainer) {
-        if (IsConstructClass(b)) {
+    } else if (n == NodeKind::VerticalContainer) {
+        if (IsConstructKind(b)) {
             Expression::SetBody(before, item);
             item->owner = before;
         } else {
             Expression::SetNextStatement(before, item);
         }
-    } else if (IsConstructClass(b)) {
+    } else if (IsConstructKind(b)) {
         Expression::SetNextStatement(before, item);
     } else if (before->argumentContainer == nullptr) {
         before->SetNext(item);
@@ -396,7 +385,7 @@ namespace {
 
 LineItems CollectLine(Expression* lineStart) {
     LineItems line;
-    for (Expression* item = lineStart; item != nullptr && !item->IsClass(ClassNames::NextVerticalExpression);
+    for (Expression* item = lineStart; item != nullptr && !item->Is(NodeKind::NextVerticalExpression);
          item = item->next) {
         line.push_back(item);
     }
@@ -404,14 +393,14 @@ LineItems CollectLine(Expression* lineStart) {
 }
 
 // Links what remains of a reduced line as the line's results; returns the first one.
-Expression* CollectResults(Line& line, const std::u16string& resultClass) {
+Expression* CollectResults(Line& line, NodeKind resultKind) {
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (Expression* item : line) {
-        if (item->GetOriginClassName() == ClassNames::DividerExpression) {
+        if (item->GetOriginKind() == NodeKind::DividerExpression) {
             continue;
         }
-        if (!item->IsClass(resultClass)) {
+        if (!item->Is(resultKind)) {
             break;
         }
         if (first == nullptr) {
@@ -560,10 +549,10 @@ void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = null
         }
         chosen->mark->index = chosenAt;
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
-        if (chosen->IsClass(ClassNames::VerticalContainer)) {
+        if (chosen->Is(NodeKind::VerticalContainer)) {
             break;
         }
-        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
+        bool wholeLine = !checking && chosen->Is(NodeKind::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
 }
@@ -632,7 +621,7 @@ void RunLine(Expression* lineStart) {
     } else {
         Line line(plan.items);
         ReduceLine(line, false, plan.priorities.data());
-        first = CollectResults(line, ClassNames::AccumulatedExpression);
+        first = CollectResults(line, NodeKind::AccumulatedExpression);
     }
     if (first != nullptr) {
         lineStart->runResult = first;
@@ -691,7 +680,7 @@ namespace {
 // it stays behind the results of the items before it and would never run.
 void RefuseBlockKeywordsLeftInLine(const Line& line) {
     for (Expression* item : line) {
-        if (IsBlockKeywordClass(item->GetClassName())) {
+        if (IsBlockKeywordKind(item->GetKind())) {
             throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
         }
     }
@@ -706,7 +695,7 @@ void CheckBlock(Expression* lineStart) {
     }
     CheckLine(lineStart, line);
     RefuseBlockKeywordsLeftInLine(line);
-    if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
+    if (Expression* first = CollectResults(line, NodeKind::EvaluatedExpression)) {
         if (lineStart->parser != nullptr) {
             lineStart->parser->checkResults.emplace_back(lineStart, first);
         }
@@ -730,7 +719,7 @@ void CheckStatement(Expression* lineStart) {
     // of each at once.
     for (size_t index = parser->expressions.size(); index-- > expressionsBefore;) {
         Expression* made = parser->expressions.at(index);
-        if (made->IsClass(ClassNames::EvaluatedExpression)) {
+        if (made->Is(NodeKind::EvaluatedExpression)) {
             delete made;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Line.h"
+#include "interpreter/NodeKind.h"
 #include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
@@ -49,10 +50,15 @@ public:
     virtual void SetValue(Value* newValue);
     virtual void SetNext(Expression* item);
     virtual bool IsSkippable() const { return false; }
+    // Whether the node is a group or block whose constructor is taking in its items now, so that
+    // the next node built goes inside it.
+    virtual bool TakesItemsIn() const { return false; }
     virtual bool IsComment() const { return false; }
     virtual std::u16string GetDataType() = 0;
-    // One of the ClassNames constants itself (never a copy): callers may compare names by address.
-    virtual const std::u16string& GetClassName() const = 0;
+    virtual NodeKind GetKind() const = 0;
+    bool Is(NodeKind kind) const { return GetKind() == kind; }
+    // The name of the node's class (ClassNameOf its kind).
+    const std::u16string& GetClassName() const { return ClassNameOf(GetKind()); }
     virtual int32_t GetRunPriority() const { return 0; }
     virtual int32_t GetCheckPriority() const { return GetRunPriority(); }
     // Prepares the node, and every node it reaches through its argument container, next, body and
@@ -62,14 +68,11 @@ public:
     virtual Value* GetValue();
 
     std::u16string GetText() const { return text; }
-    // The class of the node a result stands for: a constant of ClassNames, or empty (always empty
-    // for a node that is no result).
-    virtual const std::u16string& GetOriginClassName() const;
-    bool IsClass(const std::u16string& className) const {
-        // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
-        const std::u16string& own = GetClassName();
-        return &own == &className || own == className;
-    }
+    // The kind of the node a result stands for: None for a node that is no result, and for a
+    // result that stands for no node.
+    virtual NodeKind GetOriginKind() const { return NodeKind::None; }
+    // The class name of that kind, empty for None.
+    const std::u16string& GetOriginClassName() const { return ClassNameOf(GetOriginKind()); }
 
     // On a line start, after CheckBlock and while its statement is being checked: the first check
     // result of the line (an EvaluatedExpression), further results chained by `next`; null when

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/OperatorExpression.h"
 
 namespace Larkwheel {
@@ -27,7 +26,7 @@ public:
     AdditionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"+") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::AdditionExpression; }
+    NodeKind GetKind() const override { return NodeKind::AdditionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
     Expression* Evaluate(Line& line) override;
@@ -57,7 +56,7 @@ public:
     SubtractionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"-") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::SubtractionExpression; }
+    NodeKind GetKind() const override { return NodeKind::SubtractionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
 protected:
@@ -69,7 +68,7 @@ public:
     MultiplicationExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"*") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::MultiplicationExpression; }
+    NodeKind GetKind() const override { return NodeKind::MultiplicationExpression; }
     int32_t GetRunPriority() const override { return 7; }
 
 protected:
@@ -81,7 +80,7 @@ public:
     DivisionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"/") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::DivisionExpression; }
+    NodeKind GetKind() const override { return NodeKind::DivisionExpression; }
     int32_t GetRunPriority() const override { return 7; }
 
 protected:

@@ -43,7 +43,7 @@ FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(t
     }
     nextToken = token->next->CreateExpression(this);
     Expression* arguments = token->next->expression;
-    if (arguments == nullptr || !arguments->IsClass(ClassNames::HorizontalContainer)) {
+    if (arguments == nullptr || !arguments->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);
     }
     argumentContainer = arguments;
@@ -117,7 +117,7 @@ Expression* FunctionCall::Check(Line&) {
     }
     CheckArguments(*instance, first);
     Consume(this);
-    return EvaluatedExpression::Create(parser, u"", instance->GetDefaultResult());
+    return EvaluatedExpression::Create(parser, NodeKind::None, instance->GetDefaultResult());
 }
 
 void FunctionCall::RunArguments(ArgumentValues& arguments) {
@@ -150,7 +150,7 @@ std::shared_ptr<Value> FunctionCall::Call() {
 Expression* FunctionCall::Evaluate(Line&) {
     std::shared_ptr<Value> result = Call();
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", std::move(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, std::move(result));
 }
 
 } // namespace Larkwheel

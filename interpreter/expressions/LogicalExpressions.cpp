@@ -34,7 +34,7 @@ Expression* AndExpression::Check(Line& line) {
     RequireType(left, u"Left", u"and", {u"bool"}, u"'bool'");
     RequireType(right, u"Right", u"and", {u"bool"}, u"'bool'");
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::CreateBool(false));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::CreateBool(false));
 }
 
 Expression* AndExpression::Evaluate(Line& reducing) {
@@ -46,7 +46,7 @@ Expression* AndExpression::Evaluate(Line& reducing) {
     const auto self = static_cast<size_t>(std::find(line.begin(), line.end(), this) - line.begin());
     boost::container::small_vector<size_t, 8> joins;
     for (size_t i = self; i < line.size(); ++i) {
-        if (line[i]->IsClass(ClassNames::AndExpression)) {
+        if (line[i]->Is(NodeKind::AndExpression)) {
             joins.push_back(i);
         }
     }
@@ -72,7 +72,7 @@ Expression* AndExpression::Evaluate(Line& reducing) {
         }
         first = end + 1;
     }
-    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
 }
 
 Expression* OrExpression::Check(Line& line) {
@@ -81,7 +81,7 @@ Expression* OrExpression::Check(Line& line) {
     RequireType(left, u"Left", u"or", {u"bool"}, u"'bool'");
     RequireType(right, u"Right", u"or", {u"bool"}, u"'bool'");
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::Clone(ValueOf(left)));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::Clone(ValueOf(left)));
 }
 
 Expression* OrExpression::Evaluate(Line& line) {
@@ -94,7 +94,7 @@ Expression* OrExpression::Evaluate(Line& line) {
         result = a.ToBool() || b.ToBool();
     }
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
 }
 
 } // namespace Larkwheel
