@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The class names of the expression nodes. The tree builder, the line engine and the editor's
-// views dispatch on them.
+// The class names of the expression nodes, as Expression::GetClassName gives them (the name of each
+// NodeKind); the editor's views and the tests show them. The code tells nodes apart by NodeKind.
 namespace Larkwheel::ClassNames {
 
 inline const std::u16string AdditionExpression = u"AdditionExpression";

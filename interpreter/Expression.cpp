@@ -1,12 +1,9 @@
 #include "interpreter/Expression.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/ClassNames.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
-#include "interpreter/expressions/HorizontalContainer.h"
-#include "interpreter/expressions/VerticalContainer.h"
 
 #include <algorithm>
 #include <array>
@@ -21,29 +18,27 @@ namespace {
 std::atomic<int32_t> expressionCounter{0};
 std::atomic<uint32_t> resetCounter{0};
 
-// Class names come from GetClassName, which gives the ClassNames constants themselves, so a name
-// is one of them exactly when it is the same object; the tree builder asks this for every node.
-bool IsOneOf(const std::u16string& name, std::initializer_list<const std::u16string*> names) {
-    return std::find(names.begin(), names.end(), &name) != names.end();
+bool IsOneOf(NodeKind kind, std::initializer_list<NodeKind> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-bool IsOperatorClass(const std::u16string& name) {
-    using namespace ClassNames;
-    return IsOneOf(name,
-                   {&AdditionExpression, &AndExpression, &AssignmentExpression, &DivisionExpression,
-                    &EqualsExpression, &GreaterThanExpression, &GreaterThanOrEqualExpression, &InExpression,
-                    &LessThanExpression, &LessThanOrEqualExpression, &MultiplicationExpression,
-                    &NotEqualsExpression, &OrExpression, &SubtractionExpression, &DividerExpression});
+bool IsOperatorKind(NodeKind kind) {
+    using K = NodeKind;
+    return IsOneOf(kind, {K::AdditionExpression, K::AndExpression, K::AssignmentExpression,
+                          K::DivisionExpression, K::EqualsExpression, K::GreaterThanExpression,
+                          K::GreaterThanOrEqualExpression, K::InExpression, K::LessThanExpression,
+                          K::LessThanOrEqualExpression, K::MultiplicationExpression, K::NotEqualsExpression,
+                          K::OrExpression, K::SubtractionExpression, K::DividerExpression});
 }
 
-bool IsBlockKeywordClass(const std::u16string& name) {
-    using namespace ClassNames;
-    return IsOneOf(name,
-                   {&IfExpression, &ElseIfExpression, &ElseExpression, &WhileExpression, &ForEachExpression});
+bool IsBlockKeywordKind(NodeKind kind) {
+    using K = NodeKind;
+    return IsOneOf(kind, {K::IfExpression, K::ElseIfExpression, K::ElseExpression, K::WhileExpression,
+                          K::ForEachExpression});
 }
 
-bool IsConstructClass(const std::u16string& name) {
-    return IsBlockKeywordClass(name) || &name == &ClassNames::FunctionCall;
+bool IsConstructKind(NodeKind kind) {
+    return IsBlockKeywordKind(kind) || kind == NodeKind::FunctionCall;
 }
 
 // Whether a run can leave state in the node that a reset clears: only what ExecuteBlock runs (a
@@ -51,8 +46,8 @@ bool IsConstructClass(const std::u16string& name) {
 // its branch was taken. Later resets of a node go only to these.
 bool MayHoldRunState(const Expression* node) {
     bool lineStart = node->previous == nullptr || node->previous->next != node;
-    return lineStart || node->IsClass(ClassNames::VerticalContainer) ||
-           node->IsClass(ClassNames::IfExpression) || node->IsClass(ClassNames::ElseIfExpression);
+    return lineStart || node->Is(NodeKind::VerticalContainer) || node->Is(NodeKind::IfExpression) ||
+           node->Is(NodeKind::ElseIfExpression);
 }
 
 // The line start of `before` as SetNextStatement and SetBody find it.
@@ -75,10 +70,10 @@ constexpr uint64_t kNeverReset = ~uint64_t{0};
 struct RunLinePlan {
     // Whether the line's items, priorities and program have been worked out.
     bool compiled = false;
-    Line items;
+    LineItems items;
     boost::container::small_vector<int32_t, 8> priorities;
     std::vector<Expression*> results;
-    std::unique_ptr<LineProgram> program;
+    std::unique_ptr<LineSteps> program;
     // The nodes a reset of the node reaches, listed by its first reset.
     std::unique_ptr<std::vector<Expression*>> resetReach;
     // The parser's count of run state changes when this reset last cleared its nodes.
@@ -143,11 +138,6 @@ Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
         nextToken = token->next;
         AttachTo(token->parser);
     }
-}
-
-const std::u16string& Expression::GetOriginClassName() const {
-    static const std::u16string none;
-    return none;
 }
 
 Expression::~Expression() {
@@ -351,41 +341,40 @@ void LinkExpression(Expression* item, Expression* before) {
     if (before == nullptr) {
         return;
     }
-    // Class names are the ClassNames constants themselves, so they are told apart by address.
-    const std::u16string& b = before->GetClassName();
-    const std::u16string& n = item->GetClassName();
-    if (IsOperatorClass(b) || IsOperatorClass(n)) {
+    const NodeKind b = before->GetKind();
+    const NodeKind n = item->GetKind();
+    if (IsOperatorKind(b) || IsOperatorKind(n)) {
         before->SetNext(item);
-    } else if (&b == &ClassNames::NextVerticalExpression || &n == &ClassNames::NextVerticalExpression) {
+    } else if (b == NodeKind::NextVerticalExpression || n == NodeKind::NextVerticalExpression) {
         Expression::SetNextStatement(before, item);
-    } else if (&b == &ClassNames::VerticalContainer) {
-        if (static_cast<VerticalContainer*>(before)->building) {
+    } else if (b == NodeKind::VerticalContainer) {
+        if (before->TakesItemsIn()) {
             Expression::SetBody(before, item);
         } else {
             Expression::SetNextStatement(before, item);
         }
-    } else if (&b == &ClassNames::HorizontalContainer) {
-        if (static_cast<HorizontalContainer*>(before)->building) {
+    } else if (b == NodeKind::HorizontalContainer) {
+        if (before->TakesItemsIn()) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (&n == &ClassNames::HorizontalContainer) {
-        if (IsConstructClass(b)) {
+    } else if (n == NodeKind::HorizontalContainer) {
+        if (IsConstructKind(b)) {
             before->argumentContainer = item;
             item->owner = before;
         } else {
             before->SetNext(item);
         }
-    } else if (&n == &ClassNames::VerticalContainer) {
-        if (IsConstructClass(b)) {
+    } else if (n == NodeKind::VerticalContainer) {
+        if (IsConstructKind(b)) {
             Expression::SetBody(before, item);
             item->owner = before;
         } else {
             Expression::SetNextStatement(before, item);
         }
-    } else if (IsConstructClass(b)) {
+    } else if (IsConstructKind(b)) {
         Expression::SetNextStatement(before, item);
     } else if (before->argumentContainer == nullptr) {
         before->SetNext(item);
@@ -394,9 +383,9 @@ void LinkExpression(Expression* item, Expression* before) {
 
 namespace {
 
-Line CollectLine(Expression* lineStart) {
-    Line line;
-    for (Expression* item = lineStart; item != nullptr && !item->IsClass(ClassNames::NextVerticalExpression);
+LineItems CollectLine(Expression* lineStart) {
+    LineItems line;
+    for (Expression* item = lineStart; item != nullptr && !item->Is(NodeKind::NextVerticalExpression);
          item = item->next) {
         line.push_back(item);
     }
@@ -404,14 +393,14 @@ Line CollectLine(Expression* lineStart) {
 }
 
 // Links what remains of a reduced line as the line's results; returns the first one.
-Expression* CollectResults(Line& line, const std::u16string& resultClass) {
+Expression* CollectResults(Line& line, NodeKind resultKind) {
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (Expression* item : line) {
-        if (item->GetOriginClassName() == ClassNames::DividerExpression) {
+        if (item->GetOriginKind() == NodeKind::DividerExpression) {
             continue;
         }
-        if (!item->IsClass(resultClass)) {
+        if (!item->Is(resultKind)) {
             break;
         }
         if (first == nullptr) {
@@ -428,74 +417,71 @@ bool IsGone(const Expression* item) {
     return !item->mark || item->mark->consumed;
 }
 
-// The items of a line being reduced with their priorities, and how many items have each priority,
-// so that the leftmost item of the highest priority is found without rescanning the whole line
-// after every step.
+// The priorities of a line's items by place, and how many items have each priority, so that the
+// leftmost item of the highest priority is found without rescanning the whole line after every
+// step.
 class ReductionLine {
 public:
     // `knownPriorities`, when given, holds the priority of every item of the line.
     ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
-        : line_(line), checking_(checking), priorities_(line.size()) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            line[i]->mark = LineMark{static_cast<int32_t>(i), false};
-            priorities_[i] = knownPriorities != nullptr ? knownPriorities[i] : PriorityOf(line[i]);
-            Count(priorities_[i]);
+        : line_(line), checking_(checking), priorities_(line.Places()) {
+        for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
+            const auto at = static_cast<size_t>(place);
+            line.At(place)->mark = LineMark{place, false};
+            priorities_[at] = knownPriorities != nullptr ? knownPriorities[at] : PriorityOf(line.At(place));
+            Count(priorities_[at]);
         }
+        searchFrom_ = line.First();
     }
 
-    // The position of the leftmost item of the highest priority.
-    size_t Chosen() {
+    // The place of the leftmost item of the highest priority.
+    int32_t Chosen() {
         int32_t highest = Highest();
         if (highest != searchedPriority_) {
             searchedPriority_ = highest;
-            searchFrom_ = 0;
+            searchFrom_ = line_.First();
         }
-        while (priorities_[searchFrom_] != highest) {
-            ++searchFrom_;
+        while (priorities_[static_cast<size_t>(searchFrom_)] != highest) {
+            searchFrom_ = line_.Next(searchFrom_);
         }
         return searchFrom_;
     }
 
     // Takes the items that the chosen item's step used up out of the line and puts the step's
-    // result where the first of them stood. Every step but a run of "and" uses up the chosen item
-    // and at most its two neighbours; a run of "and" reduces the parts of the line around it, so
-    // then the whole line is looked at.
-    void ReplaceGone(size_t chosenAt, bool wholeLine, Expression* result) {
-        size_t first = wholeLine ? 0 : (chosenAt > 0 ? chosenAt - 1 : 0);
-        size_t last = wholeLine ? line_.size() : std::min(line_.size(), chosenAt + 2);
-        size_t write = first;
+    // result in the place of the first of them. Every step but a run of "and" uses up the chosen
+    // item and at most its two neighbours; a run of "and" reduces the parts of the line around it,
+    // so then the whole line is looked at.
+    void ReplaceGone(int32_t chosen, bool wholeLine, Expression* result) {
+        int32_t first = line_.First();
+        int32_t end = -1;
+        if (!wholeLine) {
+            first = line_.Previous(chosen) >= 0 ? line_.Previous(chosen) : chosen;
+            end = line_.Next(chosen) >= 0 ? line_.Next(line_.Next(chosen)) : -1;
+        }
+        // Everything left of the window keeps a lower priority than the one searched for, so the
+        // search goes on from the item before it.
+        const int32_t before = line_.Previous(first);
         bool replaced = false;
-        for (size_t read = first; read < last; ++read) {
-            Expression* item = line_[read];
-            int32_t priority = priorities_[read];
+        for (int32_t place = first; place != end;) {
+            const int32_t next = line_.Next(place);
+            Expression* item = line_.At(place);
             if (IsGone(item)) {
+                const auto at = static_cast<size_t>(place);
                 item->mark.reset();
-                Forget(priority);
+                Forget(priorities_[at]);
                 if (replaced || result == nullptr) {
-                    replaced = true;
-                    continue;
+                    line_.Remove(place);
+                } else {
+                    result->mark = LineMark{place, false};
+                    line_.Replace(place, result);
+                    priorities_[at] = PriorityOf(result);
+                    Count(priorities_[at]);
                 }
                 replaced = true;
-                item = result;
-                item->mark = LineMark{0, false};
-                priority = PriorityOf(item);
-                Count(priority);
             }
-            line_[write] = item;
-            priorities_[write] = priority;
-            ++write;
+            place = next;
         }
-        line_.erase(line_.begin() + write, line_.begin() + last);
-        priorities_.erase(priorities_.begin() + write, priorities_.begin() + last);
-        // Everything left of the window keeps a lower priority than the one searched for.
-        searchFrom_ = std::min(searchFrom_, first);
-    }
-
-    // Gives every remaining item its index, as it stands when the reduction ends.
-    void Renumber() {
-        for (size_t i = 0; i < line_.size(); ++i) {
-            line_[i]->mark->index = static_cast<int32_t>(i);
-        }
+        searchFrom_ = before >= 0 ? before : line_.First();
     }
 
 private:
@@ -541,35 +527,34 @@ private:
 
     Line& line_;
     bool checking_;
+    // By place.
     boost::container::small_vector<int32_t, 16> priorities_;
     std::array<uint32_t, kCommonPriorities> commonCounts_{};
     int32_t highestCommon_ = -1;
     std::map<int32_t, size_t> otherCounts_;
     int32_t searchedPriority_ = -1;
-    size_t searchFrom_ = 0;
+    int32_t searchFrom_ = -1;
 };
 
 // One reduction: every step evaluates the leftmost item of the highest priority and puts its
-// result where the first item it used up stood, until the highest remaining item is not evaluable.
-// Items keep their marks from step to step; only the chosen item's index is read during its step,
-// so it alone is renumbered before the step.
+// result in the place of the first item it used up, until the highest remaining item is not
+// evaluable. An item's mark holds its place, through which its step finds its neighbours.
 void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
     ReductionLine reduction(line, checking, knownPriorities);
     while (!line.empty()) {
-        size_t chosenAt = reduction.Chosen();
-        Expression* chosen = line[chosenAt];
+        const int32_t chosenAt = reduction.Chosen();
+        Expression* chosen = line.At(chosenAt);
         if (!chosen->evaluable) {
             break;
         }
-        chosen->mark->index = static_cast<int32_t>(chosenAt);
+        chosen->mark->index = chosenAt;
         Expression* result = checking ? chosen->Check(line) : chosen->Evaluate(line);
-        if (chosen->IsClass(ClassNames::VerticalContainer)) {
+        if (chosen->Is(NodeKind::VerticalContainer)) {
             break;
         }
-        bool wholeLine = !checking && chosen->IsClass(ClassNames::AndExpression);
+        bool wholeLine = !checking && chosen->Is(NodeKind::AndExpression);
         reduction.ReplaceGone(chosenAt, wholeLine, result);
     }
-    reduction.Renumber();
 }
 
 } // namespace
@@ -582,7 +567,7 @@ void CheckLine(Expression*, Line& line) {
     ReduceLine(line, true);
 }
 
-const LineProgram* LineProgramOf(const Expression* lineStart) {
+const LineSteps* LineStepsOf(const Expression* lineStart) {
     return lineStart->runLinePlan_ ? lineStart->runLinePlan_->program.get() : nullptr;
 }
 
@@ -599,8 +584,9 @@ __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_pt
     for (Expression* item : plan->items) {
         plan->priorities.push_back(item->GetRunPriority());
     }
-    const bool steps = lineStart->parser == nullptr || lineStart->parser->lineSteps;
-    plan->program = steps ? LineProgram::Compile(plan->items, plan->priorities.data()) : nullptr;
+    const Parser* parser = lineStart->parser;
+    const bool steps = parser != nullptr && parser->lineSteps && parser->lineCompiler != nullptr;
+    plan->program = steps ? parser->lineCompiler->Compile(plan->items, plan->priorities.data()) : nullptr;
     plan->compiled = true;
 }
 
@@ -617,7 +603,7 @@ inline const RunLinePlan& PlanOf(Expression* lineStart) {
 namespace {
 
 // Runs the line's program for its effects alone: it leaves no result item.
-void RunForEffect(Expression* lineStart, LineProgram& program) {
+void RunForEffect(Expression* lineStart, LineSteps& program) {
     ResultOwnerScope scope(lineStart->parser, lineStart);
     program.RunForEffect();
 }
@@ -633,9 +619,9 @@ void RunLine(Expression* lineStart) {
     if (plan.program) {
         first = plan.program->Run(); // its result items hold values until the line's next reset
     } else {
-        Line line = plan.items;
+        Line line(plan.items);
         ReduceLine(line, false, plan.priorities.data());
-        first = CollectResults(line, ClassNames::AccumulatedExpression);
+        first = CollectResults(line, NodeKind::AccumulatedExpression);
     }
     if (first != nullptr) {
         lineStart->runResult = first;
@@ -694,7 +680,7 @@ namespace {
 // it stays behind the results of the items before it and would never run.
 void RefuseBlockKeywordsLeftInLine(const Line& line) {
     for (Expression* item : line) {
-        if (IsBlockKeywordClass(item->GetClassName())) {
+        if (IsBlockKeywordKind(item->GetKind())) {
             throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
         }
     }
@@ -703,13 +689,13 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
-    Line line = CollectLine(lineStart);
+    Line line(CollectLine(lineStart));
     if (line.empty()) {
         return;
     }
     CheckLine(lineStart, line);
     RefuseBlockKeywordsLeftInLine(line);
-    if (Expression* first = CollectResults(line, ClassNames::EvaluatedExpression)) {
+    if (Expression* first = CollectResults(line, NodeKind::EvaluatedExpression)) {
         if (lineStart->parser != nullptr) {
             lineStart->parser->checkResults.emplace_back(lineStart, first);
         }
@@ -733,20 +719,28 @@ void CheckStatement(Expression* lineStart) {
     // of each at once.
     for (size_t index = parser->expressions.size(); index-- > expressionsBefore;) {
         Expression* made = parser->expressions.at(index);
-        if (made->IsClass(ClassNames::EvaluatedExpression)) {
+        if (made->Is(NodeKind::EvaluatedExpression)) {
             delete made;
         }
     }
 }
 
 Expression* LeftOperand(const Line& line, const Expression* self) {
-    int32_t index = self->mark ? self->mark->index : -1;
-    return index > 0 && index - 1 < static_cast<int32_t>(line.size()) ? line[index - 1] : nullptr;
+    const int32_t place = self->mark ? self->mark->index : -1;
+    if (!line.Holds(place, self)) {
+        return nullptr;
+    }
+    const int32_t before = line.Previous(place);
+    return before >= 0 ? line.At(before) : nullptr;
 }
 
 Expression* RightOperand(const Line& line, const Expression* self) {
-    int32_t index = self->mark ? self->mark->index : -1;
-    return index >= 0 && index + 1 < static_cast<int32_t>(line.size()) ? line[index + 1] : nullptr;
+    const int32_t place = self->mark ? self->mark->index : -1;
+    if (!line.Holds(place, self)) {
+        return nullptr;
+    }
+    const int32_t after = line.Next(place);
+    return after >= 0 ? line.At(after) : nullptr;
 }
 
 } // namespace Larkwheel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interpreter/Line.h"
+#include "interpreter/NodeKind.h"
 #include "interpreter/NodeMemory.h"
 #include "interpreter/Value.h"
 
@@ -16,17 +18,15 @@ namespace Larkwheel {
 class Parser;
 class Token;
 struct RunLinePlan;
-class LineProgram;
+class LineSteps;
 
-// The mark an item carries while a line that holds it is being reduced. Packed, so that an item's
-// optional mark takes six bytes and shares a word with the item's other small members.
+// The mark an item carries while a line that holds it is being reduced: its place in the line
+// (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
+// and shares a word with the item's other small members.
 struct __attribute__((packed)) LineMark {
     int32_t index = 0;
     bool consumed = false;
 };
-
-// The items of one statement line being reduced, indexed 0, 1, 2, ... in line order.
-using Line = boost::container::small_vector<class Expression*, 8>;
 
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.
@@ -50,10 +50,15 @@ public:
     virtual void SetValue(Value* newValue);
     virtual void SetNext(Expression* item);
     virtual bool IsSkippable() const { return false; }
+    // Whether the node is a group or block whose constructor is taking in its items now, so that
+    // the next node built goes inside it.
+    virtual bool TakesItemsIn() const { return false; }
     virtual bool IsComment() const { return false; }
     virtual std::u16string GetDataType() = 0;
-    // One of the ClassNames constants itself (never a copy): callers may compare names by address.
-    virtual const std::u16string& GetClassName() const = 0;
+    virtual NodeKind GetKind() const = 0;
+    bool Is(NodeKind kind) const { return GetKind() == kind; }
+    // The name of the node's class (ClassNameOf its kind).
+    const std::u16string& GetClassName() const { return ClassNameOf(GetKind()); }
     virtual int32_t GetRunPriority() const { return 0; }
     virtual int32_t GetCheckPriority() const { return GetRunPriority(); }
     // Prepares the node, and every node it reaches through its argument container, next, body and
@@ -63,14 +68,11 @@ public:
     virtual Value* GetValue();
 
     std::u16string GetText() const { return text; }
-    // The class of the node a result stands for: a constant of ClassNames, or empty (always empty
-    // for a node that is no result).
-    virtual const std::u16string& GetOriginClassName() const;
-    bool IsClass(const std::u16string& className) const {
-        // Class names are the shared constants of ClassNames, so the same text is mostly the same object.
-        const std::u16string& own = GetClassName();
-        return &own == &className || own == className;
-    }
+    // The kind of the node a result stands for: None for a node that is no result, and for a
+    // result that stands for no node.
+    virtual NodeKind GetOriginKind() const { return NodeKind::None; }
+    // The class name of that kind, empty for None.
+    const std::u16string& GetOriginClassName() const { return ClassNameOf(GetOriginKind()); }
 
     // On a line start, after CheckBlock and while its statement is being checked: the first check
     // result of the line (an EvaluatedExpression), further results chained by `next`; null when
@@ -126,7 +128,7 @@ private:
     friend std::optional<bool> ExecuteCondition(Expression* lineStart);
     friend bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
     friend inline const RunLinePlan& PlanOf(Expression* lineStart);
-    friend const LineProgram* LineProgramOf(const Expression* lineStart);
+    friend const LineSteps* LineStepsOf(const Expression* lineStart);
     // Whether the node keeps anything of a run that ResetOwnState clears: most nodes a loop resets
     // ran nothing since the last reset, or only as a mark.
     bool HoldsRunState() const;
@@ -189,7 +191,7 @@ void CheckBlock(Expression* lineStart);
 // only by the items of that statement.
 void CheckStatement(Expression* lineStart);
 // The steps the line of `lineStart` runs as, once it has run; null before or when it runs otherwise.
-const LineProgram* LineProgramOf(const Expression* lineStart);
+const LineSteps* LineStepsOf(const Expression* lineStart);
 // Reduce `line` in place by priority, one item per step, until only results remain.
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);

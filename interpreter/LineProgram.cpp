@@ -1,6 +1,5 @@
 #include "interpreter/LineProgram.h"
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
@@ -19,32 +18,35 @@ namespace {
 using Kind = LineProgram::Kind;
 using Entry = LineProgram::Entry;
 
-bool IsComparisonClass(const std::u16string& name) {
-    namespace C = ClassNames;
-    return name == C::EqualsExpression || name == C::NotEqualsExpression ||
-           name == C::GreaterThanExpression || name == C::GreaterThanOrEqualExpression ||
-           name == C::LessThanExpression || name == C::LessThanOrEqualExpression;
-}
-
 // The kind of step for an operator item, or false when the program does not cover it.
 bool OperatorKind(const Expression* item, Kind& kind) {
-    const std::u16string& name = item->GetClassName();
-    if (name == ClassNames::AdditionExpression) {
+    switch (item->GetKind()) {
+    case NodeKind::AdditionExpression:
         kind = Kind::Add;
-    } else if (name == ClassNames::SubtractionExpression) {
+        return true;
+    case NodeKind::SubtractionExpression:
         kind = Kind::Subtract;
-    } else if (name == ClassNames::MultiplicationExpression) {
+        return true;
+    case NodeKind::MultiplicationExpression:
         kind = Kind::Multiply;
-    } else if (name == ClassNames::DivisionExpression) {
+        return true;
+    case NodeKind::DivisionExpression:
         kind = Kind::Divide;
-    } else if (name == ClassNames::AssignmentExpression) {
+        return true;
+    case NodeKind::AssignmentExpression:
         kind = Kind::Assign;
-    } else if (IsComparisonClass(name)) {
+        return true;
+    case NodeKind::EqualsExpression:
+    case NodeKind::NotEqualsExpression:
+    case NodeKind::GreaterThanExpression:
+    case NodeKind::GreaterThanOrEqualExpression:
+    case NodeKind::LessThanExpression:
+    case NodeKind::LessThanOrEqualExpression:
         kind = Kind::Compare;
-    } else {
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 // An operand as the operator finds it: a result, or a variable item read in place. Any other item
@@ -54,7 +56,7 @@ bool OperandOf(const Entry& entry, LineProgram::Operand& operand) {
         operand.slot = entry.slot;
         return true;
     }
-    if (entry.item->IsClass(ClassNames::VariableExpression)) {
+    if (entry.item->Is(NodeKind::VariableExpression)) {
         operand.variable = static_cast<VariableExpression*>(entry.item);
         return true;
     }
@@ -62,21 +64,28 @@ bool OperandOf(const Entry& entry, LineProgram::Operand& operand) {
 }
 
 // A block in braces or a keyword construct alone on its line: it runs itself and leaves no result.
-bool IsStandaloneClass(const std::u16string& name) {
-    namespace C = ClassNames;
-    return name == C::VerticalContainer || name == C::IfExpression || name == C::ElseIfExpression ||
-           name == C::ElseExpression || name == C::WhileExpression || name == C::ForEachExpression;
+bool IsStandaloneKind(NodeKind kind) {
+    switch (kind) {
+    case NodeKind::VerticalContainer:
+    case NodeKind::IfExpression:
+    case NodeKind::ElseIfExpression:
+    case NodeKind::ElseExpression:
+    case NodeKind::WhileExpression:
+    case NodeKind::ForEachExpression:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
 // variable, the "+" at index 3 and one operand (the condition under which "+" extends the text).
 bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
     auto isVariable = [&](size_t i) {
-        return line[i].item != nullptr && line[i].item->IsClass(ClassNames::VariableExpression);
+        return line[i].item != nullptr && line[i].item->Is(NodeKind::VariableExpression);
     };
     return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
-           line[1].item->IsClass(ClassNames::AssignmentExpression) &&
-           line[0].item->text == line[2].item->text;
+           line[1].item->Is(NodeKind::AssignmentExpression) && line[0].item->text == line[2].item->text;
 }
 
 // The integer arithmetic of an arithmetic step.
@@ -106,6 +115,22 @@ const std::shared_ptr<Value>* ConstantValue(Expression* item) {
 
 } // namespace
 
+namespace {
+
+class StepListCompiler : public LineCompiler {
+public:
+    std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const override {
+        return LineProgram::Compile(items, priorities);
+    }
+};
+
+} // namespace
+
+const LineCompiler& LineProgram::Compiler() {
+    static const StepListCompiler compiler;
+    return compiler;
+}
+
 LineProgram::~LineProgram() {
     for (AccumulatedExpression* node : resultNodes_) {
         delete node;
@@ -115,10 +140,11 @@ LineProgram::~LineProgram() {
     }
 }
 
-std::unique_ptr<LineProgram> LineProgram::Compile(const Line& items, const int32_t* priorities) {
+std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const int32_t* priorities) {
     std::unique_ptr<LineProgram> program(new LineProgram());
-    if (items.size() == 1 && IsStandaloneClass(items[0]->GetClassName())) {
+    if (items.size() == 1 && IsStandaloneKind(items[0]->GetKind())) {
         program->standalone_ = items[0];
+        program->aloneLine_ = std::make_unique<Line>(items.begin(), items.end());
         return program;
     }
     std::vector<Entry> line;
@@ -199,24 +225,23 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
         size_t first = at;
         size_t last = at;
         Kind kind = Kind::Constant;
-        if (chosen->IsClass(ClassNames::ConstantExpression)) {
+        if (chosen->Is(NodeKind::ConstantExpression)) {
             step.kind = Kind::Constant;
-        } else if (chosen->IsClass(ClassNames::VariableExpression)) {
+        } else if (chosen->Is(NodeKind::VariableExpression)) {
             step.kind = Kind::ReadVariable;
-        } else if (chosen->IsClass(ClassNames::InExpression) ||
-                   chosen->IsClass(ClassNames::DividerExpression)) {
+        } else if (chosen->Is(NodeKind::InExpression) || chosen->Is(NodeKind::DividerExpression)) {
             step.kind = Kind::Marker;
-        } else if (chosen->IsClass(ClassNames::FunctionCall)) {
+        } else if (chosen->Is(NodeKind::FunctionCall)) {
             step.kind = Kind::Call;
-        } else if (chosen->IsClass(ClassNames::HorizontalContainer) && chosen->argumentContainer != nullptr) {
+        } else if (chosen->Is(NodeKind::HorizontalContainer) && chosen->argumentContainer != nullptr) {
             // An empty group leaves no result; the reduction handles that.
             step.kind = Kind::Group;
             step.node = static_cast<int32_t>(groupNodes_.size());
             auto* node = new AccumulatedExpression(nullptr, nullptr);
-            node->SetOriginClassName(ClassNames::HorizontalContainer);
+            node->SetOriginKind(NodeKind::HorizontalContainer);
             node->value = SharedNoneValue();
             groupNodes_.push_back(node);
-        } else if (chosen->IsClass(ClassNames::AndExpression)) {
+        } else if (chosen->Is(NodeKind::AndExpression)) {
             step.kind = Kind::AndChain;
         } else if (OperatorKind(chosen, kind)) {
             // Both neighbours must be there: a missing operand is the reduction's to report.
@@ -224,8 +249,7 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
                 return false;
             }
             if (kind == Kind::Assign) {
-                if (line[at - 1].item == nullptr ||
-                    !line[at - 1].item->IsClass(ClassNames::VariableExpression)) {
+                if (line[at - 1].item == nullptr || !line[at - 1].item->Is(NodeKind::VariableExpression)) {
                     return false;
                 }
                 step.left.variable = static_cast<VariableExpression*>(line[at - 1].item);
@@ -240,7 +264,7 @@ bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& produce
         }
         producers.push_back(static_cast<int32_t>(steps_.size()));
         steps_.push_back(step);
-        if (chosen->IsClass(ClassNames::AndExpression)) {
+        if (chosen->Is(NodeKind::AndExpression)) {
             // The whole line is taken apart into the parts between its "and"s.
             if (!ReduceAndParts(line, at, producers)) {
                 return false;
@@ -262,8 +286,7 @@ bool LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std:
     steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
     size_t first = 0;
     for (size_t i = at; i <= line.size(); ++i) {
-        if (i < line.size() &&
-            (line[i].item == nullptr || !line[i].item->IsClass(ClassNames::AndExpression))) {
+        if (i < line.size() && (line[i].item == nullptr || !line[i].item->Is(NodeKind::AndExpression))) {
             continue;
         }
         std::vector<Entry> part(line.begin() + static_cast<std::ptrdiff_t>(first),
@@ -291,7 +314,7 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
             break;
         }
         const Step& producer = steps_[static_cast<size_t>(producers[static_cast<size_t>(entry.slot)])];
-        if (producer.kind == Kind::Marker && producer.item->IsClass(ClassNames::DividerExpression)) {
+        if (producer.kind == Kind::Marker && producer.item->Is(NodeKind::DividerExpression)) {
             continue;
         }
         resultSlots_.push_back(entry.slot);
@@ -302,10 +325,10 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
         // The result item belongs to the program: no run of the line makes or frees one.
         auto* node = new AccumulatedExpression(nullptr, nullptr);
         if (producer.kind == Kind::ReadVariable) {
-            node->SetOriginClassName(ClassNames::VariableExpression);
+            node->SetOriginKind(NodeKind::VariableExpression);
             node->text = producer.item->text;
         } else if (producer.kind == Kind::Marker) {
-            node->SetOriginClassName(producer.item->GetClassName());
+            node->SetOriginKind(producer.item->GetKind());
         }
         resultNodes_.push_back(node);
     }
@@ -314,13 +337,9 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
 
 void LineProgram::RunStandalone() {
     // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
-    // The one-item line is kept between runs; a construct's run leaves its line as it is, and it is
-    // made again should anything have changed it.
-    if (aloneLine_.size() != 1 || aloneLine_[0] != standalone_) {
-        aloneLine_.assign(1, standalone_);
-    }
+    // Only a reduction takes items out of a line, so the one-item line is kept between runs.
     standalone_->mark = LineMark{0, false};
-    standalone_->Evaluate(aloneLine_);
+    standalone_->Evaluate(*aloneLine_);
     if (standalone_->mark->consumed) {
         standalone_->mark.reset();
     }

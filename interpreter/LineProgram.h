@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Expression.h"
+#include "interpreter/LineSteps.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,34 +20,38 @@ class AccumulatedExpression;
 // integer wherever the item would read one from its operands), so values, messages and the line's
 // results are those of the reduction. A block or a keyword construct alone on its line is run
 // directly.
-class LineProgram {
+class LineProgram final : public LineSteps {
 public:
     // The program of a line with these items and run priorities, or null when the line holds any
     // other item or a shape the program does not cover.
-    static std::unique_ptr<LineProgram> Compile(const Line& items, const int32_t* priorities);
-    ~LineProgram();
+    static std::unique_ptr<LineProgram> Compile(const LineItems& items, const int32_t* priorities);
+    // What a parser is handed to work out its lines' steps with.
+    static const LineCompiler& Compiler();
+    ~LineProgram() override;
 
     // Runs the line once; returns its result item (null when it leaves none).
-    Expression* Run();
+    Expression* Run() override;
     // Runs the line for its effects only: the same steps, without handing the results to result
     // items, and without keeping a result that no later step reads.
-    void RunForEffect();
+    void RunForEffect() override;
     // Runs the line as a condition: whether its first result is true, as the result item's value
     // would tell.
-    bool RunForTruth();
+    bool RunForTruth() override;
     // Runs the line as a call's arguments: appends the values of its first `count` results as the
     // call hands them to the function, without result items. False (nothing run) for a block or
     // construct alone on the line.
-    bool RunForArguments(size_t count, ArgumentValues& arguments);
+    bool RunForArguments(size_t count, ArgumentValues& arguments) override;
     // Lets go of the last run's result value, as a reset of the line does with its results.
-    void Release();
+    void Release() override;
     // Whether result items hold values of the last run, which Release lets go of.
-    bool HoldsResults() const { return resultsHeld_; }
+    bool HoldsResults() const override { return resultsHeld_; }
     // Whether the line is a block or keyword construct alone, which leaves no result item.
-    bool RunsAlone() const { return standalone_ != nullptr; }
+    bool RunsAlone() const override { return standalone_ != nullptr; }
     // Whether the line runs only this group, whose result item is the line's only result: such a
     // line's one effect is to run the line inside the group.
-    bool RunsOnlyGroup(const Expression* group) const { return onlyGroup_ != nullptr && onlyGroup_ == group; }
+    bool RunsOnlyGroup(const Expression* group) const override {
+        return onlyGroup_ != nullptr && onlyGroup_ == group;
+    }
 
     // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
     // reduction has not taken yet and that an operator reads in place.
@@ -186,7 +191,8 @@ private:
     bool loneComparison_ = false;
     // For a line that only reads constants and variables: the step of each result, in order.
     std::vector<int32_t> resultReads_;
-    Line aloneLine_;
+    // The line of a block or construct alone, which it runs with.
+    std::unique_ptr<Line> aloneLine_;
 };
 
 } // namespace Larkwheel

@@ -18,6 +18,8 @@
 
 namespace Larkwheel {
 
+class LineCompiler;
+
 // The parser of one script: entities, tokens, expression tree, variables, the DLLs the script's
 // functions need and the error object its built-in functions report into. One thread uses a
 // parser at a time; the process-wide token prototypes are the one shared resource.
@@ -61,6 +63,9 @@ public:
     // to one) or always by the reduction of its items. Both give the same result; the tests run
     // every script both ways to keep it so.
     bool lineSteps = true;
+    // Works out the lines' steps (LarkwheelParser hands in LineProgram's); without one every line
+    // runs by reduction.
+    const LineCompiler* lineCompiler = nullptr;
     // The line starts checked in the statements being checked now and the first check result of
     // each, latest last (see Expression::GetCheckResult); a statement's entries go when its check
     // ends.

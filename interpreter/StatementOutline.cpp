@@ -1,20 +1,19 @@
 #include "interpreter/StatementOutline.h"
 
 #include "helpers/TextConversion.h"
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
 
 Expression* SkipStatementSeparators(Expression* expression) {
-    while (expression != nullptr && expression->IsClass(ClassNames::NextVerticalExpression)) {
+    while (expression != nullptr && expression->Is(NodeKind::NextVerticalExpression)) {
         expression = expression->nextStatement;
     }
     return expression;
 }
 
 Expression* FindFirstBodyStatement(Expression* expression) {
-    while (expression != nullptr && expression->IsClass(ClassNames::VerticalContainer) &&
+    while (expression != nullptr && expression->Is(NodeKind::VerticalContainer) &&
            expression->body != nullptr) {
         expression = expression->body;
     }
@@ -29,8 +28,7 @@ namespace {
 // itself and must not list its own statements again as its siblings.
 Expression* StatementAfter(Expression* statement) {
     Expression* following = statement->nextStatement;
-    if (following != nullptr && following == statement->body &&
-        statement->IsClass(ClassNames::VerticalContainer)) {
+    if (following != nullptr && following == statement->body && statement->Is(NodeKind::VerticalContainer)) {
         return nullptr;
     }
     return following;
@@ -78,7 +76,7 @@ void FreeStatementTree(StatementNode* node) {
 void AppendLineText(StatementNode* node, Expression* expression, std::u16string& text) {
     for (Expression* item = expression; item != nullptr;) {
         if (Expression* inner = item->argumentContainer) {
-            bool group = inner->IsClass(ClassNames::HorizontalContainer);
+            bool group = inner->Is(NodeKind::HorizontalContainer);
             if (group) {
                 text += u"(";
             }

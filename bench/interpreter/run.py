@@ -4,7 +4,7 @@
     bench/interpreter/setup.sh                      # once: installs lua5.4
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKWHEEL_BUILD_BENCH=ON
     cmake --build build/bench --target interpreter_script_bench
-    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench
+    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines]
 
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
@@ -13,6 +13,11 @@ pass) and runs nothing. Every other workload leaves its answer in `result` and t
 with an error when a language's answer is not the expected one. The call workload runs twice,
 with and without the helper log's entry per built-in call, to show what the entry costs. Lua has
 no XML reader, so the XML walk is compared with python3 only.
+
+Then come single lines of 10^4, 10^5 and 10^6 terms (Larkwheel alone: CPython's compiler gives up
+on such a line with a RecursionError): the parse with its check and the run per term, the peak
+memory, and how many times as long the line took as the one of a tenth of its terms (10 when the
+time is linear in the length of the line). --long-lines runs only these.
 """
 
 import os
@@ -114,6 +119,46 @@ def parse_lines(n):
     return {"larkwheel": "\r\n".join(lark), "python": "\n".join(py), "lua": "\n".join(lua)}, None
 
 
+# One statement of n terms whose operators take turns ("*" before "+" and "-"), and one of n texts
+# and numbers joined by "+"; the expected results are worked out here.
+def long_arithmetic_line(n):
+    operators = ["+", "*", "-", "+", "*", "*", "-"]
+    terms = ["3"]
+    total, product = 0, 3
+    for k in range(1, n):
+        op, operand = operators[k % 7], k % 9 + 1
+        terms += [op, str(operand)]
+        if op == "*":
+            product *= operand
+        else:
+            total, product = total + product, (-operand if op == "-" else operand)
+    return "$result = " + " ".join(terms) + "\r\n", str(total + product)
+
+
+def long_text_line(n):
+    terms = ['"t"' if k % 3 != 2 else str(k % 10) for k in range(n)]
+    return "$s = " + " + ".join(terms) + "\r\n$result = String.Length($s)\r\n", str(n)
+
+
+def long_lines(bench, folder):
+    print(f"\n{'one line of n terms':34} {'n':>9} {'parse+check':>14} {'run':>13} {'peak MiB':>9} "
+          f"{'x time of n/10':>15}")
+    for name, make in (("arithmetic (+ - * by priority)", long_arithmetic_line),
+                       ("texts and numbers joined by +", long_text_line)):
+        previous = None
+        for n in (10**4, 10**5, 10**6):
+            text, expected = make(n)
+            path = os.path.join(folder, "line.src")
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+            lark = run([bench, path, "--no-trace"], expected)
+            total = lark["parse_ns"] + lark["run_ns"]
+            growth = f"{total / previous:>15.1f}" if previous else f"{'-':>15}"
+            print(f"{name:34} {n:>9} {lark['parse_ns'] / n:>8.0f} ns/t {lark['run_ns'] / n:>7.0f} ns/t "
+                  f"{lark['peak_kib'] / 1024:>9.0f} {growth}", flush=True)
+            previous = total
+
+
 # Every program prints its own peak resident memory (VmHWM, KiB) when its work is done.
 PYTHON_PEAK = ("for line in open('/proc/self/status'):\n"
                "    if line.startswith('VmHWM:'):\n        print('peak_kib=' + line.split()[1])\n")
@@ -154,10 +199,13 @@ def run(command, expected):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--long-lines"):
         sys.exit(__doc__)
     bench = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
+        if len(sys.argv) == 3:
+            long_lines(bench, folder)
+            return
         xml_path = os.path.join(folder, "walk.xml")
         with open(xml_path, "w", encoding="utf-8") as out:
             out.write("<r>" + "".join(f"<n v=\"v{k}\"/>" for k in range(10**4)) + "</r>")
@@ -197,6 +245,7 @@ def main():
             print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_text} "
                   f"{lark_ns / py_ns:>6.2f} {lua_ratio}   {lark['peak_kib']} / {py['peak_kib']} / "
                   f"{lua['peak_kib'] if lua else '-'}", flush=True)
+        long_lines(bench, folder)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ Expression* ArithmeticExpression::Check(Line& line) {
     Expression* right = RightOperand(line, this);
     CheckTypes(left, right);
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::Clone(ValueOf(left)));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::Clone(ValueOf(left)));
 }
 
 void ArithmeticExpression::CheckTypes(Expression* left, Expression* right) const {
@@ -45,7 +45,7 @@ Expression* ArithmeticExpression::Evaluate(Line& line) {
     Expression* right = RightOperand(line, this);
     Value* result = Compute(*ValueOf(left), *ValueOf(right));
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", result);
+    return AccumulatedExpression::Create(parser, NodeKind::None, result);
 }
 
 void AdditionExpression::CheckTypes(Expression* left, Expression* right) const {
@@ -57,14 +57,41 @@ Expression* AdditionExpression::Evaluate(Line& line) {
     if (Expression* appended = AppendInPlace(line)) {
         return appended;
     }
+    if (Expression* extended = ExtendLeftResult(line)) {
+        return extended;
+    }
     return ArithmeticExpression::Evaluate(line);
 }
 
-Expression* AdditionExpression::AppendInPlace(const Line& line) {
+Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
+    Expression* left = LeftOperand(line, this);
+    // A group's result reads through to the result inside it; its own value is shared.
+    if (left == nullptr || !left->Is(NodeKind::AccumulatedExpression) || left->value.use_count() != 1 ||
+        left->GetValue() != left->value.get()) {
+        return nullptr;
+    }
+    Expression* right = RightOperand(line, this);
+    Value& extended = *left->value;
+    const Value& appended = *ValueOf(right);
+    if (&appended == &extended ||
+        (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
+        return nullptr;
+    }
+    std::u16string text = extended.TakeText(); // the used-up result is left without its text
+    text += appended.Text();
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, NodeKind::None, Value::CreateString(std::move(text)));
+}
+
+Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
     // The line must be exactly: the target variable, "=", the same variable, this "+", the operand.
-    if (line.size() != 5 || mark->index != 3 || !line[0]->IsClass(ClassNames::VariableExpression) ||
-        !line[1]->IsClass(ClassNames::AssignmentExpression) ||
-        !line[2]->IsClass(ClassNames::VariableExpression) || line[0]->text != line[2]->text) {
+    if (reducing.size() != 5) {
+        return nullptr;
+    }
+    const LineItems line = reducing.Items();
+    if (line[3] != this || !line[0]->Is(NodeKind::VariableExpression) ||
+        !line[1]->Is(NodeKind::AssignmentExpression) || !line[2]->Is(NodeKind::VariableExpression) ||
+        line[0]->text != line[2]->text) {
         return nullptr;
     }
     Expression* right = line[4];
@@ -73,7 +100,7 @@ Expression* AdditionExpression::AppendInPlace(const Line& line) {
         return nullptr;
     }
     ConsumeOperands(line[2], right);
-    return AccumulatedExpression::Create(parser, u"", appended);
+    return AccumulatedExpression::Create(parser, NodeKind::None, appended);
 }
 
 Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const Value& appended) {

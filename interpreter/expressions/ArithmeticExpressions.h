@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/OperatorExpression.h"
 
 namespace Larkwheel {
@@ -27,7 +26,7 @@ public:
     AdditionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"+") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::AdditionExpression; }
+    NodeKind GetKind() const override { return NodeKind::AdditionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
     Expression* Evaluate(Line& line) override;
@@ -45,6 +44,11 @@ private:
     // "$v = $v + x" building a text: the variable's old text is about to be replaced, so it is
     // extended in place instead of copied. Null when the line is of any other form.
     Expression* AppendInPlace(const Line& line);
+    // Texts joined by a run of "+": the left operand is the result of the step before, which
+    // nothing else holds and nothing reads once this step used it up, so its text is extended in
+    // place instead of copied, and a line of N texts joins in time and memory linear in N. Null
+    // when the left operand is anything else or both sides are numbers.
+    Expression* ExtendLeftResult(const Line& line);
 };
 
 class SubtractionExpression : public ArithmeticExpression {
@@ -52,7 +56,7 @@ public:
     SubtractionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"-") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::SubtractionExpression; }
+    NodeKind GetKind() const override { return NodeKind::SubtractionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
 protected:
@@ -64,7 +68,7 @@ public:
     MultiplicationExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"*") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::MultiplicationExpression; }
+    NodeKind GetKind() const override { return NodeKind::MultiplicationExpression; }
     int32_t GetRunPriority() const override { return 7; }
 
 protected:
@@ -76,7 +80,7 @@ public:
     DivisionExpression(Token* token, Expression* context) : ArithmeticExpression(token, u"/") {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::DivisionExpression; }
+    NodeKind GetKind() const override { return NodeKind::DivisionExpression; }
     int32_t GetRunPriority() const override { return 7; }
 
 protected:

@@ -18,9 +18,9 @@ AssignmentExpression::Target AssignmentExpression::TargetOf(Expression* left) {
     if (left == nullptr) {
         return target;
     }
-    if (left->IsClass(ClassNames::VariableExpression)) {
+    if (left->Is(NodeKind::VariableExpression)) {
         target.variable = left;
-    } else if (left->IsClass(ClassNames::PropertyExpression)) {
+    } else if (left->Is(NodeKind::PropertyExpression)) {
         target.variable = static_cast<PropertyExpression*>(left)->ownerVariable;
         target.propertyName = left->text;
     }
@@ -31,9 +31,8 @@ std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
     // A result item hands its value over to be shared (shared values are copied before they change);
     // any other operand (a variable, a property, a group) gives a copy.
     bool isResult = right != nullptr && right->value != nullptr &&
-                    right->GetOriginClassName() != ClassNames::HorizontalContainer &&
-                    (right->IsClass(ClassNames::AccumulatedExpression) ||
-                     right->IsClass(ClassNames::EvaluatedExpression));
+                    right->GetOriginKind() != NodeKind::HorizontalContainer &&
+                    (right->Is(NodeKind::AccumulatedExpression) || right->Is(NodeKind::EvaluatedExpression));
     if (isResult) {
         return right->value;
     }
@@ -85,7 +84,7 @@ Expression* AssignmentExpression::Assign(Line& line, bool checking) {
         parser->variables.Set(assigned, target.variable->text, target.propertyName);
     }
     ConsumeOperands(left, right);
-    Expression* result = MakeResult(checking, parser, u"", nullptr);
+    Expression* result = MakeResult(checking, parser, NodeKind::None, nullptr);
     result->value = std::move(assigned);
     return result;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/OperatorExpression.h"
 
 namespace Larkwheel {
@@ -16,7 +15,7 @@ public:
     Expression* Check(Line& line) override;
     // The data type of the expression linked after it.
     std::u16string GetDataType() override;
-    const std::u16string& GetClassName() const override { return ClassNames::AssignmentExpression; }
+    NodeKind GetKind() const override { return NodeKind::AssignmentExpression; }
     int32_t GetRunPriority() const override { return 2; }
     // The value stored for the right operand: a result item's own value, shared; a copy of any
     // other operand's (a variable, a property, a group).

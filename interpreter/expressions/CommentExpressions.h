@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -22,14 +21,14 @@ protected:
 class LineCommentExpression : public CommentExpression {
 public:
     LineCommentExpression(Token* token, Expression* predecessor) : CommentExpression(token, predecessor) {}
-    const std::u16string& GetClassName() const override { return ClassNames::LineCommentExpression; }
+    NodeKind GetKind() const override { return NodeKind::LineCommentExpression; }
 };
 
 class MultilineCommentExpression : public CommentExpression {
 public:
     MultilineCommentExpression(Token* token, Expression* predecessor)
         : CommentExpression(token, predecessor) {}
-    const std::u16string& GetClassName() const override { return ClassNames::MultilineCommentExpression; }
+    NodeKind GetKind() const override { return NodeKind::MultilineCommentExpression; }
 };
 
 } // namespace Larkwheel

@@ -58,7 +58,7 @@ Expression* ComparisonExpression::Check(Line& line) {
                                 u" and the right is " + TypeOf(right) + u".");
     }
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::CreateBool(false));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::CreateBool(false));
 }
 
 Expression* ComparisonExpression::Evaluate(Line& line) {
@@ -66,7 +66,7 @@ Expression* ComparisonExpression::Evaluate(Line& line) {
     Expression* right = RightOperand(line, this);
     bool result = Compare(*ValueOf(left), *ValueOf(right));
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
 }
 
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {

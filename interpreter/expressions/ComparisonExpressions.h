@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/OperatorExpression.h"
 
 #include <optional>
@@ -39,7 +38,7 @@ public:
         : ComparisonExpression(token, u"==", u"==", Relation::Equal) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::EqualsExpression; }
+    NodeKind GetKind() const override { return NodeKind::EqualsExpression; }
 };
 
 class NotEqualsExpression : public ComparisonExpression {
@@ -48,7 +47,7 @@ public:
         : ComparisonExpression(token, u"Not", u"not", Relation::NotEqual) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::NotEqualsExpression; }
+    NodeKind GetKind() const override { return NodeKind::NotEqualsExpression; }
 };
 
 class GreaterThanExpression : public ComparisonExpression {
@@ -57,7 +56,7 @@ public:
         : ComparisonExpression(token, u">", u">", Relation::Greater) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::GreaterThanExpression; }
+    NodeKind GetKind() const override { return NodeKind::GreaterThanExpression; }
 };
 
 class GreaterThanOrEqualExpression : public ComparisonExpression {
@@ -66,7 +65,7 @@ public:
         : ComparisonExpression(token, u">=", u">=", Relation::GreaterOrEqual) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::GreaterThanOrEqualExpression; }
+    NodeKind GetKind() const override { return NodeKind::GreaterThanOrEqualExpression; }
 };
 
 class LessThanExpression : public ComparisonExpression {
@@ -75,7 +74,7 @@ public:
         : ComparisonExpression(token, u"<", u"<", Relation::Less) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::LessThanExpression; }
+    NodeKind GetKind() const override { return NodeKind::LessThanExpression; }
 };
 
 class LessThanOrEqualExpression : public ComparisonExpression {
@@ -84,7 +83,7 @@ public:
         : ComparisonExpression(token, u"<=", u"<=", Relation::LessOrEqual) {
         LinkExpression(this, context);
     }
-    const std::u16string& GetClassName() const override { return ClassNames::LessThanOrEqualExpression; }
+    NodeKind GetKind() const override { return NodeKind::LessThanOrEqualExpression; }
 };
 
 } // namespace Larkwheel

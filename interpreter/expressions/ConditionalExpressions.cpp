@@ -8,7 +8,7 @@ namespace Larkwheel {
 namespace {
 
 bool IsBranch(const Expression* item) {
-    return item->IsClass(ClassNames::IfExpression) || item->IsClass(ClassNames::ElseIfExpression);
+    return item->Is(NodeKind::IfExpression) || item->Is(NodeKind::ElseIfExpression);
 }
 
 // The If or ElseIf an ElseIf or Else belongs to: the nearest expression before it, passing over
@@ -27,7 +27,7 @@ bool EarlierBranchTaken(const Expression* construct) {
         if (IsBranch(item) && item->branchTaken) {
             return true;
         }
-        if (item->IsClass(ClassNames::IfExpression)) {
+        if (item->Is(NodeKind::IfExpression)) {
             return false;
         }
     }

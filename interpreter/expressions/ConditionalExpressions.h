@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/ConstructExpression.h"
 
 namespace Larkwheel {
@@ -12,7 +11,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
-    const std::u16string& GetClassName() const override { return ClassNames::IfExpression; }
+    NodeKind GetKind() const override { return NodeKind::IfExpression; }
 };
 
 // ElseIf ( ... ) { ... }: follows an If or ElseIf; runs when no earlier branch of its chain ran.
@@ -22,7 +21,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
-    const std::u16string& GetClassName() const override { return ClassNames::ElseIfExpression; }
+    NodeKind GetKind() const override { return NodeKind::ElseIfExpression; }
 };
 
 // Else { ... }: runs when no branch of its chain ran.
@@ -32,7 +31,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
-    const std::u16string& GetClassName() const override { return ClassNames::ElseExpression; }
+    NodeKind GetKind() const override { return NodeKind::ElseExpression; }
 };
 
 } // namespace Larkwheel

@@ -71,13 +71,13 @@ const std::shared_ptr<Value>& ConstantExpression::RunValue() {
 Expression* ConstantExpression::Evaluate(Line&) {
     const std::shared_ptr<Value>& built = RunValue();
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", built);
+    return AccumulatedExpression::Create(parser, NodeKind::None, built);
 }
 
 Expression* ConstantExpression::Check(Line&) {
     Value* built = BuildValue();
     Consume(this);
-    return EvaluatedExpression::Create(parser, u"", built);
+    return EvaluatedExpression::Create(parser, NodeKind::None, built);
 }
 
 } // namespace Larkwheel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -16,7 +15,7 @@ public:
     Expression* Check(Line& line) override;
     // "string", "numeric" or "bool" from the token's type name.
     std::u16string GetDataType() override;
-    const std::u16string& GetClassName() const override { return ClassNames::ConstantExpression; }
+    NodeKind GetKind() const override { return NodeKind::ConstantExpression; }
     int32_t GetRunPriority() const override { return 9; }
     // The value every run of the constant hands out, built at the first call.
     const std::shared_ptr<Value>& RunValue();

@@ -1,8 +1,7 @@
 #include "interpreter/expressions/ConstructExpression.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/ClassNames.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/Token.h"
 
@@ -34,7 +33,7 @@ ConstructExpression::ConstructExpression(Token* token, std::u16string keyword) :
 Token* ConstructExpression::TakeInCondition(bool skip, const std::u16string& failure) {
     Token* from = token->next;
     Expression* group = BuildSkipping(from, this, skip);
-    if (group == nullptr || !group->IsClass(ClassNames::HorizontalContainer)) {
+    if (group == nullptr || !group->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);
     }
     argumentContainer = group;
@@ -44,7 +43,7 @@ Token* ConstructExpression::TakeInCondition(bool skip, const std::u16string& fai
 
 Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const std::u16string& failure) {
     Expression* block = BuildSkipping(from, context, true);
-    if (block == nullptr || !block->IsClass(ClassNames::VerticalContainer)) {
+    if (block == nullptr || !block->Is(NodeKind::VerticalContainer)) {
         throw Helper::Exception(failure);
     }
     SetBody(this, block);
@@ -53,7 +52,7 @@ Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const 
 }
 
 Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
-    if (groupResult == nullptr || groupResult->GetOriginClassName() != ClassNames::HorizontalContainer) {
+    if (groupResult == nullptr || groupResult->GetOriginKind() != NodeKind::HorizontalContainer) {
         return nullptr;
     }
     return groupResult->argumentContainer;
@@ -62,7 +61,7 @@ Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
 Expression* ConstructExpression::RunCondition() {
     // Once the condition's line is known to run only its group, the line inside the group runs
     // directly: the group's result item would only stand for that line's first result.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
         if (inner->runResult == nullptr) {
@@ -78,7 +77,7 @@ Expression* ConstructExpression::RunCondition() {
 
 bool ConstructExpression::ConditionHolds() {
     // A condition that is only its group runs the line inside for its truth alone.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && inner->runResult == nullptr &&
         program->RunsOnlyGroup(argumentContainer)) {

@@ -4,7 +4,7 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/tokens/FunctionToken.h"
@@ -43,7 +43,7 @@ FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(t
     }
     nextToken = token->next->CreateExpression(this);
     Expression* arguments = token->next->expression;
-    if (arguments == nullptr || !arguments->IsClass(ClassNames::HorizontalContainer)) {
+    if (arguments == nullptr || !arguments->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);
     }
     argumentContainer = arguments;
@@ -117,13 +117,13 @@ Expression* FunctionCall::Check(Line&) {
     }
     CheckArguments(*instance, first);
     Consume(this);
-    return EvaluatedExpression::Create(parser, u"", instance->GetDefaultResult());
+    return EvaluatedExpression::Create(parser, NodeKind::None, instance->GetDefaultResult());
 }
 
 void FunctionCall::RunArguments(ArgumentValues& arguments) {
     const size_t declared = FunctionToken().parameterTypes.size();
     // Once the group's line has run as a program, the line inside hands its values over directly.
-    const LineProgram* program = LineProgramOf(argumentContainer);
+    const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && argumentContainer->runResult == nullptr &&
         program->RunsOnlyGroup(argumentContainer) && ExecuteArguments(inner, declared, arguments)) {
@@ -150,7 +150,7 @@ std::shared_ptr<Value> FunctionCall::Call() {
 Expression* FunctionCall::Evaluate(Line&) {
     std::shared_ptr<Value> result = Call();
     Consume(this);
-    return AccumulatedExpression::Create(parser, u"", std::move(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, std::move(result));
 }
 
 } // namespace Larkwheel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -19,7 +18,7 @@ public:
     Expression* Check(Line& line) override;
     // The function's return type.
     std::u16string GetDataType() override;
-    const std::u16string& GetClassName() const override { return ClassNames::FunctionCall; }
+    NodeKind GetKind() const override { return NodeKind::FunctionCall; }
     int32_t GetRunPriority() const override { return 8; }
     // Runs the arguments and the function; its result, or null when it set none.
     std::shared_ptr<Value> Call();

@@ -53,8 +53,8 @@ Expression* HorizontalContainer::Reduce(bool checking) {
     }
     Consume(this);
     Expression* result =
-        checking ? MakeResult(true, parser, ClassNames::HorizontalContainer, Value::CreateNone())
-                 : AccumulatedExpression::Create(parser, ClassNames::HorizontalContainer, SharedNoneValue());
+        checking ? MakeResult(true, parser, NodeKind::HorizontalContainer, Value::CreateNone())
+                 : AccumulatedExpression::Create(parser, NodeKind::HorizontalContainer, SharedNoneValue());
     Expression* first = checking ? inner->GetCheckResult() : inner->runResult;
     result->argumentContainer = first;
     if (first != nullptr) {

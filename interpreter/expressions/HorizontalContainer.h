@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -17,9 +16,10 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override;
-    const std::u16string& GetClassName() const override { return ClassNames::HorizontalContainer; }
+    NodeKind GetKind() const override { return NodeKind::HorizontalContainer; }
     int32_t GetRunPriority() const override { return 8; }
     Value* GetValue() override;
+    bool TakesItemsIn() const override { return building; }
 
     // True while the constructor takes in the group's tokens.
     bool building = false;

@@ -9,7 +9,7 @@ namespace {
 // One behaviour for "In" and ",": only the item itself is used up.
 Expression* LeaveMarker(Expression* item, bool checking) {
     item->mark->consumed = true;
-    return MakeResult(checking, item->parser, item->GetClassName(), Value::CreateNone());
+    return MakeResult(checking, item->parser, item->GetKind(), Value::CreateNone());
 }
 
 } // namespace

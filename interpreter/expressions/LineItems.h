@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -16,7 +15,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return u"none"; }
-    const std::u16string& GetClassName() const override { return ClassNames::InExpression; }
+    NodeKind GetKind() const override { return NodeKind::InExpression; }
     int32_t GetRunPriority() const override { return 3; }
 };
 
@@ -27,7 +26,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return u"none"; }
-    const std::u16string& GetClassName() const override { return ClassNames::DividerExpression; }
+    NodeKind GetKind() const override { return NodeKind::DividerExpression; }
     int32_t GetRunPriority() const override { return 3; }
 };
 
@@ -37,7 +36,7 @@ public:
     NextVerticalExpression(Token* token, Expression* context);
     bool IsSkippable() const override { return true; }
     std::u16string GetDataType() override { return {}; }
-    const std::u16string& GetClassName() const override { return ClassNames::NextVerticalExpression; }
+    NodeKind GetKind() const override { return NodeKind::NextVerticalExpression; }
 };
 
 } // namespace Larkwheel

@@ -3,6 +3,8 @@
 #include "helpers/Exception.h"
 #include "interpreter/expressions/Results.h"
 
+#include <algorithm>
+
 namespace Larkwheel {
 
 namespace {
@@ -13,9 +15,10 @@ bool IsTrueBool(Expression* item) {
 }
 
 // Reduces a copy of the items [first, last) of `line`; exactly one item must remain.
-Expression* ReducePart(Expression* lineStart, const Line& line, size_t first, size_t last,
+Expression* ReducePart(Expression* lineStart, const LineItems& line, size_t first, size_t last,
                        const char16_t* failure) {
-    Line part(line.begin() + first, line.begin() + last);
+    Line part(line.begin() + static_cast<std::ptrdiff_t>(first),
+              line.begin() + static_cast<std::ptrdiff_t>(last));
     EvaluateLine(lineStart, part);
     if (part.size() != 1) {
         throw Helper::Exception(failure);
@@ -31,17 +34,19 @@ Expression* AndExpression::Check(Line& line) {
     RequireType(left, u"Left", u"and", {u"bool"}, u"'bool'");
     RequireType(right, u"Right", u"and", {u"bool"}, u"'bool'");
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::CreateBool(false));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::CreateBool(false));
 }
 
-Expression* AndExpression::Evaluate(Line& line) {
+Expression* AndExpression::Evaluate(Line& reducing) {
     // The leftmost "and" of a line stands for every "and" after it: each would reduce the part on its
     // left and then hand the rest of the line to the next one. Reducing the parts one after another
     // gives the same steps and messages without reducing the rest of the line again for each "and".
-    const size_t self = static_cast<size_t>(mark->index);
+    // The run takes up the whole line, so its items are listed once.
+    const LineItems line = reducing.Items();
+    const auto self = static_cast<size_t>(std::find(line.begin(), line.end(), this) - line.begin());
     boost::container::small_vector<size_t, 8> joins;
     for (size_t i = self; i < line.size(); ++i) {
-        if (line[i]->IsClass(ClassNames::AndExpression)) {
+        if (line[i]->Is(NodeKind::AndExpression)) {
             joins.push_back(i);
         }
     }
@@ -67,7 +72,7 @@ Expression* AndExpression::Evaluate(Line& line) {
         }
         first = end + 1;
     }
-    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
 }
 
 Expression* OrExpression::Check(Line& line) {
@@ -76,7 +81,7 @@ Expression* OrExpression::Check(Line& line) {
     RequireType(left, u"Left", u"or", {u"bool"}, u"'bool'");
     RequireType(right, u"Right", u"or", {u"bool"}, u"'bool'");
     ConsumeOperands(left, right);
-    return EvaluatedExpression::Create(parser, u"", Value::Clone(ValueOf(left)));
+    return EvaluatedExpression::Create(parser, NodeKind::None, Value::Clone(ValueOf(left)));
 }
 
 Expression* OrExpression::Evaluate(Line& line) {
@@ -89,7 +94,7 @@ Expression* OrExpression::Evaluate(Line& line) {
         result = a.ToBool() || b.ToBool();
     }
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, u"", SharedBoolValue(result));
+    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
 }
 
 } // namespace Larkwheel

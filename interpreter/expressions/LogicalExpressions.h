@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/expressions/OperatorExpression.h"
 
 namespace Larkwheel {
@@ -15,7 +14,7 @@ public:
     }
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
-    const std::u16string& GetClassName() const override { return ClassNames::AndExpression; }
+    NodeKind GetKind() const override { return NodeKind::AndExpression; }
     int32_t GetRunPriority() const override { return 9; }
     int32_t GetCheckPriority() const override { return 4; }
 };
@@ -28,7 +27,7 @@ public:
     }
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
-    const std::u16string& GetClassName() const override { return ClassNames::OrExpression; }
+    NodeKind GetKind() const override { return NodeKind::OrExpression; }
     int32_t GetRunPriority() const override { return 4; }
 };
 

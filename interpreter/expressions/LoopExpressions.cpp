@@ -76,10 +76,10 @@ ForEachExpression::Parts ForEachExpression::PartsOf(Expression* groupResult) {
 Expression* ForEachExpression::Check(Line&) {
     CheckBlock(argumentContainer);
     Parts parts = PartsOf(argumentContainer->GetCheckResult());
-    if (parts.variable == nullptr || parts.variable->GetOriginClassName() != ClassNames::VariableExpression) {
+    if (parts.variable == nullptr || parts.variable->GetOriginKind() != NodeKind::VariableExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the variable expression.");
     }
-    if (parts.in == nullptr || parts.in->GetOriginClassName() != ClassNames::InExpression) {
+    if (parts.in == nullptr || parts.in->GetOriginKind() != NodeKind::InExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the In expression.");
     }
     const std::u16string arrayType = parts.array ? parts.array->GetValue()->Type() : std::u16string();

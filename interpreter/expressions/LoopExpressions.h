@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/VariableMap.h"
 #include "interpreter/expressions/ConstructExpression.h"
 
@@ -13,7 +12,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
-    const std::u16string& GetClassName() const override { return ClassNames::WhileExpression; }
+    NodeKind GetKind() const override { return NodeKind::WhileExpression; }
 };
 
 // ForEach ($v In array) { ... }: runs its block once per element, with a copy of the element in
@@ -24,7 +23,7 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return elementType; }
-    const std::u16string& GetClassName() const override { return ClassNames::ForEachExpression; }
+    NodeKind GetKind() const override { return NodeKind::ForEachExpression; }
 
     // The element type of the array iterated, set by the check pass.
     std::u16string elementType;

@@ -26,7 +26,7 @@ Expression* PropertyExpression::Read(bool checking) {
     Value* found = FindProperty();
     Value* copy = found ? Value::Clone(found) : Value::CreateNone();
     Consume(this);
-    return MakeResult(checking, parser, ClassNames::PropertyExpression, copy);
+    return MakeResult(checking, parser, NodeKind::PropertyExpression, copy);
 }
 
 } // namespace Larkwheel

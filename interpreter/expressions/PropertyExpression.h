@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -14,7 +13,7 @@ public:
     Expression* Evaluate(Line&) override { return Read(false); }
     Expression* Check(Line&) override { return Read(true); }
     std::u16string GetDataType() override { return {}; }
-    const std::u16string& GetClassName() const override { return ClassNames::PropertyExpression; }
+    NodeKind GetKind() const override { return NodeKind::PropertyExpression; }
     int32_t GetRunPriority() const override { return 1; }
     // The stored property itself (not a copy), or a "none" value of the node.
     Value* GetValue() override;

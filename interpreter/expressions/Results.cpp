@@ -4,37 +4,31 @@ namespace Larkwheel {
 
 namespace {
 
-void InitializeResult(ResultExpression* result, const std::u16string& originClassName, Value* value) {
-    result->SetOriginClassName(originClassName);
+void InitializeResult(ResultExpression* result, NodeKind origin, Value* value) {
+    result->SetOriginKind(origin);
     result->value.reset(value);
 }
 
 // A group's result stands for the first result inside the group.
 Expression* GroupInnerResult(Expression* result) {
-    bool isGroup = result->GetOriginClassName() == ClassNames::HorizontalContainer;
+    bool isGroup = result->GetOriginKind() == NodeKind::HorizontalContainer;
     return isGroup ? result->argumentContainer : nullptr;
 }
 
 } // namespace
 
-const std::u16string& ResultExpression::GetOriginClassName() const {
-    return originClass_ != nullptr ? *originClass_ : Expression::GetOriginClassName();
-}
-
 void ResultExpression::ClearResultState() {
     Expression::ClearResultState();
-    originClass_ = nullptr;
+    origin_ = NodeKind::None;
 }
 
-EvaluatedExpression::EvaluatedExpression(Parser* parser, const std::u16string& originClassName,
-                                         Value* value) {
-    InitializeResult(this, originClassName, value);
+EvaluatedExpression::EvaluatedExpression(Parser* parser, NodeKind origin, Value* value) {
+    InitializeResult(this, origin, value);
     AttachTo(parser);
 }
 
-EvaluatedExpression* EvaluatedExpression::Create(Parser* parser, const std::u16string& originClassName,
-                                                 Value* value) {
-    return new EvaluatedExpression(parser, originClassName, value);
+EvaluatedExpression* EvaluatedExpression::Create(Parser* parser, NodeKind origin, Value* value) {
+    return new EvaluatedExpression(parser, origin, value);
 }
 
 Value* EvaluatedExpression::GetValue() {
@@ -42,28 +36,26 @@ Value* EvaluatedExpression::GetValue() {
     return inner ? inner->GetValue() : Expression::GetValue();
 }
 
-AccumulatedExpression::AccumulatedExpression(Parser* parser, const std::u16string& originClassName,
-                                             Value* value) {
-    InitializeResult(this, originClassName, value);
+AccumulatedExpression::AccumulatedExpression(Parser* parser, NodeKind origin, Value* value) {
+    InitializeResult(this, origin, value);
     AttachTo(parser);
     AdoptRunResult(parser, this);
 }
 
-AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, const std::u16string& originClassName,
-                                                     Value* value) {
+AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, NodeKind origin, Value* value) {
     // Only run results are ever kept for reuse, so a spare is an AccumulatedExpression.
     if (Expression* spare = TakeSpareRunResult(parser)) {
         auto* result = static_cast<AccumulatedExpression*>(spare);
-        InitializeResult(result, originClassName, value);
+        InitializeResult(result, origin, value);
         AdoptRunResult(parser, result);
         return result;
     }
-    return new AccumulatedExpression(parser, originClassName, value);
+    return new AccumulatedExpression(parser, origin, value);
 }
 
-AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, const std::u16string& originClassName,
+AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, NodeKind origin,
                                                      std::shared_ptr<Value> value) {
-    AccumulatedExpression* result = Create(parser, originClassName, nullptr);
+    AccumulatedExpression* result = Create(parser, origin, nullptr);
     result->value = std::move(value);
     return result;
 }
@@ -86,11 +78,11 @@ const std::shared_ptr<Value>& SharedNoneValue() {
     return noneValue;
 }
 
-Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value) {
+Expression* MakeResult(bool checking, Parser* parser, NodeKind origin, Value* value) {
     if (checking) {
-        return EvaluatedExpression::Create(parser, originClassName, value);
+        return EvaluatedExpression::Create(parser, origin, value);
     }
-    return AccumulatedExpression::Create(parser, originClassName, value);
+    return AccumulatedExpression::Create(parser, origin, value);
 }
 
 } // namespace Larkwheel

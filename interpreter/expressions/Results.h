@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 namespace Larkwheel {
@@ -9,11 +8,8 @@ namespace Larkwheel {
 // results carry it, so the tree's nodes do without.
 class ResultExpression : public Expression {
 public:
-    const std::u16string& GetOriginClassName() const override;
-    // `className` must be a constant of ClassNames (kept by reference) or empty.
-    void SetOriginClassName(const std::u16string& className) {
-        originClass_ = className.empty() ? nullptr : &className;
-    }
+    NodeKind GetOriginKind() const override { return origin_; }
+    void SetOriginKind(NodeKind origin) { origin_ = origin; }
 
 protected:
     ResultExpression() : Expression(nullptr) {}
@@ -21,41 +17,38 @@ protected:
 private:
     void ClearResultState() override;
 
-    // Null for none.
-    const std::u16string* originClass_ = nullptr;
+    NodeKind origin_ = NodeKind::None;
 };
 
 // The result item of a check step. A group's result reads as its first inner result's value.
 class EvaluatedExpression : public ResultExpression {
 public:
-    EvaluatedExpression(Parser* parser, Value* value)
-        : EvaluatedExpression(parser, std::u16string(), value) {}
-    static EvaluatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+    EvaluatedExpression(Parser* parser, Value* value) : EvaluatedExpression(parser, NodeKind::None, value) {}
+    static EvaluatedExpression* Create(Parser* parser, NodeKind origin, Value* value);
 
     std::u16string GetDataType() override { return GetValue()->Type(); }
-    const std::u16string& GetClassName() const override { return ClassNames::EvaluatedExpression; }
+    NodeKind GetKind() const override { return NodeKind::EvaluatedExpression; }
     Value* GetValue() override;
 
 private:
-    EvaluatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
+    EvaluatedExpression(Parser* parser, NodeKind origin, Value* value);
 };
 
 // The result item of a run step; belongs to the line start whose run made it.
 class AccumulatedExpression : public ResultExpression {
 public:
     AccumulatedExpression(Parser* parser, Value* value)
-        : AccumulatedExpression(parser, std::u16string(), value) {}
-    static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName, Value* value);
+        : AccumulatedExpression(parser, NodeKind::None, value) {}
+    static AccumulatedExpression* Create(Parser* parser, NodeKind origin, Value* value);
     // The same with a value shared with others.
-    static AccumulatedExpression* Create(Parser* parser, const std::u16string& originClassName,
-                                         std::shared_ptr<Value> value);
+    static AccumulatedExpression* Create(Parser* parser, NodeKind origin, std::shared_ptr<Value> value);
 
     std::u16string GetDataType() override { return GetValue()->Type(); }
-    const std::u16string& GetClassName() const override { return ClassNames::AccumulatedExpression; }
+    NodeKind GetKind() const override { return NodeKind::AccumulatedExpression; }
     Value* GetValue() override;
 
 private:
-    AccumulatedExpression(Parser* parser, const std::u16string& originClassName, Value* value);
+    AccumulatedExpression(Parser* parser, NodeKind origin, Value* value);
 };
 
 // The run results' values "true" and "false", one of each for the process: shared values are never
@@ -66,6 +59,6 @@ const std::shared_ptr<Value>& SharedBoolValue(bool value);
 const std::shared_ptr<Value>& SharedNoneValue();
 
 // Makes the result of a check step (checking true) or of a run step.
-Expression* MakeResult(bool checking, Parser* parser, const std::u16string& originClassName, Value* value);
+Expression* MakeResult(bool checking, Parser* parser, NodeKind origin, Value* value);
 
 } // namespace Larkwheel

@@ -25,7 +25,7 @@ VariableExpression::VariableExpression(const std::u16string& name, Expression* c
     if (token->next != nullptr && token->next->entity->GetText() == u":") {
         nextToken = token->next->CreateExpression(context);
         Expression* built = token->next->expression;
-        if (built == nullptr || !built->IsClass(ClassNames::PropertyExpression)) {
+        if (built == nullptr || !built->Is(NodeKind::PropertyExpression)) {
             throw Helper::Exception(u"Failed to evaluate the property.");
         }
         property = static_cast<PropertyExpression*>(built);
@@ -64,12 +64,12 @@ Expression* VariableExpression::Read(bool checking) {
     Expression* result = nullptr;
     if (checking) {
         Value* current = parser->variables.Get(text, slot);
-        result = MakeResult(true, parser, ClassNames::VariableExpression,
+        result = MakeResult(true, parser, NodeKind::VariableExpression,
                             current ? Value::Clone(current) : Value::CreateNone());
     } else {
         // The run result shares the variable's value instead of copying it: whatever changes a
         // variable's value in place does so only while nothing else holds it.
-        result = AccumulatedExpression::Create(parser, ClassNames::VariableExpression, SharedCurrentValue());
+        result = AccumulatedExpression::Create(parser, NodeKind::VariableExpression, SharedCurrentValue());
     }
     result->text = text;
     return result;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 #include "interpreter/VariableMap.h"
 
@@ -18,7 +17,7 @@ public:
     Expression* Evaluate(Line&) override { return Read(false); }
     Expression* Check(Line&) override { return Read(true); }
     std::u16string GetDataType() override { return GetValue()->Type(); }
-    const std::u16string& GetClassName() const override { return ClassNames::VariableExpression; }
+    NodeKind GetKind() const override { return NodeKind::VariableExpression; }
     int32_t GetRunPriority() const override { return 1; }
     // The variable's current value in the parser's map, else the node's own "none" value.
     Value* GetValue() final;

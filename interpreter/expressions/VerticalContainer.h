@@ -1,6 +1,5 @@
 #pragma once
 
-#include "interpreter/ClassNames.h"
 #include "interpreter/Expression.h"
 
 #include <vector>
@@ -18,7 +17,8 @@ public:
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override;
-    const std::u16string& GetClassName() const override { return ClassNames::VerticalContainer; }
+    NodeKind GetKind() const override { return NodeKind::VerticalContainer; }
+    bool TakesItemsIn() const override { return building; }
 
     // The first expression of each statement, in source order; not owned.
     std::vector<Expression*> statements;

@@ -1,6 +1,8 @@
 #include "TestFunctions.h"
 #include "fuzz/Replay.h"
 #include "fuzz/inputs/DifferentialScript.h"
+#include "interpreter/LarkwheelParser.h"
+#include "interpreter/LineSteps.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -36,6 +38,21 @@ TEST_F(LineRunAgreement, GeneratedScriptsRunTheSameBothWays) {
         reachedRun += run.steps.rfind("parse-error", 0) == 0 ? 0 : 1;
     }
     EXPECT_GT(reachedRun, scripts / 3);
+}
+
+// The comparisons prove something only when the steps way runs step lists: a parser works out the
+// steps of its script's line at the first run, and none when they are switched off.
+TEST_F(LineRunAgreement, TheStepsWayRunsLinesAsStepLists) {
+    for (bool steps : {true, false}) {
+        Larkwheel::LarkwheelParser parser;
+        parser.lineSteps = steps;
+        parser.Parse(u"$x = 1 + 2\r\n");
+        parser.Run();
+        ASSERT_NE(parser.root, nullptr);
+        Larkwheel::Expression* line = parser.root;
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(Larkwheel::LineStepsOf(line) != nullptr, steps) << "steps " << steps;
+    }
 }
 
 // The fuzz target's seeds and the inputs that once made the two ways differ.

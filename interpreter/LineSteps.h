@@ -1,0 +1,49 @@
+#pragma once
+
+#include "interpreter/Line.h"
+#include "interpreter/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace Larkwheel {
+
+class Expression;
+
+// What the run of a statement line asks of the list of steps the line was worked out into. The line
+// engine (Expression.cpp), which every node depends on, runs the lists through this, and the lists
+// (LineProgram), which are made of the nodes, implement it: so neither depends on the other.
+class LineSteps {
+public:
+    virtual ~LineSteps() = default;
+
+    // Runs the line once; returns its result item (null when it leaves none).
+    virtual Expression* Run() = 0;
+    // Runs the line for its effects only, without result items.
+    virtual void RunForEffect() = 0;
+    // Runs the line as a condition: whether its first result is true.
+    virtual bool RunForTruth() = 0;
+    // Runs the line as a call's arguments: appends the values of its first `count` results as the
+    // call hands them to the function. False (nothing run) for a block or construct alone on the line.
+    virtual bool RunForArguments(size_t count, ArgumentValues& arguments) = 0;
+    // Lets go of the last run's result values, as a reset of the line does with its results.
+    virtual void Release() = 0;
+    // Whether result items hold values of the last run, which Release lets go of.
+    virtual bool HoldsResults() const = 0;
+    // Whether the line is a block or keyword construct alone, which leaves no result item.
+    virtual bool RunsAlone() const = 0;
+    // Whether the line runs only this group, whose result item is the line's only result.
+    virtual bool RunsOnlyGroup(const Expression* group) const = 0;
+};
+
+// Works out the steps of a line at its first run. A parser is handed one; a line that it gives no
+// steps runs by the reduction of its items.
+class LineCompiler {
+public:
+    virtual ~LineCompiler() = default;
+    // The steps of a line with these items and run priorities, or null.
+    virtual std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const = 0;
+};
+
+} // namespace Larkwheel
