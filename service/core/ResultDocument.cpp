@@ -1,9 +1,11 @@
 #include "service/core/ResultDocument.h"
 
 #include "data/XmlValueText.h"
+#include "platform/HugePages.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace SchedulerService {
@@ -62,17 +64,40 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
     if (unfitColumn_) {
         return; // the answer is a failure anyway
     }
-    document_ += "<record>";
+    // The record is put together in a small buffer that stays in the cache, and goes into the
+    // document in one piece.
+    record_.assign("<record>");
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!values[i]) {
-            document_ += columns_[i].empty;
+            record_ += columns_[i].empty;
             continue;
         }
-        document_ += columns_[i].open;
-        AppendValue(document_, *values[i], xml11_);
-        document_ += columns_[i].close;
+        record_ += columns_[i].open;
+        AppendValue(record_, *values[i], xml11_);
+        record_ += columns_[i].close;
     }
-    document_ += "</record>";
+    record_ += "</record>";
+    MakeRoom(record_.size());
+    document_ += record_;
+}
+
+void ResultDocumentWriter::MakeRoom(size_t bytes) {
+    const size_t needed = document_.size() + bytes;
+    if (needed <= document_.capacity()) {
+        return;
+    }
+    const size_t capacity = std::max(needed, 2 * document_.capacity());
+    if (capacity < Platform::kHugePageBytes) {
+        document_.reserve(capacity);
+        return;
+    }
+    // A large document grows into storage that is asked for huge pages before the text so far is
+    // copied into it.
+    std::string grown;
+    grown.reserve(capacity);
+    Platform::AdviseHugePages(grown.data(), grown.capacity());
+    grown += document_;
+    document_.swap(grown);
 }
 
 std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {
