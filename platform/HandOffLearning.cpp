@@ -8,16 +8,18 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// The longest learnt watch for a side that runs: a watching process sees a set within a few
-// microseconds. A place that has seen the other side woken from sleep within a trial watches up to
-// the trial's length instead, until the other side watches too.
+// The longest learnt watch: a watching process sees a set within a few microseconds. After a trial
+// that saw the other side woken, the place watches no longer than this either: watching pays only
+// once the other side watches too (its own trial sees this side answer at once), and a side that
+// is only ever woken shows it by failing these short watches, which soon bring the place back to
+// sleeping at once.
 constexpr nanoseconds kLongestTurnWatch{20'000};
 // Watches shorter than this are not worth it: the wait sleeps at once.
 constexpr nanoseconds kShortestTurnWatch{1'000};
 // The limits of a trial: a wake-up on an idle processor takes some tens of microseconds, and a
 // longer trial would cost more than it could save.
 constexpr nanoseconds kShortestTrialWatch{10'000};
-constexpr nanoseconds kLongestTrialWatch{200'000};
+constexpr nanoseconds kLongestTrialWatch{100'000};
 // Waits that sleep at once between two trials: after each trial that fails twice as many, up to
 // the most.
 constexpr uint32_t kFewestWaitsBetweenTrials = 16;
@@ -59,8 +61,7 @@ void HandOffLearning::AnsweredAfterSleep(nanoseconds took) {
 }
 
 void HandOffLearning::LearnTaken(nanoseconds took) {
-    const nanoseconds longest = std::max(kLongestTurnWatch, trialWatch_);
-    turnWatch_ = std::clamp(std::max(turnWatch_, 2 * took), kShortestTurnWatch, longest);
+    turnWatch_ = std::clamp(std::max(turnWatch_, 2 * took), kShortestTurnWatch, kLongestTurnWatch);
     waitsBetweenTrials_ = kFewestWaitsBetweenTrials;
     waitsWithoutWatch_ = 0;
 }

@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace SchedulerService {
@@ -77,27 +76,9 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
         record_ += columns_[i].close;
     }
     record_ += "</record>";
-    MakeRoom(record_.size());
+    // A large document grows into storage asked for huge pages.
+    Platform::MakeRoomWithHugePages(document_, record_.size());
     document_ += record_;
-}
-
-void ResultDocumentWriter::MakeRoom(size_t bytes) {
-    const size_t needed = document_.size() + bytes;
-    if (needed <= document_.capacity()) {
-        return;
-    }
-    const size_t capacity = std::max(needed, 2 * document_.capacity());
-    if (capacity < Platform::kHugePageBytes) {
-        document_.reserve(capacity);
-        return;
-    }
-    // A large document grows into storage that is asked for huge pages before the text so far is
-    // copied into it.
-    std::string grown;
-    grown.reserve(capacity);
-    Platform::AdviseHugePages(grown.data(), grown.capacity());
-    grown += document_;
-    document_.swap(grown);
 }
 
 std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {

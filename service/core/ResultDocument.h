@@ -35,9 +35,6 @@ public:
     std::string Finish(const std::optional<Failure>& failure);
 
 private:
-    // Makes room for `bytes` more in the document.
-    void MakeRoom(size_t bytes);
-
     std::string document_;
     std::string record_;
     // The tags of the columns of the statement whose rows are coming: "<Name>", "</Name>" and

@@ -58,8 +58,7 @@ TEST(HandOffLearning, ReturnsToWatchingOnceTheOtherSideAnswersQuicklyAgainHoweve
     const OtherSide wokenOnQuietMachines[] = {
         {microseconds(8), microseconds(20)},
         {microseconds(30), microseconds(60)},
-        {microseconds(70), microseconds(110)},
-        {microseconds(120), microseconds(170)},
+        {microseconds(60), microseconds(90)},
     };
     for (const OtherSide& woken : wokenOnQuietMachines) {
         SCOPED_TRACE(testing::Message() << "woken after " << woken.takesTurnAfter.count() << " us");
@@ -67,6 +66,7 @@ TEST(HandOffLearning, ReturnsToWatchingOnceTheOtherSideAnswersQuicklyAgainHoweve
         ASSERT_GT(place.TurnWatch(), nanoseconds::zero());
         ASSERT_TRUE(WaitUntilSleeping(place, kSlow, 20)) << "the place never stopped watching";
 
+        // A trial sees the woken side take the turn, and the place watches again.
         int waits = 0;
         for (; waits < 200 && place.TurnWatch() == nanoseconds::zero(); ++waits) {
             Wait(place, woken);
@@ -74,13 +74,37 @@ TEST(HandOffLearning, ReturnsToWatchingOnceTheOtherSideAnswersQuicklyAgainHoweve
         EXPECT_GT(place.TurnWatch(), nanoseconds::zero()) << "the place never watched again";
         EXPECT_LE(waits, 40);
 
-        // It keeps watching, both while the other side still sleeps and once it watches too.
-        int watchedAndSeen = 0;
+        // The other side, answered at once, watches too: the place keeps watching and sees every
+        // turn taken.
+        int seen = 0;
         for (int wait = 0; wait < 100; ++wait) {
-            watchedAndSeen += Wait(place, wait % 2 == 0 ? woken : kRunning).turnSeen;
+            seen += Wait(place, kRunning).turnSeen;
         }
-        EXPECT_EQ(watchedAndSeen, 100);
+        EXPECT_EQ(seen, 100);
     }
+}
+
+TEST(HandOffLearning, ASideThatIsOnlyEverWokenBringsThePlaceBackToSleepingAtOnce) {
+    // After a trial saw the other side woken, the place watches briefly; while the other side
+    // keeps sleeping, those watches fail and the place sleeps at once again between trials.
+    const OtherSide woken{microseconds(30), microseconds(60)};
+    HandOffLearning place;
+    ASSERT_TRUE(WaitUntilSleeping(place, kSlow, 20));
+    int watches = 0;
+    for (int wait = 0; wait < 1600; ++wait) {
+        watches += Wait(place, woken).watched;
+    }
+    // Each trial is followed by a few ever shorter watches that fail.
+    EXPECT_LE(watches, 1600 / 16 * 7);
+    int watchesWhileSleeping = 0;
+    for (int wait = 0; wait < 16 && place.TurnWatch() > nanoseconds::zero(); ++wait) {
+        Wait(place, woken);
+    }
+    EXPECT_EQ(place.TurnWatch(), nanoseconds::zero());
+    for (int wait = 0; wait < 10; ++wait) {
+        watchesWhileSleeping += Wait(place, woken).watched;
+    }
+    EXPECT_LE(watchesWhileSleeping, 1);
 }
 
 TEST(HandOffLearning, KeepsSleepingAtOnceWhileTheProcessorIsContendedAndWatchesOnceItIsFree) {
@@ -127,7 +151,7 @@ TEST(HandOffLearning, KeepsTheWatchWhileTheOtherSideRunsAndAnswersAfterSleepMove
     // its limit, not to the late answer itself.
     place.AnsweredAfterSleep(std::chrono::milliseconds(50));
     EXPECT_GT(place.TrialWatch(), trial);
-    EXPECT_LT(place.TrialWatch(), microseconds(120));
+    EXPECT_LT(place.TrialWatch(), microseconds(100));
 }
 
 } // namespace
