@@ -11,14 +11,15 @@ namespace Platform {
 // to the same watches.
 //
 // A place watches while the other side shows that it runs: it takes the turn (resets the event
-// this side set) within the watch. Each time it does, the watch is made a little longer than that
-// took; each time it does not, the watch is halved, down to sleeping at once.
+// this side set) within the watch. Each time it does, the watch is made at least twice as long as
+// that took (within a limit of a few tens of microseconds); each time it does not, the watch is
+// halved, down to sleeping at once.
 //
 // A place that sleeps at once tries a watch now and then, to notice that the other side answers
 // quickly again. Waking a sleeping process on an idle processor takes far longer than a watching
 // one needs to see a set, so a trial lasts as long as this place's answers took while it slept
 // (the other side's wake-up, its work and this side's own wake-up), measured here and held within
-// limits. A trial that sees the turn taken brings the place back to watching. A trial that does
+// limits. A trial that sees the turn taken brings the place back to (short) watches. A trial that does
 // not makes the next one come later, so that on a contended machine, where the other side waits
 // long for a processor, the place keeps sleeping at once.
 class HandOffLearning {
