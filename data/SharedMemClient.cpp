@@ -3,6 +3,7 @@
 #include "data/FormatLastError.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
+#include "platform/HugePages.h"
 #include "platform/SharedEvent.h"
 #include "platform/SharedMemory.h"
 #include "platform/SharedSemaphore.h"
@@ -120,6 +121,8 @@ void Client::ReceiveResponse(std::vector<char>& response) {
     int32_t length = CheckedChunkLength(AwaitAnswer(
         firstResponseChunk_, [](int32_t) { return true; }, kExchangeStepTimeoutMs, false));
     while (length != kEnd) {
+        // A large response grows into storage asked for huge pages.
+        Platform::MakeRoomWithHugePages(response, static_cast<size_t>(length));
         response.insert(response.end(), block_.Payload(), block_.Payload() + length);
         Say(kNext);
         length = CheckedChunkLength(AwaitAnswer(

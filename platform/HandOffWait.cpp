@@ -4,8 +4,6 @@
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
 
-#include <algorithm>
-
 namespace Platform {
 
 namespace {
@@ -15,65 +13,66 @@ using std::chrono::nanoseconds;
 
 // The longest watch for an answer once the other side has taken the turn: enough for the answer to
 // a short statement, the longest hand-off worth keeping a processor for.
-constexpr nanoseconds kLongestWatch{50'000};
-// The longest watch for the other side to take the turn: a woken process on a free processor runs
-// within a few microseconds.
-constexpr nanoseconds kLongestTurnWatch{20'000};
-// Watches shorter than this are not worth it: the wait sleeps at once.
-constexpr nanoseconds kShortestTurnWatch{1'000};
-// A place that has stopped watching tries a short watch again after this many waits.
-constexpr uint32_t kWaitsBetweenTrials = 16;
-constexpr nanoseconds kTrialTurnWatch{5'000};
+constexpr nanoseconds kLongestAnswerWatch{50'000};
 // Looks at the events between clock reads.
 constexpr int kLooksBetweenClockReads = 16;
 
 } // namespace
 
 uint32_t HandOffWait::Wait(SharedEvent& answer, uint32_t timeoutMs, const SharedEvent& given) {
-    nanoseconds turnWatch = turnWatch_;
-    if (turnWatch == nanoseconds::zero() && ++waitsWithoutWatch_ >= kWaitsBetweenTrials) {
-        waitsWithoutWatch_ = 0;
-        turnWatch = kTrialTurnWatch;
+    if (timeoutMs == 0) {
+        return WaitForObject(answer, 0, nanoseconds::zero());
     }
-    // A manual-reset event seen set is what a wait would return for, and the wait leaves it set.
-    if (timeoutMs > 0 && turnWatch > nanoseconds::zero() && Watch(answer, given, turnWatch)) {
-        return kWaitObject0;
+    const Clock::time_point start = Clock::now();
+    const nanoseconds turnWatch = learning_.NextTurnWatch();
+    Watched watched = Watched::TurnNotTaken; // a wait that sleeps at once does not see it either
+    if (turnWatch > nanoseconds::zero()) {
+        watched = Watch(answer, given, turnWatch);
+        // A manual-reset event seen set is what a wait would return for, and the wait leaves it set.
+        if (watched == Watched::Answered) {
+            return kWaitObject0;
+        }
     }
-    return WaitForObject(answer, timeoutMs, nanoseconds::zero());
+    const uint32_t result = WaitForObject(answer, timeoutMs, nanoseconds::zero());
+    // Only an answer that needed this side woken tells how long a trial must be; one that came
+    // late after the turn was seen taken tells of the other side's work.
+    if (result == kWaitObject0 && watched == Watched::TurnNotTaken) {
+        learning_.AnsweredAfterSleep(Clock::now() - start);
+    }
+    return result;
 }
 
-bool HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given, nanoseconds turnWatch) {
+HandOffWait::Watched HandOffWait::Watch(const SharedEvent& answer, const SharedEvent& given,
+                                        nanoseconds turnWatch) {
     const Clock::time_point start = Clock::now();
     bool turnTaken = false;
+    nanoseconds tookTurn{0};
     for (;;) {
         for (int look = 0; look < kLooksBetweenClockReads; ++look) {
-            if (answer.IsSet()) {
-                if (!turnTaken) {
-                    Learn(true, Clock::now() - start);
+            const bool answered = answer.IsSet();
+            if (!turnTaken && (answered || !given.IsSet())) {
+                tookTurn = Clock::now() - start;
+                learning_.TurnTaken(tookTurn);
+                // Seen later than the watch was meant to last, however it came to be seen so
+                // late: the learning counts it as not taken in time, and so does the wait.
+                if (tookTurn > turnWatch && !answered) {
+                    return Watched::TurnNotTaken;
                 }
-                return true;
-            }
-            if (!turnTaken && !given.IsSet()) {
                 turnTaken = true;
-                Learn(true, Clock::now() - start);
+            }
+            if (answered) {
+                return Watched::Answered;
             }
             CpuRelax();
         }
         const nanoseconds watched = Clock::now() - start;
-        if ((!turnTaken && watched >= turnWatch) || watched >= kLongestWatch) {
-            if (!turnTaken) {
-                Learn(false, watched);
-            }
-            return false;
+        if (!turnTaken && watched >= turnWatch) {
+            learning_.TurnNotTaken();
+            return Watched::TurnNotTaken;
         }
-    }
-}
-
-void HandOffWait::Learn(bool turnTaken, nanoseconds tookTurn) {
-    if (turnTaken) {
-        turnWatch_ = std::clamp(std::max(turnWatch_, 2 * tookTurn), kShortestTurnWatch, kLongestTurnWatch);
-    } else if ((turnWatch_ /= 2) < kShortestTurnWatch) {
-        turnWatch_ = nanoseconds::zero();
+        if (turnTaken && watched >= tookTurn + kLongestAnswerWatch) {
+            return Watched::AnswerLate;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandOffLearning.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -14,28 +16,26 @@ class SharedEvent;
 // whose processors are all busy the woken process often waits for the very processor the watcher
 // holds, and a watch then only delays the answer.
 //
-// So a wait watches only while the other side shows that it runs: it watches for a short time for
-// the other side to take the turn (reset the event this side set), learnt at this place from the
-// last waits, and once the turn is taken, up to a limit for the answer itself. Each time the turn
-// was not taken within the short time it is halved (down to sleeping at once, with a short try now
-// and then to notice that the machine is free again); each time it was, it is made a little longer
-// than that took.
+// So a wait watches only while the other side shows that it runs: it watches for the other side
+// to take the turn (reset the event this side set) for as long as this place has learnt (see
+// HandOffLearning, which each wait tells what it saw), and once the turn is taken, up to a limit
+// for the answer itself.
 class HandOffWait {
 public:
     // Waits for `answer` as WaitForObject does; `given` is the event this side set to give the turn.
     uint32_t Wait(SharedEvent& answer, uint32_t timeoutMs, const SharedEvent& given);
 
-    // How long the next wait will watch for the turn to be taken.
-    std::chrono::nanoseconds TurnWatch() const { return turnWatch_; }
+    // How long the next wait will watch for the turn to be taken (zero: it sleeps at once, unless
+    // a trial is due).
+    std::chrono::nanoseconds TurnWatch() const { return learning_.TurnWatch(); }
 
 private:
-    // Watches until the answer comes (true), or until the turn is not taken in time or the answer
-    // does not come within the limit (false).
-    bool Watch(const SharedEvent& answer, const SharedEvent& given, std::chrono::nanoseconds turnWatch);
-    void Learn(bool turnTaken, std::chrono::nanoseconds tookTurn);
+    enum class Watched { Answered, TurnNotTaken, AnswerLate };
+    // Watches until the answer comes, or until the turn is not taken within `turnWatch` or the
+    // answer does not come within the limit after it was; tells the learning what it saw.
+    Watched Watch(const SharedEvent& answer, const SharedEvent& given, std::chrono::nanoseconds turnWatch);
 
-    std::chrono::nanoseconds turnWatch_{10'000};
-    uint32_t waitsWithoutWatch_ = 0;
+    HandOffLearning learning_;
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "service/core/ResultDocument.h"
 
 #include "data/XmlValueText.h"
+#include "platform/HugePages.h"
 
 #include <sqlite3.h>
 
@@ -62,17 +63,22 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
     if (unfitColumn_) {
         return; // the answer is a failure anyway
     }
-    document_ += "<record>";
+    // The record is put together in a small buffer that stays in the cache, and goes into the
+    // document in one piece.
+    record_.assign("<record>");
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!values[i]) {
-            document_ += columns_[i].empty;
+            record_ += columns_[i].empty;
             continue;
         }
-        document_ += columns_[i].open;
-        AppendValue(document_, *values[i], xml11_);
-        document_ += columns_[i].close;
+        record_ += columns_[i].open;
+        AppendValue(record_, *values[i], xml11_);
+        record_ += columns_[i].close;
     }
-    document_ += "</record>";
+    record_ += "</record>";
+    // A large document grows into storage asked for huge pages.
+    Platform::MakeRoomWithHugePages(document_, record_.size());
+    document_ += record_;
 }
 
 std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {

@@ -36,6 +36,7 @@ public:
 
 private:
     std::string document_;
+    std::string record_;
     // The tags of the columns of the statement whose rows are coming: "<Name>", "</Name>" and
     // "<Name/>".
     struct ColumnTags {

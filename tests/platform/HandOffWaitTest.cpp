@@ -79,9 +79,10 @@ TEST(HandOffWait, StopsWatchingWhileTheTurnIsNotTakenAndWatchesAgainOnceItIs) {
     EXPECT_EQ(place.TurnWatch().count(), 0) << "the place never stopped watching";
 
     // Now the turn is taken at once and the answer is there: a trial watch sees it, and the place
-    // watches again.
+    // watches again. (A trial whose thread lost its processor before it looked fails and makes the
+    // next come later; the waits here cost nothing, so there are enough for several.)
     turns.ask->Reset();
-    for (int wait = 0; wait < 100 && place.TurnWatch().count() == 0; ++wait) {
+    for (int wait = 0; wait < 2000 && place.TurnWatch().count() == 0; ++wait) {
         turns.answer->Set();
         EXPECT_EQ(place.Wait(*turns.answer, kGenerousMs, *turns.ask), kWaitObject0);
     }

@@ -151,3 +151,24 @@ TEST(ResultDocument, AWriterGivenAnEarlierAnswersBufferWritesTheSameDocument) {
         EXPECT_EQ(WriteResultDocument(result, earlier), WriteResultDocument(result));
     }
 }
+
+TEST(ResultDocument, ADocumentThatOutgrowsHugePagesIsWrittenWhole) {
+    // Large documents grow into fresh storage of their own: every record must arrive in order,
+    // across each growth, whether the writer starts empty or from an earlier answer's buffer.
+    std::vector<std::optional<std::string>> values;
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result status=\"success\"><records>";
+    for (int i = 0; i < 200000; ++i) {
+        if (i % 7 == 0) {
+            values.emplace_back(std::nullopt);
+            expected += "<record><V/></record>";
+        } else {
+            values.emplace_back("value " + std::to_string(i) + " & more");
+            expected += "<record><V><![CDATA[" + *values.back() + "]]></V></record>";
+        }
+    }
+    expected += "</records></result>";
+    ASSERT_GT(expected.size(), size_t(8) << 20); // past several growths beyond 2 MiB
+    const ExecutionResult result = OneColumn("V", values);
+    EXPECT_TRUE(WriteResultDocument(result) == expected);
+    EXPECT_TRUE(WriteResultDocument(result, std::string(3 << 20, 'x')) == expected);
+}
