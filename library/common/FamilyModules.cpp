@@ -26,7 +26,7 @@ std::array<FamilyModuleState, kFunctionFamilies.size()>& States() {
     return states;
 }
 
-// The entry point's table, or null with `failure` set.
+// The entry point's table, or null with `failure` set (naming the file).
 const FamilyBodies* OpenBodies(Platform::LoadableModule& module, const std::string& path,
                                std::string& failure) {
     module = Platform::LoadableModule::Open(path, failure);
@@ -39,7 +39,7 @@ const FamilyBodies* OpenBodies(Platform::LoadableModule& module, const std::stri
     }
     const FamilyBodies* bodies = entry();
     if (bodies == nullptr || bodies->interfaceVersion != kFamilyModuleInterface) {
-        failure = "it belongs to another version of the program";
+        failure = path + ": it belongs to another version of the program";
         return nullptr;
     }
     return bodies;
@@ -56,10 +56,8 @@ void Open(FunctionFamily family, FamilyModuleState& state) {
         state.failure = "the program's own folder is unknown";
         return;
     }
+    // The loader's messages name the file.
     state.bodies = OpenBodies(state.module, path, state.failure);
-    if (state.bodies == nullptr) {
-        state.failure = path + ": " + state.failure;
-    }
 }
 
 FamilyModuleState& LoadedState(FunctionFamily family) {
