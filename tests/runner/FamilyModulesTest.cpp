@@ -26,6 +26,45 @@ TEST(FamilyModules, AScriptOfEachLoadedFamilyDoesItsWorkInAMadeProgram) {
     }
 }
 
+// A made program maps the module of a family, and the libraries that module needs, only when its
+// script calls into the family: the check opens it, before any line runs.
+TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
+    struct Case {
+        const char16_t* script;
+        std::vector<std::string> mapped;
+        std::vector<std::string> notMapped;
+    };
+    const Case cases[] = {
+        {u"$a = String.Trim(\" a \")\r\n",
+         {},
+         {"larkwheel-", "libPocoNet", "libPocoNetSSL", "libPocoCrypto", "libPocoZip", "libssl", "libcrypto"}},
+        {u"If (1 == 2) {\r\n$z = Zip.CompressSingleFile(\"a\", \"b.zip\")\r\n}\r\n",
+         {"larkwheel-zip.so", "libPocoZip"},
+         {"larkwheel-email.so", "larkwheel-ftp.so", "larkwheel-web.so", "libPocoNet", "libssl"}},
+        {u"$p = Web.GetPage(\"http://127.0.0.1:1/\")\r\nError.ClearError()\r\n",
+         {"larkwheel-web.so", "libPocoNet", "libssl"},
+         {"larkwheel-zip.so", "larkwheel-email.so", "libPocoZip"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Larkwheel::Helper::WideToUtf8(test.script));
+        MadeProgram program = MadeProgram::WithScript(test.script);
+        MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "files"}});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.boxes.empty());
+        for (const std::string& file : test.mapped) {
+            EXPECT_NE(run.errorOutput.find(
+                          "file=" +
+                          (file.rfind("larkwheel-", 0) == 0 ? program.Folder().string() + "/" : "") + file),
+                      std::string::npos)
+                << file;
+        }
+        for (const std::string& file : test.notMapped) {
+            EXPECT_EQ(run.errorOutput.find("/" + file), std::string::npos) << file;
+            EXPECT_EQ(run.errorOutput.find("file=" + file), std::string::npos) << file;
+        }
+    }
+}
+
 // The module beside a made program is missing or is not the family's: the call fails with the
 // reason, as the loader gives it, and the program ends normally.
 TEST(FamilyModules, AMissingOrWrongModuleFailsTheCallWithTheReason) {
