@@ -41,6 +41,9 @@ public:
     virtual int32_t GetRequiredParameterCount() const { return -1; }
     // The help-topic key.
     virtual std::u16string GetKey() const = 0;
+    // Called by the check pass for every call it finds: a function whose body is loaded on first
+    // use gets it ready here, before the script runs. Failing, it says nothing: the call reports it.
+    virtual void PrepareToRun() const {}
     // DLL file names a stand-alone executable needs beside it for this function.
     virtual std::vector<std::u16string> GetDependencyDlls() const { return {}; }
     // position counts from 1. The base compares the type names exactly.

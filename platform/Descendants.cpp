@@ -47,6 +47,13 @@ std::unordered_multimap<ProcessId, ProcessId> ChildrenByParent() {
     return children;
 }
 
+// Whether this process has a child, living or ended and not yet reaped. Without one it has no
+// descendants at all: as their subreaper it inherits every orphan below it.
+bool HasChildren() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 || errno != ECHILD;
+}
+
 } // namespace
 
 bool BecomeSubreaper() {
@@ -71,7 +78,8 @@ std::vector<ProcessId> FindDescendants(ProcessId ancestor) {
 
 void EndDescendants() {
     const ProcessId self = ::getpid();
-    for (;;) {
+    // Most runs start no program: they end without reading every process of the system.
+    while (HasChildren()) {
         for (const ProcessId descendant : FindDescendants(self)) {
             ::kill(descendant, SIGKILL);
         }

@@ -111,6 +111,7 @@ Expression* FunctionCall::Check(Line&) {
     CheckBlock(argumentContainer);
     Expression* first = FirstArgument(argumentContainer->GetCheckResult());
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+    instance->PrepareToRun();
     std::vector<std::u16string> dlls = instance->GetDependencyDlls();
     if (!dlls.empty()) {
         parser->AddDependencyDlls(dlls);

@@ -1,10 +1,13 @@
 #include "library/email/EmailFamily.h"
 
+#include "helpers/TextConversion.h"
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "library/email/EmailFunctions.h"
 #include "library/email/EmailMessageProperties.h"
+
+#include <openssl/opensslv.h>
 
 namespace Larkwheel::Library::Email {
 
@@ -28,6 +31,12 @@ void RegisterProperties() {
 }
 
 } // namespace
+
+// Part of the registration (Make an EXE and the help read it), not of the body in the module.
+std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
+    const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
+    return {u"libcrypto.so." + version, u"libssl.so." + version};
+}
 
 void InstallEmailFamily() {
     InstallFunctionRegistration(FunctionFamily::Email, &RegisterFunctions);

@@ -8,7 +8,6 @@
 #include "library/email/SmtpClientHandleObject.h"
 
 #include <exception>
-#include <openssl/opensslv.h>
 
 namespace Larkwheel::Library::Email {
 
@@ -29,7 +28,7 @@ std::string PropertyUtf8(const Value& message, const std::u16string& name) {
 
 } // namespace
 
-void CreateSmtpClient::Execute() {
+void CreateSmtpClient::Run() {
     try {
         SmtpAccount account;
         account.host = Helper::WideToUtf8(RequireNamedArgument(*this, 1, u"MailHost").GetText());
@@ -43,7 +42,7 @@ void CreateSmtpClient::Execute() {
     }
 }
 
-void CreateSecureSmtpClient::Execute() {
+void CreateSecureSmtpClient::Run() {
     try {
         const Value& host = RequireNamedArgument(*this, 1, u"MailHost");
         RequireNamedArgument(*this, 2, u"Port", TypeNames::Numeric);
@@ -64,12 +63,7 @@ void CreateSecureSmtpClient::Execute() {
     }
 }
 
-std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
-    const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
-    return {u"libcrypto.so." + version, u"libssl.so." + version};
-}
-
-void DestroySmtpClient::Execute() {
+void DestroySmtpClient::Run() {
     SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 1).Get();
     std::exception_ptr quitFailure;
     try {
@@ -87,11 +81,11 @@ void DestroySmtpClient::Execute() {
     }
 }
 
-void CreateEmailMessage::Execute() {
+void CreateEmailMessage::Run() {
     SetResult(Value::CreateObject(u"Email", u"EmailMessage"));
 }
 
-void SendEmail::Execute() {
+void SendEmail::Run() {
     SetBoolResult(false);
     const Value& message = RequireNamedArgument(*this, 1, u"EmailMessage");
     SmtpClient& client = *RequireHandle<SmtpClientHandleObject>(*this, 2).Get();

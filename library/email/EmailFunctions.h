@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/FamilyModules.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace Larkwheel::Library::Email {
 
 template <typename Self>
-class EmailFunction : public LibraryFunction<Self> {
+class EmailFunction : public ModuleFunction<Self, FunctionFamily::Email> {
 public:
     std::u16string GetNamespace() const override { return u"Email"; }
 };
@@ -17,7 +17,7 @@ public:
 // Email.CreateSmtpClient(MailHost, [Port], [UserName], [Password]): plain SMTP, port 25 by default.
 class CreateSmtpClient : public EmailFunction<CreateSmtpClient> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"CreateSmtpClient"; }
     std::u16string GetReturnType() const override { return u"handle:Email:SmtpClient"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -33,7 +33,7 @@ public:
 // SMTPS (SECURE_SSL = 1) or STARTTLS (SECURE_TLS = 2), the server's certificate checked.
 class CreateSecureSmtpClient : public EmailFunction<CreateSecureSmtpClient> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"CreateSecureSmtpClient"; }
     std::u16string GetReturnType() const override { return u"handle:Email:SmtpClient"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -50,7 +50,7 @@ public:
 // Email.DestroySmtpClient(SmtpClient): QUIT, then the handle is released (also when QUIT fails).
 class DestroySmtpClient : public EmailFunction<DestroySmtpClient> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"DestroySmtpClient"; }
     std::u16string GetReturnType() const override { return u"none"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Email:SmtpClient"}; }
@@ -60,7 +60,7 @@ public:
 // Email.CreateEmailMessage(): a new EmailMessage object without properties.
 class CreateEmailMessage : public EmailFunction<CreateEmailMessage> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"CreateEmailMessage"; }
     std::u16string GetReturnType() const override { return u"object:Email:EmailMessage"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
@@ -70,7 +70,7 @@ public:
 // Email.SendEmail(EmailMessage, SmtpClient): true when the server took the message.
 class SendEmail : public EmailFunction<SendEmail> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"SendEmail"; }
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override {

@@ -43,7 +43,7 @@ void ClearLastError() {
 
 } // namespace
 
-void CreateFtpClient::Execute() {
+void CreateFtpClient::Run() {
     try {
         const std::string host = Helper::WideToUtf8(RequireNamedArgument(*this, 1, u"FtpHost").GetText());
         auto session = std::make_unique<FtpSession>(
@@ -55,13 +55,13 @@ void CreateFtpClient::Execute() {
     }
 }
 
-void DestroyFtpClient::Execute() {
+void DestroyFtpClient::Run() {
     FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);
     session.close(); // QUIT; a failure to say goodbye is swallowed and the connection closed anyway
     GetArgument(1)->ReleaseHandle();
 }
 
-void List::Execute() {
+void List::Run() {
     try {
         FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
         std::vector<std::u16string> names;
@@ -73,7 +73,7 @@ void List::Execute() {
     }
 }
 
-void IsDirectory::Execute() {
+void IsDirectory::Run() {
     try {
         FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
         const std::string path = Helper::WideToUtf8(RequiredText(*this, 2));
@@ -83,7 +83,7 @@ void IsDirectory::Execute() {
     }
 }
 
-void CreateFtpDirectory::Execute() {
+void CreateFtpDirectory::Run() {
     try {
         FtpSession& session = SessionArgument(*this, HandleArgumentWording::Position);
         const std::string path = Helper::WideToUtf8(RequiredText(*this, 2));
@@ -94,7 +94,7 @@ void CreateFtpDirectory::Execute() {
     }
 }
 
-void Download::Execute() {
+void Download::Run() {
     SetBoolResult(false);
     try {
         FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);
@@ -111,7 +111,7 @@ void Download::Execute() {
     }
 }
 
-void Upload::Execute() {
+void Upload::Run() {
     SetBoolResult(false);
     try {
         FtpSession& session = SessionArgument(*this, HandleArgumentWording::Missing);

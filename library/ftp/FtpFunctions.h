@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/FamilyModules.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace Larkwheel::Library::Ftp {
 
 template <typename Self>
-class FtpFunction : public LibraryFunction<Self> {
+class FtpFunction : public ModuleFunction<Self, FunctionFamily::Ftp> {
 public:
     std::u16string GetNamespace() const override { return u"Ftp"; }
 };
@@ -17,7 +17,7 @@ public:
 // Ftp.CreateFtpClient(FtpHost, [Port], [UserName], [Password]): port 21 by default.
 class CreateFtpClient : public FtpFunction<CreateFtpClient> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"CreateFtpClient"; }
     std::u16string GetReturnType() const override { return u"handle:Ftp:FtpClient"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -32,7 +32,7 @@ public:
 // Ftp.DestroyFtpClient(FtpClient): QUIT, then the handle is released.
 class DestroyFtpClient : public FtpFunction<DestroyFtpClient> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"DestroyFtpClient"; }
     std::u16string GetReturnType() const override { return u"none"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Ftp:FtpClient"}; }
@@ -42,7 +42,7 @@ public:
 // Ftp.List(FtpClient, [Path]): the NLST lines of Path, of the current directory without it.
 class List : public FtpFunction<List> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"List"; }
     std::u16string GetReturnType() const override { return u"array:string"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -55,7 +55,7 @@ public:
 // Ftp.IsDirectory(FtpClient, Path).
 class IsDirectory : public FtpFunction<IsDirectory> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"IsDirectory"; }
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -67,7 +67,7 @@ public:
 // Ftp.CreateDirectory(FtpClient, Path): the directory and its missing parents.
 class CreateFtpDirectory : public FtpFunction<CreateFtpDirectory> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"CreateDirectory"; }
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -80,7 +80,7 @@ public:
 // file to the local file.
 class Download : public FtpFunction<Download> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"Download"; }
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override {
@@ -94,7 +94,7 @@ public:
 // Ftp.Upload(FtpClient, LocalPath, ServerPath): a local folder tree, or one file.
 class Upload : public FtpFunction<Upload> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetName() const override { return u"Upload"; }
     std::u16string GetReturnType() const override { return u"bool"; }
     std::vector<std::u16string> GetParameterTypes() const override {

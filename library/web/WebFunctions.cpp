@@ -13,7 +13,7 @@ constexpr int kStatusOk = 200;
 
 } // namespace
 
-void GetPage::Execute() {
+void GetPage::Run() {
     const std::string url = Helper::WideToUtf8(RequiredText(*this, 1));
     try {
         const PageAnswer answer = FetchPage(url, Network::NetworkTimeouts::FromEnvironment());

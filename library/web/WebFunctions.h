@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/FamilyModules.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +9,9 @@
 namespace Larkwheel::Library::Web {
 
 // Web.GetPage(PageUrl): the body of one GET of the URL, when the server answers 200.
-class GetPage : public LibraryFunction<GetPage> {
+class GetPage : public ModuleFunction<GetPage, FunctionFamily::Web> {
 public:
-    void Execute() override;
+    void Run();
     std::u16string GetNamespace() const override { return u"Web"; }
     std::u16string GetName() const override { return u"GetPage"; }
     std::u16string GetReturnType() const override { return u"string"; }

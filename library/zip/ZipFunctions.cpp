@@ -81,7 +81,7 @@ std::u16string DescribeFailures(const std::vector<EntryFailure>& failures) {
 
 } // namespace
 
-void CompressSingleFile::Execute() {
+void CompressSingleFile::Run() {
     const std::u16string& file = RequiredText(*this, 1);
     const std::u16string& archive = RequiredText(*this, 2);
     RequireFile(*this, file);
@@ -92,7 +92,7 @@ void CompressSingleFile::Execute() {
     SetBoolResult(true);
 }
 
-void CompressSingleFolder::Execute() {
+void CompressSingleFolder::Run() {
     const std::u16string& folder = RequiredText(*this, 1);
     const std::u16string& archive = RequiredText(*this, 2);
     RequireFolder(*this, folder);
@@ -102,18 +102,18 @@ void CompressSingleFolder::Execute() {
     SetBoolResult(true);
 }
 
-void CreateZipArchive::Execute() {
+void CreateZipArchive::Run() {
     std::unique_ptr<ArchiveWriter> writer = CreateArchive(*this, RequiredText(*this, 1));
     SetResult(Value::CreateHandle(u"Zip", u"ZipArchive", new ZipHandleObject(std::move(writer))));
 }
 
-void FinalizeZipArchive::Execute() {
+void FinalizeZipArchive::Run() {
     WriterArgument(*this).Close(); // when this fails the handle stays, as the archive does
     GetArgument(1)->ReleaseHandle();
     SetBoolResult(true);
 }
 
-void AddFileToZipArchive::Execute() {
+void AddFileToZipArchive::Run() {
     ArchiveWriter& writer = WriterArgument(*this);
     const std::u16string& file = RequiredText(*this, 2);
     RequireFile(*this, file);
@@ -121,7 +121,7 @@ void AddFileToZipArchive::Execute() {
     SetBoolResult(true);
 }
 
-void AddFolderToZipArchive::Execute() {
+void AddFolderToZipArchive::Run() {
     ArchiveWriter& writer = WriterArgument(*this);
     const std::u16string& folder = RequiredText(*this, 2);
     RequireFolder(*this, folder);
@@ -129,7 +129,7 @@ void AddFolderToZipArchive::Execute() {
     SetBoolResult(true);
 }
 
-void Decompress::Execute() {
+void Decompress::Run() {
     const std::u16string& archive = RequiredText(*this, 1);
     const std::u16string& destination = RequiredText(*this, 2);
     RequireFile(*this, archive);

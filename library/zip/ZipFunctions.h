@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/FamilyModules.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace Larkwheel::Library::Zip {
 
 template <typename Self>
-class ZipFunction : public LibraryFunction<Self> {
+class ZipFunction : public ModuleFunction<Self, FunctionFamily::Zip> {
 public:
     std::u16string GetNamespace() const override { return u"Zip"; }
     std::u16string GetReturnType() const override { return u"bool"; }
@@ -23,7 +23,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FilePathToCompress", u"ZipFilePath"};
     }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.CompressSingleFolder(FolderPathToCompress, ZipFilePath): a new archive with the folder tree
@@ -35,7 +35,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"FolderPathToCompress", u"ZipFilePath"};
     }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.CreateZipArchive(ZipFilePath): creates the archive file and a handle to add to it.
@@ -45,7 +45,7 @@ public:
     std::u16string GetReturnType() const override { return u"handle:Zip:ZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipFilePath"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.FinalizeZipArchive(ZipArchive): writes the archive's directory, closes it and frees the handle.
@@ -54,7 +54,7 @@ public:
     std::u16string GetName() const override { return u"FinalizeZipArchive"; }
     std::vector<std::u16string> GetParameterTypes() const override { return {u"handle:Zip:ZipArchive"}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ZipArchive"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.AddFileToZipArchive(ZipArchive, FilePathToAdd): one file under its file name.
@@ -67,7 +67,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FilePathToAdd"};
     }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.AddFolderToZipArchive(ZipArchive, FolderPathToAdd): a folder tree under the folder's name.
@@ -80,7 +80,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipArchive", u"FolderPathToAdd"};
     }
-    void Execute() override;
+    void Run();
 };
 
 // Zip.Decompress(ZipFilePath, DestinationFolderPath): every entry into the folder, which is
@@ -92,7 +92,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"ZipFilePath", u"DestinationFolderPath"};
     }
-    void Execute() override;
+    void Run();
 };
 
 } // namespace Larkwheel::Library::Zip

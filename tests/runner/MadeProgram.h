@@ -13,9 +13,12 @@ namespace RunnerTest {
 // The runner as the build ships it.
 std::filesystem::path ShippedRunner();
 
+// The libraries "Make an EXE" copies beside a made program, as the runner's manifest lists them.
+std::vector<std::filesystem::path> RunnerManifest();
+
 // A stand-alone program made from the shipped runner as "Make an EXE" makes one: the runner
-// copied into a folder of its own under a new name, its resources replaced by the script.
-// The folder goes with the object.
+// copied into a folder of its own under a new name with the family modules beside it, its
+// resources replaced by the script. The folder goes with the object.
 class MadeProgram {
 public:
     // The shipped runner under a new name, its placeholder script kept.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "interpreter/BuiltinRegistration.h"
+#include "interpreter/FunctionTemplate.h"
+#include "library/common/LibraryFunction.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
+// The seam between the program and the modules that hold the bodies of the families needing large
+// libraries (network, TLS, crypto, archives). The program registers those families' functions
+// as always (names, signatures, help keys); their bodies are built into one module per family,
+// which the program opens the first time a script's check finds a call into the family.
+namespace Larkwheel::Library {
+
+// Runs the body of one function class on an instance of it.
+using FunctionBody = void (*)(FunctionTemplate& function);
+
+// One function class's body, found by the class's type name (typeid(Class).name()), which both
+// sides spell alike.
+struct FunctionBodyEntry {
+    const char* className;
+    FunctionBody body;
+};
+
+// What a module's entry point answers. A module built from other sources than the program is
+// refused by its interface number: the classes it works on would not be laid out the same.
+struct FamilyBodies {
+    uint32_t interfaceVersion;
+    const FunctionBodyEntry* entries;
+    size_t count;
+};
+
+// Raised whenever the classes the modules and the program share change their layout.
+inline constexpr uint32_t kFamilyModuleInterface = 1;
+// The one symbol a module exports: extern "C" const FamilyBodies* LarkwheelFamilyBodies().
+inline constexpr const char* kFamilyModuleEntry = "LarkwheelFamilyBodies";
+using FamilyModuleEntry = const FamilyBodies* (*)();
+
+// The module's file name of a family ("larkwheel-email.so"), which lives beside the program; null
+// for a family whose bodies are linked into the program.
+const char* FamilyModuleFileName(FunctionFamily family);
+
+// Opens the family's module unless it is open already or failed before. Never throws: a failure is
+// remembered and reported by the calls that need the module.
+void LoadFamilyModule(FunctionFamily family);
+
+// Runs the body of class `className` of the family on `function`, loading the module first; throws
+// the function's own error (Helper::Exception) when the module cannot be loaded or lacks the body.
+void RunFamilyBody(FunctionFamily family, const char* className, FunctionTemplate& function);
+
+// Base of a function whose body is in its family's module: the class defines `void Run()` (its
+// body, built into the module) in place of Execute.
+template <typename Self, FunctionFamily family>
+class ModuleFunction : public LibraryFunction<Self> {
+public:
+    void Execute() final { RunFamilyBody(family, typeid(Self).name(), *this); }
+    void PrepareToRun() const final { LoadFamilyModule(family); }
+};
+
+// In a module: the table of the bodies of `Functions`, for its entry point.
+template <typename... Functions>
+const FamilyBodies* BodiesOf() {
+    static const FunctionBodyEntry entries[] = {{typeid(Functions).name(), [](FunctionTemplate& function) {
+                                                     static_cast<Functions&>(function).Run();
+                                                 }}...};
+    static const FamilyBodies bodies{kFamilyModuleInterface, entries, sizeof...(Functions)};
+    return &bodies;
+}
+
+} // namespace Larkwheel::Library
+
+// Defines a module's entry point over the body classes listed.
+#define LARKWHEEL_FAMILY_MODULE(...)                                                                         \
+    extern "C" __attribute__((visibility("default"))) const Larkwheel::Library::FamilyBodies*                \
+    LarkwheelFamilyBodies() {                                                                                \
+        return Larkwheel::Library::BodiesOf<__VA_ARGS__>();                                                  \
+    }

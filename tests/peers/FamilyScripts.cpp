@@ -1,0 +1,88 @@
+#include "peers/FamilyScripts.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Larkwheel::Testing {
+
+namespace {
+
+constexpr const char* kPageText = "served page";
+constexpr const char* kUploadText = "uploaded file";
+constexpr const char* kPackedText = "packed file";
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string Port(uint16_t port) {
+    return std::to_string(port);
+}
+
+std::string Expect(const std::string& what, const std::string& actual, const std::string& expected) {
+    return actual == expected ? std::string() : what + ": '" + actual + "', expected '" + expected + "'";
+}
+
+// The web peer's site, with its one page, in the work folder.
+std::string WriteSite(const TemporaryFolder& work) {
+    WriteFile(work / "site/page.txt", kPageText);
+    return work / "site";
+}
+
+} // namespace
+
+FamilyScripts::FamilyScripts() : web_(WriteSite(work_)) {
+    WriteFile(work_ / "upload.txt", kUploadText);
+    WriteFile(work_ / "packed.txt", kPackedText);
+    scripts_ = {
+        {"Email", "$client = Email.CreateSmtpClient(\"127.0.0.1\", " + Port(smtp_.Port()) +
+                      ")\r\n"
+                      "$message = Email.CreateEmailMessage()\r\n"
+                      "$message:Subject = \"From a module\"\r\n"
+                      "$message:MessageBody = \"Sent\"\r\n"
+                      "$message:FromEmailAddress = \"script@example.com\"\r\n"
+                      "$message:ToEmailAddress = \"ops@example.com\"\r\n"
+                      "$sent = Email.SendEmail($message, $client)\r\n"
+                      "Email.DestroySmtpClient($client)\r\n"},
+        {"Ftp", "$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", " + Port(ftp_.Port()) + ", " +
+                    Quoted(ftp_.User()) + ", " + Quoted(ftp_.Password()) + ")\r\n" +
+                    "$up = Ftp.Upload($ftp, " + Quoted(work_ / "upload.txt") + ", \"up.txt\")\r\n" +
+                    "Ftp.DestroyFtpClient($ftp)\r\n"},
+        {"Web", "$page = Web.GetPage(\"http://127.0.0.1:" + Port(web_.Port()) + "/page.txt\")\r\n" +
+                    "File.WriteUTF8(" + Quoted(work_ / "page.txt") + ", $page)\r\n"},
+        {"Zip", "$packed = Zip.CompressSingleFile(" + Quoted(work_ / "packed.txt") + ", " +
+                    Quoted(work_ / "packed.zip") + ")\r\n" + "$unpacked = Zip.Decompress(" +
+                    Quoted(work_ / "packed.zip") + ", " + Quoted(work_ / "unpacked") + ")\r\n"},
+    };
+}
+
+std::string FamilyScripts::CheckEffect(const std::string& family) const {
+    if (family == "Email") {
+        std::vector<SpooledMessage> messages = smtp_.Messages(1);
+        return messages.empty() ? "no message arrived"
+                                : Expect("subject", messages[0].subject, "From a module");
+    }
+    if (family == "Ftp") {
+        return Expect("uploaded file", ReadFile(ftp_.Home() + "/up.txt"), kUploadText);
+    }
+    if (family == "Web") {
+        return Expect("page written", ReadFile(work_ / "page.txt"), kPageText);
+    }
+    if (family == "Zip") {
+        return Expect("unpacked file", ReadFile(work_ / "unpacked/packed.txt"), kPackedText);
+    }
+    return "no script for the family " + family;
+}
+
+} // namespace Larkwheel::Testing
