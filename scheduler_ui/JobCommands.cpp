@@ -1,4 +1,5 @@
-// The job commands of the UI data context.
+#include "scheduler_ui/JobCommands.h"
+
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/JobGroupDlg.h"
@@ -17,61 +18,73 @@ bool ConfirmDeletion(const std::u16string& question) {
 
 } // namespace
 
-std::u16string UiDataContext::NewJob(const std::u16string& groupId, const std::u16string& script) {
-    CJobProperties sheet(script, u"", groupId, mainFrame_);
+JobCommands::JobCommands(UiDataContext& data, wxWindow* dialogOwner, OpenJobScript openJobScript)
+    : data_(data), dialogOwner_(dialogOwner), openJobScript_(std::move(openJobScript)) {}
+
+std::u16string JobCommands::NewJob(const std::u16string& groupId, const std::u16string& script) {
+    CJobProperties sheet(data_, script, u"", groupId, dialogOwner_);
     if (sheet.DoModal() != wxID_OK) {
         return u"";
     }
-    if (sheet.GetEditAfterSaving() && application_ != nullptr) {
-        application_->OpenJobSyntax(sheet.GetJobID());
+    if (sheet.GetEditAfterSaving()) {
+        EditJobSyntax(sheet.GetJobID());
     }
     return sheet.GetJobID();
 }
 
-void UiDataContext::ShowJobProperties(const std::u16string& jobId) {
-    CJobProperties sheet(u"", jobId, u"", mainFrame_);
-    if (sheet.DoModal() == wxID_OK && sheet.GetEditAfterSaving() && application_ != nullptr) {
-        application_->OpenJobSyntax(sheet.GetJobID());
+void JobCommands::ShowJobProperties(const std::u16string& jobId) {
+    CJobProperties sheet(data_, u"", jobId, u"", dialogOwner_);
+    if (sheet.DoModal() == wxID_OK && sheet.GetEditAfterSaving()) {
+        EditJobSyntax(sheet.GetJobID());
     }
 }
 
-void UiDataContext::NewJobGroup(const std::u16string& parentId) {
-    CJobGroupDlg dialog(u"", parentId, mainFrame_);
+void JobCommands::NewJobGroup(const std::u16string& parentId) {
+    CJobGroupDlg dialog(*data_.GetMainDb(), u"", parentId, dialogOwner_);
     dialog.DoModal();
 }
 
-void UiDataContext::EditJobGroup(const std::u16string& groupId) {
-    CJobGroupDlg dialog(groupId, u"", mainFrame_);
+void JobCommands::EditJobGroup(const std::u16string& groupId) {
+    CJobGroupDlg dialog(*data_.GetMainDb(), groupId, u"", dialogOwner_);
     dialog.DoModal();
 }
 
-void UiDataContext::DeleteJob(const std::u16string& jobId) {
-    Scheduler::Db::Job job(jobId, *mainDb_);
+void JobCommands::DeleteJob(const std::u16string& jobId) {
+    DataManager::Database& database = *data_.GetMainDb();
+    Scheduler::Db::Job job(jobId, database);
     if (!ConfirmDeletion(u"Are you sure you want to delete the Job '" + job.GetJobName() + u"'?")) {
         return;
     }
-    RunInOneTransaction(*mainDb_, [&] { job.Remove(*mainDb_); });
+    RunInOneTransaction(database, [&] { job.Remove(database); });
 }
 
-void UiDataContext::DeleteJobGroup(const std::u16string& groupId) {
-    Scheduler::Db::JobGroup group(groupId, *mainDb_);
+void JobCommands::DeleteJobGroup(const std::u16string& groupId) {
+    DataManager::Database& database = *data_.GetMainDb();
+    Scheduler::Db::JobGroup group(groupId, database);
     if (!ConfirmDeletion(u"Are you sure you want to delete the Group '" + group.GetJobGroupName() +
                          u"' and all of its contained Groups and Jobs?")) {
         return;
     }
-    RunInOneTransaction(*mainDb_, [&] { group.Remove(*mainDb_); });
+    RunInOneTransaction(database, [&] { group.Remove(database); });
 }
 
-void UiDataContext::DeleteJobsAndGroups(const std::vector<std::u16string>& jobIds,
-                                        const std::vector<std::u16string>& groupIds) {
-    RunInOneTransaction(*mainDb_, [&] {
-        Scheduler::Db::JobGroup::DeleteMany(groupIds, *mainDb_);
-        Scheduler::Db::Job::DeleteMany(jobIds, *mainDb_);
+void JobCommands::DeleteJobsAndGroups(const std::vector<std::u16string>& jobIds,
+                                      const std::vector<std::u16string>& groupIds) {
+    DataManager::Database& database = *data_.GetMainDb();
+    RunInOneTransaction(database, [&] {
+        Scheduler::Db::JobGroup::DeleteMany(groupIds, database);
+        Scheduler::Db::Job::DeleteMany(jobIds, database);
     });
 }
 
-void UiDataContext::ShowJobInstanceStatus(const std::u16string& jobInstanceId,
-                                          const std::u16string& expandedScheduledItemId) {
-    CJobInstanceStatus sheet(expandedScheduledItemId, jobInstanceId, mainFrame_);
+void JobCommands::ShowJobInstanceStatus(const std::u16string& jobInstanceId,
+                                        const std::u16string& expandedScheduledItemId) {
+    CJobInstanceStatus sheet(*data_.GetMainDb(), expandedScheduledItemId, jobInstanceId, dialogOwner_);
     sheet.DoModal();
+}
+
+void JobCommands::EditJobSyntax(const std::u16string& jobId) {
+    if (openJobScript_) {
+        openJobScript_(jobId);
+    }
 }

@@ -5,7 +5,6 @@
 #include "scheduler_ui/Icons.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/TreeItemValue.h"
-#include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
 #include <wx/button.h>
@@ -14,9 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
-CJobGroupBrowserDlg::CJobGroupBrowserDlg(const std::u16string& selectedId, wxWindow* parent,
-                                         const std::u16string& hiddenSubtreeId)
-    : ModalDialog(parent, "Job Group Browser", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+CJobGroupBrowserDlg::CJobGroupBrowserDlg(DataManager::Database& mainDb, const std::u16string& selectedId,
+                                         wxWindow* parent, const std::u16string& hiddenSubtreeId)
+    : ModalDialog(parent, "Job Group Browser", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), mainDb_(mainDb),
       selectedId_(selectedId), hiddenSubtreeId_(hiddenSubtreeId) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, "Select a Job Group:"), 0, wxALL, 8);
@@ -49,7 +48,7 @@ void CJobGroupBrowserDlg::FillTree() {
     tree_->DeleteAllItems();
     idBySerial_.clear();
     Scheduler::Db::Search::QueryJobGroups query;
-    GroupRows rows = DataManager::Search::RunQuery(*UiDataContext::Instance().GetMainDb(), query);
+    GroupRows rows = DataManager::Search::RunQuery(mainDb_, query);
     wxTreeItemId root = tree_->AddRoot("Job Groups", 0, 0, new TreeItemValue(0));
     tree_->SetItemBold(root);
     // The tree selects its first item by itself; only the current parent is to be selected.

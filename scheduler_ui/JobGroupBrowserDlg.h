@@ -21,7 +21,7 @@ public:
 
     // `selectedId` is preselected (and stays the answer when the dialog is cancelled);
     // `hiddenSubtreeId`, when not empty, is the group whose subtree the tree leaves out.
-    CJobGroupBrowserDlg(const std::u16string& selectedId, wxWindow* parent,
+    CJobGroupBrowserDlg(DataManager::Database& mainDb, const std::u16string& selectedId, wxWindow* parent,
                         const std::u16string& hiddenSubtreeId = u"");
 
     // After Select: the chosen group's id.
@@ -38,6 +38,7 @@ private:
     void FillTree();
     void AddChildren(const wxTreeItemId& parent, const std::u16string& parentId, const GroupRows& rows);
 
+    DataManager::Database& mainDb_;
     std::u16string selectedId_;
     std::u16string hiddenSubtreeId_;
     wxTreeCtrl* tree_ = nullptr;

@@ -4,7 +4,6 @@
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/JobGroupBrowserDlg.h"
 #include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WhiteSpace.h"
 #include "scheduler_ui/WxText.h"
 
@@ -22,18 +21,15 @@ namespace {
 // the database keeps group names unique among their siblings.
 constexpr int32_t kUniqueConstraintFailed = 2067;
 
-DataManager::Database& MainDb() {
-    return *UiDataContext::Instance().GetMainDb();
-}
-
 wxStaticText* RightAlignedLabel(wxWindow* parent, const wxString& text) {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
 }
 
 } // namespace
 
-CJobGroupDlg::CJobGroupDlg(const std::u16string& groupId, const std::u16string& parentId, wxWindow* parent)
-    : ModalDialog(parent, "Job Group"), groupId_(groupId), parentId_(parentId) {
+CJobGroupDlg::CJobGroupDlg(DataManager::Database& mainDb, const std::u16string& groupId,
+                           const std::u16string& parentId, wxWindow* parent)
+    : ModalDialog(parent, "Job Group"), mainDb_(mainDb), groupId_(groupId), parentId_(parentId) {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
     grid->AddGrowableCol(1);
     grid->AddGrowableRow(2);
@@ -74,7 +70,7 @@ CJobGroupDlg::CJobGroupDlg(const std::u16string& groupId, const std::u16string& 
 bool CJobGroupDlg::OnInitDialog() {
     try {
         if (!groupId_.empty()) {
-            Scheduler::Db::JobGroup group(groupId_, MainDb());
+            Scheduler::Db::JobGroup group(groupId_, mainDb_);
             parentId_ = group.GetParentJobGroupID();
             nameEdit_->SetValue(ToWx(group.GetJobGroupName()));
             descriptionEdit_->SetValue(ToWx(group.GetJobGroupDescription()));
@@ -87,8 +83,8 @@ bool CJobGroupDlg::OnInitDialog() {
 }
 
 void CJobGroupDlg::ShowParentPath() {
-    parentEdit_->SetValue(
-        parentId_.empty() ? wxString("/") : ToWx(Scheduler::Db::JobGroup::GetFullPath(parentId_, MainDb())));
+    parentEdit_->SetValue(parentId_.empty() ? wxString("/")
+                                            : ToWx(Scheduler::Db::JobGroup::GetFullPath(parentId_, mainDb_)));
 }
 
 bool CJobGroupDlg::IsInSubtreeOf(const std::u16string& candidateParent) const {
@@ -97,14 +93,14 @@ bool CJobGroupDlg::IsInSubtreeOf(const std::u16string& candidateParent) const {
         if (id == groupId_) {
             return true;
         }
-        id = Scheduler::Db::JobGroup(id, MainDb()).GetParentJobGroupID();
+        id = Scheduler::Db::JobGroup(id, mainDb_).GetParentJobGroupID();
     }
     return false;
 }
 
 void CJobGroupDlg::PressBrowse() {
     try {
-        CJobGroupBrowserDlg browser(parentId_, this, groupId_);
+        CJobGroupBrowserDlg browser(mainDb_, parentId_, this, groupId_);
         if (browser.DoModal() != wxID_OK) {
             return;
         }
@@ -131,14 +127,14 @@ void CJobGroupDlg::PressOk() {
         }
         Scheduler::Db::JobGroup group;
         if (!groupId_.empty()) {
-            group.Load(groupId_, MainDb());
+            group.Load(groupId_, mainDb_);
         }
         group.SetField(u"JobGroupName", name);
         group.SetField(u"JobGroupDescription", FromWx(descriptionEdit_->GetValue()));
         group.SetField(u"ParentJobGroupID", parentId_);
         // The save checks the parent against the stored groups and refuses a loop.
         try {
-            group.Save(MainDb());
+            group.Save(mainDb_);
         } catch (const Scheduler::Exception& error) {
             if (error.code != kUniqueConstraintFailed) {
                 throw;
@@ -151,7 +147,7 @@ void CJobGroupDlg::PressOk() {
             return;
         }
         if (!groupId_.empty() &&
-            Scheduler::Db::JobGroup(groupId_, MainDb()).GetParentJobGroupID() != parentId_) {
+            Scheduler::Db::JobGroup(groupId_, mainDb_).GetParentJobGroupID() != parentId_) {
             // Another writer moved a group meanwhile, so that this move would have closed a loop:
             // the service stored nothing.
             ShowWindowMessage(Scheduler::Db::JobGroup::kLoopMessage, Platform::MB_ICONERROR);

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace DataManager {
+class Database;
+}
+
 class wxTextCtrl;
 
 // "Job Group": creates a group (empty group id) under a parent, or edits a stored group, and
@@ -12,7 +16,8 @@ class CJobGroupDlg : public ModalDialog {
 public:
     enum ControlId { kName = 1067, kParent = 1068, kBrowse = 1069, kDescription = 1070 };
 
-    CJobGroupDlg(const std::u16string& groupId, const std::u16string& parentId, wxWindow* parent);
+    CJobGroupDlg(DataManager::Database& mainDb, const std::u16string& groupId, const std::u16string& parentId,
+                 wxWindow* parent);
 
     void PressBrowse();
     void PressOk();
@@ -29,6 +34,7 @@ private:
     // Whether the group lies in the tree below `candidateParent` or is that group itself.
     bool IsInSubtreeOf(const std::u16string& candidateParent) const;
 
+    DataManager::Database& mainDb_;
     std::u16string groupId_;
     std::u16string parentId_;
     wxTextCtrl* nameEdit_ = nullptr;

@@ -6,6 +6,7 @@
 #include "scheduler_ui/CommandTarget.h"
 #include "scheduler_ui/ContextMenus.h"
 #include "scheduler_ui/Icons.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/UiDataContext.h"
 
@@ -17,8 +18,8 @@ bool CJobGroupsDockPane::Create(wxWindow* parent, wxWindowID id) {
     if (!wxPanel::Create(parent, id)) {
         return false;
     }
-    tree_ = new CJobGroupsTreeCtrl;
-    updater_ = UiDataContext::Instance().GetUpdater();
+    tree_ = new CJobGroupsTreeCtrl(commands_.Data());
+    updater_ = commands_.Data().GetUpdater();
     if (updater_) {
         tree_->AddWaitHandle(updater_->GetUpdatedEvent());
     }
@@ -92,31 +93,30 @@ void CJobGroupsDockPane::RunJobCommand(int commandId) {
 
 void CJobGroupsDockPane::RunCommand(int commandId, const std::u16string& groupId,
                                     const std::u16string& jobId) {
-    UiDataContext& context = UiDataContext::Instance();
     switch (commandId) {
     case CommandIds::kNewJobGroup:
-        context.NewJobGroup(groupId);
+        commands_.NewJobGroup(groupId);
         break;
     case CommandIds::kNewJob:
-        context.NewJob(groupId, u"");
+        commands_.NewJob(groupId, u"");
         break;
     case CommandIds::kProperties:
         if (!jobId.empty()) {
-            context.ShowJobProperties(jobId);
+            commands_.ShowJobProperties(jobId);
         } else if (!groupId.empty()) {
-            context.EditJobGroup(groupId);
+            commands_.EditJobGroup(groupId);
         }
         break;
     case CommandIds::kEditJobSyntax:
-        if (!jobId.empty() && context.GetApplication() != nullptr) {
-            context.GetApplication()->OpenJobSyntax(jobId);
+        if (!jobId.empty()) {
+            commands_.EditJobSyntax(jobId);
         }
         break;
     case CommandIds::kDelete:
         if (!jobId.empty()) {
-            context.DeleteJob(jobId);
+            commands_.DeleteJob(jobId);
         } else if (!groupId.empty()) {
-            context.DeleteJobGroup(groupId);
+            commands_.DeleteJobGroup(groupId);
         }
         break;
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class JobCommands;
 class wxToolBar;
 class wxUpdateUIEvent;
 
@@ -19,7 +20,8 @@ class CJobGroupsDockPane : public wxPanel {
 public:
     enum ControlId { kTree = 4, kToolBar = 169 };
 
-    CJobGroupsDockPane() = default;
+    // The pane's commands run through `commands`, and its tree reads their data context.
+    explicit CJobGroupsDockPane(JobCommands& commands) : commands_(commands) {}
     // The tree goes first: its thread waits on the updater's event, which the pane keeps alive.
     ~CJobGroupsDockPane() override;
     // Creates the pane as a child of the frame: the tree woken by the updater's event (the
@@ -45,6 +47,7 @@ private:
     // Del and Alt+Enter in the tree.
     void OnTreeKey(wxKeyEvent& event);
 
+    JobCommands& commands_;
     // Held while the tree's thread may wait on its event.
     std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater_;
     CJobGroupsTreeCtrl* tree_ = nullptr;

@@ -9,7 +9,7 @@ CJobGroupsTreeCtrl::~CJobGroupsTreeCtrl() {
 }
 
 bool CJobGroupsTreeCtrl::NeedsRefresh() {
-    auto updater = UiDataContext::Instance().GetUpdater();
+    auto updater = data_.GetUpdater();
     if (!updater) {
         return false;
     }
@@ -19,7 +19,7 @@ bool CJobGroupsTreeCtrl::NeedsRefresh() {
 }
 
 void CJobGroupsTreeCtrl::LoadData() {
-    auto updater = UiDataContext::Instance().GetUpdater();
+    auto updater = data_.GetUpdater();
     if (!updater) {
         return;
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class UiDataContext;
+
 // The tree of the "Job Groups" pane: every group under the bold root "Job Groups", each job under
 // its group (after the group's sub-groups), jobs without a reachable group under the root. Groups
 // whose chain of parents never reaches the top (a missing parent, or a loop left by older data)
@@ -20,6 +22,8 @@ class CJobGroupsTreeCtrl : public VirtTreeCtrl {
 public:
     enum Image { kGroupImage = 0, kJobImage = 1 };
 
+    // Reads the updater of the context.
+    explicit CJobGroupsTreeCtrl(const UiDataContext& data) : data_(data) {}
     ~CJobGroupsTreeCtrl() override;
 
     // The JobGroupID of the selected group; "" when no group is selected (the root included).
@@ -35,6 +39,8 @@ protected:
     void RebuildTree() override;
 
 private:
+    const UiDataContext& data_;
+
     void AddGroups(const wxTreeItemId& parent, const std::u16string& parentId);
     void AddUnreachableGroups(const wxTreeItemId& root);
     void AddGroupItem(const wxTreeItemId& parent, int serial, const Scheduler::Db::JobGroup& group);

@@ -6,10 +6,11 @@ constexpr int kHeaderHeight = 60;
 
 } // namespace
 
-CJobInstanceStatus::CJobInstanceStatus(const std::u16string& expandedScheduledItemId,
+CJobInstanceStatus::CJobInstanceStatus(DataManager::Database& mainDb,
+                                       const std::u16string& expandedScheduledItemId,
                                        const std::u16string& jobInstanceId, wxWindow* parent)
-    : CBasePropertySheet("Job Instance Status", parent, Look::List), jobInstanceId_(jobInstanceId),
-      expandedScheduledItemId_(expandedScheduledItemId) {
+    : CBasePropertySheet("Job Instance Status", parent, Look::List), mainDb_(mainDb),
+      jobInstanceId_(jobInstanceId), expandedScheduledItemId_(expandedScheduledItemId) {
     SetHeaderHeight(kHeaderHeight);
     AddPage(&page_);
 }

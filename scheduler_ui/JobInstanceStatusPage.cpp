@@ -8,7 +8,6 @@
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PageLayout.h"
 #include "scheduler_ui/TimeText.h"
-#include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
 #include <wx/textctrl.h>
@@ -70,7 +69,7 @@ bool CJobInstanceStatusPage::OnInitDialog() {
 
 void CJobInstanceStatusPage::LoadStatus() {
     auto& sheet = static_cast<CJobInstanceStatus&>(*GetSheet());
-    DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
+    DataManager::Database& database = sheet.GetMainDb();
     Scheduler::Db::ExpandedScheduledItem occurrence(sheet.GetExpandedScheduledItemID(), database);
     scheduledFor_->ChangeValue(TimeOfColumn(occurrence, u"OccurrenceDateTime"));
     if (sheet.GetJobInstanceID().empty()) {

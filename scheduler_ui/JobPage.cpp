@@ -7,7 +7,6 @@
 #include "scheduler_ui/JobProperties.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PageLayout.h"
-#include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WhiteSpace.h"
 #include "scheduler_ui/WxText.h"
 
@@ -48,13 +47,17 @@ void CJobPage::CreateControls(wxPanel* window) {
 }
 
 Scheduler::Complex::JobCpx& CJobPage::Job() const {
-    return static_cast<CJobProperties&>(*GetSheet()).GetJob();
+    return Sheet().GetJob();
+}
+
+CJobProperties& CJobPage::Sheet() const {
+    return static_cast<CJobProperties&>(*GetSheet());
 }
 
 void CJobPage::ShowGroupPath(const std::u16string& groupId) {
-    group_->ChangeValue(groupId.empty() ? wxString("/")
-                                        : ToWx(Scheduler::Db::JobGroup::GetFullPath(
-                                              groupId, *UiDataContext::Instance().GetMainDb())));
+    group_->ChangeValue(groupId.empty()
+                            ? wxString("/")
+                            : ToWx(Scheduler::Db::JobGroup::GetFullPath(groupId, Sheet().GetMainDb())));
 }
 
 bool CJobPage::OnInitDialog() {
@@ -76,7 +79,7 @@ bool CJobPage::OnInitDialog() {
 void CJobPage::PressBrowse() {
     try {
         Scheduler::Db::Job& job = Job().GetJob();
-        CJobGroupBrowserDlg browser(job.GetJobGroupID(), GetWindow());
+        CJobGroupBrowserDlg browser(Sheet().GetMainDb(), job.GetJobGroupID(), GetWindow());
         if (browser.DoModal() != wxID_OK) {
             return;
         }

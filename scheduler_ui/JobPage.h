@@ -5,6 +5,7 @@
 namespace Scheduler::Complex {
 class JobCpx;
 }
+class CJobProperties;
 class wxCheckBox;
 class wxTextCtrl;
 
@@ -38,6 +39,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    CJobProperties& Sheet() const;
     Scheduler::Complex::JobCpx& Job() const;
     void ShowGroupPath(const std::u16string& groupId);
 

@@ -12,13 +12,17 @@ const char16_t* const kLogGroup = u"Jobs";
 
 } // namespace
 
-CJobProperties::CJobProperties(const std::u16string& scriptText, const std::u16string& jobId,
-                               const std::u16string& groupId, wxWindow* parent)
-    : CBasePropertySheet("Job Properties", parent, Look::List), jobId_(jobId), groupId_(groupId),
+CJobProperties::CJobProperties(UiDataContext& data, const std::u16string& scriptText,
+                               const std::u16string& jobId, const std::u16string& groupId, wxWindow* parent)
+    : CBasePropertySheet("Job Properties", parent, Look::List), data_(data), jobId_(jobId), groupId_(groupId),
       scriptText_(scriptText) {
     SetHeaderHeight(kHeaderHeight);
     AddPage(&jobPage_);
     AddPage(&schedulePage_);
+}
+
+DataManager::Database& CJobProperties::GetMainDb() const {
+    return *data_.GetMainDb();
 }
 
 bool CJobProperties::OnInitDialog() {
@@ -34,7 +38,7 @@ bool CJobProperties::OnInitDialog() {
 
 void CJobProperties::LoadJob() {
     if (!jobId_.empty()) {
-        job_ = std::make_unique<Scheduler::Complex::JobCpx>(jobId_, *UiDataContext::Instance().GetMainDb());
+        job_ = std::make_unique<Scheduler::Complex::JobCpx>(jobId_, GetMainDb());
     } else {
         job_ = std::make_unique<Scheduler::Complex::JobCpx>();
         job_->GetJob().SetField(u"JobGroupID", groupId_);
@@ -48,19 +52,19 @@ bool CJobProperties::CheckAllPages() {
     if (!scriptText_.empty()) {
         job_->GetJob().SetJobLarkwheelSource(scriptText_);
     }
-    job_->Save(*UiDataContext::Instance().GetMainDb());
+    job_->Save(GetMainDb());
     jobId_ = job_->GetJob().GetJobID();
     editAfterSaving_ = jobPage_.GetEditAfterSaving();
     return true;
 }
 
 void CJobProperties::OnApplied() {
-    Scheduler::Db::SimpleLog::WriteInfo(*UiDataContext::Instance().GetLogDb(), kLogGroup,
+    Scheduler::Db::SimpleLog::WriteInfo(*data_.GetLogDb(), kLogGroup,
                                         u"Job '" + job_->GetJob().GetJobName() + u"' saved.");
 }
 
 void CJobProperties::OnApplyFailed(const std::u16string& message) {
-    Scheduler::Db::SimpleLog::WriteError(*UiDataContext::Instance().GetLogDb(), kLogGroup,
+    Scheduler::Db::SimpleLog::WriteError(*data_.GetLogDb(), kLogGroup,
                                          u"Saving Job '" + job_->GetJob().GetJobName() +
                                              u"' failed with error: " + message);
 }

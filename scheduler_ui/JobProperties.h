@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 
+class UiDataContext;
+
 // "Job Properties": creates a job (empty job id) in a group, or edits a stored one, with its
 // schedule. Both pages change the job in memory; OK and Apply save it with its schedule items in
 // one transaction and log the outcome in the log database.
 class CJobProperties : public CBasePropertySheet {
 public:
     // A script given here is stored as the job's script at every successful save.
-    CJobProperties(const std::u16string& scriptText, const std::u16string& jobId,
+    // It saves through the context's main-database connection and logs through its log one.
+    CJobProperties(UiDataContext& data, const std::u16string& scriptText, const std::u16string& jobId,
                    const std::u16string& groupId, wxWindow* parent);
 
     // After a successful save: the saved job's id.
@@ -25,6 +28,7 @@ public:
     Scheduler::Complex::JobCpx& GetJob() const { return *job_; }
     CJobPage& GetJobPage() { return jobPage_; }
     CJobSchedulePage& GetSchedulePage() { return schedulePage_; }
+    DataManager::Database& GetMainDb() const;
 
 protected:
     bool OnInitDialog() override;
@@ -35,6 +39,7 @@ protected:
 private:
     void LoadJob();
 
+    UiDataContext& data_;
     std::u16string jobId_;
     std::u16string groupId_;
     std::u16string scriptText_;

@@ -6,6 +6,7 @@
 #include "scheduler_ui/CommandIds.h"
 #include "scheduler_ui/CommandTarget.h"
 #include "scheduler_ui/Icons.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/UiDataContext.h"
 
@@ -28,8 +29,8 @@ bool CJobsView::Create(wxWindow* parent, wxWindowID id) {
     if (!wxPanel::Create(parent, id)) {
         return false;
     }
-    list_ = new CJobsViewList;
-    updater_ = UiDataContext::Instance().GetUpdater();
+    list_ = new CJobsViewList(commands_.Data());
+    updater_ = commands_.Data().GetUpdater();
     if (updater_) {
         list_->AddWaitHandle(updater_->GetUpdatedEvent());
     }
@@ -142,20 +143,20 @@ void CJobsView::OnListKey(wxKeyEvent& event) {
 }
 
 void CJobsView::NewJob() {
-    UiDataContext::Instance().NewJob(list_->GetCurrentGroupId(), u"");
+    commands_.NewJob(list_->GetCurrentGroupId(), u"");
 }
 
 void CJobsView::NewJobGroup() {
-    UiDataContext::Instance().NewJobGroup(list_->GetCurrentGroupId());
+    commands_.NewJobGroup(list_->GetCurrentGroupId());
 }
 
 void CJobsView::ShowProperties() {
     std::vector<std::u16string> jobs, groups;
     list_->CollectSelection(jobs, groups);
     if (groups.size() == 1) {
-        UiDataContext::Instance().EditJobGroup(groups.front());
+        commands_.EditJobGroup(groups.front());
     } else if (jobs.size() == 1) {
-        UiDataContext::Instance().ShowJobProperties(jobs.front());
+        commands_.ShowJobProperties(jobs.front());
     }
 }
 
@@ -167,15 +168,14 @@ void CJobsView::DeleteSelection() {
     }
     if (ShowPlainMessage(u"Are you sure you want to delete the selected Job(s) and/or Job Group(s)?",
                          Platform::MB_YESNO | Platform::MB_ICONWARNING) == Platform::IDYES) {
-        UiDataContext::Instance().DeleteJobsAndGroups(jobs, groups);
+        commands_.DeleteJobsAndGroups(jobs, groups);
     }
 }
 
 void CJobsView::EditJobSyntax() {
     std::vector<std::u16string> jobs, groups;
     list_->CollectSelection(jobs, groups);
-    SchedulerApplication* application = UiDataContext::Instance().GetApplication();
-    if (jobs.size() == 1 && application != nullptr) {
-        application->OpenJobSyntax(jobs.front());
+    if (jobs.size() == 1) {
+        commands_.EditJobSyntax(jobs.front());
     }
 }

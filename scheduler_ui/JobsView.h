@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class JobCommands;
 class wxUpdateUIEvent;
 
 // The window of the Jobs view: the list of the groups and jobs of one group, woken by the
@@ -16,7 +17,8 @@ class CJobsView : public wxPanel {
 public:
     enum ControlId { kList = 2 };
 
-    CJobsView() = default;
+    // The view's commands run through `commands`, and its list reads their data context.
+    explicit CJobsView(JobCommands& commands) : commands_(commands) {}
     // The list goes first: its thread waits on the updater's event, which the view keeps alive.
     ~CJobsView() override;
     // Creates the view and its list and starts the list's refresh thread; false when a step fails.
@@ -44,6 +46,7 @@ private:
     void DeleteSelection();
     void EditJobSyntax();
 
+    JobCommands& commands_;
     // Held while the list's thread may wait on its event.
     std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater_;
     CJobsViewList* list_ = nullptr;

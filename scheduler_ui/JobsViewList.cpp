@@ -90,7 +90,7 @@ void CJobsViewList::RequestRefresh() {
 }
 
 bool CJobsViewList::NeedsRefresh() {
-    auto updater = UiDataContext::Instance().GetUpdater();
+    auto updater = data_.GetUpdater();
     if (!updater) {
         return false;
     }
@@ -103,7 +103,7 @@ bool CJobsViewList::NeedsRefresh() {
 // walk or column click. The versions are read before the copies, so a reload in between only
 // causes one more load.
 void CJobsViewList::LoadData() {
-    auto updater = UiDataContext::Instance().GetUpdater();
+    auto updater = data_.GetUpdater();
     if (!updater) {
         return;
     }
@@ -163,8 +163,7 @@ void CJobsViewList::ItemDoubleClicked(int row) {
                 if (currentGroupId_.empty()) {
                     return;
                 }
-                target = Scheduler::Db::JobGroup(currentGroupId_, *UiDataContext::Instance().GetMainDb())
-                             .GetParentJobGroupID();
+                target = Scheduler::Db::JobGroup(currentGroupId_, *data_.GetMainDb()).GetParentJobGroupID();
             } else if (const auto* group = GroupAt(row)) {
                 target = group->GetJobGroupID();
             } else {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class UiDataContext;
+
 // The list of the Jobs view: a ".." row, then the child groups and the jobs of the current
 // group, copied from the updater's snapshots (never read from the database) on the list's refresh
 // thread whenever the updater's versions moved. Double-clicking a group walks into it, ".." walks
@@ -17,6 +19,8 @@ public:
     enum Column { kName = 0, kDescription = 1, kIsActive = 2 };
     enum Image { kGroupImage = 0, kJobImage = 1 };
 
+    // Reads the updater and the main database of the context.
+    explicit CJobsViewList(const UiDataContext& data) : data_(data) {}
     ~CJobsViewList() override;
 
     // Makes the refresh thread reload at its next pass, changed versions or not.
@@ -50,6 +54,8 @@ private:
     void SortRows();
     const Scheduler::Db::JobGroup* GroupAt(int row) const;
     const Scheduler::Db::Job* JobAt(int row) const;
+
+    const UiDataContext& data_;
 
     using Groups = std::vector<std::unique_ptr<Scheduler::Db::JobGroup>>;
     using Jobs = std::vector<std::unique_ptr<Scheduler::Db::Job>>;

@@ -1,21 +1,11 @@
 #include "scheduler_ui/LoadingNotice.h"
 
-#include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WindowMessages.h"
 
-namespace {
-
-void PostLoadingState(int state) {
-    LiveWindows::PostWindowMessage(UiDataContext::Instance().GetMainFrameWindow(),
-                                   WindowMessages::kLoadingData, state, 0);
-}
-
-} // namespace
-
-LoadingNotice::LoadingNotice() {
-    PostLoadingState(1);
+LoadingNotice::LoadingNotice(WindowHandle mainFrame) : mainFrame_(mainFrame) {
+    LiveWindows::PostWindowMessage(mainFrame_, WindowMessages::kLoadingData, 1, 0);
 }
 
 LoadingNotice::~LoadingNotice() {
-    PostLoadingState(0);
+    LiveWindows::PostWindowMessage(mainFrame_, WindowMessages::kLoadingData, 0, 0);
 }

@@ -15,8 +15,8 @@ const wxSize kSmallestList(100, 40);
 
 } // namespace
 
-COutputWnd::COutputWnd()
-    : shared_(std::make_unique<SharedLogRows>(UiDataContext::Instance().NewLogConnection())) {}
+COutputWnd::COutputWnd(const UiDataContext& data)
+    : shared_(std::make_unique<SharedLogRows>(data.NewLogConnection(), data.GetMainFrameWindow())) {}
 
 COutputWnd::~COutputWnd() {
     DestroyChildren();

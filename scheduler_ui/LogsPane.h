@@ -7,6 +7,7 @@
 #include <memory>
 
 class CSimpleLogListAll;
+class UiDataContext;
 class CSimpleLogListFilter;
 class wxNotebook;
 
@@ -16,7 +17,8 @@ class COutputWnd : public wxPanel {
 public:
     enum ControlId { kTabs = 1, kAllList = 2, kErrorList = 3, kWarningList = 4 };
 
-    COutputWnd();
+    // The lists read over a log connection of the context's and tell its main frame of their loads.
+    explicit COutputWnd(const UiDataContext& data);
     // The lists read the shared rows: they go first.
     ~COutputWnd() override;
 

@@ -5,6 +5,7 @@
 #include "platform/SharedEvent.h"
 #include "scheduler_ui/CommandIds.h"
 #include "scheduler_ui/Icons.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/OccurrenceStop.h"
 #include "scheduler_ui/UiDataContext.h"
@@ -41,7 +42,7 @@ bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
     if (!wxPanel::Create(parent, id)) {
         return false;
     }
-    list_ = new CScheduledJobsViewList;
+    list_ = new CScheduledJobsViewList(commands_.Data());
     if (!list_->Create(this, kList)) {
         return false;
     }
@@ -146,7 +147,7 @@ void CScheduledJobsView::ShowJobProperties() {
         return;
     }
     if (auto copy = list_->CopyRow(rows.front())) {
-        UiDataContext::Instance().ShowJobProperties(copy->GetJobID());
+        commands_.ShowJobProperties(copy->GetJobID());
     }
 }
 
@@ -156,8 +157,7 @@ void CScheduledJobsView::ShowJobStatus() {
         return;
     }
     if (auto copy = list_->CopyRow(rows.front())) {
-        UiDataContext::Instance().ShowJobInstanceStatus(copy->GetJobInstanceID(),
-                                                        copy->GetExpandedScheduledItemID());
+        commands_.ShowJobInstanceStatus(copy->GetJobInstanceID(), copy->GetExpandedScheduledItemID());
     }
 }
 
@@ -185,7 +185,7 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
                                 copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});
         }
     }
-    std::u16string unchanged = StopOccurrences(*UiDataContext::Instance().GetMainDb(), requests);
+    std::u16string unchanged = StopOccurrences(*commands_.Data().GetMainDb(), requests);
     if (!unchanged.empty()) {
         ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
     }

@@ -4,6 +4,7 @@
 
 #include <wx/panel.h>
 
+class JobCommands;
 class wxUpdateUIEvent;
 
 // The window of the Scheduled Jobs view: the occurrences of the date window with their status,
@@ -14,7 +15,8 @@ class CScheduledJobsView : public wxPanel {
 public:
     enum ControlId { kList = 2 };
 
-    CScheduledJobsView() = default;
+    // The view's commands run through `commands`, and its list reads their data context.
+    explicit CScheduledJobsView(JobCommands& commands) : commands_(commands) {}
     // Creates the view and its list and starts the list's refresh thread; false when a step fails.
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
 
@@ -38,5 +40,6 @@ private:
     // Whether every selected row is scheduled, queued, starting or executing.
     bool SelectionCanBeCancelled() const;
 
+    JobCommands& commands_;
     CScheduledJobsViewList* list_ = nullptr;
 };

@@ -66,8 +66,8 @@ PageKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
 
 } // namespace
 
-CScheduledJobsViewList::CScheduledJobsViewList()
-    : database_(UiDataContext::Instance().NewMainConnection()),
+CScheduledJobsViewList::CScheduledJobsViewList(const UiDataContext& data)
+    : database_(data.NewMainConnection()), mainFrame_(data.GetMainFrameWindow()),
       versionTable_(Scheduler::Db::ExpandedScheduledItem().GetTableName()) {}
 
 CScheduledJobsViewList::~CScheduledJobsViewList() {
@@ -138,7 +138,7 @@ bool CScheduledJobsViewList::NeedsRefresh() {
 }
 
 void CScheduledJobsViewList::LoadData() {
-    LoadingNotice notice;
+    LoadingNotice notice(mainFrame_);
     int64_t pastDays = DaysSetting(*database_, u"NumberOfPastDays", 1);
     int64_t futureDays = DaysSetting(*database_, u"NumberOfFutureDays", 365);
     LocalDay today = LocalDayOf(SecondsNow());

@@ -4,6 +4,7 @@
 #include "data/view/ExpandedJobsView.h"
 #include "data/view/ExpandedJobsViewPages.h"
 #include "data/view/ExpandedJobsViewRow.h"
+#include "scheduler_ui/LiveWindows.h"
 #include "scheduler_ui/VirtListCtrl.h"
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class UiDataContext;
 
 // The list of the Scheduled Jobs view: the occurrences of every schedule in a date window around
 // today (NumberOfPastDays before today's local midnight to NumberOfFutureDays after today's last
@@ -29,8 +32,9 @@ class CScheduledJobsViewList : public VirtListCtrl {
 public:
     enum Column { kJobName, kScheduledFor, kStatus, kStatusDescription, kStartedAt, kFinishedAt };
 
-    // Builds the list's own connection to the main database.
-    CScheduledJobsViewList();
+    // Builds the list's own connection to the main database of the context, and tells the
+    // context's main frame of its loads.
+    explicit CScheduledJobsViewList(const UiDataContext& data);
     ~CScheduledJobsViewList() override;
 
     // Makes the refresh thread reload at its next pass, changed version or not.
@@ -88,6 +92,7 @@ private:
     std::u16string sortColumn_ = u"OccurrenceDateTime";
     bool ascending_ = false;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> database_;
+    WindowHandle mainFrame_;
     int64_t windowStart_ = 0;
     int64_t windowEnd_ = 0;
     int seenVersion_ = -1;

@@ -28,8 +28,9 @@ std::u16string Decimal(int64_t value) {
 
 } // namespace
 
-SharedLogRows::SharedLogRows(std::unique_ptr<DataManager::SharedMemSqliteConnection> database)
-    : database_(std::move(database)) {}
+SharedLogRows::SharedLogRows(std::unique_ptr<DataManager::SharedMemSqliteConnection> database,
+                             WindowHandle mainFrame)
+    : database_(std::move(database)), mainFrame_(mainFrame) {}
 
 bool SharedLogRows::HasNewerRows() {
     Threading::ScopedLock hold(&lock_);
@@ -38,7 +39,7 @@ bool SharedLogRows::HasNewerRows() {
 
 void SharedLogRows::Load(const std::u16string& sortColumn, bool ascending) {
     Threading::ScopedLock hold(&lock_);
-    LoadingNotice notice;
+    LoadingNotice notice(mainFrame_);
     int64_t midnight = LocalDayOf(SecondsNow()).midnight;
     int32_t greatestId = Scheduler::Db::SimpleLog::GetMaxSimpleLogId(*database_);
     DataManager::Search::Criterion today(u"SimpleLogDateTime", DataManager::Search::kGreaterOrEqual,

@@ -3,6 +3,7 @@
 #include "data/SharedMemSqliteConnection.h"
 #include "data/db/SimpleLog.h"
 #include "helpers/Threading.h"
+#include "scheduler_ui/LiveWindows.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,8 @@ class SharedLogRows {
 public:
     using Rows = std::vector<std::unique_ptr<Scheduler::Db::SimpleLog>>;
 
-    // Reads over a connection of its own to the log database.
-    explicit SharedLogRows(std::unique_ptr<DataManager::SharedMemSqliteConnection> database);
+    // Reads over a connection of its own to the log database; tells `mainFrame` of its loads.
+    SharedLogRows(std::unique_ptr<DataManager::SharedMemSqliteConnection> database, WindowHandle mainFrame);
 
     Threading::CriticalSection& GetLock() const { return lock_; }
     // Whether the log holds an entry newer than the last one loaded.
@@ -34,6 +35,8 @@ public:
     // Read under the lock.
     const Rows& GetRows() const { return rows_; }
     int32_t GetLastLoadedId() const { return lastLoadedId_; }
+    // The window told of the lists' loads.
+    WindowHandle GetMainFrame() const { return mainFrame_; }
 
     // Sorts any rows of log entries by one of their columns.
     template <typename RowList>
@@ -44,4 +47,5 @@ private:
     Rows rows_;
     int32_t lastLoadedId_ = 0;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> database_;
+    WindowHandle mainFrame_;
 };

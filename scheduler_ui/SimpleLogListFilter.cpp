@@ -49,7 +49,7 @@ bool CSimpleLogListFilter::NeedsRefresh() {
 void CSimpleLogListFilter::LoadData() {
     Threading::ScopedLock hold(&shared_.GetLock());
     CBaseSimpleLogList::LoadData();
-    LoadingNotice notice;
+    LoadingNotice notice(shared_.GetMainFrame());
     for (const auto& row : shared_.GetRows()) {
         if (!examined_.insert(row->GetPrimaryKeyValue()).second) {
             continue;

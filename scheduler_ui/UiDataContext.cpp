@@ -45,14 +45,11 @@ UiDataContext::~UiDataContext() {
     Teardown();
 }
 
-void UiDataContext::InitDatabaseConnections(SchedulerApplication* application, wxWindow* mainFrame,
-                                            std::u16string_view channelInstance) {
+void UiDataContext::InitDatabaseConnections(std::u16string_view channelInstance) {
     channelInstance_ = channelInstance;
     Scheduler::Db::DataObjectVersion::SetChangeEventInstance(channelInstance);
     mainDb_ = NewMainConnection();
     logDb_ = NewLogConnection();
-    application_ = application;
-    mainFrame_ = mainFrame;
 }
 
 std::unique_ptr<DataManager::SharedMemSqliteConnection> UiDataContext::NewMainConnection() const {
@@ -89,7 +86,5 @@ void UiDataContext::Teardown() {
     mainDb_.reset();
     logDb_.reset();
     DestroyUpdater();
-    application_ = nullptr;
-    mainFrame_ = nullptr;
     mainFrameWindow_ = 0;
 }

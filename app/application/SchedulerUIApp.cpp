@@ -11,9 +11,11 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/frame/ChildFrame.h"
+#include "app/frame/FileDialogs.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/SchedulerViews.h"
 #include "app/frame/UiMessageBoxes.h"
+#include "app/frame/ViewTemplate.h"
 #include "app/resources/Images.h"
 #include "app/resources/MainMenu.h"
 #include "app/resources/ResourceIds.h"
@@ -28,6 +30,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PollingThread.h"
 #include "scheduler_ui/UiDataContext.h"
@@ -52,6 +55,16 @@
 wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp)
     EVT_MENU(Ids::kAbout, CSchedulerUIApp::OnAbout)
     EVT_MENU(Ids::kPrintSetup, CSchedulerUIApp::OnPrintSetup)
+    EVT_MENU(Ids::kNewLarkwheelFile, CSchedulerUIApp::OnNewLarkwheelFile)
+    EVT_MENU(Ids::kOpen, CSchedulerUIApp::OnOpen)
+    EVT_MENU(Ids::kBrowseSamples, CSchedulerUIApp::OnBrowseSamples)
+    EVT_MENU(Ids::kOptions, CSchedulerUIApp::OnOptions)
+    EVT_MENU_RANGE(Ids::kRecentFileFirst, Ids::kRecentFileLast, CSchedulerUIApp::OnRecentFile)
+    EVT_MENU(Ids::kViewScheduledJobs, CSchedulerUIApp::OnToggleView)
+    EVT_MENU(Ids::kViewJobs, CSchedulerUIApp::OnToggleView)
+    EVT_MENU(Ids::kHelpContents, CSchedulerUIApp::OnHelpContents)
+    EVT_UPDATE_UI(Ids::kViewScheduledJobs, CSchedulerUIApp::OnUpdateView)
+    EVT_UPDATE_UI(Ids::kViewJobs, CSchedulerUIApp::OnUpdateView)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -139,14 +152,14 @@ bool CSchedulerUIApp::InitInstance() {
     InstallScriptLibrary();
     recentFiles_.Load();
     docManager_ = std::make_unique<wxDocManager>();
-    RegisterTemplates();
     helpFilePath_ = ApplicationFolder() + u"LarkwheelHelp.htb";
     dialogHelpKey_ = std::make_unique<DialogHelpKey>([this] { ShowHelpTopic(u""); });
 
     mainFrame_ = new CMainFrame;
+    UiDataContext& data = UiDataContext::Instance();
     std::optional<std::u16string> failure;
     try {
-        UiDataContext::Instance().InitDatabaseConnections(this, mainFrame_, ChannelInstanceFromEnvironment());
+        data.InitDatabaseConnections(ChannelInstanceFromEnvironment());
     } catch (const Scheduler::Exception& exception) {
         failure = exception.message;
     } catch (const Quorvane::Exception& exception) {
@@ -158,10 +171,20 @@ bool CSchedulerUIApp::InitInstance() {
         mainFrame_ = nullptr;
         return false;
     }
-    if (!mainFrame_->Create(docManager_.get())) {
+    jobCommands_ = std::make_unique<JobCommands>(
+        data, mainFrame_, [this](const std::u16string& jobId) { OpenJobScript(jobId); });
+    scriptWindows_.mainFrame = mainFrame_;
+    scriptWindows_.groupForNewJobs = [frame = mainFrame_] { return frame->SelectedJobGroupId(); };
+    scriptWindows_.jobCommands = jobCommands_.get();
+    scriptWindows_.printData = &PrintSettings();
+    scriptWindows_.addRecentFile = [this](const std::u16string& path) { AddToRecentFiles(path); };
+    scriptWindows_.showHelpTopic = [this](const std::u16string& page) { ShowHelpTopic(page); };
+    RegisterTemplates();
+    if (!mainFrame_->Create(docManager_.get(), *jobCommands_)) {
         mainFrame_ = nullptr; // Create destroyed what it had made
         return false;
     }
+    recentFiles_.UpdateMenu(FindRecentFileMenu(mainFrame_->GetMenuBar()));
     SetTopWindow(mainFrame_);
 
     if (!RegistrySettings::Instance().ScheduledJobsViewOff()) {
@@ -191,16 +214,22 @@ void CSchedulerUIApp::FinishStartup() {
 }
 
 void CSchedulerUIApp::RegisterTemplates() {
-    templates_[kScheduledJobsTemplate] = NewScheduledJobsTemplate(*docManager_);
-    templates_[kJobsTemplate] = NewJobsTemplate(*docManager_);
+    CMainFrame* mainFrame = mainFrame_;
+    const ProgramClosing programClosing = [mainFrame] { return mainFrame->IsClosing(); };
+    templates_[kScheduledJobsTemplate] =
+        NewScheduledJobsTemplate(*docManager_, mainFrame, programClosing, *jobCommands_);
+    templates_[kJobsTemplate] = NewJobsTemplate(*docManager_, mainFrame, programClosing, *jobCommands_);
     // The script templates carry no file filter: scripts open through the program's own dialogs.
-    auto scriptTemplate = [this](wxClassInfo* view) {
-        return new wxDocTemplate(docManager_.get(), "Larkwheel", "", "", "", "Larkwheel.Document",
-                                 "Larkwheel", CLASSINFO(CLarkwheelSyntaxDoc), view, wxTEMPLATE_INVISIBLE);
+    auto scriptTemplate = [this](ViewTemplate::MakeView makeView) {
+        return new ViewTemplate(*docManager_, "Larkwheel", CLASSINFO(CLarkwheelSyntaxDoc),
+                                std::move(makeView));
     };
-    templates_[kTabViewTemplate] = scriptTemplate(CLASSINFO(CJobTabView));
-    templates_[kEditViewTemplate] = scriptTemplate(CLASSINFO(CLarkwheelSyntaxEditView));
-    templates_[kHierarchyViewTemplate] = scriptTemplate(CLASSINFO(CLarkwheelHierarchyView));
+    const ScriptWindowContext& scriptWindows = scriptWindows_;
+    templates_[kTabViewTemplate] = scriptTemplate([mainFrame] { return new CJobTabView(mainFrame); });
+    templates_[kEditViewTemplate] =
+        scriptTemplate([&scriptWindows] { return new CLarkwheelSyntaxEditView(scriptWindows); });
+    templates_[kHierarchyViewTemplate] =
+        scriptTemplate([mainFrame] { return new CLarkwheelHierarchyView(mainFrame); });
 }
 
 int CSchedulerUIApp::OnExit() {
@@ -225,6 +254,7 @@ void CSchedulerUIApp::ExitInstance() {
     dialogHelpKey_.reset();
     help_.reset();
     docManager_.reset(); // its documents are closed by now; this deletes the templates
+    jobCommands_.reset();
     // The connections go now, while the locks of the XML layer they use still exist (those are
     // made after the context, so they would go before it at process exit).
     UiDataContext::Instance().Teardown();
@@ -264,13 +294,8 @@ CSchedulerUIApp::OpenScriptDocument(wxDocTemplate* viewTemplate,
 }
 
 void CSchedulerUIApp::ShowNewWindow(wxView* view) {
-    view->GetFrame()->Show();
-    static_cast<wxAuiMDIChildFrame*>(view->GetFrame())->Activate();
-    // The tab was selected while its window was being made, before the window could hear of it.
-    view->Activate(true);
-    if (auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(view)) {
-        editView->GetEditCtrl()->SetFocus();
-    }
+    auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(view);
+    ShowNewDocumentWindow(view, editView != nullptr ? editView->GetEditCtrl() : nullptr);
 }
 
 CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenScriptFile(const std::u16string& path, int recentIndex) {
@@ -365,13 +390,11 @@ void CSchedulerUIApp::CloseJobsView() {
 }
 
 CScheduledJobsView* CSchedulerUIApp::GetScheduledJobsView() const {
-    auto* view = static_cast<CScheduledJobsDocView*>(FirstViewOf(kScheduledJobsTemplate));
-    return view != nullptr ? view->GetWindow() : nullptr;
+    return docManager_ ? FindScheduledJobsView(*docManager_) : nullptr;
 }
 
 CJobsView* CSchedulerUIApp::GetJobsView() const {
-    auto* view = static_cast<CJobsDocView*>(FirstViewOf(kJobsTemplate));
-    return view != nullptr ? view->GetWindow() : nullptr;
+    return docManager_ ? FindJobsView(*docManager_) : nullptr;
 }
 
 void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
@@ -424,7 +447,7 @@ void CSchedulerUIApp::OnUnhandledException() {
     }
 }
 
-wxPrintData& CSchedulerUIApp::GetPrintData() {
+wxPrintData& CSchedulerUIApp::PrintSettings() {
     if (!printData_) {
         printData_ = std::make_unique<wxPrintData>();
     }
@@ -437,12 +460,16 @@ void CSchedulerUIApp::ShowAbout() {
 }
 
 void CSchedulerUIApp::ShowSamplesBrowser() {
-    CBrowseSamplesDlg samples(mainFrame_);
+    CBrowseSamplesDlg samples(mainFrame_, [this](const std::u16string& text) { OpenScriptText(text); });
     samples.ShowModal();
 }
 
 void CSchedulerUIApp::ShowOptions() {
-    COptionsSheet options(mainFrame_);
+    COptionsSheet options(mainFrame_, UiDataContext::Instance(), [this] {
+        if (CScheduledJobsView* view = GetScheduledJobsView()) {
+            view->RequestRefresh(); // the new date window shows at once
+        }
+    });
     options.DoModal();
 }
 
@@ -451,9 +478,59 @@ void CSchedulerUIApp::OnAbout(wxCommandEvent&) {
 }
 
 void CSchedulerUIApp::OnPrintSetup(wxCommandEvent&) {
-    wxPageSetupDialogData data(GetPrintData());
+    wxPageSetupDialogData data(PrintSettings());
     wxPageSetupDialog dialog(mainFrame_, &data);
     if (dialog.ShowModal() == wxID_OK) {
-        GetPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+        PrintSettings() = dialog.GetPageSetupDialogData().GetPrintData();
     }
+}
+
+void CSchedulerUIApp::OnNewLarkwheelFile(wxCommandEvent&) {
+    NewScript();
+}
+
+void CSchedulerUIApp::OnOpen(wxCommandEvent&) {
+    FileDialogRequest request;
+    request.defaultExtension = u".larkwheel";
+    request.filter = u"Larkwheel Files (*.larkwheel)|*.larkwheel|";
+    if (std::optional<std::u16string> path = ChooseFile(request)) {
+        OpenScriptFile(*path, -1);
+    }
+}
+
+void CSchedulerUIApp::OnBrowseSamples(wxCommandEvent&) {
+    ShowSamplesBrowser();
+}
+
+void CSchedulerUIApp::OnOptions(wxCommandEvent&) {
+    ShowOptions();
+}
+
+void CSchedulerUIApp::OnRecentFile(wxCommandEvent& event) {
+    OpenRecentFile(static_cast<size_t>(event.GetId() - Ids::kRecentFileFirst));
+}
+
+void CSchedulerUIApp::OnToggleView(wxCommandEvent& event) {
+    if (event.GetId() == Ids::kViewScheduledJobs) {
+        if (GetScheduledJobsView() != nullptr) {
+            CloseScheduledJobsView();
+        } else {
+            OpenScheduledJobsView();
+        }
+    } else if (GetJobsView() != nullptr) {
+        CloseJobsView();
+    } else {
+        OpenJobsView();
+    }
+}
+
+void CSchedulerUIApp::OnUpdateView(wxUpdateUIEvent& event) {
+    const bool open = event.GetId() == Ids::kViewScheduledJobs ? GetScheduledJobsView() != nullptr
+                                                               : GetJobsView() != nullptr;
+    event.Enable(true);
+    event.Check(open);
+}
+
+void CSchedulerUIApp::OnHelpContents(wxCommandEvent&) {
+    ShowHelpTopic(u"");
 }

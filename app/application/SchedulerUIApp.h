@@ -2,7 +2,7 @@
 
 #include "app/application/NamedSemaphore.h"
 #include "app/application/RecentFileList.h"
-#include "scheduler_ui/SchedulerApplication.h"
+#include "app/editor/ScriptWindowContext.h"
 
 #include <wx/app.h>
 
@@ -16,6 +16,8 @@ class CMainFrame;
 class CJobsView;
 class CScheduledJobsView;
 class DialogHelpKey;
+class JobCommands;
+class UiDataContext;
 class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
@@ -23,11 +25,15 @@ class wxPrintData;
 class wxSplashScreen;
 class wxView;
 
-// Larkwheel's application: runs the start-up sequence (splash screen, recent files, the document
-// templates, the help book, the main frame and the database connections, the two scheduler
-// views), holds the presence semaphore, opens script documents and the scheduler views for the
-// other windows, and at exit frees the interpreter's process-wide registries.
-class CSchedulerUIApp : public wxApp, public SchedulerApplication {
+// Larkwheel's application: runs the start-up sequence (splash screen, recent files, the help book,
+// the main frame, the database connections and the job commands, the document templates, the two
+// scheduler views), holds the presence semaphore, and at exit frees the interpreter's process-wide
+// registries. It builds what the windows work with and hands it to them: the frame, its panes and
+// the views get the job commands (with the data context), the script windows a context of their
+// own (ScriptWindowContext.h); none of them reaches back to it. It takes the program's commands
+// that no window takes: opening scripts, recent files and samples, the two views, the options,
+// help, about and print setup.
+class CSchedulerUIApp : public wxApp {
 public:
     CSchedulerUIApp();
     ~CSchedulerUIApp() override;
@@ -51,7 +57,7 @@ public:
     CLarkwheelSyntaxDoc* OpenScriptText(const std::u16string& text, wxDocTemplate* viewTemplate = nullptr);
     // A script window in job mode for the job.
     CLarkwheelSyntaxDoc* OpenJobScript(const std::u16string& jobId);
-    void OpenJobSyntax(const std::u16string& jobId) override { OpenJobScript(jobId); }
+    void OpenJobSyntax(const std::u16string& jobId) { OpenJobScript(jobId); }
     // An empty untitled script window (File > New > Larkwheel File).
     CLarkwheelSyntaxDoc* NewScript();
 
@@ -81,15 +87,17 @@ public:
     wxDocTemplate* GetTabViewTemplate() const { return templates_[kTabViewTemplate]; }
     wxDocTemplate* GetHierarchyViewTemplate() const { return templates_[kHierarchyViewTemplate]; }
     CMainFrame* GetMainFrame() const { return mainFrame_; }
-    wxPrintData& GetPrintData();
+    // The print settings all script windows share (made at first use).
+    wxPrintData& PrintSettings();
 
-    // Shows a script window just made and makes it the active one.
+    // Shows a document window just made and makes it the active one.
     void ShowNewWindow(wxView* view);
 
     void ShowAbout();
     void ShowSamplesBrowser();
     void ShowOptions();
 
+    // The running application (the program's entry and its tests).
     static CSchedulerUIApp& Get();
 
 private:
@@ -118,11 +126,21 @@ private:
 
     void OnAbout(wxCommandEvent& event);
     void OnPrintSetup(wxCommandEvent& event);
+    void OnNewLarkwheelFile(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnBrowseSamples(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnToggleView(wxCommandEvent& event);
+    void OnUpdateView(wxUpdateUIEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
 
     NamedSemaphore presence_;
     std::unique_ptr<wxDocManager> docManager_;
     wxDocTemplate* templates_[kTemplateCount] = {};
     CMainFrame* mainFrame_ = nullptr;
+    std::unique_ptr<JobCommands> jobCommands_;
+    ScriptWindowContext scriptWindows_;
     wxSplashScreen* splash_ = nullptr;
     RecentFileList recentFiles_;
     std::u16string helpFilePath_;

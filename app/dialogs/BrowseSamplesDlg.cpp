@@ -1,6 +1,5 @@
 #include "app/dialogs/BrowseSamplesDlg.h"
 
-#include "app/application/SchedulerUIApp.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
@@ -35,9 +34,10 @@ wxFont Verdana(int pointSize, wxFontWeight weight) {
 
 } // namespace
 
-CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent)
+CBrowseSamplesDlg::CBrowseSamplesDlg(wxWindow* parent, LoadScript loadScript)
     : wxDialog(parent, wxID_ANY, "Browse Larkwheel Samples", wxDefaultPosition, kDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      loadScript_(std::move(loadScript)) {
     auto* banner = new wxPanel(this, 1132);
     banner->SetBackgroundColour(*wxWHITE);
     auto* title = new wxStaticText(banner, kTitleId, "Larkwheel Samples Browser");
@@ -171,7 +171,9 @@ void CBrowseSamplesDlg::LoadSample() {
         ShowWindowMessage(u"No source to load.", Platform::MB_ICONINFORMATION);
         return;
     }
-    CSchedulerUIApp::Get().OpenScriptText(text);
+    if (loadScript_) {
+        loadScript_(text);
+    }
     if (IsModal()) {
         EndModal(wxID_OK);
     } else {

@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,7 +22,10 @@ public:
     static constexpr int kDescriptionId = 1130;
     static constexpr int kTitleId = 1131;
 
-    explicit CBrowseSamplesDlg(wxWindow* parent);
+    // What Load does with the previewed text (the application opens it in a new script window).
+    using LoadScript = std::function<void(const std::u16string& text)>;
+
+    CBrowseSamplesDlg(wxWindow* parent, LoadScript loadScript);
     ~CBrowseSamplesDlg() override;
 
     // AddTrailingBackslash(DataFolder) and "Samples/LarkwheelFiles"; where the data folder has no
@@ -43,6 +47,7 @@ private:
     void OnSelectionChanged(wxTreeEvent& event);
     void OnLoad(wxCommandEvent& event);
 
+    LoadScript loadScript_;
     wxTreeCtrl* tree_;
     CLarkwheelSyntaxEditCtrl* edit_;
     wxCheckBox* dontShow_;

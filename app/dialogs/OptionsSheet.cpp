@@ -1,6 +1,5 @@
 #include "app/dialogs/OptionsSheet.h"
 
-#include "app/application/SchedulerUIApp.h"
 #include "app/settings/ProgramFolders.h"
 #include "data/SchedulerException.h"
 #include "data/WideNumbers.h"
@@ -11,7 +10,6 @@
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PageLayout.h"
-#include "scheduler_ui/ScheduledJobsView.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
 
@@ -44,14 +42,6 @@ const NumberSetting kNumbers[] = {
     {COptionsPage1::kEventsId, u"NumberOfEventsToForecast", 10, 1, 50,
      u"Number of events to forecast must be between 1 and 50."},
 };
-
-DataManager::Database& MainDatabase() {
-    DataManager::Database* database = UiDataContext::Instance().GetMainDb();
-    if (database == nullptr) {
-        throw Scheduler::Exception(u"The scheduler's database is not connected.");
-    }
-    return *database;
-}
 
 // A field as wide as the text it is made for needs, whatever the theme's padding.
 void SizeFor(wxTextCtrl* field, const wxString& widestText) {
@@ -132,7 +122,7 @@ bool COptionsPage1::OnInitDialog() {
 }
 
 void COptionsPage1::LoadNumbers() {
-    DataManager::Database& database = MainDatabase();
+    DataManager::Database& database = Sheet().MainDatabase();
     std::u16string values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
@@ -172,19 +162,37 @@ bool COptionsPage1::ApplyPage() {
         }
         values[i] = *value;
     }
-    DataManager::Database& database = MainDatabase();
+    DataManager::Database& database = Sheet().MainDatabase();
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
         setting.SetField(u"SettingValue", DataManager::Int64ToText(values[i]));
         setting.Save(database);
     }
-    if (CScheduledJobsView* view = CSchedulerUIApp::Get().GetScheduledJobsView()) {
-        view->RequestRefresh(); // the new date window shows at once
-    }
+    Sheet().SettingsSaved();
     return true;
 }
 
-COptionsSheet::COptionsSheet(wxWindow* parent) : CBasePropertySheet("Options", parent, Look::List) {
+COptionsSheet& COptionsPage1::Sheet() const {
+    return static_cast<COptionsSheet&>(*GetSheet());
+}
+
+COptionsSheet::COptionsSheet(wxWindow* parent, const UiDataContext& data, std::function<void()> settingsSaved)
+    : CBasePropertySheet("Options", parent, Look::List), data_(data),
+      settingsSaved_(std::move(settingsSaved)) {
     SetHeaderHeight(60);
     AddPage(&general_);
+}
+
+DataManager::Database& COptionsSheet::MainDatabase() const {
+    DataManager::Database* database = data_.GetMainDb();
+    if (database == nullptr) {
+        throw Scheduler::Exception(u"The scheduler's database is not connected.");
+    }
+    return *database;
+}
+
+void COptionsSheet::SettingsSaved() const {
+    if (settingsSaved_) {
+        settingsSaved_();
+    }
 }

@@ -3,9 +3,15 @@
 #include "scheduler_ui/BasePropertySheet.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+namespace DataManager {
+class Database;
+}
+class COptionsSheet;
+class UiDataContext;
 class wxTextCtrl;
 
 // The "General" page of the Options: the three settings of the Scheduled Jobs view's date window
@@ -32,6 +38,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    COptionsSheet& Sheet() const;
     void LoadNumbers();
     void LoadDatabasePaths();
 };
@@ -39,9 +46,17 @@ private:
 // Tools > Options: a sheet in the list look with the "General" page.
 class COptionsSheet : public CBasePropertySheet {
 public:
-    explicit COptionsSheet(wxWindow* parent);
+    // The settings are rows of the context's main database; `settingsSaved` runs after each save
+    // (the application makes the Scheduled Jobs view reload, so the new date window shows at once).
+    COptionsSheet(wxWindow* parent, const UiDataContext& data, std::function<void()> settingsSaved);
     COptionsPage1& GetGeneralPage() { return general_; }
 
+    // The main database; throws Scheduler::Exception while it is not connected.
+    DataManager::Database& MainDatabase() const;
+    void SettingsSaved() const;
+
 private:
+    const UiDataContext& data_;
+    std::function<void()> settingsSaved_;
     COptionsPage1 general_;
 };

@@ -1,6 +1,5 @@
 #include "app/editor/ScriptRunner.h"
 
-#include "app/frame/FrameMessages.h"
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "interpreter/LarkwheelParser.h"
@@ -8,39 +7,10 @@
 
 #include <wx/app.h>
 
-#include <map>
 #include <system_error>
 #include <thread>
 
 std::atomic<int> ScriptRunner::runningWorkers_{0};
-
-namespace {
-
-// The runners whose error message is on its way to the frame, by ticket.
-struct PostedRunners {
-    std::mutex lock;
-    std::map<long, std::shared_ptr<ScriptRunner>> runners;
-    long next = 1;
-};
-
-PostedRunners& Posted() {
-    static PostedRunners posted;
-    return posted;
-}
-
-} // namespace
-
-std::shared_ptr<ScriptRunner> ScriptRunner::TakePosted(long ticket) {
-    PostedRunners& posted = Posted();
-    std::lock_guard<std::mutex> guard(posted.lock);
-    auto found = posted.runners.find(ticket);
-    if (found == posted.runners.end()) {
-        return nullptr;
-    }
-    std::shared_ptr<ScriptRunner> runner = std::move(found->second);
-    posted.runners.erase(found);
-    return runner;
-}
 
 std::shared_ptr<ScriptRunner> ScriptRunner::Create() {
     return std::shared_ptr<ScriptRunner>(new ScriptRunner);
@@ -48,7 +18,7 @@ std::shared_ptr<ScriptRunner> ScriptRunner::Create() {
 
 ScriptRunner::~ScriptRunner() = default;
 
-void ScriptRunner::Start(const std::u16string& text, WindowHandle errorWindow) {
+void ScriptRunner::Start(const std::u16string& text, ErrorReport reportError) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (running_) {
@@ -69,7 +39,7 @@ void ScriptRunner::Start(const std::u16string& text, WindowHandle errorWindow) {
     }
     ++runningWorkers_;
     try {
-        std::thread(&ScriptRunner::ThreadMain, shared_from_this(), errorWindow).detach();
+        std::thread(&ScriptRunner::ThreadMain, shared_from_this(), std::move(reportError)).detach();
     } catch (const std::system_error& failure) {
         --runningWorkers_;
         {
@@ -91,41 +61,41 @@ std::u16string ScriptRunner::GetErrorText() const {
     return errorText_;
 }
 
-void ScriptRunner::PostError(WindowHandle errorWindow) {
-    PostedRunners& posted = Posted();
-    long ticket = 0;
-    {
-        std::lock_guard<std::mutex> guard(posted.lock);
-        ticket = posted.next++;
-        posted.runners[ticket] = shared_from_this();
-    }
-    if (!LiveWindows::PostWindowMessage(errorWindow, FrameMessages::kScriptError, 1, ticket)) {
-        TakePosted(ticket); // the frame is gone: nobody will take it
+std::u16string ScriptRunner::Run() {
+    try {
+        parser_->Run();
+        return parser_->error.error ? parser_->error.GetMessage() : std::u16string();
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        return failure.message;
+    } catch (...) {
+        return u"Unexpected error!";
     }
 }
 
-void ScriptRunner::ThreadMain(WindowHandle errorWindow) {
-    std::u16string text;
-    try {
-        parser_->Run();
-        if (parser_->error.error) {
-            text = parser_->error.GetMessage();
-        }
-    } catch (const Larkwheel::Helper::Exception& failure) {
-        text = failure.message;
-    } catch (...) {
-        text = u"Unexpected error!";
-    }
+void ScriptRunner::ThreadMain(std::shared_ptr<ScriptRunner> self, ErrorReport reportError) {
+    const std::u16string text = self->Run();
     if (!text.empty()) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            errorText_ = text;
-        }
-        PostError(errorWindow);
+        std::lock_guard<std::mutex> guard(self->lock_);
+        self->errorText_ = text;
     }
+    // The report goes to the UI thread whether there is an error or not: what it keeps of the
+    // windows (a weak reference, as a rule) may only be touched, and let go, there. It travels
+    // behind a plain pointer, which the posted call copies, where a copy of the report would copy
+    // what it holds on this thread.
+    struct FinishedRun {
+        ErrorReport reportError;
+        std::u16string text;
+    };
+    auto* finished = new FinishedRun{std::move(reportError), text};
+    wxTheApp->CallAfter([finished] {
+        std::unique_ptr<FinishedRun> run(finished);
+        if (!run->text.empty() && run->reportError) {
+            run->reportError(run->text);
+        }
+    });
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        running_ = false;
+        std::lock_guard<std::mutex> guard(self->lock_);
+        self->running_ = false;
     }
     --runningWorkers_;
     wxWakeUpIdle(); // the Run command is enabled again at the next idle time, which this brings on

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "scheduler_ui/LiveWindows.h"
-
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,21 +13,25 @@ class LarkwheelParser;
 // Runs the script of one edit view in the background, so that the editor stays usable while the
 // script works. The script is parsed on the UI thread, so syntax and check errors come back at
 // once to the command that started it; the run happens on a worker thread. When a run ends with an
-// error, the worker keeps its text and posts the script-error message to the main frame, which
-// shows it (FrameMessages::kScriptError). One script at a time.
+// error, the worker keeps its text and posts it to the UI thread, where the run's error report (the
+// callable its start was given) takes it. One script at a time.
 //
-// The runner is shared: its view, the worker of a run and the frame's message each hold it, so a
-// view closed while its script runs (or before the frame has shown the error) frees nothing that
-// is still in use. A script cannot be interrupted; its window may close and the run goes on.
+// The runner is shared: its view and the worker of a run each hold it, so a view closed while its
+// script runs frees nothing that is still in use. The report is the run's own: the worker hands it
+// to the UI thread at the end of every run, and it only ever goes there. A script cannot be
+// interrupted; its window may close and the run goes on.
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
 public:
+    // What a run's error goes to, on the UI thread.
+    using ErrorReport = std::function<void(const std::u16string& errorText)>;
+
     static std::shared_ptr<ScriptRunner> Create();
     ~ScriptRunner();
 
-    // UI thread. An error at the end of the run is posted to `errorWindow` (the main frame).
-    // Throws Larkwheel::Helper::Exception: "Another script is already running.", the parser's
-    // message, or the system's text when no thread can be started.
-    void Start(const std::u16string& text, WindowHandle errorWindow);
+    // UI thread. An error at the end of the run goes to `reportError`. Throws
+    // Larkwheel::Helper::Exception: "Another script is already running.", the parser's message, or
+    // the system's text when no thread can be started.
+    void Start(const std::u16string& text, ErrorReport reportError);
     bool IsRunning() const;
     // The error of the latest run that ended with one; "" otherwise.
     std::u16string GetErrorText() const;
@@ -36,14 +39,12 @@ public:
     // Workers of all runners that have not ended yet.
     static int RunningWorkers() { return runningWorkers_.load(); }
 
-    // The runner whose error message carries the ticket; it is kept from the post until the frame
-    // takes it, so a closed view does not take the error with it. Null for a ticket taken before.
-    static std::shared_ptr<ScriptRunner> TakePosted(long ticket);
-
 private:
     ScriptRunner() = default;
-    void ThreadMain(WindowHandle errorWindow);
-    void PostError(WindowHandle errorWindow);
+    // The worker's body; `self` is the worker's hold on the runner.
+    static void ThreadMain(std::shared_ptr<ScriptRunner> self, ErrorReport reportError);
+    // Runs the parsed script; its error text, or "".
+    std::u16string Run();
 
     mutable std::mutex lock_; // guards the running flag and the error text
     bool running_ = false;

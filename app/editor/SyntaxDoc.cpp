@@ -1,7 +1,6 @@
 #include "app/editor/SyntaxDoc.h"
 
 #include "app/editor/SyntaxEditCtrl.h"
-#include "app/editor/SyntaxEditView.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/WxText.h"
 
@@ -21,19 +20,19 @@ bool CLarkwheelSyntaxDoc::OnNewDocument() {
     return true;
 }
 
-CLarkwheelSyntaxEditView* CLarkwheelSyntaxDoc::GetEditView() const {
-    return dynamic_cast<CLarkwheelSyntaxEditView*>(GetFirstView());
+ScriptTextHolder* CLarkwheelSyntaxDoc::GetTextHolder() const {
+    return dynamic_cast<ScriptTextHolder*>(GetFirstView());
 }
 
 bool CLarkwheelSyntaxDoc::IsModified() const {
-    CLarkwheelSyntaxEditView* view = GetEditView();
+    ScriptTextHolder* view = GetTextHolder();
     return view != nullptr && view->GetEditCtrl()->GetModify();
 }
 
 void CLarkwheelSyntaxDoc::Modify(bool modified) {
     wxDocument::Modify(modified);
     if (!modified) {
-        if (CLarkwheelSyntaxEditView* view = GetEditView()) {
+        if (ScriptTextHolder* view = GetTextHolder()) {
             view->GetEditCtrl()->SetSavePoint();
         }
     }
@@ -54,6 +53,6 @@ bool CLarkwheelSyntaxDoc::OnSaveModified() {
     default:
         break;
     }
-    CLarkwheelSyntaxEditView* view = GetEditView();
+    ScriptTextHolder* view = GetTextHolder();
     return view == nullptr || view->SaveScript();
 }

@@ -6,7 +6,18 @@
 
 #include <string>
 
-class CLarkwheelSyntaxEditView;
+class CLarkwheelSyntaxEditCtrl;
+
+// What the document asks of the view that holds its text (the script edit view).
+class ScriptTextHolder {
+public:
+    virtual CLarkwheelSyntaxEditCtrl* GetEditCtrl() const = 0;
+    // Saves the text where the document says; false when it was not saved.
+    virtual bool SaveScript() = 0;
+
+protected:
+    ~ScriptTextHolder() = default;
+};
 
 // The document behind every script window. It does not hold the text: the text lives in the edit
 // control of its view. The document says where the text comes from and goes to:
@@ -51,8 +62,8 @@ public:
     // Asks before a modified script closes; Yes saves it (false when that did not save).
     bool OnSaveModified() override;
 
-    // The first view when it is a script edit view.
-    CLarkwheelSyntaxEditView* GetEditView() const;
+    // The first view when it holds the text (a script edit view).
+    ScriptTextHolder* GetTextHolder() const;
 
 private:
     std::u16string jobId_;

@@ -1,16 +1,15 @@
 #include "app/editor/SyntaxEditView.h"
 
-#include "app/application/SchedulerUIApp.h"
 #include "app/editor/MakeExe.h"
 #include "app/editor/MakeExeDialog.h"
 #include "app/editor/ScriptFile.h"
 #include "app/editor/ScriptPrintout.h"
 #include "app/editor/ScriptRunner.h"
+#include "app/editor/ScriptWindowContext.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/FileDialogs.h"
-#include "app/frame/MainFrame.h"
 #include "app/frame/MainWindowTitle.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/Images.h"
@@ -22,6 +21,7 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
@@ -50,12 +50,23 @@ void ShowError(const std::u16string& message) {
     ShowWindowMessage(message, Platform::MB_ICONERROR);
 }
 
-DataManager::Database& MainDatabase() {
-    DataManager::Database* database = UiDataContext::Instance().GetMainDb();
+DataManager::Database& MainDatabase(const ScriptWindowContext& context) {
+    DataManager::Database* database =
+        context.jobCommands != nullptr ? context.jobCommands->Data().GetMainDb() : nullptr;
     if (database == nullptr) {
         throw Scheduler::Exception(u"The scheduler's database is not connected.");
     }
     return *database;
+}
+
+// A run's error is shown while the main frame is there; one that ends after the frame is gone is
+// dropped.
+ScriptRunner::ErrorReport ShowRunErrorWhileThere(wxWindow* mainFrame) {
+    return [frame = wxWeakRef<wxWindow>(mainFrame)](const std::u16string& errorText) {
+        if (frame) {
+            ShowWindowMessage(errorText, Platform::MB_ICONERROR);
+        }
+    };
 }
 
 // A script that could not be loaded is not the stored one: saving the window's text must not
@@ -82,7 +93,7 @@ void FocusEditorAfterPrinting(const wxWeakRef<wxWindow>& editor) {
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxEditView, wxView);
+wxIMPLEMENT_CLASS(CLarkwheelSyntaxEditView, wxView);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
@@ -117,8 +128,8 @@ wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView()
-    : runner_(ScriptRunner::Create()) {}
+    CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView(const ScriptWindowContext& context)
+    : context_(context), runner_(ScriptRunner::Create()) {}
 
 CLarkwheelSyntaxEditView::~CLarkwheelSyntaxEditView() = default;
 
@@ -135,11 +146,10 @@ CJobFrame* CLarkwheelSyntaxEditView::GetJobFrame() const {
 }
 
 bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
-    CMainFrame* mainFrame = CSchedulerUIApp::Get().GetMainFrame();
-    if (mainFrame == nullptr) {
+    if (context_.mainFrame == nullptr) {
         return false;
     }
-    auto* frame = new CJobFrame(document, this, mainFrame, document->GetUserReadableName());
+    auto* frame = new CJobFrame(document, this, context_.mainFrame, document->GetUserReadableName());
     SetFrame(frame);
     ctrl_ = new CLarkwheelSyntaxEditCtrl(frame, wxID_ANY, wxBORDER_NONE);
     frame->SetContent(ctrl_);
@@ -188,7 +198,7 @@ void CLarkwheelSyntaxEditView::LoadText() {
             if (document->GetJobId().empty()) {
                 return;
             }
-            Scheduler::Db::Job job(document->GetJobId(), MainDatabase());
+            Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
             ctrl_->SetScriptText(job.GetJobLarkwheelSource());
             document->SetDocumentTitle(ToWx(job.GetJobName()));
             return;
@@ -218,7 +228,7 @@ bool CLarkwheelSyntaxEditView::OnClose(bool deleteWindow) {
         return false;
     }
     // The next active window, if any, shows its own name when it is activated.
-    ShowMainWindowTitle(CSchedulerUIApp::Get().GetMainFrame(), wxString(), false);
+    ShowMainWindowTitle(context_.mainFrame, wxString(), false);
     return true;
 }
 
@@ -248,8 +258,7 @@ void CLarkwheelSyntaxEditView::OnActivateView(bool activate, wxView* activeView,
 
 void CLarkwheelSyntaxEditView::ShowTitleInMainWindow() {
     if (GetDocument() != nullptr && ctrl_ != nullptr) {
-        ShowMainWindowTitle(CSchedulerUIApp::Get().GetMainFrame(), GetDocument()->GetUserReadableName(),
-                            ctrl_->GetModify());
+        ShowMainWindowTitle(context_.mainFrame, GetDocument()->GetUserReadableName(), ctrl_->GetModify());
     }
 }
 
@@ -299,8 +308,8 @@ bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
     document->SetFileState(written, u"");
     document->SetDocumentTitle(ToWx(Larkwheel::Helper::GetFileName(path)));
     MarkSaved();
-    if (askForName) {
-        CSchedulerUIApp::Get().AddToRecentFiles(path);
+    if (askForName && context_.addRecentFile) {
+        context_.addRecentFile(path);
     }
     return true;
 }
@@ -333,20 +342,19 @@ bool CLarkwheelSyntaxEditView::MayWriteOver(const std::u16string& path) {
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
     CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
     if (!newJob) {
-        Scheduler::Db::Job job(document->GetJobId(), MainDatabase());
+        Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
         job.SetJobLarkwheelSource(ctrl_->GetScriptText());
-        job.Save(MainDatabase());
+        job.Save(MainDatabase(context_));
         MarkSaved();
         return true;
     }
-    CMainFrame* frame = CSchedulerUIApp::Get().GetMainFrame();
-    std::u16string group = frame ? frame->SelectedJobGroupId() : std::u16string();
-    std::u16string jobId = UiDataContext::Instance().NewJob(group, ctrl_->GetScriptText());
+    std::u16string group = context_.groupForNewJobs ? context_.groupForNewJobs() : std::u16string();
+    std::u16string jobId = context_.jobCommands->NewJob(group, ctrl_->GetScriptText());
     if (jobId.empty()) {
         return false; // the job's properties were cancelled
     }
     MarkSaved();
-    Scheduler::Db::Job job(jobId, MainDatabase());
+    Scheduler::Db::Job job(jobId, MainDatabase(context_));
     document->SetJob(jobId);
     document->SetDocumentTitle(ToWx(job.GetJobName()));
     return true;
@@ -369,7 +377,7 @@ void CLarkwheelSyntaxEditView::CheckSyntax() {
 
 void CLarkwheelSyntaxEditView::RunScript() {
     try {
-        runner_->Start(ctrl_->GetScriptText(), UiDataContext::Instance().GetMainFrameWindow());
+        runner_->Start(ctrl_->GetScriptText(), ShowRunErrorWhileThere(context_.mainFrame));
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
     }
@@ -394,7 +402,9 @@ void CLarkwheelSyntaxEditView::MakeExe() {
 }
 
 void CLarkwheelSyntaxEditView::ShowHelp() {
-    CSchedulerUIApp::Get().ShowHelpTopic(ctrl_->GetHelpTopic());
+    if (context_.showHelpTopic) {
+        context_.showHelpTopic(ctrl_->GetHelpTopic());
+    }
 }
 
 #if wxUSE_PRINTING_ARCHITECTURE
@@ -404,29 +414,29 @@ wxPrintout* CLarkwheelSyntaxEditView::OnCreatePrintout() {
 #endif
 
 void CLarkwheelSyntaxEditView::OnPrint(wxCommandEvent&) {
-    wxPrintDialogData data(CSchedulerUIApp::Get().GetPrintData());
+    wxPrintDialogData data(*context_.printData);
     wxPrinter printer(&data);
     std::unique_ptr<wxPrintout> printout(OnCreatePrintout());
     const bool printed = printer.Print(GetFrame(), printout.get(), true);
     FocusEditorAfterPrinting(ctrl_);
     if (printed) {
-        CSchedulerUIApp::Get().GetPrintData() = printer.GetPrintDialogData().GetPrintData();
+        *context_.printData = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
         ShowError(u"The script could not be printed.");
     }
 }
 
 void CLarkwheelSyntaxEditView::OnPrintPreview(wxCommandEvent&) {
-    wxPrintDialogData data(CSchedulerUIApp::Get().GetPrintData());
+    wxPrintDialogData data(*context_.printData);
     auto* preview = new wxPrintPreview(OnCreatePrintout(), OnCreatePrintout(), &data);
     if (!preview->IsOk()) {
         delete preview;
         ShowError(u"There is no printer to show the pages for.");
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, CSchedulerUIApp::Get().GetMainFrame(),
-                                     "Print Preview - " + GetDocument()->GetTitle(), wxDefaultPosition,
-                                     wxSize(800, 700));
+    auto* frame =
+        new wxPreviewFrame(preview, context_.mainFrame, "Print Preview - " + GetDocument()->GetTitle(),
+                           wxDefaultPosition, wxSize(800, 700));
     frame->Bind(wxEVT_CLOSE_WINDOW, [editor = wxWeakRef<wxWindow>(ctrl_)](wxCloseEvent& event) {
         event.Skip(); // the preview frame closes itself
         FocusEditorAfterPrinting(editor);
@@ -441,7 +451,7 @@ void CLarkwheelSyntaxEditView::OnNewWindow(wxCommandEvent&) {
         dynamic_cast<CLarkwheelSyntaxEditView*>(document->GetDocumentTemplate()->CreateView(document));
     if (view != nullptr) {
         view->OnInitialUpdate();
-        CSchedulerUIApp::Get().ShowNewWindow(view);
+        ShowNewDocumentWindow(view, view->GetEditCtrl());
     }
 }
 

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "app/editor/SyntaxDoc.h"
+
 #include <wx/docview.h>
 
 #include <memory>
 #include <string>
 
-class CLarkwheelSyntaxDoc;
 class CLarkwheelSyntaxEditCtrl;
 class CJobFrame;
 class ScriptRunner;
+struct ScriptWindowContext;
 class wxUpdateUIEvent;
 
 // The view of a script window: loads the script of its document from a ".larkwheel" file or a
 // job, saves it back, and carries the editor's commands: Save, Save As, Check Job Syntax, Run Job,
 // Make an EXE, printing, the edit commands and F1 help for the word at the caret. Everything runs
 // on the UI thread; only the run of a script moves to the runner's worker.
-class CLarkwheelSyntaxEditView : public wxView {
+class CLarkwheelSyntaxEditView : public wxView, public ScriptTextHolder {
 public:
-    CLarkwheelSyntaxEditView();
+    // The view works with what `context` holds, which outlives it.
+    explicit CLarkwheelSyntaxEditView(const ScriptWindowContext& context);
     ~CLarkwheelSyntaxEditView() override;
 
     // Creates the script window (a CJobFrame) with its edit control.
@@ -36,7 +39,7 @@ public:
 #endif
 
     CLarkwheelSyntaxDoc* GetSyntaxDoc() const;
-    CLarkwheelSyntaxEditCtrl* GetEditCtrl() const {
+    CLarkwheelSyntaxEditCtrl* GetEditCtrl() const override {
         return ctrl_;
     }
     CJobFrame* GetJobFrame() const;
@@ -45,7 +48,7 @@ public:
     }
 
     // False when the Save dialog was cancelled or an error was shown.
-    bool SaveScript();
+    bool SaveScript() override;
     void SaveScriptAs();
     void CheckSyntax();
     void RunScript();
@@ -93,10 +96,11 @@ private:
     void OnUpdateEnabled(wxUpdateUIEvent& event);
     void OnUpdateEditCommand(wxUpdateUIEvent& event);
 
+    const ScriptWindowContext& context_;
     CLarkwheelSyntaxEditCtrl* ctrl_ = nullptr;
     std::shared_ptr<ScriptRunner> runner_;
     bool sharesText_ = false; // a second window on a document whose text another view loaded
 
-    wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxEditView);
+    wxDECLARE_CLASS(CLarkwheelSyntaxEditView);
     wxDECLARE_EVENT_TABLE();
 };

@@ -44,3 +44,13 @@ CJobFrame::CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* pa
     : CChildFrame(document, view, parent, title) {
     SetCaptionText("Job");
 }
+
+void ShowNewDocumentWindow(wxView* view, wxWindow* focus) {
+    view->GetFrame()->Show();
+    static_cast<wxAuiMDIChildFrame*>(view->GetFrame())->Activate();
+    // The tab was selected while its window was being made, before the window could hear of it.
+    view->Activate(true);
+    if (focus != nullptr) {
+        focus->SetFocus();
+    }
+}

@@ -35,3 +35,7 @@ class CJobFrame : public CChildFrame {
 public:
     CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
 };
+
+// Shows the window of a view just made as the active tab and gives `focus`, when given, the
+// keyboard focus.
+void ShowNewDocumentWindow(wxView* view, wxWindow* focus);

@@ -3,13 +3,10 @@
 #include "scheduler_ui/WindowMessages.h"
 
 // The messages the main frame takes from other threads (LiveWindows.h): the front end's loading
-// messages (WindowMessages.h), and these two of its own.
+// messages (WindowMessages.h), and this one of its own.
 namespace FrameMessages {
 
 // A list that loads the jobs, to the main frame: 1 before a load, 0 after it.
 constexpr int kLoadingJobs = WindowMessages::kUser + 103;
-// A script run ended with an error: first parameter 1, second the runner's ticket
-// (ScriptRunner::TakePosted).
-constexpr int kScriptError = WindowMessages::kUser + 105;
 
 } // namespace FrameMessages

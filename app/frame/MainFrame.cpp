@@ -1,8 +1,6 @@
 #include "app/frame/MainFrame.h"
 
-#include "app/application/SchedulerUIApp.h"
 #include "app/editor/ScriptRunner.h"
-#include "app/frame/FileDialogs.h"
 #include "app/frame/FrameMessages.h"
 #include "app/frame/MainWindowTitle.h"
 #include "app/frame/SchedulerViews.h"
@@ -14,6 +12,7 @@
 #include "data/SchedulerException.h"
 #include "helpers/QuorvaneException.h"
 #include "platform/UserSettings.h"
+#include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/JobGroupsDockPane.h"
 #include "scheduler_ui/LogsPane.h"
 #include "scheduler_ui/MessageBoxes.h"
@@ -136,24 +135,16 @@ std::vector<int> SplitNumbers(const std::string& text) {
 // clang-format off
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_TIMER(kLoadingTimer, CMainFrame::OnTimer)
-    EVT_MENU(kNewLarkwheelFile, CMainFrame::OnNewLarkwheelFile)
     EVT_MENU(kNewJob, CMainFrame::OnJobGroupsCommand)
     EVT_MENU(kNewJobGroup, CMainFrame::OnJobGroupsCommand)
-    EVT_MENU(kOpen, CMainFrame::OnOpen)
-    EVT_MENU(kBrowseSamples, CMainFrame::OnBrowseSamples)
-    EVT_MENU(kOptions, CMainFrame::OnOptions)
-    EVT_MENU_RANGE(kRecentFileFirst, kRecentFileLast, CMainFrame::OnRecentFile)
     EVT_MENU(kRefresh, CMainFrame::OnRefresh)
     EVT_MENU(kExit, CMainFrame::OnExit)
     EVT_MENU(kDelete, CMainFrame::OnJobGroupsCommand)
     EVT_MENU(kProperties, CMainFrame::OnJobGroupsCommand)
     EVT_MENU(kEditJobSyntax, CMainFrame::OnJobGroupsCommand)
-    EVT_MENU(kViewScheduledJobs, CMainFrame::OnToggleView)
-    EVT_MENU(kViewJobs, CMainFrame::OnToggleView)
     EVT_MENU(kViewStatusBar, CMainFrame::OnToggleStatusBar)
     EVT_MENU(kViewJobGroups, CMainFrame::OnTogglePane)
     EVT_MENU(kViewLogs, CMainFrame::OnTogglePane)
-    EVT_MENU(kHelpContents, CMainFrame::OnHelpContents)
     EVT_MENU(kHelpOnWeb, CMainFrame::OnWebPage)
     EVT_MENU(kWebSite, CMainFrame::OnWebPage)
     EVT_MENU(kContactUs, CMainFrame::OnWebPage)
@@ -164,8 +155,6 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_UPDATE_UI(kProperties, CMainFrame::OnUpdateJobGroupsCommand)
     EVT_UPDATE_UI(kEditJobSyntax, CMainFrame::OnUpdateJobGroupsCommand)
     EVT_UPDATE_UI(kRefresh, CMainFrame::OnUpdateRefresh)
-    EVT_UPDATE_UI(kViewScheduledJobs, CMainFrame::OnUpdateView)
-    EVT_UPDATE_UI(kViewJobs, CMainFrame::OnUpdateView)
     EVT_UPDATE_UI(kViewStatusBar, CMainFrame::OnUpdateStatusBar)
     EVT_UPDATE_UI(kViewJobGroups, CMainFrame::OnUpdatePane)
     EVT_UPDATE_UI(kViewLogs, CMainFrame::OnUpdatePane)
@@ -179,7 +168,8 @@ CMainFrame::~CMainFrame() {
     panes_.UnInit();
 }
 
-bool CMainFrame::Create(wxDocManager* manager) {
+bool CMainFrame::Create(wxDocManager* manager, JobCommands& commands) {
+    commands_ = &commands;
     if (!wxDocParentFrameAny::Create(manager, nullptr, wxID_ANY, LoadResourceString(kStringAppName),
                                      wxDefaultPosition, wxSize(1000, 700))) {
         return false;
@@ -189,7 +179,7 @@ bool CMainFrame::Create(wxDocManager* manager) {
     SetMinSize(wxSize(kMinimumWidth, kMinimumHeight));
     Bind(EVT_WINDOW_MESSAGE, &CMainFrame::OnWindowMessage, this);
     try {
-        UiDataContext::Instance().StartUpdaterThread(live_->Handle());
+        commands.Data().StartUpdaterThread(live_->Handle());
     } catch (const Scheduler::Exception& failure) {
         ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
         Destroy();
@@ -207,7 +197,6 @@ bool CMainFrame::Create(wxDocManager* manager) {
     SetMenuBar(menuBar);
     ShowMenuKeyTexts(menuBar);
     SetAcceleratorTable(CreateMainAccelerators());
-    CSchedulerUIApp::Get().RecentFiles().UpdateMenu(FindRecentFileMenu(menuBar));
 
     panes_.SetManagedWindow(this);
     panes_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
@@ -258,8 +247,8 @@ void CMainFrame::CreateToolbar() {
 }
 
 bool CMainFrame::CreateSchedulerPanes() {
-    jobGroups_ = new CJobGroupsDockPane;
-    logs_ = new COutputWnd;
+    jobGroups_ = new CJobGroupsDockPane(*commands_);
+    logs_ = new COutputWnd(commands_->Data());
     if (!jobGroups_->Create(this, kJobGroupsPane) || !logs_->Create(this, kLogsPane)) {
         return false;
     }
@@ -369,18 +358,13 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
     case WindowMessages::kLoadFailed:
         ReportLoadFailure(on);
         break;
-    case FrameMessages::kScriptError: {
-        std::shared_ptr<ScriptRunner> runner = ScriptRunner::TakePosted(event.GetExtraLong());
-        ShowWindowMessage(runner ? runner->GetErrorText() : std::u16string(), Platform::MB_ICONERROR);
-        break;
-    }
     default:
         event.Skip();
     }
 }
 
 void CMainFrame::ReportLoadFailure(bool failed) {
-    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater = UiDataContext::Instance().GetUpdater();
+    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater = commands_->Data().GetUpdater();
     const std::u16string failure = failed && updater ? updater->GetLoadFailure() : std::u16string();
     if (failure.empty()) {
         GetStatusBar()->SetStatusText(LoadResourceString(kStringReady), 0);
@@ -445,8 +429,10 @@ bool CMainFrame::Destroy() {
     }
     jobGroups_ = nullptr;
     logs_ = nullptr;
-    UiDataContext::Instance().DestroyUpdater(); // no more loading messages from here on
-    live_.reset();                              // posts to this window are dropped from now on
+    if (commands_ != nullptr) {
+        commands_->Data().DestroyUpdater(); // no more loading messages from here on
+    }
+    live_.reset(); // posts to this window are dropped from now on
     return wxDocParentFrameAny::Destroy();
 }
 
@@ -492,10 +478,6 @@ bool CMainFrame::RestoreWorkspace() {
     return true;
 }
 
-void CMainFrame::OnNewLarkwheelFile(wxCommandEvent&) {
-    CSchedulerUIApp::Get().NewScript();
-}
-
 std::u16string CMainFrame::SelectedJobGroupId() {
     return jobGroups_ != nullptr ? jobGroups_->GetSelectedJobGroupIdIfShown() : std::u16string();
 }
@@ -516,33 +498,11 @@ void CMainFrame::OnUpdateJobGroupsCommand(wxUpdateUIEvent& event) {
     }
 }
 
-void CMainFrame::OnOpen(wxCommandEvent&) {
-    FileDialogRequest request;
-    request.defaultExtension = u".larkwheel";
-    request.filter = u"Larkwheel Files (*.larkwheel)|*.larkwheel|";
-    if (std::optional<std::u16string> path = ChooseFile(request)) {
-        CSchedulerUIApp::Get().OpenScriptFile(*path, -1);
-    }
-}
-
-void CMainFrame::OnBrowseSamples(wxCommandEvent&) {
-    CSchedulerUIApp::Get().ShowSamplesBrowser();
-}
-
-void CMainFrame::OnOptions(wxCommandEvent&) {
-    CSchedulerUIApp::Get().ShowOptions();
-}
-
-void CMainFrame::OnRecentFile(wxCommandEvent& event) {
-    CSchedulerUIApp::Get().OpenRecentFile(static_cast<size_t>(event.GetId() - kRecentFileFirst));
-}
-
 void CMainFrame::OnRefresh(wxCommandEvent&) {
-    CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    if (CScheduledJobsView* view = app.GetScheduledJobsView()) {
+    if (CScheduledJobsView* view = FindScheduledJobsView(*GetDocumentManager())) {
         view->RequestRefresh();
     }
-    if (CJobsView* view = app.GetJobsView()) {
+    if (CJobsView* view = FindJobsView(*GetDocumentManager())) {
         view->RequestRefresh();
     }
     if (jobGroups_ != nullptr && IsPaneShown("JobGroups")) {
@@ -551,36 +511,13 @@ void CMainFrame::OnRefresh(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateRefresh(wxUpdateUIEvent& event) {
-    CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    event.Enable(app.GetScheduledJobsView() != nullptr || app.GetJobsView() != nullptr ||
-                 IsPaneShown("JobGroups") || IsPaneShown("Logs"));
+    event.Enable(FindScheduledJobsView(*GetDocumentManager()) != nullptr ||
+                 FindJobsView(*GetDocumentManager()) != nullptr || IsPaneShown("JobGroups") ||
+                 IsPaneShown("Logs"));
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {
     Close();
-}
-
-void CMainFrame::OnToggleView(wxCommandEvent& event) {
-    CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    if (event.GetId() == kViewScheduledJobs) {
-        if (app.GetScheduledJobsView() != nullptr) {
-            app.CloseScheduledJobsView();
-        } else {
-            app.OpenScheduledJobsView();
-        }
-    } else if (app.GetJobsView() != nullptr) {
-        app.CloseJobsView();
-    } else {
-        app.OpenJobsView();
-    }
-}
-
-void CMainFrame::OnUpdateView(wxUpdateUIEvent& event) {
-    CSchedulerUIApp& app = CSchedulerUIApp::Get();
-    const bool open = event.GetId() == kViewScheduledJobs ? app.GetScheduledJobsView() != nullptr
-                                                          : app.GetJobsView() != nullptr;
-    event.Enable(true);
-    event.Check(open);
 }
 
 void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {
@@ -612,10 +549,6 @@ void CMainFrame::OnUpdatePane(wxUpdateUIEvent& event) {
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) {
     event.Enable(false);
-}
-
-void CMainFrame::OnHelpContents(wxCommandEvent&) {
-    CSchedulerUIApp::Get().ShowHelpTopic(u"");
 }
 
 void CMainFrame::OnWebPage(wxCommandEvent& event) {

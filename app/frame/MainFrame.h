@@ -11,6 +11,7 @@
 #include <optional>
 
 class CJobGroupsDockPane;
+class JobCommands;
 class COutputWnd;
 class wxGauge;
 
@@ -18,7 +19,8 @@ class wxGauge;
 // being loaded in the background, the document windows as tabs (scripts and the two scheduler
 // views), and the dockable panes "Job Groups" and "Logs". It starts the job and group updater when
 // it is created and stops it before it goes, turns the background threads' messages into
-// status-bar texts, shows the error of a script run, and handles the global commands. Commands of
+// status-bar texts, and handles the commands on its own windows (the application takes those of
+// the program: opening scripts and the two views, the samples, the options, help). Commands of
 // the active document window reach its view first; the commands on jobs and groups that no view
 // takes act on the "Job Groups" pane's selection.
 class CMainFrame : public wxDocParentFrameAny<wxAuiMDIParentFrame> {
@@ -29,9 +31,10 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window, its bars and panes and starts the updater. False (the window is gone
-    // again) when a step fails; a failure of the updater or a pane is shown first.
-    bool Create(wxDocManager* manager);
+    // Creates the window, its bars and panes and starts the updater of the commands' data context;
+    // the panes run their commands through `commands`, which outlive the window. False (the window
+    // is gone again) when a step fails; a failure of the updater or a pane is shown first.
+    bool Create(wxDocManager* manager, JobCommands& commands);
 
     // Adds (on) or removes (off) one loading text of the status bar. UI thread.
     void SetLoadingStatus(const std::u16string& text, bool on);
@@ -84,29 +87,22 @@ private:
     bool AskEveryModifiedDocument();
     void OnStatusBarSize(wxSizeEvent& event);
 
-    void OnNewLarkwheelFile(wxCommandEvent& event);
     void OnJobGroupsCommand(wxCommandEvent& event);
-    void OnOpen(wxCommandEvent& event);
-    void OnBrowseSamples(wxCommandEvent& event);
-    void OnOptions(wxCommandEvent& event);
-    void OnRecentFile(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
-    void OnToggleView(wxCommandEvent& event);
     void OnToggleStatusBar(wxCommandEvent& event);
     void OnTogglePane(wxCommandEvent& event);
-    void OnHelpContents(wxCommandEvent& event);
     void OnWebPage(wxCommandEvent& event);
     void OnWindows(wxCommandEvent& event);
     void OnNextPane(wxCommandEvent& event);
 
     void OnUpdateJobGroupsCommand(wxUpdateUIEvent& event);
     void OnUpdateRefresh(wxUpdateUIEvent& event);
-    void OnUpdateView(wxUpdateUIEvent& event);
     void OnUpdateStatusBar(wxUpdateUIEvent& event);
     void OnUpdatePane(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
 
+    JobCommands* commands_ = nullptr;
     wxAuiManager panes_;
     wxTimer timer_;
     wxGauge* progress_ = nullptr;

@@ -1,7 +1,6 @@
 #include "app/frame/SchedulerViews.h"
 
-#include "app/application/SchedulerUIApp.h"
-#include "app/frame/MainFrame.h"
+#include "app/frame/ViewTemplate.h"
 #include "app/settings/RegistrySettings.h"
 
 namespace {
@@ -22,32 +21,38 @@ struct ViewKind<CJobsView> {
     static void RecordOff(bool off) { RegistrySettings::Instance().SetJobsViewOff(off); }
 };
 
-// Makes the plain document and the view of the window without the class-information registry.
 template <class Window>
-class SchedulerViewTemplate : public wxDocTemplate {
-public:
-    explicit SchedulerViewTemplate(wxDocManager& manager)
-        : wxDocTemplate(&manager, ViewKind<Window>::kCaption, "", "", "", "Larkwheel.Document",
-                        ViewKind<Window>::kCaption, nullptr, nullptr, wxTEMPLATE_INVISIBLE) {}
+wxDocTemplate* NewSchedulerViewTemplate(wxDocManager& manager, wxAuiMDIParentFrame* mainFrame,
+                                        const ProgramClosing& programClosing, JobCommands& commands) {
+    return new ViewTemplate(manager, ViewKind<Window>::kCaption, nullptr, [=, &commands] {
+        return new CSchedulerView<Window>(mainFrame, programClosing, commands);
+    });
+}
 
-protected:
-    wxDocument* DoCreateDocument() override { return new wxDocument; }
-    wxView* DoCreateView() override { return new CSchedulerView<Window>; }
-};
+template <class Window>
+Window* FindSchedulerWindow(const wxDocManager& manager) {
+    for (wxDocument* document : manager.GetDocumentsVector()) {
+        if (auto* view = dynamic_cast<CSchedulerView<Window>*>(document->GetFirstView())) {
+            return view->GetWindow();
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
-CSchedulerViewFrame::CSchedulerViewFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent,
-                                         const wxString& caption, RecordOff recordOff)
-    : CChildFrame(document, view, parent, caption), recordOff_(recordOff) {
+CSchedulerViewFrame::CSchedulerViewFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* mainFrame,
+                                         const wxString& caption, RecordOff recordOff,
+                                         ProgramClosing programClosing)
+    : CChildFrame(document, view, mainFrame, caption), recordOff_(recordOff),
+      programClosing_(std::move(programClosing)) {
     SetCaptionText(caption);
     recordOff_(false);
     Bind(wxEVT_CLOSE_WINDOW, &CSchedulerViewFrame::OnClose, this);
 }
 
 void CSchedulerViewFrame::OnClose(wxCloseEvent& event) {
-    CMainFrame* mainFrame = CSchedulerUIApp::Get().GetMainFrame();
-    if (mainFrame == nullptr || !mainFrame->IsClosing()) {
+    if (!programClosing_ || !programClosing_()) {
         recordOff_(true); // the user closed the window itself
     }
     event.Skip();
@@ -55,15 +60,15 @@ void CSchedulerViewFrame::OnClose(wxCloseEvent& event) {
 
 template <class Window>
 bool CSchedulerView<Window>::OnCreate(wxDocument* document, long) {
-    CMainFrame* mainFrame = CSchedulerUIApp::Get().GetMainFrame();
-    if (mainFrame == nullptr) {
+    if (mainFrame_ == nullptr) {
         return false;
     }
     const wxString caption = ViewKind<Window>::kCaption;
     document->SetTitle(caption);
-    auto* frame = new CSchedulerViewFrame(document, this, mainFrame, caption, &ViewKind<Window>::RecordOff);
+    auto* frame = new CSchedulerViewFrame(document, this, mainFrame_, caption, &ViewKind<Window>::RecordOff,
+                                          programClosing_);
     SetFrame(frame);
-    window_ = new Window;
+    window_ = new Window(commands_);
     if (!window_->Create(frame)) {
         window_ = nullptr;
         frame->Destroy();
@@ -93,10 +98,20 @@ void CSchedulerView<Window>::OnUpdateCommand(wxUpdateUIEvent& event) {
 template class CSchedulerView<CScheduledJobsView>;
 template class CSchedulerView<CJobsView>;
 
-wxDocTemplate* NewScheduledJobsTemplate(wxDocManager& manager) {
-    return new SchedulerViewTemplate<CScheduledJobsView>(manager);
+wxDocTemplate* NewScheduledJobsTemplate(wxDocManager& manager, wxAuiMDIParentFrame* mainFrame,
+                                        const ProgramClosing& programClosing, JobCommands& commands) {
+    return NewSchedulerViewTemplate<CScheduledJobsView>(manager, mainFrame, programClosing, commands);
 }
 
-wxDocTemplate* NewJobsTemplate(wxDocManager& manager) {
-    return new SchedulerViewTemplate<CJobsView>(manager);
+wxDocTemplate* NewJobsTemplate(wxDocManager& manager, wxAuiMDIParentFrame* mainFrame,
+                               const ProgramClosing& programClosing, JobCommands& commands) {
+    return NewSchedulerViewTemplate<CJobsView>(manager, mainFrame, programClosing, commands);
+}
+
+CScheduledJobsView* FindScheduledJobsView(const wxDocManager& manager) {
+    return FindSchedulerWindow<CScheduledJobsView>(manager);
+}
+
+CJobsView* FindJobsView(const wxDocManager& manager) {
+    return FindSchedulerWindow<CJobsView>(manager);
 }

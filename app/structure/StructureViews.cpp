@@ -1,10 +1,8 @@
 #include "app/structure/StructureViews.h"
 
-#include "app/application/SchedulerUIApp.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/frame/ChildFrame.h"
-#include "app/frame/MainFrame.h"
 #include "app/resources/AppResources.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/Exception.h"
@@ -38,8 +36,7 @@ std::unique_ptr<ScriptStructure> LoadStructure(wxDocument* document, std::u16str
     }
 }
 
-CJobFrame* NewFrame(wxDocument* document, wxView* view) {
-    CMainFrame* mainFrame = CSchedulerUIApp::Get().GetMainFrame();
+CJobFrame* NewFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* mainFrame) {
     return mainFrame ? new CJobFrame(document, view, mainFrame, "Job") : nullptr;
 }
 
@@ -100,10 +97,10 @@ void CLarkwheelDiagram::OnPaint(wxPaintEvent&) {
     }
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(CJobTabView, wxView);
+wxIMPLEMENT_CLASS(CJobTabView, wxView);
 
 bool CJobTabView::OnCreate(wxDocument* document, long) {
-    CJobFrame* frame = NewFrame(document, this);
+    CJobFrame* frame = NewFrame(document, this, mainFrame_);
     if (frame == nullptr) {
         return false;
     }
@@ -130,10 +127,10 @@ bool CJobTabView::OnCreate(wxDocument* document, long) {
     return true;
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelHierarchyView, wxView);
+wxIMPLEMENT_CLASS(CLarkwheelHierarchyView, wxView);
 
 bool CLarkwheelHierarchyView::OnCreate(wxDocument* document, long) {
-    CJobFrame* frame = NewFrame(document, this);
+    CJobFrame* frame = NewFrame(document, this, mainFrame_);
     if (frame == nullptr) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CLarkwheelSyntaxEditCtrl;
+class wxAuiMDIParentFrame;
 class wxAuiNotebook;
 class wxTreeListCtrl;
 
@@ -35,6 +36,8 @@ public:
     static constexpr int kTabsId = 1;
     static constexpr int kSourceTwoId = 6;
 
+    // The view's window is a tab of `mainFrame`.
+    explicit CJobTabView(wxAuiMDIParentFrame* mainFrame) : mainFrame_(mainFrame) {}
     bool OnCreate(wxDocument* document, long flags) override;
     void OnDraw(wxDC*) override {}
 
@@ -43,23 +46,28 @@ public:
     CLarkwheelSyntaxEditCtrl* GetSource() const { return source_; }
 
 private:
+    wxAuiMDIParentFrame* mainFrame_;
     wxAuiNotebook* tabs_ = nullptr;
     CLarkwheelDiagram* diagram_ = nullptr;
     CLarkwheelSyntaxEditCtrl* source_ = nullptr;
 
-    wxDECLARE_DYNAMIC_CLASS(CJobTabView);
+    wxDECLARE_CLASS(CJobTabView);
 };
 
 // The statements as a tree of rows in one column, "Job Lines".
 class CLarkwheelHierarchyView : public wxView {
 public:
+    // The view's window is a tab of `mainFrame`.
+    explicit CLarkwheelHierarchyView(wxAuiMDIParentFrame* mainFrame) : mainFrame_(mainFrame) {}
+
     bool OnCreate(wxDocument* document, long flags) override;
     void OnDraw(wxDC*) override {}
 
     wxTreeListCtrl* GetTree() const { return tree_; }
 
 private:
+    wxAuiMDIParentFrame* mainFrame_;
     wxTreeListCtrl* tree_ = nullptr;
 
-    wxDECLARE_DYNAMIC_CLASS(CLarkwheelHierarchyView);
+    wxDECLARE_CLASS(CLarkwheelHierarchyView);
 };

@@ -12,6 +12,7 @@
 #include "app/settings/RegistrySettings.h"
 #include "helpers/TextConversion.h"
 #include "platform/Version.h"
+#include "scheduler_ui/UiDataContext.h"
 #include "support/LayoutCheck.h"
 
 #include <wx/checkbox.h>
@@ -55,12 +56,17 @@ protected:
         return {};
     }
 
+    // The samples browser's Load as the application hands it in: a new script window.
+    CBrowseSamplesDlg::LoadScript OpenInEditor() {
+        return [this](const std::u16string& text) { App().OpenScriptText(text); };
+    }
+
     std::string samples;
 };
 
 TEST_F(Dialogs, TheSamplesBrowserShowsFoldersFirstAndLoadsTheEditedText) {
     {
-        CBrowseSamplesDlg browser(Frame());
+        CBrowseSamplesDlg browser(Frame(), OpenInEditor());
         wxTreeCtrl* tree = browser.GetSampleTree();
         wxTreeItemId root = tree->GetRootItem();
         EXPECT_EQ(tree->GetItemText(root), "Samples");
@@ -88,7 +94,7 @@ TEST_F(Dialogs, TheSamplesBrowserShowsFoldersFirstAndLoadsTheEditedText) {
     EXPECT_EQ(view->GetEditCtrl()->GetScriptText(), u"$z = 26 + 1");
     EXPECT_TRUE(RegistrySettings::Instance().DontOpenBrowseLarkwheelSamplesOnStartup());
 
-    CBrowseSamplesDlg again(Frame());
+    CBrowseSamplesDlg again(Frame(), OpenInEditor());
     EXPECT_TRUE(again.GetDontShowCheckBox()->GetValue());
     again.LoadSample(); // nothing previewed yet
     EXPECT_EQ(boxes.back().text, u"No source to load.");
@@ -109,9 +115,9 @@ TEST_F(Dialogs, EveryDialogIsWholeAtItsDefaultAndMinimumSize) {
     };
     CAboutDlg about(Frame());
     expectWhole(about, "about");
-    CBrowseSamplesDlg samples(Frame());
+    CBrowseSamplesDlg samples(Frame(), OpenInEditor());
     expectWhole(samples, "samples-browser");
-    COptionsSheet options(Frame());
+    COptionsSheet options(Frame(), UiDataContext::Instance(), {});
     ASSERT_TRUE(options.Initialize());
     expectWhole(options, "options");
     NewScript(u"$a = 1");

@@ -69,7 +69,7 @@ TEST_F(MainFrame, LoadsReportedByOtherThreadsTakeTurnsInTheStatusBar) {
 }
 
 TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
-    COptionsSheet sheet(Frame());
+    COptionsSheet sheet(Frame(), UiDataContext::Instance(), {});
     ASSERT_TRUE(sheet.Initialize());
     COptionsPage1& page = sheet.GetGeneralPage();
     ASSERT_NE(page.Field(COptionsPage1::kPastDaysId), nullptr);
@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(MainFrameOnAnotherDataFolder, OptionsShowTheRunningServicesDatabasePaths) {
-    COptionsSheet sheet(Frame());
+    COptionsSheet sheet(Frame(), UiDataContext::Instance(), {});
     ASSERT_TRUE(sheet.Initialize());
     COptionsPage1& page = sheet.GetGeneralPage();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : WideToUtf8(boxes[0].text));

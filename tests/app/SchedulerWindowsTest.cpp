@@ -397,9 +397,11 @@ TEST_F(SchedulerWindows, TheMenusAndContextMenusShowTheImagesOfTheirCommands) {
 
 TEST_F(SchedulerWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn) {
     ASSERT_TRUE(StartApp());
+    // A command of the frame's own (the application's commands reach the application first).
     Frame()->Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { throw std::runtime_error("the disk is full"); }, Ids::kOptions);
-    wxCommandEvent event(wxEVT_MENU, Ids::kOptions);
+        wxEVT_MENU, [](wxCommandEvent&) { throw std::runtime_error("the disk is full"); },
+        Ids::kViewStatusBar);
+    wxCommandEvent event(wxEVT_MENU, Ids::kViewStatusBar);
     event.SetEventObject(Frame());
     Frame()->HandleWindowEvent(event); // as the menu sends it
     ProcessEvents();

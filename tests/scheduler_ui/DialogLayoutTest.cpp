@@ -28,16 +28,16 @@ protected:
 
 TEST_F(DialogLayoutTest, JobGroupDialogs) {
     std::u16string reports = SaveGroup(u"Reports");
-    CJobGroupDlg group(u"", reports, nullptr);
+    CJobGroupDlg group(*data.GetMainDb(), u"", reports, nullptr);
     ASSERT_TRUE(group.Initialize());
     ExpectWhole(group, "job-group");
-    CJobGroupBrowserDlg browser(reports, nullptr);
+    CJobGroupBrowserDlg browser(*data.GetMainDb(), reports, nullptr);
     ASSERT_TRUE(browser.Initialize());
     ExpectWhole(browser, "job-group-browser");
 }
 
 TEST_F(DialogLayoutTest, JobPropertiesOpensWithTheFocusInJobName) {
-    CJobProperties sheet(u"", u"", u"", nullptr);
+    CJobProperties sheet(data, u"", u"", u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     sheet.Show();
     EXPECT_TRUE(GuiSession::PumpUntil([&] {
@@ -50,14 +50,14 @@ TEST_F(DialogLayoutTest, JobPropertiesOpensWithTheFocusInJobName) {
 
 TEST_F(DialogLayoutTest, JobInstanceStatus) {
     std::u16string rule = SaveRule(SaveJob(u"Job"));
-    CJobInstanceStatus sheet(SaveOccurrence(rule, 1362493800, 0), u"", nullptr);
+    CJobInstanceStatus sheet(*data.GetMainDb(), SaveOccurrence(rule, 1362493800, 0), u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     ExpectWhole(sheet, "job-instance-status");
 }
 
 // Each page of every path through the wizard, with the choices that enable its pickers.
 TEST_F(DialogLayoutTest, EveryPageOfTheSchedulingWizard) {
-    CJobProperties properties(u"", u"", u"", nullptr);
+    CJobProperties properties(data, u"", u"", u"", nullptr);
     ASSERT_TRUE(properties.Initialize());
     auto item = std::make_unique<Scheduler::Complex::JobScheduledItemCpx>(&properties.GetJob());
     CJobSchedulingSheet wizard(CJobSchedulingSheet::kAdd, *item, nullptr);

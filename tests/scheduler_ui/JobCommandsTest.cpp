@@ -1,4 +1,4 @@
-// The job commands of the data context against a real scheduler service.
+// The job commands against a real scheduler service.
 #include "FrontEndFixture.h"
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
@@ -25,14 +25,13 @@ protected:
         return Scheduler::Db::DataObjectVersion::GetVersion(*mainDb, table);
     }
 
-    UiDataContext& context = UiDataContext::Instance();
     DialogDriver dialogs;
 };
 
 TEST_F(JobCommandsTest, DeleteJobAsksWithTheStoredNameAndDeletesOnlyOnYes) {
     std::u16string id = SaveJob(u"O'Brien's job");
     boxes.Answer(Platform::IDNO);
-    context.DeleteJob(id);
+    commands.DeleteJob(id);
     EXPECT_EQ(JobCount(), 1u);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const MessageBoxRecorder::Box& box = boxes.boxes[0];
@@ -44,14 +43,14 @@ TEST_F(JobCommandsTest, DeleteJobAsksWithTheStoredNameAndDeletesOnlyOnYes) {
 
     int32_t jobsVersion = Version(u"Jobs");
     boxes.Answer(Platform::IDYES);
-    context.DeleteJob(id);
+    commands.DeleteJob(id);
     EXPECT_EQ(JobCount(), 0u);
     EXPECT_GT(Version(u"Jobs"), jobsVersion);
 }
 
 TEST_F(JobCommandsTest, DeletingAJobThatIsGoneFailsBeforeAnyQuestion) {
     try {
-        context.DeleteJob(u"00000000-0000-0000-0000-000000000000");
+        commands.DeleteJob(u"00000000-0000-0000-0000-000000000000");
         FAIL() << "no exception";
     } catch (const Scheduler::Exception& error) {
         EXPECT_EQ(error.code, 201);
@@ -66,7 +65,7 @@ TEST_F(JobCommandsTest, DeleteGroupTakesItsGroupsAndJobsAlong) {
     SaveJob(u"Nightly", daily);
     SaveJob(u"Elsewhere");
     boxes.Answer(Platform::IDYES);
-    context.DeleteJobGroup(reports);
+    commands.DeleteJobGroup(reports);
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::u16string>{
                   u"Are you sure you want to delete the Group 'Reports' and all of its contained "
@@ -82,7 +81,7 @@ TEST_F(JobCommandsTest, DeleteJobsAndGroupsDeletesEverySelectedRowWithoutAsking)
     SaveJob(u"Second");
     std::u16string third = SaveJob(u"Third", archive);
     int32_t groupsVersion = Version(u"JobGroups");
-    context.DeleteJobsAndGroups({first, third}, {reports, archive});
+    commands.DeleteJobsAndGroups({first, third}, {reports, archive});
     EXPECT_EQ(GroupCount(), 0u);
     EXPECT_EQ(JobCount(), 1u);
     EXPECT_GT(Version(u"JobGroups"), groupsVersion);
@@ -98,7 +97,7 @@ TEST_F(JobCommandsTest, NewJobGroupOpensTheDialogUnderTheParent) {
         groupDialog.PressOk();
         return groupDialog.GetEndResult();
     });
-    context.NewJobGroup(reports);
+    commands.NewJobGroup(reports);
     EXPECT_TRUE(dialogs.AllHandled());
     EXPECT_EQ(GroupCount(), 2u);
     EXPECT_EQ(Scheduler::Db::JobGroup::GetFullPath(reports, *mainDb), u"/Reports");
@@ -113,7 +112,7 @@ TEST_F(JobCommandsTest, EditJobGroupLoadsTheStoredGroup) {
         groupDialog.PressOk();
         return groupDialog.GetEndResult();
     });
-    context.EditJobGroup(reports);
+    commands.EditJobGroup(reports);
     EXPECT_EQ(Scheduler::Db::JobGroup(reports, *mainDb).GetJobGroupName(), u"Renamed");
 }
 

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(JobGroupDialogsTest, NewTopLevelGroupIsSavedTrimmedWithNoParent) {
-    CJobGroupDlg dialog(u"", u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), u"", u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     EXPECT_EQ(dialog.GetParentEdit()->GetValue(), "/");
     dialog.GetNameEdit()->SetValue(" \tReports  ");
@@ -53,7 +53,7 @@ TEST_F(JobGroupDialogsTest, NewTopLevelGroupIsSavedTrimmedWithNoParent) {
 }
 
 TEST_F(JobGroupDialogsTest, BlankNameIsRefusedAndNothingIsSaved) {
-    CJobGroupDlg dialog(u"", u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), u"", u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     dialog.GetNameEdit()->SetValue(" \t \u3000");
     dialog.PressOk();
@@ -88,7 +88,7 @@ TEST_F(JobGroupDialogsTest, ATakenNameIsRefusedInASentenceNamingTheGroup) {
     };
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        CJobGroupDlg dialog(c.groupId, c.parentId, nullptr);
+        CJobGroupDlg dialog(*data.GetMainDb(), c.groupId, c.parentId, nullptr);
         ASSERT_TRUE(dialog.Initialize());
         dialog.GetNameEdit()->SetValue(c.typed);
         dialog.PressOk();
@@ -111,7 +111,7 @@ TEST_F(JobGroupDialogsTest, EditingShowsTheStoredGroupAndMovesItWithTheBrowser) 
     std::u16string reports = SaveGroup(u"Reports");
     std::u16string daily = SaveGroup(u"Daily", reports, u"every day");
     SaveGroup(u"Archive");
-    CJobGroupDlg dialog(daily, u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), daily, u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     EXPECT_EQ(dialog.GetNameEdit()->GetValue(), "Daily");
     EXPECT_EQ(dialog.GetDescriptionEdit()->GetValue(), "every day");
@@ -134,7 +134,7 @@ TEST_F(JobGroupDialogsTest, TheBrowserDoesNotOfferTheEditedGroupNorTheGroupsBelo
     SaveGroup(u"Morning", daily);
     SaveGroup(u"Archive");
     SaveGroup(u"Old", SaveGroup(u"Year"));
-    CJobGroupDlg dialog(daily, u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), daily, u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     std::vector<wxString> offered;
     dialogs.Expect([&offered](wxDialog& shown) {
@@ -162,7 +162,7 @@ TEST_F(JobGroupDialogsTest, TheBrowserDoesNotOfferTheEditedGroupNorTheGroupsBelo
 TEST_F(JobGroupDialogsTest, OkChecksTheParentAgainstTheGroupsAsTheyAreThen) {
     std::u16string daily = SaveGroup(u"Daily");
     std::u16string weekly = SaveGroup(u"Weekly");
-    CJobGroupDlg dialog(daily, u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), daily, u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     ChooseInBrowser("Weekly");
     dialog.PressBrowse();
@@ -180,7 +180,7 @@ TEST_F(JobGroupDialogsTest, OkChecksTheParentAgainstTheGroupsAsTheyAreThen) {
 }
 
 TEST_F(JobGroupDialogsTest, AGroupThatIsGoneFailsToLoadAndToSave) {
-    CJobGroupDlg dialog(u"00000000-0000-0000-0000-000000000000", u"", nullptr);
+    CJobGroupDlg dialog(*data.GetMainDb(), u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     ASSERT_TRUE(dialog.Initialize());
     dialog.GetNameEdit()->SetValue("Anything");
     dialog.PressOk();
@@ -199,7 +199,7 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
     // Only older data holds such a loop: the data layer refuses to store one.
     mainDb->Execute(u"UPDATE JobGroups SET ParentJobGroupID = '" + inner + u"' WHERE JobGroupID = '" + loop +
                     u"'");
-    CJobGroupBrowserDlg browser(daily, nullptr);
+    CJobGroupBrowserDlg browser(*data.GetMainDb(), daily, nullptr);
     ASSERT_TRUE(browser.Initialize());
     wxTreeCtrl& tree = *browser.GetTree();
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Daily");
@@ -221,7 +221,7 @@ TEST_F(JobGroupDialogsTest, BrowserPreselectsExpandsAndRefusesTheRoot) {
 
 TEST_F(JobGroupDialogsTest, BrowserWithoutCurrentParentSelectsNoGroup) {
     SaveGroup(u"Reports");
-    CJobGroupBrowserDlg browser(u"", nullptr);
+    CJobGroupBrowserDlg browser(*data.GetMainDb(), u"", nullptr);
     ASSERT_TRUE(browser.Initialize());
     // The tree keeps its root selected when nothing else is: no group is chosen.
     wxTreeCtrl& tree = *browser.GetTree();

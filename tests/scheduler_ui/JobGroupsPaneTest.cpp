@@ -15,12 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScriptOpener : public SchedulerApplication {
-public:
-    void OpenJobSyntax(const std::u16string& jobId) override { opened.push_back(jobId); }
-    std::vector<std::u16string> opened;
-};
-
 // The items below one as "text[child,child]", depth first.
 wxString Outline(const wxTreeCtrl& tree, const wxTreeItemId& item) {
     wxString text = tree.GetItemText(item);
@@ -35,19 +29,11 @@ wxString Outline(const wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 class JobGroupsPaneTest : public FrontEndTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        UiDataContext::Instance().InitDatabaseConnections(&opener, nullptr, Instance());
-    }
-
     // Starts the updater and opens the pane in a frame of its own, as the main frame does.
     void OpenPane() {
-        UiDataContext::Instance().StartUpdaterThread(0);
+        data.StartUpdaterThread(0);
         frame = new wxFrame(nullptr, wxID_ANY, "frame");
-        pane = new CJobGroupsDockPane;
+        pane = new CJobGroupsDockPane(commands);
         ASSERT_TRUE(pane->Create(frame));
         frame->Show();
     }
@@ -72,7 +58,6 @@ protected:
         return event.GetEnabled();
     }
 
-    ScriptOpener opener;
     DialogDriver dialogs;
     wxWeakRef<wxFrame> frame;
     CJobGroupsDockPane* pane = nullptr;
@@ -142,7 +127,7 @@ TEST_F(JobGroupsPaneTest, CommandsActOnTheSelectedJobOrGroup) {
     EXPECT_EQ(pane->GetTree()->GetSelectedJobId(), nightly);
     EXPECT_TRUE(Enabled(CommandIds::kEditJobSyntax));
     pane->RunJobCommand(CommandIds::kEditJobSyntax);
-    EXPECT_EQ(opener.opened, std::vector<std::u16string>{nightly});
+    EXPECT_EQ(openedScripts, std::vector<std::u16string>{nightly});
 
     Select("Reports");
     EXPECT_EQ(pane->GetTree()->GetSelectedJobGroupId(), reports);

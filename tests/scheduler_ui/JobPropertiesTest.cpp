@@ -16,21 +16,8 @@ namespace {
 using Scheduler::Db::Job;
 
 // Notes the scripts the program was asked to open.
-class ScriptOpener : public SchedulerApplication {
-public:
-    void OpenJobSyntax(const std::u16string& jobId) override { opened.push_back(jobId); }
-    std::vector<std::u16string> opened;
-};
-
 class JobPropertiesTest : public FrontEndTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (!IsSkipped()) {
-            UiDataContext::Instance().InitDatabaseConnections(&opener, nullptr, Instance());
-        }
-    }
-
     std::vector<std::unique_ptr<Job>> StoredJobs() {
         Scheduler::Db::Search::QueryJobs query;
         return DataManager::Search::RunQuery(*mainDb, query);
@@ -47,13 +34,12 @@ protected:
         return entries;
     }
 
-    ScriptOpener opener;
     DialogDriver dialogs;
 };
 
 TEST_F(JobPropertiesTest, NewJobIsSavedTrimmedWithItsScriptAndLogged) {
     std::u16string reports = SaveGroup(u"Reports");
-    CJobProperties sheet(u"MsgBox(\"hi\")", u"", reports, nullptr);
+    CJobProperties sheet(data, u"MsgBox(\"hi\")", u"", reports, nullptr);
     ASSERT_TRUE(sheet.Initialize());
     CJobPage& page = sheet.GetJobPage();
     EXPECT_EQ(page.GetGroupEdit()->GetValue(), "/Reports");
@@ -79,7 +65,7 @@ TEST_F(JobPropertiesTest, NewJobIsSavedTrimmedWithItsScriptAndLogged) {
 }
 
 TEST_F(JobPropertiesTest, ApplyThenOkSavesTheSameJobTwice) {
-    CJobProperties sheet(u"", u"", u"", nullptr);
+    CJobProperties sheet(data, u"", u"", u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     EXPECT_EQ(sheet.GetJobPage().GetGroupEdit()->GetValue(), "/");
     sheet.GetJobPage().GetNameEdit()->SetValue("Hourly");
@@ -97,7 +83,7 @@ TEST_F(JobPropertiesTest, ApplyThenOkSavesTheSameJobTwice) {
 }
 
 TEST_F(JobPropertiesTest, BlankNameIsRefusedOnTheJobPage) {
-    CJobProperties sheet(u"", u"", u"", nullptr);
+    CJobProperties sheet(data, u"", u"", u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     sheet.SetActivePage(1);
     sheet.GetJobPage().GetNameEdit()->SetValue(" \r\n ");
@@ -112,7 +98,7 @@ TEST_F(JobPropertiesTest, BlankNameIsRefusedOnTheJobPage) {
 
 TEST_F(JobPropertiesTest, FailedSaveIsLoggedShownAndKeepsTheSheetOpen) {
     SaveJob(u"Taken");
-    CJobProperties sheet(u"", u"", u"", nullptr);
+    CJobProperties sheet(data, u"", u"", u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     sheet.GetJobPage().GetNameEdit()->SetValue("Taken");
     sheet.PressOk();
@@ -130,7 +116,7 @@ TEST_F(JobPropertiesTest, ExistingJobShowsItsFieldsAndAJobThatIsGoneClosesTheShe
     Job job(id, *mainDb);
     job.SetJobLarkwheelSource(u"$a = 1");
     job.Save(*mainDb);
-    CJobProperties sheet(u"", id, u"", nullptr);
+    CJobProperties sheet(data, u"", id, u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     CJobPage& page = sheet.GetJobPage();
     EXPECT_EQ(page.GetNameEdit()->GetValue(), "Stored");
@@ -139,7 +125,7 @@ TEST_F(JobPropertiesTest, ExistingJobShowsItsFieldsAndAJobThatIsGoneClosesTheShe
     EXPECT_FALSE(page.GetEditAfterSavingBox()->GetValue()) << "the job has a script";
     EXPECT_FALSE(page.IsModified()) << "loading the fields is no change";
 
-    CJobProperties gone(u"", u"00000000-0000-0000-0000-000000000000", u"", nullptr);
+    CJobProperties gone(data, u"", u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     EXPECT_FALSE(gone.Initialize());
     EXPECT_EQ(gone.GetEndResult(), wxID_CANCEL);
     EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"Job not found."});
@@ -147,7 +133,7 @@ TEST_F(JobPropertiesTest, ExistingJobShowsItsFieldsAndAJobThatIsGoneClosesTheShe
 
 TEST_F(JobPropertiesTest, NewJobCommandAnswersTheIdAndOpensTheScriptOnlyWhenAsked) {
     dialogs.Expect([](wxDialog& dialog) { return dynamic_cast<CJobProperties&>(dialog).GetEndResult(); });
-    EXPECT_EQ(UiDataContext::Instance().NewJob(u"", u""), u"");
+    EXPECT_EQ(commands.NewJob(u"", u""), u"");
 
     auto saveAs = [](const wxString& name, bool editAfterwards) {
         return [name, editAfterwards](wxDialog& dialog) {
@@ -159,13 +145,13 @@ TEST_F(JobPropertiesTest, NewJobCommandAnswersTheIdAndOpensTheScriptOnlyWhenAske
         };
     };
     dialogs.Expect(saveAs("Quiet", false));
-    std::u16string quiet = UiDataContext::Instance().NewJob(u"", u"");
+    std::u16string quiet = commands.NewJob(u"", u"");
     EXPECT_FALSE(quiet.empty());
-    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(openedScripts.empty());
 
     dialogs.Expect(saveAs("Edited", true));
-    std::u16string edited = UiDataContext::Instance().NewJob(u"", u"");
-    EXPECT_EQ(opener.opened, std::vector<std::u16string>{edited});
+    std::u16string edited = commands.NewJob(u"", u"");
+    EXPECT_EQ(openedScripts, std::vector<std::u16string>{edited});
     EXPECT_TRUE(dialogs.AllHandled());
     EXPECT_EQ(StoredJobs().size(), 2u);
 }
@@ -191,7 +177,7 @@ protected:
 
 TEST_F(JobInstanceStatusTest, OccurrenceWithoutARunShowsItsOwnStatus) {
     std::u16string occurrence = SaveOccurrence(ruleId, 1362493800, 0);
-    CJobInstanceStatus sheet(occurrence, u"", nullptr);
+    CJobInstanceStatus sheet(*data.GetMainDb(), occurrence, u"", nullptr);
     ASSERT_TRUE(sheet.Initialize());
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kStatus), "Scheduled");
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kScheduledFor), "03/05/2013 02:30:00 PM");
@@ -199,10 +185,10 @@ TEST_F(JobInstanceStatusTest, OccurrenceWithoutARunShowsItsOwnStatus) {
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kFinishedAt), "");
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kDetails), "");
 
-    CJobInstanceStatus cancelled(SaveOccurrence(ruleId, 1362493860, 7), u"", nullptr);
+    CJobInstanceStatus cancelled(*data.GetMainDb(), SaveOccurrence(ruleId, 1362493860, 7), u"", nullptr);
     ASSERT_TRUE(cancelled.Initialize());
     EXPECT_EQ(Field(cancelled, CJobInstanceStatusPage::kStatus), "Cancelled");
-    CJobInstanceStatus unknown(SaveOccurrence(ruleId, 1362493920, 11), u"", nullptr);
+    CJobInstanceStatus unknown(*data.GetMainDb(), SaveOccurrence(ruleId, 1362493920, 11), u"", nullptr);
     ASSERT_TRUE(unknown.Initialize());
     EXPECT_EQ(Field(unknown, CJobInstanceStatusPage::kStatus), "Unknown");
 }
@@ -210,7 +196,7 @@ TEST_F(JobInstanceStatusTest, OccurrenceWithoutARunShowsItsOwnStatus) {
 TEST_F(JobInstanceStatusTest, TheRunsStatusWinsWhenThereIsARun) {
     std::u16string run = SaveRun(jobIdOfRule, 9, 1362493805, 0, u"abort asked\nby the user");
     std::u16string occurrence = SaveOccurrence(ruleId, 1362493800, 6, run);
-    CJobInstanceStatus sheet(occurrence, run, nullptr);
+    CJobInstanceStatus sheet(*data.GetMainDb(), occurrence, run, nullptr);
     ASSERT_TRUE(sheet.Initialize());
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kStatus), "Abort initiated");
     EXPECT_EQ(Field(sheet, CJobInstanceStatusPage::kStartedAt), "03/05/2013 02:30:05 PM");
@@ -219,7 +205,7 @@ TEST_F(JobInstanceStatusTest, TheRunsStatusWinsWhenThereIsARun) {
 }
 
 TEST_F(JobInstanceStatusTest, AnOccurrenceThatIsGoneClosesTheSheet) {
-    CJobInstanceStatus sheet(u"00000000-0000-0000-0000-000000000000", u"", nullptr);
+    CJobInstanceStatus sheet(*data.GetMainDb(), u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     EXPECT_FALSE(sheet.Initialize());
     EXPECT_EQ(sheet.GetEndResult(), wxID_CANCEL);
     EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"Expanded Scheduled Item not found."});

@@ -17,9 +17,9 @@ using Texts = std::vector<wxString>;
 class JobsViewTest : public FrontEndTest {
 protected:
     void OpenView() {
-        UiDataContext::Instance().StartUpdaterThread(0);
+        data.StartUpdaterThread(0);
         frame = new wxFrame(nullptr, wxID_ANY, "frame");
-        view = new CJobsView;
+        view = new CJobsView(commands);
         ASSERT_TRUE(view->Create(frame));
         frame->Show();
     }

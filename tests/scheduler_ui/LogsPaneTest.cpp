@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         FrontEndTest::SetUp();
         if (!IsSkipped()) {
-            UiDataContext::Instance().StartUpdaterThread(mainFrame.Handle());
+            data.StartUpdaterThread(mainFrame.Handle());
         }
     }
     void TearDown() override {
@@ -42,7 +42,7 @@ protected:
 
     void OpenPane() {
         frame = new wxFrame(nullptr, wxID_ANY, "frame");
-        pane = new COutputWnd;
+        pane = new COutputWnd(data);
         ASSERT_TRUE(pane->Create(frame));
         frame->Show();
     }
@@ -82,7 +82,8 @@ protected:
 // The shared load reads the greatest id, then the entries: the service writes entries all the
 // time, so many land between the two reads of some load. Each is still held exactly once.
 TEST_F(LogsPaneTest, AnEntryWrittenDuringALoadIsHeldOnce) {
-    SharedLogRows shared(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())));
+    SharedLogRows shared(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())),
+                         mainFrame.Handle());
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
     std::thread writer([&] {
@@ -109,7 +110,8 @@ TEST_F(LogsPaneTest, AnEntryWrittenDuringALoadIsHeldOnce) {
         EXPECT_TRUE(ids.insert(row->GetFieldInt(u"SimpleLogID")).second)
             << "entry " << row->GetFieldInt(u"SimpleLogID") << " is held twice";
     }
-    SharedLogRows fresh(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())));
+    SharedLogRows fresh(NewConnection(Scheduler::SharedMem::LogDatabaseChannel(Instance())),
+                        mainFrame.Handle());
     fresh.Load(u"SimpleLogID", true);
     EXPECT_EQ(ids.size(), fresh.GetRows().size()) << "every entry is there";
     EXPECT_GE(ids.size(), static_cast<size_t>(written.load()));

@@ -32,7 +32,7 @@ protected:
             return;
         }
         // The list reports its loads to the main frame's window, which the updater's start names.
-        UiDataContext::Instance().StartUpdaterThread(mainFrame.Handle());
+        data.StartUpdaterThread(mainFrame.Handle());
         midnight = LocalDayOf(SecondsNow()).midnight;
     }
 
@@ -46,7 +46,7 @@ protected:
 
     void OpenView() {
         frame = new wxFrame(nullptr, wxID_ANY, "frame");
-        view = new CScheduledJobsView;
+        view = new CScheduledJobsView(commands);
         ASSERT_TRUE(view->Create(frame));
         frame->Show();
     }

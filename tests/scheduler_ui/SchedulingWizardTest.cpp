@@ -24,7 +24,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        sheet = std::make_unique<CJobProperties>(u"", u"", u"", nullptr);
+        sheet = std::make_unique<CJobProperties>(data, u"", u"", u"", nullptr);
         ASSERT_TRUE(sheet->Initialize());
         sheet->GetJobPage().GetNameEdit()->SetValue("Scheduled job");
         sheet->SetActivePage(1);

@@ -17,7 +17,7 @@ TEST_F(UiDataContextTest, ConnectionsReachTheServiceAndTheContextIsOne) {
     UiDataContext& context = UiDataContext::Instance();
     EXPECT_EQ(context.GetMainDb(), nullptr);
     EXPECT_EQ(context.GetUpdater(), nullptr);
-    context.InitDatabaseConnections(nullptr, nullptr, Instance());
+    context.InitDatabaseConnections(Instance());
     EXPECT_EQ(&UiDataContext::Instance(), &context);
     auto* mainDb = context.GetMainDb();
     ASSERT_NE(mainDb, nullptr);
@@ -32,7 +32,7 @@ TEST_F(UiDataContextTest, ConnectionsReachTheServiceAndTheContextIsOne) {
 
 TEST_F(UiDataContextTest, UpdaterWaitsOnTheJobsThenTheJobGroupsEventAndTeardownEmptiesAll) {
     UiDataContext& context = UiDataContext::Instance();
-    context.InitDatabaseConnections(nullptr, nullptr, Instance());
+    context.InitDatabaseConnections(Instance());
     context.StartUpdaterThread(0);
     auto updater = context.GetUpdater();
     ASSERT_NE(updater, nullptr);
@@ -52,7 +52,7 @@ TEST_F(UiDataContextTest, UpdaterWaitsOnTheJobsThenTheJobGroupsEventAndTeardownE
 
 TEST_F(UiDataContextTest, TeardownStopsAnUpdaterTheFrameDidNotDelete) {
     UiDataContext& context = UiDataContext::Instance();
-    context.InitDatabaseConnections(nullptr, nullptr, Instance());
+    context.InitDatabaseConnections(Instance());
     context.StartUpdaterThread(0);
     auto updater = context.GetUpdater();
     context.Teardown();
