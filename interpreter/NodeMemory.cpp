@@ -1,5 +1,7 @@
 #include "interpreter/NodeMemory.h"
 
+#include <boost/intrusive/list.hpp>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -60,7 +62,7 @@ public:
 
     Taken TakeBlock() {
         std::lock_guard<SpinLock> hold(lock_);
-        Region* region = withRoom_ != nullptr ? withRoom_ : NewRegion();
+        Region* region = withRoom_.empty() ? NewRegion() : &withRoom_.front();
         void* block = region->freed;
         if (block != nullptr) {
             region->freed = *static_cast<void**>(block);
@@ -68,7 +70,7 @@ public:
             block = region->memory + region->untouched++ * kBlockBytes;
         }
         if (++region->used == kBlocksPerRegion) {
-            Unlink(region);
+            withRoom_.erase(withRoom_.iterator_to(*region));
         }
         return {block, region};
     }
@@ -80,10 +82,10 @@ public:
         *static_cast<void**>(block) = region->freed;
         region->freed = block;
         if (region->used-- == kBlocksPerRegion) {
-            LinkFirst(region);
+            withRoom_.push_front(*region);
         }
         if (region->used == 0) {
-            Unlink(region);
+            withRoom_.erase(withRoom_.iterator_to(*region));
             ::operator delete(region->memory, std::align_val_t(kBlockBytes));
             delete region;
             --regionCount_;
@@ -96,42 +98,24 @@ public:
     }
 
 private:
-    struct Region {
+    // Linked in the list of regions with room while it has any.
+    struct Region : boost::intrusive::list_base_hook<> {
         char* memory = nullptr;
         void* freed = nullptr;     // blocks given back, linked through their first word
         std::size_t untouched = 0; // the blocks from this one on were never given out
         std::size_t used = 0;
-        Region* previous = nullptr; // in the list of regions with room
-        Region* next = nullptr;
     };
 
     Region* NewRegion() {
         auto* region = new Region;
         region->memory = static_cast<char*>(::operator new(kRegionBytes, std::align_val_t(kBlockBytes)));
         ++regionCount_;
-        LinkFirst(region);
+        withRoom_.push_front(*region);
         return region;
     }
 
-    void LinkFirst(Region* region) {
-        region->previous = nullptr;
-        region->next = withRoom_;
-        if (withRoom_ != nullptr) {
-            withRoom_->previous = region;
-        }
-        withRoom_ = region;
-    }
-
-    void Unlink(Region* region) {
-        (region->previous != nullptr ? region->previous->next : withRoom_) = region->next;
-        if (region->next != nullptr) {
-            region->next->previous = region->previous;
-        }
-        region->previous = region->next = nullptr;
-    }
-
     SpinLock lock_;
-    Region* withRoom_ = nullptr;
+    boost::intrusive::list<Region> withRoom_;
     std::size_t regionCount_ = 0;
 };
 
@@ -142,14 +126,12 @@ Regions& TheRegions() {
 
 // The start of a block, with its entries after it: those freed wait in a list written into the
 // entries themselves; those never given out yet are the untouched rest of the block.
-struct alignas(kBlockHeaderBytes) Block {
-    Block* previous = nullptr; // in its pool's list of blocks with room
-    Block* next = nullptr;
+// A block is linked in its pool's list of blocks with room while it has any.
+struct alignas(kBlockHeaderBytes) Block : boost::intrusive::list_base_hook<> {
     void* freed = nullptr;
     char* untouched = nullptr;
     void* region = nullptr; // where the block's memory came from
     std::size_t live = 0;   // entries given out and not freed
-    bool hasRoom = false;   // in the list of blocks with room
 };
 static_assert(sizeof(Block) == kBlockHeaderBytes);
 
@@ -166,7 +148,7 @@ class Pool {
 public:
     void* Allocate(std::size_t entrySize) {
         std::lock_guard<SpinLock> hold(lock_);
-        Block* block = withRoom_ != nullptr ? withRoom_ : NewBlock();
+        Block* block = withRoom_.empty() ? NewBlock() : &withRoom_.front();
         void* entry = block->freed;
         if (entry != nullptr) {
             ASAN_UNPOISON_MEMORY_REGION(entry, entrySize);
@@ -179,7 +161,7 @@ public:
         ++block->live;
         const char* end = reinterpret_cast<const char*>(block) + kBlockBytes;
         if (block->freed == nullptr && block->untouched + entrySize > end) {
-            Unlink(block);
+            withRoom_.erase(withRoom_.iterator_to(*block));
         }
         return entry;
     }
@@ -191,9 +173,9 @@ public:
         block->freed = entry;
         ASAN_POISON_MEMORY_REGION(entry, entrySize);
         --block->live;
-        if (!block->hasRoom) {
-            LinkFirst(block);
-        } else if (block->live == 0 && (block != withRoom_ || block->next != nullptr)) {
+        if (!block->is_linked()) {
+            withRoom_.push_front(*block);
+        } else if (block->live == 0 && withRoom_.size() > 1) {
             Release(block);
         }
     }
@@ -201,12 +183,11 @@ public:
     // Gives back the empty blocks kept as spares.
     void ReleaseEmpty() {
         std::lock_guard<SpinLock> hold(lock_);
-        for (Block* block = withRoom_; block != nullptr;) {
-            Block* next = block->next;
-            if (block->live == 0) {
-                Release(block);
+        for (auto it = withRoom_.begin(); it != withRoom_.end();) {
+            Block& block = *it++;
+            if (block.live == 0) {
+                Release(&block);
             }
-            block = next;
         }
     }
 
@@ -217,39 +198,20 @@ private:
         block->region = taken.region;
         block->untouched = static_cast<char*>(taken.memory) + kBlockHeaderBytes;
         ASAN_POISON_MEMORY_REGION(block->untouched, kBlockBytes - kBlockHeaderBytes);
-        LinkFirst(block);
+        withRoom_.push_front(*block);
         return block;
     }
 
     void Release(Block* block) {
-        Unlink(block);
+        withRoom_.erase(withRoom_.iterator_to(*block));
         ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
         void* region = block->region;
         block->~Block();
         TheRegions().GiveBack(block, region);
     }
 
-    void LinkFirst(Block* block) {
-        block->previous = nullptr;
-        block->next = withRoom_;
-        if (withRoom_ != nullptr) {
-            withRoom_->previous = block;
-        }
-        withRoom_ = block;
-        block->hasRoom = true;
-    }
-
-    void Unlink(Block* block) {
-        (block->previous != nullptr ? block->previous->next : withRoom_) = block->next;
-        if (block->next != nullptr) {
-            block->next->previous = block->previous;
-        }
-        block->previous = block->next = nullptr;
-        block->hasRoom = false;
-    }
-
     SpinLock lock_;
-    Block* withRoom_ = nullptr;
+    boost::intrusive::list<Block> withRoom_;
 };
 
 std::array<Pool, kPoolCount>& Pools() {
