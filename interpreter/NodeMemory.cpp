@@ -192,7 +192,8 @@ public:
     }
 
 private:
-    Block* NewBlock() {
+    // Out of line, so that taking and freeing an entry stay short.
+    __attribute__((noinline)) Block* NewBlock() {
         const Regions::Taken taken = TheRegions().TakeBlock();
         Block* block = new (taken.memory) Block;
         block->region = taken.region;
@@ -202,7 +203,7 @@ private:
         return block;
     }
 
-    void Release(Block* block) {
+    __attribute__((noinline)) void Release(Block* block) {
         withRoom_.erase(withRoom_.iterator_to(*block));
         ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
         void* region = block->region;
