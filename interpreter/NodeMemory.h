@@ -8,17 +8,18 @@
 // and a result and frees them at once; a list holds a value per element: pools of one size each
 // give them out without the header and rounding of a general allocation, and far faster.
 //
-// A pool cuts its entries from blocks of 64 KiB and counts the entries each block has given out: a
-// block whose entries have all come back goes back to the general allocator, so closing a script
-// gives back the memory its parse took. A pool keeps at most one empty block for the next entry
-// while its memory has users (see User), and none once the last user has gone.
+// A pool cuts its entries from blocks of 64 KiB, taken from regions of 1 MiB, and counts the
+// entries each block has given out: a block whose entries have all come back leaves its pool, and a
+// region whose blocks have all left goes back to the general allocator, so closing a script gives
+// back the memory its parse took. A pool keeps at most one empty block for the next entry while its
+// memory has users (see User), and none once the last user has gone.
 namespace Larkwheel::NodeMemory {
 
 void* Allocate(std::size_t size);
 // `size` is the one given to Allocate.
 void Free(void* memory, std::size_t size);
 
-// The bytes the pools hold from the general allocator: their blocks, in use or not.
+// The bytes the pools hold from the general allocator: their regions, whole.
 std::size_t HeldBytes();
 
 // One holder of many pooled entries for a while: a parser and its tree. While one lives the pools
