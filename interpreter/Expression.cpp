@@ -60,10 +60,10 @@ Expression* LineStartOf(Expression* before) {
 
 } // namespace
 
-// The items of a line never change once the tree is built and an item's run priority is fixed by
 // A reset count that no parser's count of run state changes equals.
 constexpr uint64_t kNeverReset = ~uint64_t{0};
 
+// The items of a line never change once the tree is built and an item's run priority is fixed by
 // its class, so a line's first run notes both for every later run (a loop runs its lines again on
 // every pass). The results a run makes are kept until the line is reset. A line that a program
 // covers runs as that program's list of the same steps instead.

@@ -2,6 +2,7 @@
 
 #include "interpreter/Expression.h"
 #include "interpreter/LineSteps.h"
+#include "interpreter/StepKinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,25 +60,8 @@ public:
         int32_t slot = -1;
         class VariableExpression* variable = nullptr;
     };
-    enum class Kind {
-        Constant,
-        ReadVariable,
-        Add,
-        Subtract,
-        Multiply,
-        Divide,
-        AppendOrAdd,
-        Compare,
-        Assign,
-        // A call of a built-in function; its result (a "none" value when it sets none) in the slot.
-        Call,
-        // A group in parentheses, whose result item the program keeps.
-        Group,
-        // An "In" or a comma: a "none" result in its own place.
-        Marker,
-        // An "and", which runs the parts of the line between the "and"s until one is not true.
-        AndChain
-    };
+    // What each kind does: interpreter/README.md.
+    using Kind = StepKind;
     struct Step {
         Kind kind;
         Expression* item;
@@ -99,6 +83,14 @@ public:
         int32_t stepsEnd;
         int32_t result;
     };
+    // For inspection (the tests' dump of a line's steps): the steps in the order they run, and the
+    // value a slot holds, or null: for a slot that no step writes, the constant read in place.
+    const std::vector<Step>& Steps() const { return steps_; }
+    const Value* ValueIn(int32_t slot) const {
+        const std::shared_ptr<Value>* source = slots_[static_cast<size_t>(slot)].source;
+        return source != nullptr ? source->get() : nullptr;
+    }
+
     // An entry of the line as the reduction would hold it at some step: an item not taken yet, or
     // the slot of a step's result (a result item, priority 0, never taken).
     struct Entry {

@@ -5,6 +5,7 @@
 #include "interpreter/ErrorObject.h"
 #include "interpreter/Expression.h"
 #include "interpreter/FunctionTemplate.h"
+#include "interpreter/NodeMemory.h"
 #include "interpreter/Token.h"
 #include "interpreter/VariableMap.h"
 
@@ -24,6 +25,9 @@ class LineCompiler;
 // functions need and the error object its built-in functions report into. One thread uses a
 // parser at a time; the process-wide token prototypes are the one shared resource.
 class Parser {
+    // First, so that it goes last, after every pooled node, token and value of the parser.
+    NodeMemory::User memoryUser_;
+
 public:
     Parser();
     virtual ~Parser();

@@ -18,7 +18,8 @@ struct VariableSlot {
     std::shared_ptr<Value>* stored = nullptr;
 };
 
-// A parser's variables by their case-sensitive name, leading "$" included, each an owned value.
+// A parser's variables by their case-sensitive name, leading "$" included, each a value the map
+// holds a share of: the lines that read a variable share its value instead of copying it.
 class VariableMap {
 public:
     // Takes over `value`. A new name stores the value as the variable; an existing name with a

@@ -4,8 +4,9 @@
 
 namespace Larkwheel {
 
-// "=": stores a copy of the right operand in the variable (or the variable's property) on its
-// left and leaves the assigned value in the line. The check pass records each variable's type.
+// "=": stores the right operand's value in the variable (or the variable's property) on its left
+// (a computed value shared, any other operand's a copy: see AssignedValue) and leaves the assigned
+// value in the line. The check pass records each variable's type.
 class AssignmentExpression : public OperatorExpression {
 public:
     AssignmentExpression(Token* token, Expression* context) : OperatorExpression(token, u"=") {

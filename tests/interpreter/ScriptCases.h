@@ -20,6 +20,8 @@
 //   dlls: a.dll|b.dll            Parser::GetDependencyDlls after the parse
 //   calls: <n>                   Test.Count ran n times during the run
 //   no-run                       parse only
+//   steps: <line>                after the run, with lines run as steps: the next line of the
+//                                script's step dump (StepDump.h), all of them in order
 //
 // Texts in expectations take the escapes \r, \n, \t and \\; "<text>" may be empty.
 namespace ScriptCases {

@@ -1,4 +1,5 @@
 #include "ScriptCases.h"
+#include "StepDump.h"
 #include "TestFunctions.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
@@ -92,6 +93,17 @@ std::string First(const ScriptCases::Case& item, const std::string& kind) {
     return {};
 }
 
+// The arguments of every expectation of this kind, in order.
+std::vector<std::string> All(const ScriptCases::Case& item, const std::string& kind) {
+    std::vector<std::string> arguments;
+    for (const auto& expectation : item.expectations) {
+        if (expectation.kind == kind) {
+            arguments.push_back(Unescape(expectation.argument));
+        }
+    }
+    return arguments;
+}
+
 // How the parser runs its lines: as the step lists they compile to, or by the reduction of their
 // items. Every case must come out the same both ways.
 enum class LineRun { Steps, Reduction };
@@ -113,17 +125,11 @@ TEST_P(ScriptSuite, Runs) {
     if (Has(item, "collect")) {
         std::vector<std::u16string> errors;
         parser.ParseCollectingErrors(item.script, errors);
-        std::vector<std::string> expected;
-        for (const auto& expectation : item.expectations) {
-            if (expectation.kind == "collect") {
-                expected.push_back(Unescape(expectation.argument));
-            }
-        }
         std::vector<std::string> actual;
         for (const auto& error : errors) {
             actual.push_back(Show(error));
         }
-        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(actual, All(item, "collect"));
         return;
     }
 
@@ -181,6 +187,10 @@ TEST_P(ScriptSuite, Runs) {
         } else if (kind == "calls") {
             EXPECT_EQ(TestLibrary::CountCalls() - callsBefore, std::stoi(expectation.argument));
         }
+    }
+    // Only lines run as steps have steps to show.
+    if (Has(item, "steps") && parser.lineSteps) {
+        EXPECT_EQ(StepDump::DumpScript(parser), All(item, "steps"));
     }
 }
 

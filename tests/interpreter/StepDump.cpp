@@ -1,0 +1,115 @@
+#include "StepDump.h"
+
+#include "helpers/TextConversion.h"
+#include "interpreter/ClassNames.h"
+#include "interpreter/LineProgram.h"
+#include "interpreter/expressions/VariableExpression.h"
+#include "interpreter/expressions/VerticalContainer.h"
+
+namespace StepDump {
+
+namespace {
+
+using Larkwheel::Expression;
+using Larkwheel::LineProgram;
+using Larkwheel::Helper::WideToUtf8;
+
+bool WrittenByAStep(const LineProgram& program, int32_t slot) {
+    for (const LineProgram::Step& step : program.Steps()) {
+        if (step.out == slot) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string OperandText(const LineProgram& program, const LineProgram::Operand& operand) {
+    if (operand.variable != nullptr) {
+        return WideToUtf8(operand.variable->GetText());
+    }
+    const Larkwheel::Value* constant = program.ValueIn(operand.slot);
+    if (constant != nullptr && !WrittenByAStep(program, operand.slot)) {
+        const std::string text = WideToUtf8(constant->Text());
+        return constant->Kind() == Larkwheel::ValueKind::String ? "\"" + text + "\"" : text;
+    }
+    return "s" + std::to_string(operand.slot);
+}
+
+bool NamesItsItem(Larkwheel::StepKind kind) {
+    using Larkwheel::StepKind;
+    return kind == StepKind::Constant || kind == StepKind::ReadVariable || kind == StepKind::Call ||
+           kind == StepKind::Compare || kind == StepKind::Marker;
+}
+
+std::string StepText(const LineProgram& program, const LineProgram::Step& step) {
+    std::string text = "s" + std::to_string(step.out) + " = " + Larkwheel::StepKindName(step.kind);
+    if (NamesItsItem(step.kind)) {
+        text += " " + WideToUtf8(step.item->GetText());
+    }
+    for (const LineProgram::Operand* operand : {&step.left, &step.right}) {
+        if (operand->variable != nullptr || operand->slot >= 0) {
+            text += " " + OperandText(program, *operand);
+        }
+    }
+    return text;
+}
+
+std::string LineText(const Expression* lineStart) {
+    const LineProgram* program = Larkwheel::LineProgramOf(lineStart);
+    if (program == nullptr) {
+        return "no steps";
+    }
+    std::string text;
+    for (const LineProgram::Step& step : program->Steps()) {
+        text += (text.empty() ? "" : "; ") + StepText(*program, step);
+    }
+    return text;
+}
+
+void DumpBlock(const Expression* block, const std::string& lead, std::vector<std::string>& lines);
+
+// A construct alone on its line, with its condition (the line inside its group) and its block;
+// the constructs that follow it on the line (ElseIf, Else) in turn.
+void DumpConstructs(const Expression* construct, const std::string& lead, std::vector<std::string>& lines) {
+    for (const Expression* item = construct; item != nullptr; item = item->next) {
+        if (item->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+            DumpBlock(item, lead, lines);
+            continue;
+        }
+        std::string text = lead + WideToUtf8(item->GetText());
+        const Expression* group = item->argumentContainer;
+        if (group != nullptr && group->argumentContainer != nullptr) {
+            text += " (" + LineText(group->argumentContainer) + ")";
+        }
+        lines.push_back(text);
+        if (item->body != nullptr && item->body->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+            DumpBlock(item->body, lead + "| ", lines);
+        }
+    }
+}
+
+void DumpBlock(const Expression* block, const std::string& lead, std::vector<std::string>& lines) {
+    for (const Expression* statement : static_cast<const Larkwheel::VerticalContainer*>(block)->statements) {
+        if (statement->IsClass(Larkwheel::ClassNames::NextVerticalExpression) || statement->IsComment()) {
+            continue; // a line break or comment, which runs nothing
+        }
+        const LineProgram* program = Larkwheel::LineProgramOf(statement);
+        if (program != nullptr && program->RunsAlone()) {
+            DumpConstructs(statement, lead, lines);
+        } else {
+            lines.push_back(lead + LineText(statement));
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> DumpScript(const Larkwheel::Parser& parser) {
+    std::vector<std::string> lines;
+    if (parser.root != nullptr && parser.root->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+        DumpBlock(parser.root, "", lines);
+    }
+    return lines;
+}
+
+} // namespace StepDump
