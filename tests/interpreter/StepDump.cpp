@@ -1,7 +1,6 @@
 #include "StepDump.h"
 
 #include "helpers/TextConversion.h"
-#include "interpreter/ClassNames.h"
 #include "interpreter/LineProgram.h"
 #include "interpreter/expressions/VariableExpression.h"
 #include "interpreter/expressions/VerticalContainer.h"
@@ -54,8 +53,13 @@ std::string StepText(const LineProgram& program, const LineProgram::Step& step) 
     return text;
 }
 
+// The step list of the line that starts here, when it has one.
+const LineProgram* ProgramOf(const Expression* lineStart) {
+    return dynamic_cast<const LineProgram*>(Larkwheel::LineStepsOf(lineStart));
+}
+
 std::string LineText(const Expression* lineStart) {
-    const LineProgram* program = Larkwheel::LineProgramOf(lineStart);
+    const LineProgram* program = ProgramOf(lineStart);
     if (program == nullptr) {
         return "no steps";
     }
@@ -72,7 +76,7 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
 // the constructs that follow it on the line (ElseIf, Else) in turn.
 void DumpConstructs(const Expression* construct, const std::string& lead, std::vector<std::string>& lines) {
     for (const Expression* item = construct; item != nullptr; item = item->next) {
-        if (item->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+        if (item->Is(Larkwheel::NodeKind::VerticalContainer)) {
             DumpBlock(item, lead, lines);
             continue;
         }
@@ -82,7 +86,7 @@ void DumpConstructs(const Expression* construct, const std::string& lead, std::v
             text += " (" + LineText(group->argumentContainer) + ")";
         }
         lines.push_back(text);
-        if (item->body != nullptr && item->body->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+        if (item->body != nullptr && item->body->Is(Larkwheel::NodeKind::VerticalContainer)) {
             DumpBlock(item->body, lead + "| ", lines);
         }
     }
@@ -90,10 +94,10 @@ void DumpConstructs(const Expression* construct, const std::string& lead, std::v
 
 void DumpBlock(const Expression* block, const std::string& lead, std::vector<std::string>& lines) {
     for (const Expression* statement : static_cast<const Larkwheel::VerticalContainer*>(block)->statements) {
-        if (statement->IsClass(Larkwheel::ClassNames::NextVerticalExpression) || statement->IsComment()) {
+        if (statement->Is(Larkwheel::NodeKind::NextVerticalExpression) || statement->IsComment()) {
             continue; // a line break or comment, which runs nothing
         }
-        const LineProgram* program = Larkwheel::LineProgramOf(statement);
+        const LineProgram* program = ProgramOf(statement);
         if (program != nullptr && program->RunsAlone()) {
             DumpConstructs(statement, lead, lines);
         } else {
@@ -106,7 +110,7 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
 
 std::vector<std::string> DumpScript(const Larkwheel::Parser& parser) {
     std::vector<std::string> lines;
-    if (parser.root != nullptr && parser.root->IsClass(Larkwheel::ClassNames::VerticalContainer)) {
+    if (parser.root != nullptr && parser.root->Is(Larkwheel::NodeKind::VerticalContainer)) {
         DumpBlock(parser.root, "", lines);
     }
     return lines;
