@@ -5,6 +5,7 @@
 #include "service/core/CommandLine.h"
 #include "service/core/Service.h"
 #include "service/core/SqliteConnection.h"
+#include "service/schedule/DiskFullLog.h"
 #include "service/schedule/JobScheduler.h"
 #include "service/schedule/OffsetClock.h"
 
@@ -49,6 +50,13 @@ int Run(const SchedulerService::CommandLine& line) {
         scheduler = std::make_unique<SchedulerService::JobScheduler>(SchedulerOptionsFor(service.Data()),
                                                                      clock, zone);
     }
+    // A full data disk is told in the service's log as well as on standard error.
+    SchedulerService::DiskFullLog diskFullLog(service.Data().logDatabase, clock);
+    if (!service.DiskFullReport().empty()) {
+        diskFullLog.ReportAtStart(service.DiskFullReport());
+    }
+    service.OnDiskFull(
+        [&diskFullLog](const std::string& message) { diskFullLog.ReportFailedRequest(message); });
     // Published before any request is answered, so that a program that reaches the service finds
     // its data folder (the Options' database paths) too.
     if (!Scheduler::PublishedDataFolderFile(line.options.instance).empty() &&

@@ -19,9 +19,11 @@ int DialogHelpKey::FilterEvent(wxEvent& event) {
         return Event_Skip;
     }
     const auto& key = static_cast<const wxKeyEvent&>(event);
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    // dynamic_cast, not wxDynamicCast: the macro casts to the class before it checks the kind, which
+    // is undefined for a frame.
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE || window == nullptr ||
-        !wxDynamicCast(wxGetTopLevelParent(window), wxDialog)) {
+        dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) == nullptr) {
         return Event_Skip;
     }
     showDefaultTopic_();

@@ -1,6 +1,7 @@
 #include "app/application/SchedulerUIApp.h"
 
 #include "app/application/DialogHelpKey.h"
+#include "app/application/LaidOutHelpController.h"
 #include "app/common/ScriptLibrary.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
@@ -399,7 +400,7 @@ CJobsView* CSchedulerUIApp::GetJobsView() const {
 
 void CSchedulerUIApp::ShowHelpTopic(const std::u16string& page) {
     if (!help_) {
-        auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainFrame_);
+        auto help = std::make_unique<LaidOutHelpController>(wxHF_DEFAULT_STYLE, mainFrame_);
         if (!help->AddBook(wxFileName(ToWx(helpFilePath_)), false)) {
             ShowWindowMessage(u"The help book '" + helpFilePath_ + u"' cannot be opened.",
                               Platform::MB_ICONERROR);

@@ -1,5 +1,6 @@
 #include "app/frame/UiMessageBoxes.h"
 
+#include "app/frame/CaptionWideMessageDialog.h"
 #include "platform/MessageBox.h"
 #include "scheduler_ui/WxText.h"
 
@@ -18,7 +19,7 @@ using namespace Platform;
 
 namespace {
 
-// wxMessageDialog offers OK, OK/Cancel, Yes/No and Yes/No/Cancel; the other button sets of the
+// The message dialog offers OK, OK/Cancel, Yes/No and Yes/No/Cancel; the other button sets of the
 // Win32 box are shown as one of those with their own labels.
 struct DialogButtons {
     long style;
@@ -63,7 +64,7 @@ long IconStyle(MessageBoxIcon icon) {
     case MessageBoxIcon::None:
         break;
     }
-    return wxICON_NONE;
+    return 0; // no icon (the dialog takes wxICON_NONE for an icon it does not know)
 }
 
 long DefaultButtonStyle(const DialogButtons& buttons, MessageBoxAnswer answer) {
@@ -86,9 +87,9 @@ wxWindow* OwnerWindow() {
 
 MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
     DialogButtons buttons = ButtonsFor(request);
-    wxMessageDialog dialog(OwnerWindow(), ToWx(request.text), ToWx(request.Caption()),
-                           buttons.style | IconStyle(request.Icon()) |
-                               DefaultButtonStyle(buttons, request.DefaultAnswer()));
+    CaptionWideMessageDialog dialog(OwnerWindow(), ToWx(request.text), ToWx(request.Caption()),
+                                    buttons.style | IconStyle(request.Icon()) |
+                                        DefaultButtonStyle(buttons, request.DefaultAnswer()));
     if (buttons.yesLabel) {
         dialog.SetYesNoCancelLabels(buttons.yesLabel, buttons.noLabel, buttons.cancelLabel);
     } else if (buttons.okLabel) {

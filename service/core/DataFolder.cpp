@@ -8,12 +8,14 @@
 #include "platform/LastError.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SpaceReserve.h"
 #include "service/core/OwnerOnlyRefusal.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,9 @@ const char* const kMainDatabaseName = "Larkwheel.sqlite";
 const char* const kLogDatabaseName = "LarkwheelLog.sqlite";
 const char* const kSettingsName = "Settings.xml";
 const char* const kLockName = "Larkwheel.lock";
+const char* const kReserveName = "Larkwheel.reserve";
+// Enough for both databases' shared-memory indexes and a few log entries in their write-ahead logs.
+constexpr std::uint64_t kReserveBytes = 1024 * 1024;
 // Where earlier versions wrote the new settings first; a full disk could leave it behind.
 const char* const kEarlierTemporarySuffix = ".new";
 
@@ -110,8 +115,12 @@ DataFolder PrepareDataFolder(const std::string& folder) {
         !refusal.empty()) {
         throw std::runtime_error(refusal);
     }
-    return DataFolder{path.string(), (path / kMainDatabaseName).string(), (path / kLogDatabaseName).string(),
-                      (path / kSettingsName).string(), (path / kLockName).string()};
+    return DataFolder{path.string(),
+                      (path / kMainDatabaseName).string(),
+                      (path / kLogDatabaseName).string(),
+                      (path / kSettingsName).string(),
+                      (path / kLockName).string(),
+                      (path / kReserveName).string()};
 }
 
 std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& data) {
@@ -144,6 +153,26 @@ std::string UpdateSettingsFile(const DataFolder& data) {
     }
     if (!WriteReplacement(data.settingsFile, text)) {
         return "Cannot rewrite '" + data.settingsFile + "' (" + LastErrorText() + "); the old file stays.";
+    }
+    return {};
+}
+
+std::string SettleSpaceReserve(const DataFolder& data) {
+    const std::optional<std::uint64_t> free = Platform::FreeSpace(data.folder);
+    if (!free) {
+        return {};
+    }
+    if (*free < kReserveBytes) {
+        const bool gaveBack = unlink(data.reserveFile.c_str()) == 0;
+        return "The disk of the data folder '" + data.folder + "' is full (" + std::to_string(*free / 1024) +
+               " KiB free): the service " + (gaveBack ? "gave back the room it kept there and " : "") +
+               "serves what is stored; changes fail " + (gaveBack ? "once that room is used, " : "") +
+               "until space is freed on the disk.";
+    }
+    // Made only where it leaves as much free again, so that the reserve itself never fills a disk.
+    if (*free >= 2 * kReserveBytes && !Platform::KeepSpaceReserve(data.reserveFile, kReserveBytes)) {
+        std::cerr << "larkwheel-scheduler: cannot keep room aside in '" << data.reserveFile
+                  << "': " << LastErrorText() << "." << std::endl;
     }
     return {};
 }

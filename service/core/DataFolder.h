@@ -16,6 +16,7 @@ struct DataFolder {
     std::string logDatabase;  // the scheduler's log
     std::string settingsFile; // "Settings.xml", which names the two databases for the Options page
     std::string lockFile;     // locked by the one service that uses the folder
+    std::string reserveFile;  // room kept aside for a disk that runs full
 };
 
 // $XDG_DATA_HOME/Larkwheel, or ~/.local/share/Larkwheel when XDG_DATA_HOME is unset or not absolute.
@@ -36,5 +37,11 @@ std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& da
 // after a failure the old file is as it was and no temporary file is left. Throws
 // std::runtime_error when the file there is not the user's own.
 std::string UpdateSettingsFile(const DataFolder& data);
+
+// Keeps room aside on the data folder's disk, and gives it back when the disk is full: SQLite needs
+// new blocks on each first open of a database (its shared-memory index), and the service some to log
+// its state, so a service on a full disk could otherwise not even serve what is stored. Answers a
+// report of a full disk, or empty.
+std::string SettleSpaceReserve(const DataFolder& data);
 
 } // namespace SchedulerService

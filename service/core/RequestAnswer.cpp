@@ -9,10 +9,14 @@
 
 namespace SchedulerService {
 
-std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer) {
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer,
+                          const std::function<void(const std::string&)>& onDiskFull) {
     try {
         ResultDocumentWriter writer(std::move(buffer));
         std::optional<Failure> failure = database.Execute(ReadRequestDocument(request), writer);
+        if (failure && IsDiskFull(failure->code) && onDiskFull) {
+            onDiskFull(failure->message);
+        }
         return writer.Finish(failure);
     } catch (const RequestDocumentError& error) {
         return WriteFailureDocument(Failure{SQLITE_ERROR, error.what()});

@@ -2,6 +2,7 @@
 
 #include "service/core/SchedulerDatabase.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@ namespace SchedulerService {
 // Answers the bytes of one request on one database: the request document's statements are run and
 // the result or failure document is returned. Never throws: a request that cannot be read, or a
 // failure of the service itself, is answered with a failure document. A result document is written
-// into `buffer` (see ResultDocumentWriter).
-std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer = {});
+// into `buffer` (see ResultDocumentWriter). A failure on a full disk is also handed to `onDiskFull`
+// when one is given.
+std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer = {},
+                          const std::function<void(const std::string&)>& onDiskFull = {});
 
 } // namespace SchedulerService

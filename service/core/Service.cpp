@@ -10,6 +10,15 @@ namespace SchedulerService {
 
 namespace {
 
+// Gives back the room kept aside when the disk is full, before any database opens.
+std::string SettleReserve(const DataFolder& data) {
+    std::string report = SettleSpaceReserve(data);
+    if (!report.empty()) {
+        std::cerr << "larkwheel-scheduler: " << report << std::endl;
+    }
+    return report;
+}
+
 // Makes "Settings.xml" name the databases; a failure is reported and the service goes on.
 void UpdateSettings(const DataFolder& data) {
     std::string failure = UpdateSettingsFile(data);
@@ -24,14 +33,15 @@ void UpdateSettings(const DataFolder& data) {
 Service::Service(const ServiceOptions& options)
     : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
                    [this](std::string_view request, std::string buffer) {
-                       return AnswerRequest(mainDatabase_, request, std::move(buffer));
+                       return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_);
                    }),
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
                   [this](std::string_view request, std::string buffer) {
-                      return AnswerRequest(logDatabase_, request, std::move(buffer));
+                      return AnswerRequest(logDatabase_, request, std::move(buffer), onDiskFull_);
                   }),
       data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
-      folderLock_(LockDataFolder(data_)), mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
+      folderLock_(LockDataFolder(data_)), diskFull_(SettleReserve(data_)),
+      mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
       logDatabase_(data_.logDatabase, DatabaseKind::Log) {
     UpdateSettings(data_);
     // The change events this process pulses and waits on are those of its own instance.

@@ -6,6 +6,7 @@
 #include "service/core/SchedulerDatabase.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,9 +25,11 @@ class Service {
 public:
     // Takes both channels and then the data folder's lock (before anything else, so that a second
     // service for the same channels or the same folder changes nothing), prepares the data folder,
-    // updates "Settings.xml" and opens or creates both databases. A settings file that cannot be
-    // rewritten (a full disk) is reported on standard error, and the service goes on with what is
-    // stored. Throws std::runtime_error or SqliteError.
+    // updates "Settings.xml" and opens or creates both databases. On a full disk the room kept aside
+    // in the data folder is given back first, so that the databases open; the full disk, like a
+    // settings file that cannot be rewritten, is reported on standard error and in
+    // DiskFullReport(), and the service goes on with what is stored. Throws std::runtime_error or
+    // SqliteError.
     explicit Service(const ServiceOptions& options);
     // Stops the channels if they still run.
     ~Service();
@@ -41,6 +44,11 @@ public:
     bool Failed() const { return failed_.load(); }
 
     const DataFolder& Data() const { return data_; }
+    // Why the data folder's disk was found full at start, for the service's log; empty when it was not.
+    const std::string& DiskFullReport() const { return diskFull_; }
+    // Called, on a channel's thread, with the answer's message whenever a request failed on a full
+    // disk. Set before Start().
+    void OnDiskFull(std::function<void(const std::string&)> report) { onDiskFull_ = std::move(report); }
 
 private:
     void ServeChannel(ChannelServer& channel, const char* name);
@@ -50,11 +58,13 @@ private:
     ChannelServer logChannel_;  // answers on logDatabase_ once serving
     DataFolder data_;
     std::unique_ptr<Platform::ExclusiveFileLock> folderLock_; // held for the service's whole life
+    std::string diskFull_;                                    // settled before the databases open
     SchedulerDatabase mainDatabase_;
     SchedulerDatabase logDatabase_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> failed_{false};
     std::vector<std::thread> threads_;
+    std::function<void(const std::string&)> onDiskFull_;
 };
 
 } // namespace SchedulerService

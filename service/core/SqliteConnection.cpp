@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace SchedulerService {
@@ -23,11 +24,15 @@ void RefuseUnlessOwnerOnly(const std::string& what, const std::string& path) {
 }
 } // namespace
 
+bool IsDiskFull(int code) {
+    return (code & 0xff) == SQLITE_FULL;
+}
+
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path) : path_(path) {
     // A database another account could write would let it choose what the service runs: the file,
     // and the journal files beside it, must be the user's own.
     //
@@ -51,7 +56,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
-        SqliteError error(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        SqliteError error = ErrorOf(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);
         throw error;
     }
@@ -73,7 +78,7 @@ void SqliteConnection::Execute(const std::string& sql) {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        SqliteError error(sqlite3_extended_errcode(db_), message ? message : sqlite3_errstr(rc));
+        SqliteError error = ErrorOf(sqlite3_extended_errcode(db_), message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
         throw error;
     }
@@ -87,7 +92,21 @@ void SqliteConnection::RollBackIfOpen() {
 }
 
 SqliteError SqliteConnection::LastError() const {
-    return SqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    return ErrorOf(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+}
+
+SqliteError SqliteConnection::ErrorOf(int code, const char* message) const {
+    // SQLite answers SQLITE_FULL where it notices the full disk itself, and an I/O error where a
+    // write of the system's failed (growing the shared-memory index, for one): both are told as a
+    // full disk, in words that say what to do.
+    const bool ioErrorOnFullDisk =
+        (code & 0xff) == SQLITE_IOERR && db_ && sqlite3_system_errno(db_) == ENOSPC;
+    if (!IsDiskFull(code) && !ioErrorOnFullDisk) {
+        return SqliteError(code, message);
+    }
+    return SqliteError(SQLITE_FULL, "The disk that holds '" + path_ +
+                                        "' is full: nothing was changed. Free space on it and try again (" +
+                                        message + ").");
 }
 
 } // namespace SchedulerService

@@ -17,6 +17,10 @@ public:
     int code;
 };
 
+// Whether an (extended) result code says that the disk was full (SqliteConnection reports a full
+// disk with SQLITE_FULL, whatever SQLite's own code was).
+bool IsDiskFull(int code);
+
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const;
 };
@@ -42,10 +46,13 @@ public:
     // either way).
     void RollBackIfOpen();
 
-    // The connection's last error as a SqliteError.
+    // The connection's last error as a SqliteError; on a full disk with a message that says so.
     SqliteError LastError() const;
 
 private:
+    SqliteError ErrorOf(int code, const char* message) const;
+
+    std::string path_;
     sqlite3* db_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 // The real program, started as a user starts it, on a desktop with a window manager: in a start, a
-// little use and an exit it writes no GTK or GLib complaint to standard error. Each complaint is a
-// call into GTK that breaks GTK's rules (a wrong parent, a size too small, a widget used after it
-// went), so the test names the ones it lets through and why the program cannot avoid them.
+// little use (a second script, a dialog, the help book) and an exit it writes no GTK or GLib
+// complaint to standard error. Each complaint is a call into GTK that breaks GTK's rules (a wrong
+// parent, a size too small, a widget used after it went), so the test names the ones it lets
+// through and why the program cannot avoid them.
 #include "app/fixtures/ProgramOnDesktop.h"
 #include "app/fixtures/VirtualDisplay.h"
 #include "app/fixtures/WindowManager.h"
@@ -102,6 +103,17 @@ TEST(GtkWarnings, AStartALittleUseAndAnExitWriteNone) {
     if (!dialog.empty()) {
         PressKeys(dialog, "Escape");
         EXPECT_TRUE(WaitForWindowGone("^Job Group$"));
+    }
+    // The help book, opened with F1 in the script window and closed with the window manager's key;
+    // twice, as a help window made after an earlier one closed was laid out anew.
+    for (int time = 1; time <= 2; ++time) {
+        PressKeys(frame, "F1");
+        const std::string help = WaitForWindow("^Help: ");
+        EXPECT_FALSE(help.empty()) << "opening " << time << "\n" << TempFolder::Read(log);
+        if (!help.empty()) {
+            PressKeys(help, "alt+F4");
+            EXPECT_TRUE(WaitForWindowGone("^Help: ")) << "closing " << time;
+        }
     }
     PressKeys(frame, "ctrl+q");
     EXPECT_EQ(WaitForExit(pid), 0) << TempFolder::Read(log);

@@ -1,0 +1,48 @@
+#include "app/application/LaidOutHelpController.h"
+
+#include <wx/bookctrl.h>
+#include <wx/html/helpfrm.h>
+
+namespace {
+
+// Pages of a notebook are sized by GTK only when it shows them: each gets the notebook's whole area
+// beforehand (GTK then takes off the tabs), and lays out its own parts in it.
+void SizeNotebookPages(wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) {
+        for (size_t index = 0; index < book->GetPageCount(); ++index) {
+            wxWindow* page = book->GetPage(index);
+            page->SetSize(book->GetClientSize());
+            page->Layout();
+        }
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        SizeNotebookPages(child);
+    }
+}
+
+} // namespace
+
+wxWindow* LaidOutHelpController::CreateHelpWindow() {
+    // The window hidden by an earlier close shows again; the base raises it, or makes the first.
+    if (wxFrame* frame = GetFrame(); frame != nullptr && !frame->IsShown()) {
+        frame->Show();
+    }
+    return wxHtmlHelpController::CreateHelpWindow();
+}
+
+wxHtmlHelpFrame* LaidOutHelpController::CreateHelpFrame(wxHtmlHelpData* data) {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    frame->SendSizeEvent(); // the help window, its toolbar and its splitter take the frame's size
+    SizeNotebookPages(frame);
+    // Closed by the user it only hides; it goes with the controller (or with the program's end,
+    // which it does not hold up).
+    frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
+        if (event.CanVeto()) {
+            event.Veto();
+            frame->Hide();
+        } else {
+            event.Skip();
+        }
+    });
+    return frame;
+}

@@ -1,0 +1,27 @@
+#include "app/frame/CaptionWideMessageDialog.h"
+
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+// The window icon, minimise, maximise and close, and the space around them.
+constexpr int kTitleBarButtons = 5;
+} // namespace
+
+int CaptionWideMessageDialog::WidthForCaption(wxWindow* window, const wxString& caption) {
+    wxClientDC dc(window);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    const wxSize text = dc.GetTextExtent(caption);
+    return text.x + kTitleBarButtons * text.y;
+}
+
+void CaptionWideMessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
+    // The frame's borders are outside the client area: what the title bar lacks of the caption's
+    // width is laid out inside it as an empty row.
+    const int borders = GetSize().x - GetClientSize().x;
+    sizer->Add(WidthForCaption(this, GetTitle()) - std::max(borders, 0), 0);
+}

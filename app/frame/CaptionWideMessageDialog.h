@@ -1,0 +1,21 @@
+#pragma once
+
+#include <wx/generic/msgdlgg.h>
+
+// A message box at least as wide as its caption needs in the title bar. GTK's own message dialog
+// is as wide as its text, so a short text leaves the window manager a title bar too narrow for the
+// caption ("Lar...eel"), and it cannot be sized before it shows; this one is made by wxWidgets and
+// lays out its text, icon and buttons in a row at least that wide.
+class CaptionWideMessageDialog : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+    // The width the dialog's outer frame needs for `caption` in the title bar: the caption in the
+    // bold system font (title fonts are the system's, often bold) and room for the title bar's
+    // icon and buttons, each about as wide as the font is high.
+    static int WidthForCaption(wxWindow* window, const wxString& caption);
+
+protected:
+    // Called as the dialog lays out its parts: a row as wide as the caption needs.
+    void AddMessageDialogDetails(wxSizer* sizer) override;
+};

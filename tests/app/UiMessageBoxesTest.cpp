@@ -1,0 +1,100 @@
+// The program's own message boxes as the user sees them on a desktop with a window manager.
+#include "app/frame/UiMessageBoxes.h"
+
+#include "app/fixtures/DesktopFixture.h"
+#include "app/frame/MainFrame.h"
+#include "helpers/TextConversion.h"
+#include "scheduler_ui/WxText.h"
+#include "support/LayoutCheck.h"
+#include "support/ShellCommand.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+
+#include <optional>
+
+namespace {
+
+using namespace Platform;
+
+class UiMessageBoxes : public DesktopFixture {
+protected:
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(StartApp());
+        // The boxes the program shows, not the test's recorder.
+        InstallUiMessageBoxes();
+    }
+
+    // The width of the X window that shows `caption` (its client area, inside the window manager's
+    // frame), measured while the box is up; the box is then closed with Return, as the user does.
+    std::optional<int> ShownWidth(const std::u16string& text, const std::u16string& caption, uint32_t style,
+                                  const std::string& screenshot) {
+        const std::string name = Larkwheel::Helper::WideToUtf8(caption);
+        std::optional<int> width;
+        bool closed = false;
+        std::string seen;
+        // The box runs a loop of its own: the look is made from a timer that fires in it.
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^" + name + "$'");
+            if (found.exitCode != 0 || found.output.empty() || closed) {
+                return;
+            }
+            const std::string window = found.output.substr(0, found.output.find('\n'));
+            if (window != seen) {
+                seen = window; // looked at again on the next tick, once it has been drawn
+                return;
+            }
+            ShellCommand geometry = ShellCommand::Run("xdotool getwindowgeometry --shell " + window);
+            const size_t at = geometry.output.find("WIDTH=");
+            if (at != std::string::npos) {
+                width = std::stoi(geometry.output.substr(at + 6));
+            }
+            LayoutCheck::SaveScreenshot(screenshot, [] {});
+            closed = true;
+            ShellCommand::Run("xdotool windowactivate --sync " + window + " key --clearmodifiers Return");
+        });
+        look.Start(100);
+        std::optional<MessageBoxAnswer> answer;
+        wxTheApp->CallAfter([&] { answer = ShowMessageBox(text, caption, style); });
+        EXPECT_TRUE(WaitUntil([&] { return answer.has_value(); })) << name << " was not answered";
+        look.Stop();
+        return width;
+    }
+
+    // What the caption takes in a title bar: its text in the bold system font (window managers'
+    // title fonts are the system's, mostly bold) and the window icon and three buttons, each about
+    // as wide as the text is high.
+    int CaptionWidth(const std::u16string& caption) {
+        wxClientDC dc(Frame());
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+        const wxSize extent = dc.GetTextExtent(ToWx(caption));
+        return extent.x + 4 * extent.y;
+    }
+};
+
+TEST_F(UiMessageBoxes, AShortBoxIsWideEnoughForItsCaption) {
+    struct Case {
+        std::u16string text;
+        std::u16string caption;
+        uint32_t style;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {u"a", u"Larkwheel", MB_OK | MB_ICONINFORMATION, "message-box-short"},
+        {u"Delete?", u"Larkwheel", MB_YESNO | MB_ICONQUESTION, "message-box-question"},
+        {u"Done.", u"The scheduled jobs of the whole group were copied", MB_OK, "message-box-long-caption"},
+    };
+    for (const Case& box : cases) {
+        const std::optional<int> width = ShownWidth(box.text, box.caption, box.style, box.screenshot);
+        ASSERT_TRUE(width.has_value()) << Larkwheel::Helper::WideToUtf8(box.caption) << " was not shown";
+        EXPECT_GE(*width, CaptionWidth(box.caption)) << Larkwheel::Helper::WideToUtf8(box.caption);
+    }
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
+#include "data/SharedMemClient.h"
+#include "helpers/TextConversion.h"
+#include "support/TimeFactor.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// One exchange with a service started for a test, on its main channel or its log channel: answers
+// once the service serves it (a loaded machine may take a while to start it).
+inline std::string Exchange(const std::string& instance, const std::string& request,
+                            bool logChannel = false) {
+    const std::u16string name = Larkwheel::Helper::Utf8ToWide(instance);
+    Scheduler::SharedMem::ChannelNames names = logChannel ? Scheduler::SharedMem::LogDatabaseChannel(name)
+                                                          : Scheduler::SharedMem::MainDatabaseChannel(name);
+    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
+    std::vector<char> bytes(request.begin(), request.end());
+    bytes.push_back('\0');
+    std::vector<char> response;
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+    for (;;) {
+        try {
+            client.Transact(bytes, response);
+            return std::string(response.begin(), response.end());
+        } catch (const Scheduler::Exception&) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw;
+            }
+        }
+    }
+}
