@@ -407,6 +407,11 @@ struct CommandFailureCase {
     std::u16string shown;
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CommandFailureCase& c, std::ostream* out) {
+    *out << c.family;
+}
+
 class CommandFailure : public SchedulerViewsAndPanes,
                        public testing::WithParamInterface<CommandFailureCase> {};
 
