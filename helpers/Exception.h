@@ -1,17 +1,16 @@
 #pragma once
 
+#include "helpers/CodedException.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Larkwheel::Helper {
 
 // The exception of the interpreter, the library and their helpers: code is always -1.
-class Exception {
+class Exception : public CodedException {
 public:
-    explicit Exception(std::u16string message) : message(std::move(message)) {}
-
-    int32_t code = -1;
-    std::u16string message;
+    explicit Exception(std::u16string message) : CodedException(-1, std::move(message)) {}
 };
 
 // A hardware fault (or other structured exception) raised inside a guarded call.

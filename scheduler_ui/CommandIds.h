@@ -15,129 +15,97 @@ constexpr int Command(int windowsNumber) {
     return windowsNumber >= 0x8000 ? windowsNumber - 0x8000 : windowsNumber;
 }
 
+// The table of every command: its name and its number. The enum and the list kAll are both made
+// from it, so an id cannot miss the checks below.
+#define LARKWHEEL_COMMAND_IDS(X)                                                                             \
+    /* Menu 128 and toolbar 129. */                                                                          \
+    X(kNewLarkwheelFile, Command(32842))                                                                     \
+    X(kNewJob, Command(32795))                                                                               \
+    X(kNewJobGroup, Command(32796))                                                                          \
+    X(kOpen, Command(32844))                                                                                 \
+    X(kBrowseSamples, Command(32851))                                                                        \
+    X(kSave, Command(57603))                                                                                 \
+    X(kSaveAs, Command(57604))                                                                               \
+    X(kRefresh, Command(32811))                                                                              \
+    X(kPrint, Command(57607))                                                                                \
+    X(kPrintDirect, Command(57608))                                                                          \
+    X(kPrintPreview, Command(57609))                                                                         \
+    X(kPrintSetup, Command(57606))                                                                           \
+    X(kRecentFileFirst, Command(57616)) /* "Recent File"; the entries are 57616 to 57631 */                  \
+    X(kRecentFileLast, Command(57631))                                                                       \
+    X(kExit, Command(57665))                                                                                 \
+    X(kUndo, Command(57643))                                                                                 \
+    X(kCut, Command(57635))                                                                                  \
+    X(kCopy, Command(57634))                                                                                 \
+    X(kPaste, Command(57637))                                                                                \
+    X(kRedoMenu, Command(32820)) /* "&Redo\tCtrl+Y": no handler */                                           \
+    X(kRedo, Command(57644))     /* the framework's redo, sent by Ctrl+Y */                                  \
+    X(kDelete, Command(32810))                                                                               \
+    X(kProperties, Command(32798))                                                                           \
+    X(kSelectAllMenu, Command(32821)) /* "Select &All\tCtrl+A": no handler */                                \
+    X(kEditJobSyntax, Command(32825))                                                                        \
+    X(kViewScheduledJobs, Command(32814))                                                                    \
+    X(kViewJobs, Command(32815))                                                                             \
+    X(kViewJobGroups, Command(32845))                                                                        \
+    X(kViewLogs, Command(32826))                                                                             \
+    X(kViewStatusBar, Command(59393))                                                                        \
+    X(kRunJob, Command(32812))                                                                               \
+    X(kCheckJobSyntax, Command(32828))                                                                       \
+    X(kMakeExe, Command(32841))                                                                              \
+    X(kOptions, Command(32835))                                                                              \
+    X(kNewWindow, Command(57648))                                                                            \
+    X(kWindows, 131)                                                                                         \
+    X(kCustomizeToolbar, 126)                                                                                \
+    X(kHelpContents, Command(32836))                                                                         \
+    X(kHelpOnWeb, Command(32838))                                                                            \
+    X(kWebSite, Command(32839))                                                                              \
+    X(kContactUs, Command(32840))                                                                            \
+    X(kAbout, Command(57664))                                                                                \
+    X(kHelp, Command(57670))         /* F1 */                                                                \
+    X(kNextPane, Command(57680))     /* F6 */                                                                \
+    X(kPreviousPane, Command(57681)) /* Shift+F6 */                                                          \
+    /* The Scheduled Jobs view's context menu (also on toolbar 129: Cancel). */                              \
+    X(kScheduledJobProperties, Command(32804))                                                               \
+    X(kCancelOccurrence, Command(32803))                                                                     \
+    X(kJobStatus, Command(32850))                                                                            \
+    /* The Scheduled Jobs view's filter bar, which the view answers without filtering anything. */           \
+    X(kFilterFrom, Command(32779))                                                                           \
+    X(kFilterTo, Command(32780))                                                                             \
+    X(kFilterFromLabel, Command(32784))                                                                      \
+    X(kFilterToLabel, Command(32785))                                                                        \
+    X(kFilter1, Command(32786))                                                                              \
+    X(kFilter2, Command(32787))                                                                              \
+    X(kExecuteFilter, Command(32794))                                                                        \
+    /* The "Job Groups" pane's one toolbar button. */                                                        \
+    X(kJobGroupsToolbarProperties, 135)
+
 enum CommandId : int {
-    // Menu 128 and toolbar 129.
-    kNewLarkwheelFile = Command(32842),
-    kNewJob = Command(32795),
-    kNewJobGroup = Command(32796),
-    kOpen = Command(32844),
-    kBrowseSamples = Command(32851),
-    kSave = Command(57603),
-    kSaveAs = Command(57604),
-    kRefresh = Command(32811),
-    kPrint = Command(57607),
-    kPrintDirect = Command(57608),
-    kPrintPreview = Command(57609),
-    kPrintSetup = Command(57606),
-    kRecentFileFirst = Command(57616), // "Recent File"; the entries are 57616 to 57631
-    kRecentFileLast = Command(57631),
-    kExit = Command(57665),
-    kUndo = Command(57643),
-    kCut = Command(57635),
-    kCopy = Command(57634),
-    kPaste = Command(57637),
-    kRedoMenu = Command(32820), // "&Redo\tCtrl+Y": no handler
-    kRedo = Command(57644),     // the framework's redo, sent by Ctrl+Y
-    kDelete = Command(32810),
-    kProperties = Command(32798),
-    kSelectAllMenu = Command(32821), // "Select &All\tCtrl+A": no handler
-    kEditJobSyntax = Command(32825),
-    kViewScheduledJobs = Command(32814),
-    kViewJobs = Command(32815),
-    kViewJobGroups = Command(32845),
-    kViewLogs = Command(32826),
-    kViewStatusBar = Command(59393),
-    kRunJob = Command(32812),
-    kCheckJobSyntax = Command(32828),
-    kMakeExe = Command(32841),
-    kOptions = Command(32835),
-    kNewWindow = Command(57648),
-    kWindows = 131,
-    kCustomizeToolbar = 126,
-    kHelpContents = Command(32836),
-    kHelpOnWeb = Command(32838),
-    kWebSite = Command(32839),
-    kContactUs = Command(32840),
-    kAbout = Command(57664),
-    kHelp = Command(57670),         // F1
-    kNextPane = Command(57680),     // F6
-    kPreviousPane = Command(57681), // Shift+F6
-
-    // The Scheduled Jobs view's context menu (also on toolbar 129: Cancel).
-    kScheduledJobProperties = Command(32804),
-    kCancelOccurrence = Command(32803),
-    kJobStatus = Command(32850),
-    // The Scheduled Jobs view's filter bar, which the view answers without filtering anything.
-    kFilterFrom = Command(32779),
-    kFilterTo = Command(32780),
-    kFilterFromLabel = Command(32784),
-    kFilterToLabel = Command(32785),
-    kFilter1 = Command(32786),
-    kFilter2 = Command(32787),
-    kExecuteFilter = Command(32794),
-    // The "Job Groups" pane's one toolbar button.
-    kJobGroupsToolbarProperties = 135,
+#define LARKWHEEL_COMMAND_ID(name, number) name = number,
+    LARKWHEEL_COMMAND_IDS(LARKWHEEL_COMMAND_ID)
+#undef LARKWHEEL_COMMAND_ID
 };
 
-// Every id above, for the checks below.
+// Every id of the table, for the checks below.
 constexpr std::array kAll = {
-    kNewLarkwheelFile,
-    kNewJob,
-    kNewJobGroup,
-    kOpen,
-    kBrowseSamples,
-    kSave,
-    kSaveAs,
-    kRefresh,
-    kPrint,
-    kPrintDirect,
-    kPrintPreview,
-    kPrintSetup,
-    kRecentFileFirst,
-    kRecentFileLast,
-    kExit,
-    kUndo,
-    kCut,
-    kCopy,
-    kPaste,
-    kRedoMenu,
-    kRedo,
-    kDelete,
-    kProperties,
-    kSelectAllMenu,
-    kEditJobSyntax,
-    kViewScheduledJobs,
-    kViewJobs,
-    kViewJobGroups,
-    kViewLogs,
-    kViewStatusBar,
-    kRunJob,
-    kCheckJobSyntax,
-    kMakeExe,
-    kOptions,
-    kNewWindow,
-    kWindows,
-    kCustomizeToolbar,
-    kHelpContents,
-    kHelpOnWeb,
-    kWebSite,
-    kContactUs,
-    kAbout,
-    kHelp,
-    kNextPane,
-    kPreviousPane,
-    kScheduledJobProperties,
-    kCancelOccurrence,
-    kJobStatus,
-    kFilterFrom,
-    kFilterTo,
-    kFilterFromLabel,
-    kFilterToLabel,
-    kFilter1,
-    kFilter2,
-    kExecuteFilter,
-    kJobGroupsToolbarProperties,
+#define LARKWHEEL_COMMAND_ID(name, number) name,
+    LARKWHEEL_COMMAND_IDS(LARKWHEEL_COMMAND_ID)
+#undef LARKWHEEL_COMMAND_ID
 };
+
+// An id written into the enum by hand, outside the table, would be missing from kAll and escape
+// the checks below: the compiler refuses it here, as a case this switch over the table lacks.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr bool InTable(CommandId id) {
+    switch (id) {
+#define LARKWHEEL_COMMAND_ID(name, number) case name:
+        LARKWHEEL_COMMAND_IDS(LARKWHEEL_COMMAND_ID)
+#undef LARKWHEEL_COMMAND_ID
+        return true;
+    }
+    return false;
+}
+#pragma GCC diagnostic pop
 
 // wxWidgets asserts on a menu item id of 0x8000 or more ("invalid itemid") and keeps
 // wxID_LOWEST..wxID_HIGHEST for its own stock commands.

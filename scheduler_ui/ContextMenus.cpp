@@ -2,6 +2,7 @@
 
 #include "scheduler_ui/CommandIds.h"
 #include "scheduler_ui/MenuImages.h"
+#include "scheduler_ui/MenuLabels.h"
 
 #include <wx/window.h>
 
@@ -10,30 +11,30 @@ namespace {
 std::unique_ptr<wxMenu> JobGroupsMenu() {
     auto menu = std::make_unique<wxMenu>();
     MenuImages::Append(menu.get(), CommandIds::kNewJobGroup, "New Job &Group...\tCtrl+G");
-    MenuImages::Append(menu.get(), CommandIds::kNewJob, "New &Job...\tCtrl+J");
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
     menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kDelete, "&Delete\tDel");
-    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, "Edit Job Syntax");
+    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
     menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kProperties, "&Properties...\tAlt+Enter");
+    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
     return menu;
 }
 
 std::unique_ptr<wxMenu> JobsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    MenuImages::Append(menu.get(), CommandIds::kNewJob, "New &Job...\tCtrl+J");
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
     menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kDelete, "&Delete\tDel");
-    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, "Edit Job Syntax");
+    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
     menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kProperties, "&Properties...\tAlt+Enter");
+    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
     return menu;
 }
 
 std::unique_ptr<wxMenu> ScheduledJobsMenu() {
     auto menu = std::make_unique<wxMenu>();
     MenuImages::Append(menu.get(), CommandIds::kScheduledJobProperties, "Job Properties...");
-    MenuImages::Append(menu.get(), CommandIds::kCancelOccurrence, "Cancel this particular occurrence");
+    MenuImages::Append(menu.get(), CommandIds::kCancelOccurrence, MenuLabels::kCancelOccurrence);
     MenuImages::Append(menu.get(), CommandIds::kJobStatus, "Job Status ...");
     return menu;
 }

@@ -1,5 +1,7 @@
 #include "scheduler_ui/Icons.h"
 
+#include "data/RunStatus.h"
+
 #include <wx/dcmemory.h>
 
 namespace {
@@ -126,8 +128,38 @@ wxImageList* NewImageList(std::initializer_list<Icon> icons) {
     return list;
 }
 
+namespace {
+
+Icon StatusIcon(int32_t code) {
+    namespace RunStatus = Scheduler::RunStatus;
+    switch (code) {
+    case RunStatus::kScheduled:
+        return Icon::Scheduled;
+    case RunStatus::kSucceeded:
+        return Icon::Succeeded;
+    case RunStatus::kSomeFailed:
+        return Icon::SucceededSomeFailed;
+    case RunStatus::kFailed:
+        return Icon::Failed;
+    case RunStatus::kQueued:
+        return Icon::Queued;
+    case RunStatus::kStarting:
+        return Icon::Starting;
+    case RunStatus::kExecuting:
+        return Icon::Executing;
+    case RunStatus::kMissed:
+        return Icon::Missed;
+    default: // cancelled, abort initiated, aborted
+        return Icon::Cancelled;
+    }
+}
+
+} // namespace
+
 wxImageList* NewStatusImageList() {
-    return NewImageList({Icon::Scheduled, Icon::Succeeded, Icon::SucceededSomeFailed, Icon::Failed,
-                         Icon::Queued, Icon::Starting, Icon::Executing, Icon::Cancelled, Icon::Missed,
-                         Icon::Cancelled, Icon::Cancelled});
+    auto* list = new wxImageList(kSize, kSize, true, Scheduler::RunStatus::kCount);
+    for (int32_t code = 0; code < Scheduler::RunStatus::kCount; ++code) {
+        list->Add(DrawIcon(StatusIcon(code)));
+    }
+    return list;
 }

@@ -1,10 +1,10 @@
 #include "scheduler_ui/JobInstanceStatusPage.h"
 
+#include "data/RunStatus.h"
 #include "data/SchedulerException.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
 #include "scheduler_ui/JobInstanceStatus.h"
-#include "scheduler_ui/JobInstanceStatusText.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/PageLayout.h"
 #include "scheduler_ui/TimeText.h"
@@ -73,13 +73,13 @@ void CJobInstanceStatusPage::LoadStatus() {
     Scheduler::Db::ExpandedScheduledItem occurrence(sheet.GetExpandedScheduledItemID(), database);
     scheduledFor_->ChangeValue(TimeOfColumn(occurrence, u"OccurrenceDateTime"));
     if (sheet.GetJobInstanceID().empty()) {
-        status_->ChangeValue(ToWx(JobInstanceStatusText(occurrence.GetFieldInt(u"Status"))));
+        status_->ChangeValue(ToWx(Scheduler::RunStatus::Text(occurrence.GetFieldInt(u"Status"))));
         return;
     }
     // A run's own status wins over the occurrence's.
     Scheduler::Db::JobInstance run(sheet.GetJobInstanceID(), database);
     details_->ChangeValue(ToWx(run.GetJobInstanceStatusDescription()));
-    status_->ChangeValue(ToWx(JobInstanceStatusText(run.GetFieldInt(u"JobInstanceStatus"))));
+    status_->ChangeValue(ToWx(Scheduler::RunStatus::Text(run.GetFieldInt(u"JobInstanceStatus"))));
     startedAt_->ChangeValue(TimeOfColumn(run, u"StartedAt"));
     finishedAt_->ChangeValue(TimeOfColumn(run, u"FinishedAt"));
 }

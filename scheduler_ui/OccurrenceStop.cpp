@@ -1,9 +1,9 @@
 #include "scheduler_ui/OccurrenceStop.h"
 
+#include "data/RunStatus.h"
 #include "data/SchedulerException.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
-#include "scheduler_ui/JobInstanceStatusText.h"
 #include "scheduler_ui/OneTransaction.h"
 #include "scheduler_ui/TimeText.h"
 
@@ -11,20 +11,20 @@
 
 namespace {
 
-constexpr int32_t kAborted = 10;
-
 // The status the row shows now, when the request did not take effect; none when it did.
 std::optional<int32_t> StatusLeftUnchanged(DataManager::Database& database,
                                            const OccurrenceStopRequest& request) {
     using namespace Scheduler::Db;
+    namespace RunStatus = Scheduler::RunStatus;
     if (request.runId.empty()) {
         int32_t status = ExpandedScheduledItem(request.occurrenceId, database).GetFieldInt(u"Status");
-        return status == ExpandedScheduledItem::kCancelled ? std::nullopt : std::optional<int32_t>(status);
+        return status == RunStatus::kCancelled ? std::nullopt : std::optional<int32_t>(status);
     }
     int32_t status = JobInstance(request.runId, database).GetFieldInt(u"JobInstanceStatus");
     // Aborted already: the scheduler acted on the request at once.
-    return status == JobInstance::kAbortInitiated || status == kAborted ? std::nullopt
-                                                                        : std::optional<int32_t>(status);
+    return status == RunStatus::kAbortInitiated || status == RunStatus::kAborted
+               ? std::nullopt
+               : std::optional<int32_t>(status);
 }
 
 std::u16string RowText(const OccurrenceStopRequest& request) {
@@ -49,7 +49,7 @@ std::u16string StopOccurrences(DataManager::Database& database,
         std::u16string now;
         try {
             if (std::optional<int32_t> status = StatusLeftUnchanged(database, request)) {
-                now = u"it is now \"" + JobInstanceStatusText(*status) + u"\"";
+                now = u"it is now \"" + Scheduler::RunStatus::Text(*status) + u"\"";
             }
         } catch (const Scheduler::Exception& error) {
             if (error.code != Scheduler::Exception::kInvalidRow) {

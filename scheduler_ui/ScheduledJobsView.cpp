@@ -1,5 +1,6 @@
 #include "scheduler_ui/ScheduledJobsView.h"
 
+#include "data/RunStatus.h"
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
 #include "platform/SharedEvent.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-// Status codes of occurrences and runs.
-constexpr int32_t kScheduled = 0;
-constexpr int32_t kQueued = 4;
-constexpr int32_t kStarting = 5;
-constexpr int32_t kExecuting = 6;
-
 // The ids of the filter toolbar that the view answers without filtering anything.
 const int kFilterCommands[] = {CommandIds::kFilterFrom, CommandIds::kFilterTo, CommandIds::kFilter1,
                                CommandIds::kFilter2, CommandIds::kExecuteFilter};
@@ -32,8 +27,10 @@ bool IsOneOf(int commandId, const int* begin, const int* end) {
     return std::find(begin, end, commandId) != end;
 }
 
+// Waiting occurrences are cancelled, running ones aborted.
 bool CanBeCancelled(int32_t status) {
-    return status == kScheduled || status == kQueued || status == kStarting || status == kExecuting;
+    namespace RunStatus = Scheduler::RunStatus;
+    return RunStatus::IsOneOf(RunStatus::kWaiting, status) || RunStatus::IsOneOf(RunStatus::kRunning, status);
 }
 
 } // namespace
@@ -180,7 +177,7 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
         }
         int32_t status = copy->GetFieldInt(u"Status");
         if (CanBeCancelled(status)) {
-            const bool running = status == kStarting || status == kExecuting;
+            const bool running = Scheduler::RunStatus::IsOneOf(Scheduler::RunStatus::kRunning, status);
             requests.push_back({copy->GetExpandedScheduledItemID(), running ? copy->GetJobInstanceID() : u"",
                                 copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});
         }

@@ -1,9 +1,9 @@
 #include "scheduler_ui/ScheduledJobsViewList.h"
 
+#include "data/RunStatus.h"
 #include "data/db/DataObjectVersion.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Setting.h"
-#include "scheduler_ui/JobInstanceStatusText.h"
 #include "scheduler_ui/LoadingNotice.h"
 #include "scheduler_ui/LocalDay.h"
 #include "scheduler_ui/RowOrder.h"
@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
-constexpr int kStatusCount = 11;
 
 // A number of days from the Settings table, or the default when there is no such row. Read over
 // the list's own connection: the UI thread's connection is no thread's to share.
@@ -99,7 +98,7 @@ std::u16string CScheduledJobsViewList::GetItemText(int row, int column) const {
     case kScheduledFor:
         return FormatTimeText(occurrence.GetFieldInt64(u"OccurrenceDateTime"));
     case kStatus:
-        return JobInstanceStatusText(occurrence.GetFieldInt(u"Status"));
+        return Scheduler::RunStatus::Text(occurrence.GetFieldInt(u"Status"));
     case kStatusDescription:
         return std::u16string(occurrence.GetField(u"JobInstanceStatusDescription"));
     case kStartedAt:
@@ -116,8 +115,9 @@ int CScheduledJobsViewList::GetItemImage(int row, int column) const {
     if (column != kJobName || row < 0 || row >= static_cast<int>(rows_.size())) {
         return -1;
     }
+    // The status pictures are in the order of the codes.
     int status = rows_[row]->GetFieldInt(u"Status");
-    return status >= 0 && status < kStatusCount ? status : -1;
+    return Scheduler::RunStatus::IsKnown(status) ? status : -1;
 }
 
 int CScheduledJobsViewList::GetRowCount() const {

@@ -24,7 +24,6 @@
 #include "app/settings/RegistrySettings.h"
 #include "app/structure/StructureViews.h"
 #include "data/SchedulerException.h"
-#include "helpers/Exception.h"
 #include "helpers/PathText.h"
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
@@ -52,7 +51,6 @@
 #include <new>
 #include <optional>
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp)
     EVT_MENU(Ids::kAbout, CSchedulerUIApp::OnAbout)
     EVT_MENU(Ids::kPrintSetup, CSchedulerUIApp::OnPrintSetup)
@@ -67,16 +65,15 @@ wxBEGIN_EVENT_TABLE(CSchedulerUIApp, wxApp)
     EVT_UPDATE_UI(Ids::kViewScheduledJobs, CSchedulerUIApp::OnUpdateView)
     EVT_UPDATE_UI(Ids::kViewJobs, CSchedulerUIApp::OnUpdateView)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    namespace {
+namespace {
 
-    // LARKWHEEL_SCHEDULER_INSTANCE names the channels of a scheduler service started with that
-    // --instance (a second service beside the user's own, or a test's).
-    std::u16string ChannelInstanceFromEnvironment() {
-        const char* instance = std::getenv("LARKWHEEL_SCHEDULER_INSTANCE");
-        return instance ? Utf8ToWide(instance) : std::u16string();
-    }
+// LARKWHEEL_SCHEDULER_INSTANCE names the channels of a scheduler service started with that
+// --instance (a second service beside the user's own, or a test's).
+std::u16string ChannelInstanceFromEnvironment() {
+    const char* instance = std::getenv("LARKWHEEL_SCHEDULER_INSTANCE");
+    return instance ? Utf8ToWide(instance) : std::u16string();
+}
 
 } // namespace
 
@@ -422,13 +419,8 @@ bool CSchedulerUIApp::OnExceptionInMainLoop() {
     } catch (const std::bad_alloc&) {
         ShowPlainMessage(u"Larkwheel ran out of memory and ends now.", Platform::MB_ICONERROR);
         return false; // the main loop ends, and the program with it, in its usual order
-    } catch (const Scheduler::Exception& failure) {
-        message = failure.message;
-    } catch (const Larkwheel::Helper::Exception& failure) {
-        message = failure.message;
-    } catch (const Quorvane::Exception& failure) {
-        message = failure.message;
     } catch (const std::exception& failure) {
+        // The program's own exception families among them: their what() is their message.
         message = Utf8ToWide(failure.what());
     } catch (...) {
         message = u"Unexpected error!";

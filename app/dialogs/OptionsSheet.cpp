@@ -4,8 +4,7 @@
 #include "data/SchedulerException.h"
 #include "data/WideNumbers.h"
 #include "data/db/Setting.h"
-#include "helpers/Exception.h"
-#include "helpers/QuorvaneException.h"
+#include "helpers/CodedException.h"
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/MessageBoxes.h"
@@ -110,11 +109,7 @@ bool COptionsPage1::OnInitDialog() {
     try {
         LoadNumbers();
         LoadDatabasePaths();
-    } catch (const Scheduler::Exception& failure) {
-        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
-    } catch (const Larkwheel::Helper::Exception& failure) {
-        ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
-    } catch (const Quorvane::Exception& failure) {
+    } catch (const Larkwheel::Helper::CodedException& failure) { // any of the program's own families
         ShowWindowMessage(failure.message, Platform::MB_ICONERROR);
     }
     SetModified(false); // filling the fields is no change of the user's

@@ -17,6 +17,7 @@
 #include "app/settings/ProgramFolders.h"
 #include "data/SchedulerException.h"
 #include "data/db/Job.h"
+#include "helpers/CodedException.h"
 #include "helpers/Exception.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
@@ -95,7 +96,6 @@ void FocusEditorAfterPrinting(const wxWeakRef<wxWindow>& editor) {
 
 wxIMPLEMENT_CLASS(CLarkwheelSyntaxEditView, wxView);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
     EVT_MENU(kSave, CLarkwheelSyntaxEditView::OnSave)
     EVT_MENU(kSaveAs, CLarkwheelSyntaxEditView::OnSaveAs)
@@ -126,9 +126,8 @@ wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
     EVT_UPDATE_UI(kCopy, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
     EVT_UPDATE_UI(kPaste, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView(const ScriptWindowContext& context)
+CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView(const ScriptWindowContext& context)
     : context_(context), runner_(ScriptRunner::Create()) {}
 
 CLarkwheelSyntaxEditView::~CLarkwheelSyntaxEditView() = default;
@@ -213,10 +212,7 @@ void CLarkwheelSyntaxEditView::LoadText() {
             ctrl_->SetScriptText(document->GetInitialText());
         }
         ctrl_->SetSavePoint();
-    } catch (const Scheduler::Exception& failure) {
-        ShowError(failure.message);
-        ForgetTarget(*document);
-    } catch (const Larkwheel::Helper::Exception& failure) {
+    } catch (const Larkwheel::Helper::CodedException& failure) { // the file's, the job's or the channel's
         ShowError(failure.message);
         ForgetTarget(*document);
     }
@@ -278,9 +274,7 @@ bool CLarkwheelSyntaxEditView::Save(SaveKind kind) {
             return SaveToJob(kind == SaveKind::SaveAs || document->GetJobId().empty());
         }
         return SaveToFile(kind == SaveKind::SaveAs || document->GetFilePath().empty());
-    } catch (const Larkwheel::Helper::Exception& failure) {
-        ShowError(failure.message);
-    } catch (const Scheduler::Exception& failure) {
+    } catch (const Larkwheel::Helper::CodedException& failure) { // the file's, the job's or the channel's
         ShowError(failure.message);
     }
     return false;

@@ -15,6 +15,7 @@
 #include "scheduler_ui/JobCommands.h"
 #include "scheduler_ui/JobGroupsDockPane.h"
 #include "scheduler_ui/LogsPane.h"
+#include "scheduler_ui/MenuLabels.h"
 #include "scheduler_ui/MessageBoxes.h"
 #include "scheduler_ui/UiDataContext.h"
 #include "scheduler_ui/WxText.h"
@@ -58,11 +59,11 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {kProperties, "Properties"},
     {kDelete, "Delete"},
     {0, nullptr},
-    {kEditJobSyntax, "Edit Job Syntax"},
+    {kEditJobSyntax, MenuLabels::kEditJobSyntax},
     {kCheckJobSyntax, "Check Job Syntax"},
     {0, nullptr},
     {kRunJob, "Run Job"},
-    {kCancelOccurrence, "Cancel this particular occurrence"},
+    {kCancelOccurrence, MenuLabels::kCancelOccurrence},
     {0, nullptr},
     {kRefresh, "Refresh"},
 };
@@ -132,7 +133,6 @@ std::vector<int> SplitNumbers(const std::string& text) {
 
 } // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_TIMER(kLoadingTimer, CMainFrame::OnTimer)
     EVT_MENU(kNewJob, CMainFrame::OnJobGroupsCommand)
@@ -159,10 +159,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_UPDATE_UI(kViewJobGroups, CMainFrame::OnUpdatePane)
     EVT_UPDATE_UI(kViewLogs, CMainFrame::OnUpdatePane)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CMainFrame::CMainFrame()
-    : timer_(this, kLoadingTimer) {}
+CMainFrame::CMainFrame() : timer_(this, kLoadingTimer) {}
 
 CMainFrame::~CMainFrame() {
     panes_.UnInit();

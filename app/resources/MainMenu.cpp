@@ -3,6 +3,7 @@
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
 #include "scheduler_ui/MenuImages.h"
+#include "scheduler_ui/MenuLabels.h"
 
 #include <wx/menu.h>
 
@@ -66,9 +67,9 @@ wxMenu* EditMenu() {
     Add(menu, kCut, "Cu&t\tCtrl+X", "Cut the selection to the clipboard");
     Add(menu, kCopy, "&Copy\tCtrl+C", "Copy the selection to the clipboard");
     Add(menu, kPaste, "&Paste\tCtrl+V", "Insert the clipboard's text");
-    Add(menu, kDelete, "&Delete\tDel", "Delete the selected job or group");
+    Add(menu, kDelete, MenuLabels::kDelete, "Delete the selected job or group");
     menu->AppendSeparator();
-    Add(menu, kProperties, "&Properties...\tAlt+Enter", "Edit the selected job or group");
+    Add(menu, kProperties, MenuLabels::kProperties, "Edit the selected job or group");
     menu->AppendSeparator();
     Add(menu, kSelectAllMenu, "Select &All\tCtrl+A", "Select everything");
     return menu;

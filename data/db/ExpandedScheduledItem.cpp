@@ -1,6 +1,7 @@
 #include "data/db/ExpandedScheduledItem.h"
 
 #include "data/RecordColumns.h"
+#include "data/RunStatus.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
 #include "data/db/Queries.h"
@@ -28,7 +29,7 @@ void ExpandedScheduledItem::InitFields() {
     SetField(u"ScheduledItemID", u"");
     SetFieldInt64(u"OccurrenceDateTime", 0);
     SetFieldInt64(u"InvokedDateTime", 0);
-    SetFieldInt(u"Status", kPending);
+    SetFieldInt(u"Status", RunStatus::kScheduled);
 }
 
 void ExpandedScheduledItem::Load(const std::u16string& id, Database& database) {
@@ -98,7 +99,7 @@ void ExpandedScheduledItem::DeletePendingOccurrences(const std::u16string& sched
                                                      Database& database) {
     using namespace DataManager::Search;
     Criterion rule(u"ScheduledItemID", kEqual, Quoted(scheduledItemId));
-    Criterion pending(u"Status", kEqual, Number(kPending));
+    Criterion pending(u"Status", kEqual, Number(RunStatus::kScheduled));
     rule.Chain(pending, kAnd);
     Search::QueryExpandedScheduledItems query(&rule);
     for (const auto& occurrence : RunQuery(database, query)) {
@@ -107,9 +108,9 @@ void ExpandedScheduledItem::DeletePendingOccurrences(const std::u16string& sched
 }
 
 void ExpandedScheduledItem::CancelIfNotStarted(const std::u16string& id, Database& database) {
-    database.Execute(u"UPDATE ExpandedScheduledItems SET Status=" + Number(kCancelled) +
+    database.Execute(u"UPDATE ExpandedScheduledItems SET Status=" + Number(RunStatus::kCancelled) +
                      u" WHERE ExpandedScheduledItemID=" + Quoted(id) + u" AND Status IN (" +
-                     Number(kPending) + u"," + Number(kQueued) + u")");
+                     RunStatus::SqlList<char16_t>(RunStatus::kWaiting) + u")");
     ExpandedScheduledItem().RegisterChange(database);
 }
 

@@ -7,15 +7,11 @@
 namespace Scheduler::Db {
 
 // One concrete occurrence of a schedule rule (a row of ExpandedScheduledItems): when it is due,
-// when it was invoked, its status (0 to 10, the codes of a job run) and the run that it started.
+// when it was invoked, its status (a code of data/RunStatus.h) and the run that it started.
 // The scheduler service creates occurrences and moves them through their states; the client reads
-// them, cancels one (status 7) and deletes the pending ones (status 0) of a rule it changed.
+// them, cancels one and deletes the pending (scheduled) ones of a rule it changed.
 class ExpandedScheduledItem : public DataManager::BusinessObject {
 public:
-    static constexpr int32_t kPending = 0;
-    static constexpr int32_t kQueued = 4;
-    static constexpr int32_t kCancelled = 7;
-
     ExpandedScheduledItem();
     // Loads the occurrence; Scheduler::Exception (201) "Expanded Scheduled Item not found.".
     ExpandedScheduledItem(const std::u16string& id, DataManager::Database& database);
@@ -37,7 +33,7 @@ public:
     std::u16string GetExpandedKey() const { return GetField(u"ExpandedKey"); }
     std::u16string GetScheduledItemID() const { return GetField(u"ScheduledItemID"); }
 
-    // Removes every occurrence of the rule that still has status 0: one query sent at once, then
+    // Removes every occurrence of the rule that is still scheduled: one query sent at once, then
     // one removal each, which joins the caller's started transaction (or runs in its own).
     static void DeletePendingOccurrences(const std::u16string& scheduledItemId,
                                          DataManager::Database& database);

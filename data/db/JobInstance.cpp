@@ -1,6 +1,7 @@
 #include "data/db/JobInstance.h"
 
 #include "data/RecordColumns.h"
+#include "data/RunStatus.h"
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
@@ -26,7 +27,7 @@ void JobInstance::InitFields() {
     SetField(u"JobID", u"");
     SetFieldInt64(u"StartedAt", 0);
     SetFieldInt64(u"FinishedAt", 0);
-    SetFieldInt(u"JobInstanceStatus", 0);
+    SetFieldInt(u"JobInstanceStatus", RunStatus::kScheduled);
     SetField(u"JobInstanceStatusDescription", u"");
 }
 
@@ -91,9 +92,9 @@ void JobInstance::LoadFromRecord(const DataManager::ResultRow& row) {
 }
 
 void JobInstance::RequestAbortIfRunning(const std::u16string& id, Database& database) {
-    database.Execute(u"UPDATE JobInstances SET JobInstanceStatus=" + Number(kAbortInitiated) +
+    database.Execute(u"UPDATE JobInstances SET JobInstanceStatus=" + Number(RunStatus::kAbortInitiated) +
                      u" WHERE JobInstanceID=" + Quoted(id) + u" AND JobInstanceStatus IN (" +
-                     Number(kStarting) + u"," + Number(kExecuting) + u")");
+                     RunStatus::SqlList<char16_t>(RunStatus::kRunning) + u")");
     JobInstance().RegisterChange(database);
 }
 

@@ -6,15 +6,11 @@
 
 namespace Scheduler::Db {
 
-// One run of a job (a row of JobInstances): start and finish times, a status code (0 to 10) and
-// its text. The scheduler service creates and updates runs; the front end reads them and saves a
-// run with status 9 when the user aborts it.
+// One run of a job (a row of JobInstances): start and finish times, a status code (data/RunStatus.h)
+// and its text. The scheduler service creates and updates runs; the front end reads them and marks
+// a run "abort initiated" when the user aborts it.
 class JobInstance : public DataManager::BusinessObject {
 public:
-    static constexpr int32_t kStarting = 5;
-    static constexpr int32_t kExecuting = 6;
-    static constexpr int32_t kAbortInitiated = 9;
-
     JobInstance();
     // Loads the run; Scheduler::Exception (201) "JobInstance not found.".
     JobInstance(const std::u16string& id, DataManager::Database& database);
@@ -40,7 +36,7 @@ public:
         return GetField(u"JobInstanceStatusDescription");
     }
 
-    // Asks the scheduler to abort the run (status 9) only while it is starting or executing,
+    // Asks the scheduler to abort the run only while it is starting or executing,
     // decided by the database when the statement runs: a run that has ended meanwhile keeps its
     // status. Queued in the caller's started transaction, whose commit announces the change; the
     // caller reads the run again to learn whether the request was recorded.

@@ -1,5 +1,7 @@
 #include "service/core/Schema.h"
 
+#include "data/RunStatus.h"
+
 namespace SchedulerService {
 
 namespace {
@@ -52,9 +54,11 @@ const char* const kJobInstancesJobIndex =
 
 // The scheduler looks at every pass for the runs in progress that are not its own (left by an
 // earlier start of the service): the open runs are few, the runs a month's worth or more.
-const char* const kOpenJobInstancesIndex =
+// The scheduler's queries name the statuses in the same words, which lets SQLite use the index.
+const std::string kOpenJobInstancesIndex =
     "CREATE INDEX IF NOT EXISTS IX_JobInstances_Open ON JobInstances(JobInstanceStatus) "
-    "WHERE JobInstanceStatus IN (5,6,9)";
+    "WHERE JobInstanceStatus IN (" +
+    Scheduler::RunStatus::SqlList(Scheduler::RunStatus::kOpen) + ")";
 
 const char* const kExpandedScheduledItems =
     "CREATE TABLE IF NOT EXISTS ExpandedScheduledItems(ExpandedScheduledItemID TEXT NOT NULL PRIMARY KEY,"

@@ -1,10 +1,13 @@
 #include "service/schedule/HistoryRetention.h"
 
+#include "data/RunStatus.h"
 #include "service/schedule/SchedulerSettings.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
 
 namespace SchedulerService {
+
+namespace RunStatus = Scheduler::RunStatus;
 
 namespace {
 
@@ -23,13 +26,14 @@ void PurgeRunsAndOccurrences(SqliteConnection& db, TableVersions& versions, std:
     WriteTransaction transaction(db, &versions);
     const int occurrencesBefore = CountOccurrences(db);
     // Deleting a run deletes the occurrence that started it.
-    purged.runs = SqlStatement(db, "DELETE FROM JobInstances WHERE StartedAt<?1 AND JobInstanceStatus IN "
-                                   "(1,2,3,10) AND StartedAt<(SELECT MAX(StartedAt) FROM JobInstances latest "
-                                   "WHERE latest.JobID=JobInstances.JobID)")
+    purged.runs = SqlStatement(db, "DELETE FROM JobInstances WHERE StartedAt<?1 AND JobInstanceStatus IN (" +
+                                       RunStatus::SqlList(RunStatus::kRanToAnEnd) +
+                                       ") AND StartedAt<(SELECT MAX(StartedAt) FROM JobInstances latest "
+                                       "WHERE latest.JobID=JobInstances.JobID)")
                       .Bind(1, cutoff)
                       .Run();
-    SqlStatement(db, "DELETE FROM ExpandedScheduledItems WHERE OccurrenceDateTime<?1 AND Status IN "
-                     "(1,2,3,7,8,10) AND JobInstanceID IS NULL")
+    SqlStatement(db, "DELETE FROM ExpandedScheduledItems WHERE OccurrenceDateTime<?1 AND Status IN (" +
+                         RunStatus::SqlList(RunStatus::kFinal) + ") AND JobInstanceID IS NULL")
         .Bind(1, cutoff)
         .Run();
     purged.occurrences = occurrencesBefore - CountOccurrences(db);

@@ -1,14 +1,16 @@
 #include "service/schedule/JobRunner.h"
 
+#include "data/RunStatus.h"
 #include "helpers/TextConversion.h"
 #include "service/schedule/RowId.h"
-#include "service/schedule/RunStatus.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
 
 namespace SchedulerService {
+
+namespace RunStatus = Scheduler::RunStatus;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "service/schedule/JobScheduler.h"
 
+#include "data/RunStatus.h"
 #include "platform/LeftoverProcess.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
@@ -7,7 +8,6 @@
 #include "service/core/OwnerOnlyRefusal.h"
 #include "service/schedule/ChangeEvents.h"
 #include "service/schedule/HistoryRetention.h"
-#include "service/schedule/RunStatus.h"
 #include "service/schedule/SchedulerSettings.h"
 
 #include <algorithm>
@@ -19,6 +19,8 @@
 #include <stdexcept>
 
 namespace SchedulerService {
+
+namespace RunStatus = Scheduler::RunStatus;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "service/schedule/OccurrencePlanner.h"
 
+#include "data/RunStatus.h"
 #include "service/schedule/RowId.h"
 #include "service/schedule/RuleExpansion.h"
-#include "service/schedule/RunStatus.h"
 #include "service/schedule/SchedulerSettings.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace SchedulerService {
+
+namespace RunStatus = Scheduler::RunStatus;
 
 namespace {
 
@@ -60,9 +62,10 @@ std::vector<StoredRule> ReadRules(SqlStatement& query) {
     return rules;
 }
 
-const char* const kOccurrenceColumns =
+const std::string kOccurrenceColumns =
     "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status "
-    "FROM ExpandedScheduledItems WHERE (Status IN (0,4) OR OccurrenceDateTime>?)";
+    "FROM ExpandedScheduledItems WHERE (Status IN (" +
+    RunStatus::SqlList(RunStatus::kWaiting) + ") OR OccurrenceDateTime>?)";
 
 std::map<std::string, RuleOccurrences> ReadOccurrences(SqlStatement& query, std::int64_t now) {
     std::map<std::string, RuleOccurrences> byRule;
@@ -70,7 +73,7 @@ std::map<std::string, RuleOccurrences> ReadOccurrences(SqlStatement& query, std:
         RuleOccurrences& occurrences = byRule[query.Text(1)];
         std::int64_t time = query.Int64(2);
         int status = query.Int(3);
-        bool waiting = status == RunStatus::kScheduled || status == RunStatus::kQueued;
+        bool waiting = RunStatus::IsOneOf(RunStatus::kWaiting, status);
         if (waiting) {
             occurrences.waiting.push_back(query.Text(0));
         }
@@ -103,9 +106,10 @@ public:
     explicit OccurrenceWriter(SqliteConnection& db)
         : insert_(db, "INSERT OR IGNORE INTO ExpandedScheduledItems(ExpandedScheduledItemID,JobInstanceID,"
                       "ExpandedKey,ScheduledItemID,OccurrenceDateTime,InvokedDateTime,Status) "
-                      "VALUES (?,NULL,?,?,?,0,0)"),
-          remove_(db,
-                  "DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID=? AND Status IN (0,4)") {}
+                      "VALUES (?,NULL,?,?,?,0," +
+                          std::to_string(RunStatus::kScheduled) + ")"),
+          remove_(db, "DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID=? AND Status IN (" +
+                          RunStatus::SqlList(RunStatus::kWaiting) + ")") {}
 
     void Insert(const std::string& ruleId, std::int64_t time) {
         insert_.Rewind();

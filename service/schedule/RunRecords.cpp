@@ -1,12 +1,14 @@
 #include "service/schedule/RunRecords.h"
 
+#include "data/RunStatus.h"
 #include "data/db/ScriptBase64.h"
 #include "helpers/TextConversion.h"
-#include "service/schedule/RunStatus.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
 
 namespace SchedulerService {
+
+namespace RunStatus = Scheduler::RunStatus;
 
 RunRecords::RunRecords(SqliteConnection& mainDatabase, TableVersions& versions)
     : db_(mainDatabase), versions_(versions) {}
@@ -17,8 +19,10 @@ std::vector<DueOccurrence> RunRecords::ReadDue(std::int64_t now) {
                        "s.JobID,j.JobName,s.IsActive,j.IsActive FROM ExpandedScheduledItems e "
                        "JOIN ScheduledItems s ON s.ScheduledItemID=e.ScheduledItemID "
                        "JOIN Jobs j ON j.JobID=s.JobID "
-                       "WHERE e.Status IN (0,4) AND e.OccurrenceDateTime<=? "
-                       "ORDER BY e.OccurrenceDateTime,e.Status DESC,e.ExpandedKey");
+                       "WHERE e.Status IN (" +
+                           RunStatus::SqlList(RunStatus::kWaiting) +
+                           ") AND e.OccurrenceDateTime<=? "
+                           "ORDER BY e.OccurrenceDateTime,e.Status DESC,e.ExpandedKey");
     query.Bind(1, now);
     std::vector<DueOccurrence> due;
     while (query.Step()) {
@@ -30,7 +34,8 @@ std::vector<DueOccurrence> RunRecords::ReadDue(std::int64_t now) {
 
 std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
     SqlStatement query(db_, "SELECT MIN(OccurrenceDateTime) FROM ExpandedScheduledItems "
-                            "WHERE Status=0 AND OccurrenceDateTime>?");
+                            "WHERE Status=" +
+                                std::to_string(RunStatus::kScheduled) + " AND OccurrenceDateTime>?");
     if (query.Bind(1, now).Step() && !query.IsNull(0)) {
         return query.Int64(0);
     }
@@ -38,7 +43,8 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
 }
 
 std::vector<std::string> RunRecords::OpenRunIds() {
-    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)");
+    SqlStatement query(db_, "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus IN (" +
+                                RunStatus::SqlList(RunStatus::kOpen) + ")");
     std::vector<std::string> runs;
     while (query.Step()) {
         runs.push_back(query.Text(0));
@@ -51,7 +57,8 @@ std::optional<OpenRun> RunRecords::ReadOpenRun(const std::string& runId) {
         db_, "SELECT r.JobInstanceID,e.ExpandedScheduledItemID,j.JobName,r.JobInstanceStatus,"
              "r.JobInstanceStatusDescription FROM JobInstances r LEFT JOIN Jobs j ON j.JobID=r.JobID "
              "LEFT JOIN ExpandedScheduledItems e ON e.JobInstanceID=r.JobInstanceID "
-             "WHERE r.JobInstanceID=? AND r.JobInstanceStatus IN (5,6,9)");
+             "WHERE r.JobInstanceID=? AND r.JobInstanceStatus IN (" +
+                 RunStatus::SqlList(RunStatus::kOpen) + ")");
     if (!query.Bind(1, runId).Step()) {
         return std::nullopt;
     }
@@ -64,8 +71,8 @@ std::set<std::string> RunRecords::RunsAskedToAbort(const std::vector<std::string
         return runs;
     }
     // Looked up by key: the table holds a month of runs or more.
-    std::string sql =
-        "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=9 AND JobInstanceID IN (?";
+    std::string sql = "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=" +
+                      std::to_string(RunStatus::kAbortInitiated) + " AND JobInstanceID IN (?";
     for (size_t i = 1; i < runIds.size(); ++i) {
         sql += ",?";
     }
@@ -97,11 +104,16 @@ std::vector<bool> RunRecords::Claim(const std::vector<DueOccurrence>& occurrence
     // The run comes first: the occurrence's link to it must find it. A job deleted since the
     // occurrence was read has no run made (its occurrence went with it), and the others go on.
     SqlStatement insertRun(db_, "INSERT INTO JobInstances(JobInstanceID,JobID,StartedAt,FinishedAt,"
-                                "JobInstanceStatus,JobInstanceStatusDescription) SELECT ?,JobID,?,0,5,'' "
-                                "FROM Jobs WHERE JobID=?");
+                                "JobInstanceStatus,JobInstanceStatusDescription) SELECT ?,JobID,?,0," +
+                                    std::to_string(RunStatus::kStarting) +
+                                    ",'' "
+                                    "FROM Jobs WHERE JobID=?");
     SqlStatement removeRun(db_, "DELETE FROM JobInstances WHERE JobInstanceID=?");
-    SqlStatement claim(db_, "UPDATE ExpandedScheduledItems SET Status=5,JobInstanceID=?,InvokedDateTime=? "
-                            "WHERE ExpandedScheduledItemID=? AND Status IN (0,4)");
+    SqlStatement claim(db_,
+                       "UPDATE ExpandedScheduledItems SET Status=" + std::to_string(RunStatus::kStarting) +
+                           ",JobInstanceID=?,InvokedDateTime=? "
+                           "WHERE ExpandedScheduledItemID=? AND Status IN (" +
+                           RunStatus::SqlList(RunStatus::kWaiting) + ")");
     SqlStatement noteRule(db_, "UPDATE ScheduledItems SET LastOccurredDateTime=? WHERE ScheduledItemID=?");
     for (size_t i = 0; i < occurrences.size(); ++i) {
         const DueOccurrence& occurrence = occurrences[i];
@@ -133,10 +145,14 @@ void RunRecords::MarkExecuting(const std::vector<RunStart>& started) {
         return;
     }
     WriteTransaction transaction(db_, &versions_);
-    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=6,JobInstanceStatusDescription=? "
-                          "WHERE JobInstanceID=? AND JobInstanceStatus=5");
+    SqlStatement run(db_,
+                     "UPDATE JobInstances SET JobInstanceStatus=" + std::to_string(RunStatus::kExecuting) +
+                         ",JobInstanceStatusDescription=? "
+                         "WHERE JobInstanceID=? AND JobInstanceStatus=" +
+                         std::to_string(RunStatus::kStarting));
     SqlStatement occurrence(
-        db_, "UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID=? AND Status=5");
+        db_, "UPDATE ExpandedScheduledItems SET Status=" + std::to_string(RunStatus::kExecuting) +
+                 " WHERE ExpandedScheduledItemID=? AND Status=" + std::to_string(RunStatus::kStarting));
     for (const RunStart& start : started) {
         run.Rewind();
         run.Bind(1, start.description).Bind(2, start.runId).Run();
@@ -150,8 +166,10 @@ void RunRecords::MarkExecuting(const std::vector<RunStart>& started) {
 void RunRecords::MarkAbortInitiated(const std::string& runId, const std::string& occurrenceId) {
     WriteTransaction transaction(db_, &versions_);
     SqlStatement(db_,
-                 "UPDATE ExpandedScheduledItems SET Status=9,JobInstanceID=? WHERE ExpandedScheduledItemID=? "
-                 "AND Status IN (5,6)")
+                 "UPDATE ExpandedScheduledItems SET Status=" + std::to_string(RunStatus::kAbortInitiated) +
+                     ",JobInstanceID=? WHERE ExpandedScheduledItemID=? "
+                     "AND Status IN (" +
+                     RunStatus::SqlList(RunStatus::kRunning) + ")")
         .Bind(1, runId)
         .Bind(2, occurrenceId)
         .Run();
@@ -170,7 +188,8 @@ void RunRecords::Finish(const std::vector<RunEnd>& ended, std::int64_t now) {
     }
     WriteTransaction transaction(db_, &versions_);
     SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=?,JobInstanceStatusDescription=?,"
-                          "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus IN (5,6,9)");
+                          "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus IN (" +
+                              RunStatus::SqlList(RunStatus::kOpen) + ")");
     // The link only when the run is still there: a deleted job took its runs along.
     SqlStatement occurrence(db_, "UPDATE ExpandedScheduledItems SET Status=?,JobInstanceID=(SELECT "
                                  "JobInstanceID FROM JobInstances WHERE JobInstanceID=?) WHERE "
@@ -196,13 +215,17 @@ void RunRecords::Finish(const std::vector<RunEnd>& ended, std::int64_t now) {
 void RunRecords::SettleUnstarted(const std::string& runId, const std::string& occurrenceId,
                                  const std::string& description, std::int64_t now) {
     WriteTransaction transaction(db_, &versions_);
-    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=8,JobInstanceStatusDescription=?,"
-                          "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus=5");
+    SqlStatement run(db_, "UPDATE JobInstances SET JobInstanceStatus=" + std::to_string(RunStatus::kMissed) +
+                              ",JobInstanceStatusDescription=?,"
+                              "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus=" +
+                              std::to_string(RunStatus::kStarting));
     if (run.Bind(1, description).Bind(2, now).Bind(3, runId).Run() == 0) {
         return; // it has moved on meanwhile
     }
-    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=0,JobInstanceID=NULL WHERE "
-                      "ExpandedScheduledItemID=? AND JobInstanceID=? AND Status=5")
+    SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=" + std::to_string(RunStatus::kScheduled) +
+                          ",JobInstanceID=NULL WHERE "
+                          "ExpandedScheduledItemID=? AND JobInstanceID=? AND Status=" +
+                          std::to_string(RunStatus::kStarting))
         .Bind(1, occurrenceId)
         .Bind(2, runId)
         .Run();
@@ -216,7 +239,8 @@ void RunRecords::MoveOccurrences(const std::vector<std::string>& occurrenceIds, 
     }
     WriteTransaction transaction(db_, &versions_);
     SqlStatement move(db_, "UPDATE ExpandedScheduledItems SET Status=? WHERE ExpandedScheduledItemID=? "
-                           "AND Status IN (0,4)");
+                           "AND Status IN (" +
+                               RunStatus::SqlList(RunStatus::kWaiting) + ")");
     for (const std::string& id : occurrenceIds) {
         move.Rewind();
         move.Bind(1, status).Bind(2, id).Run();

@@ -4,9 +4,9 @@
 
 namespace SchedulerService {
 
-SqlStatement::SqlStatement(SqliteConnection& connection, const char* sql) : connection_(connection) {
+SqlStatement::SqlStatement(SqliteConnection& connection, const std::string& sql) : connection_(connection) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.Handle(), sql, -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         throw connection.LastError();
     }
     statement_.reset(statement);

@@ -11,7 +11,7 @@ namespace SchedulerService {
 // written into the text). Failures throw SqliteError.
 class SqlStatement {
 public:
-    SqlStatement(SqliteConnection& connection, const char* sql);
+    SqlStatement(SqliteConnection& connection, const std::string& sql);
 
     // Parameters count from 1.
     SqlStatement& Bind(int index, std::int64_t value);

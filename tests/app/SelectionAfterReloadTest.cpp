@@ -6,6 +6,7 @@
 #include "app/fixtures/WindowManager.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
+#include "data/RunStatus.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
@@ -85,7 +86,7 @@ protected:
             occurrence.SetField(u"ExpandedKey",
                                 rule.GetScheduledItemID() + u"|" + Utf8ToWide(std::to_string(when)));
             occurrence.SetFieldInt64(u"OccurrenceDateTime", when);
-            occurrence.SetFieldInt(u"Status", Scheduler::Db::ExpandedScheduledItem::kPending);
+            occurrence.SetFieldInt(u"Status", Scheduler::RunStatus::kScheduled);
             occurrence.SetField(u"JobInstanceID", u"");
             occurrence.Save(Db());
             occurrences_[Larkwheel::Helper::WideToUtf8(name)] = occurrence.GetExpandedScheduledItemID();
@@ -163,7 +164,7 @@ protected:
         for (const auto& [name, id] : jobs_) {
             if (GetParam().scheduledJobs) {
                 Scheduler::Db::ExpandedScheduledItem occurrence(occurrences_.at(name), Db());
-                if (occurrence.GetFieldInt(u"Status") == Scheduler::Db::ExpandedScheduledItem::kCancelled) {
+                if (occurrence.GetFieldInt(u"Status") == Scheduler::RunStatus::kCancelled) {
                     changed.insert(name);
                 }
             } else {

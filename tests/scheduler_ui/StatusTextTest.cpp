@@ -1,6 +1,6 @@
 // The texts of status codes and of stored times.
 #include "TimeZone.h"
-#include "scheduler_ui/JobInstanceStatusText.h"
+#include "data/RunStatus.h"
 #include "scheduler_ui/TimeText.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +8,16 @@
 
 namespace {
 
-TEST(JobInstanceStatusTextTest, EveryCodeHasItsTextAndOthersAreUnknown) {
+TEST(RunStatusTextTest, EveryCodeHasItsTextAndOthersAreUnknown) {
     const std::u16string expected[] = {u"Scheduled",       u"Succeeded", u"Succeeded (SomeFailed)",
                                        u"Failed",          u"Queued",    u"Starting",
                                        u"Executing",       u"Cancelled", u"Missed",
                                        u"Abort initiated", u"Aborted"};
     for (int32_t code = 0; code <= 10; ++code) {
-        EXPECT_EQ(JobInstanceStatusText(code), expected[code]) << code;
+        EXPECT_EQ(Scheduler::RunStatus::Text(code), expected[code]) << code;
     }
     for (int32_t code : {-1, 11, 1000, INT32_MIN}) {
-        EXPECT_EQ(JobInstanceStatusText(code), u"Unknown") << code;
+        EXPECT_EQ(Scheduler::RunStatus::Text(code), u"Unknown") << code;
     }
 }
 

@@ -1,6 +1,6 @@
-// The scheduler's windows in the program as its real start-up makes them: the two views as
+// The scheduler's views and panes in the program as its real start-up makes them: the two views as
 // document windows, the two panes, the commands of the frame that reach them, their context
-// menus, and the program's exit while they load.
+// menus, a command that fails, and the program's exit while they load.
 #include "app/application/SchedulerUIApp.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
@@ -10,9 +10,12 @@
 #include "app/resources/ResourceIds.h"
 #include "app/settings/RegistrySettings.h"
 #include "data/ChannelProtocol.h"
+#include "data/SchedulerException.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
+#include "helpers/Exception.h"
+#include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/DateField.h"
 #include "scheduler_ui/JobGroupDlg.h"
@@ -43,6 +46,7 @@
 #include <wx/treectrl.h>
 
 #include <ctime>
+#include <functional>
 #include <gtk/gtk.h>
 #include <map>
 #include <set>
@@ -63,7 +67,7 @@ void RecordAssertion(const wxString& file, int line, const wxString&, const wxSt
                            " " + message.ToStdString());
 }
 
-class SchedulerWindows : public AppFixture {
+class SchedulerViewsAndPanes : public AppFixture {
 protected:
     // A connection of the test's own to the program's scheduler service.
     std::unique_ptr<DataManager::SharedMemSqliteConnection> Connect() {
@@ -118,7 +122,7 @@ struct ViewsCase {
     bool jobsOff;
 };
 
-class ViewsAtStart : public SchedulerWindows, public testing::WithParamInterface<ViewsCase> {};
+class ViewsAtStart : public SchedulerViewsAndPanes, public testing::WithParamInterface<ViewsCase> {};
 
 TEST_P(ViewsAtStart, OpenUnlessRecordedClosedBesideBothPanes) {
     const ViewsCase c = GetParam();
@@ -156,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ViewsAtStart,
                          testing::Values(ViewsCase{false, false}, ViewsCase{true, false},
                                          ViewsCase{false, true}, ViewsCase{true, true}));
 
-TEST_F(SchedulerWindows, TheUsersCloseOfAViewIsRecordedAndTheViewMenuOpensItAgain) {
+TEST_F(SchedulerViewsAndPanes, TheUsersCloseOfAViewIsRecordedAndTheViewMenuOpensItAgain) {
     ASSERT_TRUE(StartApp());
     ASSERT_NE(App().GetJobsView(), nullptr);
     App().GetJobsView()->GetParent()->Close(); // the tab's close button
@@ -174,7 +178,7 @@ TEST_F(SchedulerWindows, TheUsersCloseOfAViewIsRecordedAndTheViewMenuOpensItAgai
     EXPECT_FALSE(RegistrySettings::Instance().JobsViewOff());
 }
 
-TEST_F(SchedulerWindows, TheFramesCommandsActOnTheJobSelectedInThePane) {
+TEST_F(SchedulerViewsAndPanes, TheFramesCommandsActOnTheJobSelectedInThePane) {
     ASSERT_TRUE(StartApp());
     std::u16string job;
     {
@@ -222,7 +226,7 @@ void PressKeyIn(wxWindow* control, int keyCode, bool alt = false) {
     control->GetEventHandler()->ProcessEvent(key);
 }
 
-TEST_F(SchedulerWindows, DelAndAltEnterActInTheTreeAndInTheJobsList) {
+TEST_F(SchedulerViewsAndPanes, DelAndAltEnterActInTheTreeAndInTheJobsList) {
     ASSERT_TRUE(StartApp());
     {
         DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
@@ -276,7 +280,7 @@ std::map<int, bool> OpenContextMenu(wxWindow* control, wxWindow* owner,
     return items;
 }
 
-TEST_F(SchedulerWindows, ContextMenusOpenWithoutAssertionsAndEnableTheirItemsByTheRules) {
+TEST_F(SchedulerViewsAndPanes, ContextMenusOpenWithoutAssertionsAndEnableTheirItemsByTheRules) {
     ASSERT_TRUE(StartApp());
     {
         DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
@@ -336,7 +340,7 @@ bool HasImageWidget(const wxMenuItem& item) {
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-TEST_F(SchedulerWindows, TheMenusAndContextMenusShowTheImagesOfTheirCommands) {
+TEST_F(SchedulerViewsAndPanes, TheMenusAndContextMenusShowTheImagesOfTheirCommands) {
     ASSERT_TRUE(StartApp());
     // The picture of each item, by command, of the main menu and of the context menus as they show.
     std::map<int, std::string> pictures;
@@ -395,26 +399,57 @@ TEST_F(SchedulerWindows, TheMenusAndContextMenusShowTheImagesOfTheirCommands) {
     }
 }
 
-TEST_F(SchedulerWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn) {
+// A command that fails with any exception: its message is shown with the error icon and the program
+// goes on. The program's own three families are std::exceptions whose what() is their message.
+struct CommandFailureCase {
+    const char* family;
+    std::function<void()> fail;
+    std::u16string shown;
+};
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CommandFailureCase& c, std::ostream* out) {
+    *out << c.family;
+}
+
+class CommandFailure : public SchedulerViewsAndPanes,
+                       public testing::WithParamInterface<CommandFailureCase> {};
+
+TEST_P(CommandFailure, IsShownAndTheProgramGoesOn) {
     ASSERT_TRUE(StartApp());
     // A command of the frame's own (the application's commands reach the application first).
     Frame()->Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { throw std::runtime_error("the disk is full"); },
-        Ids::kViewStatusBar);
+        wxEVT_MENU, [](wxCommandEvent&) { GetParam().fail(); }, Ids::kViewStatusBar);
     wxCommandEvent event(wxEVT_MENU, Ids::kViewStatusBar);
     event.SetEventObject(Frame());
     Frame()->HandleWindowEvent(event); // as the menu sends it
     ProcessEvents();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"the disk is full");
+    EXPECT_EQ(boxes[0].text, GetParam().shown);
     EXPECT_EQ(boxes[0].icon, Platform::MessageBoxIcon::Error);
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->IsShown());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    EachFamily, CommandFailure,
+    testing::Values(
+        CommandFailureCase{"Standard", [] { throw std::runtime_error("the disk is full"); },
+                           u"the disk is full"},
+        CommandFailureCase{
+            "Scheduler",
+            [] { throw Scheduler::Exception(Scheduler::Exception::kInvalidRow, u"JobInstance not found."); },
+            u"JobInstance not found."},
+        // Beyond ASCII: the message reaches the box unchanged through what()'s UTF-8.
+        CommandFailureCase{"Helper", [] { throw Larkwheel::Helper::Exception(u"Größe \u2260 0 \U0001F600"); },
+                           u"Größe \u2260 0 \U0001F600"},
+        CommandFailureCase{"Quorvane", [] { throw Quorvane::Exception(u"Failed to create event"); },
+                           u"Failed to create event"}),
+    [](const testing::TestParamInfo<CommandFailureCase>& info) { return std::string(info.param.family); });
+
 // The program ends while the pane, the Jobs view and the Logs pane load a large database: the
 // threads that wait on the updater's event end before it goes, whatever the order of the windows.
-class ExitWhileLoading : public SchedulerWindows, public testing::WithParamInterface<int> {};
+class ExitWhileLoading : public SchedulerViewsAndPanes, public testing::WithParamInterface<int> {};
 
 TEST_P(ExitWhileLoading, EndsCleanly) {
     {
@@ -444,14 +479,14 @@ INSTANTIATE_TEST_SUITE_P(Repeated, ExitWhileLoading, testing::Range(0, 5));
 // A user's day with the scheduler, on the real program and its own service, whose clock runs a
 // little ahead so that a rule for a minute soon falls due within seconds: what the user sees in
 // the trees, lists and the log at each step.
-class UsersDay : public SchedulerWindows {
+class UsersDay : public SchedulerViewsAndPanes {
 protected:
     void SetUp() override {
         const int64_t now = static_cast<int64_t>(std::time(nullptr));
         due = (now / 60 + 2) * 60; // a whole minute, at least a minute ahead of the computer's clock
         // The service's clock shows `due` half a minute after the service starts.
         setenv("LARKWHEEL_TEST_CLOCK_OFFSET", std::to_string(due - now - 30).c_str(), 1);
-        SchedulerWindows::SetUp();
+        SchedulerViewsAndPanes::SetUp();
         unsetenv("LARKWHEEL_TEST_CLOCK_OFFSET");
     }
 
