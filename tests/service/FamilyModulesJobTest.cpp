@@ -2,8 +2,8 @@
 // by the scheduler in the real job program against real peers on loopback.
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
+#include "data/RunStatus.h"
 #include "peers/FamilyScripts.h"
-#include "service/schedule/RunStatus.h"
 
 #include <filesystem>
 #include <map>
@@ -15,13 +15,7 @@ const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
 const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
 
 bool HasEnded(int runStatus) {
-    using namespace SchedulerService::RunStatus;
-    for (int ended : {kSucceeded, kSomeFailed, kFailed, kCancelled, kMissed, kAborted}) {
-        if (runStatus == ended) {
-            return true;
-        }
-    }
-    return false;
+    return Scheduler::RunStatus::IsOneOf(Scheduler::RunStatus::kFinal, runStatus);
 }
 
 class FamilyModulesJob : public SchedulerFixture {
@@ -70,7 +64,7 @@ TEST_F(FamilyModulesJob, AScriptOfEachLoadedFamilyDoesItsWorkInAJob) {
     std::map<std::string, StoredOccurrence> ended = RunJobs(scripts);
     for (const Larkwheel::Testing::FamilyScript& family : families.Scripts()) {
         SCOPED_TRACE(family.family);
-        EXPECT_EQ(ended[family.family].runStatus, SchedulerService::RunStatus::kSucceeded);
+        EXPECT_EQ(ended[family.family].runStatus, Scheduler::RunStatus::kSucceeded);
         EXPECT_EQ(ended[family.family].description, "The script ran to its end.");
         EXPECT_EQ(families.CheckEffect(family.family), "");
     }
@@ -87,7 +81,7 @@ TEST_F(FamilyModulesJob, WithoutTheModuleTheCallFailsWithTheReasonAndOtherScript
         {{"Packs", "$packed = Zip.CompressSingleFile(\"" + archive + "\", \"" + archive + ".zip\")\r\n"},
          {"Adds", "$a = 1 + 2\r\n"}},
         (alone / "larkwheel-job").string());
-    EXPECT_EQ(ended["Packs"].runStatus, SchedulerService::RunStatus::kFailed);
+    EXPECT_EQ(ended["Packs"].runStatus, Scheduler::RunStatus::kFailed);
     EXPECT_EQ(
         ended["Packs"].description.rfind("Zip.CompressSingleFile: the module of the Zip functions could not "
                                          "be loaded: " +
@@ -95,7 +89,7 @@ TEST_F(FamilyModulesJob, WithoutTheModuleTheCallFailsWithTheReasonAndOtherScript
                                          0),
         0u)
         << ended["Packs"].description;
-    EXPECT_EQ(ended["Adds"].runStatus, SchedulerService::RunStatus::kSucceeded);
+    EXPECT_EQ(ended["Adds"].runStatus, Scheduler::RunStatus::kSucceeded);
 }
 
 } // namespace
