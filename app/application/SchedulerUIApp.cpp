@@ -30,11 +30,11 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
-#include "scheduler_ui/JobCommands.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/PollingThread.h"
-#include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/commands/JobCommands.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/PollingThread.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>

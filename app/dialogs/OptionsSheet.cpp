@@ -7,10 +7,10 @@
 #include "helpers/CodedException.h"
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/PageLayout.h"
-#include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/PageLayout.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/docview.h>
 #include <wx/sizer.h>

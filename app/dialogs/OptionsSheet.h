@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler_ui/BasePropertySheet.h"
+#include "scheduler_ui/properties/BasePropertySheet.h"
 
 #include <cstdint>
 #include <functional>

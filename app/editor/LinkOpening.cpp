@@ -1,8 +1,8 @@
 #include "app/editor/LinkOpening.h"
 
 #include "interpreter/TextCase.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/utils.h>
 

@@ -1,8 +1,8 @@
 #include "app/editor/SyntaxDoc.h"
 
 #include "app/editor/SyntaxEditCtrl.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/WxText.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxDoc, wxDocument);
 

@@ -10,8 +10,8 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/Token.h"
 #include "interpreter/tokens/FunctionToken.h"
-#include "scheduler_ui/WindowMessages.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/controls/WindowMessages.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/settings.h>
 #include <wx/toplevel.h>

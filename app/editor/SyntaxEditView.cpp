@@ -22,10 +22,10 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
-#include "scheduler_ui/JobCommands.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/commands/JobCommands.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/busyinfo.h>
 #include <wx/printdlg.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler_ui/WindowMessages.h"
+#include "scheduler_ui/controls/WindowMessages.h"
 
 // The messages the main frame takes from other threads (LiveWindows.h): the front end's loading
 // messages (WindowMessages.h), and this one of its own.

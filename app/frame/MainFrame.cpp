@@ -12,13 +12,13 @@
 #include "data/SchedulerException.h"
 #include "helpers/QuorvaneException.h"
 #include "platform/UserSettings.h"
-#include "scheduler_ui/JobCommands.h"
-#include "scheduler_ui/JobGroupsDockPane.h"
-#include "scheduler_ui/LogsPane.h"
-#include "scheduler_ui/MenuLabels.h"
-#include "scheduler_ui/MessageBoxes.h"
-#include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/commands/JobCommands.h"
+#include "scheduler_ui/commands/MenuLabels.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/MessageBoxes.h"
+#include "scheduler_ui/controls/WxText.h"
+#include "scheduler_ui/panes/JobGroupsDockPane.h"
+#include "scheduler_ui/panes/LogsPane.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/gauge.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/frame/ChildFrame.h"
-#include "scheduler_ui/JobsView.h"
-#include "scheduler_ui/ScheduledJobsView.h"
+#include "scheduler_ui/views/JobsView.h"
+#include "scheduler_ui/views/ScheduledJobsView.h"
 
 #include <wx/docview.h>
 

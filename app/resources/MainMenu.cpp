@@ -2,8 +2,8 @@
 
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
-#include "scheduler_ui/MenuImages.h"
-#include "scheduler_ui/MenuLabels.h"
+#include "scheduler_ui/commands/MenuLabels.h"
+#include "scheduler_ui/controls/MenuImages.h"
 
 #include <wx/menu.h>
 
@@ -207,15 +207,24 @@ wxMenuBar* CreateMainMenuBar() {
 
 wxAcceleratorTable CreateMainAccelerators() {
     const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'J', kNewJob},        {wxACCEL_CTRL, 'G', kNewJobGroup},
-        {wxACCEL_CTRL, 'S', kSave},          {wxACCEL_CTRL, 'P', kPrint},
-        {wxACCEL_CTRL, 'Z', kUndo},          {wxACCEL_ALT, WXK_BACK, kUndo},
-        {wxACCEL_CTRL, 'X', kCut},           {wxACCEL_SHIFT, WXK_DELETE, kCut},
-        {wxACCEL_CTRL, 'C', kCopy},          {wxACCEL_CTRL, WXK_INSERT, kCopy},
-        {wxACCEL_CTRL, 'V', kPaste},         {wxACCEL_SHIFT, WXK_INSERT, kPaste},
-        {wxACCEL_CTRL, 'Y', kRedo},          {wxACCEL_CTRL, 'A', kSelectAllMenu},
-        {wxACCEL_NORMAL, WXK_F5, kRunJob},   {wxACCEL_NORMAL, WXK_F1, kHelp},
-        {wxACCEL_NORMAL, WXK_F6, kNextPane}, {wxACCEL_SHIFT, WXK_F6, kPreviousPane},
+        {wxACCEL_CTRL, 'J', kNewJob},
+        {wxACCEL_CTRL, 'G', kNewJobGroup},
+        {wxACCEL_CTRL, 'S', kSave},
+        {wxACCEL_CTRL, 'P', kPrint},
+        {wxACCEL_CTRL, 'Z', kUndo},
+        {wxACCEL_ALT, WXK_BACK, kUndo},
+        {wxACCEL_CTRL, 'X', kCut},
+        {wxACCEL_SHIFT, WXK_DELETE, kCut},
+        {wxACCEL_CTRL, 'C', kCopy},
+        {wxACCEL_CTRL, WXK_INSERT, kCopy},
+        {wxACCEL_CTRL, 'V', kPaste},
+        {wxACCEL_SHIFT, WXK_INSERT, kPaste},
+        {wxACCEL_CTRL, 'Y', kRedo},
+        {wxACCEL_CTRL, 'A', kSelectAllMenu},
+        {wxACCEL_NORMAL, WXK_F5, kRunJob},
+        {wxACCEL_NORMAL, WXK_F1, kHelp},
+        {wxACCEL_NORMAL, WXK_F6, kNextPane},
+        {wxACCEL_SHIFT, WXK_F6, kPreviousPane},
         // The key the menu shows for a new script, and the desktop's keys for new, open and quit.
         {wxACCEL_CTRL, 'M', kNewLarkwheelFile},
         {wxACCEL_CTRL, 'N', kNewLarkwheelFile},

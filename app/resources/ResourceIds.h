@@ -1,13 +1,13 @@
 #pragma once
 
-#include "scheduler_ui/CommandIds.h"
+#include "scheduler_ui/commands/CommandIds.h"
 
 // The numbers of Larkwheel's commands, strings, resources and controls. They are the program's
 // public names: menus, toolbars, accelerators, saved toolbar states and the help topics all refer
 // to them, so they never change.
 namespace Ids {
 
-// The commands: the one table that the scheduler's windows share (scheduler_ui/CommandIds.h).
+// The commands: the one table that the scheduler's windows share (scheduler_ui/commands/CommandIds.h).
 using namespace CommandIds;
 
 // Strings of the string table (Strings.h).

@@ -5,7 +5,7 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/context/UiDataContext.h"
 
 #include <cstdlib>
 

@@ -12,7 +12,7 @@
 #include "app/settings/RegistrySettings.h"
 #include "helpers/TextConversion.h"
 #include "platform/Version.h"
-#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/context/UiDataContext.h"
 #include "support/LayoutCheck.h"
 
 #include <wx/checkbox.h>

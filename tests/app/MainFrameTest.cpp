@@ -10,9 +10,9 @@
 #include "app/resources/ResourceIds.h"
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/LiveWindows.h"
-#include "scheduler_ui/UiDataContext.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/LiveWindows.h"
+#include "scheduler_ui/controls/WxText.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/listbox.h>

@@ -12,12 +12,12 @@
 #include "data/db/JobGroup.h"
 #include "data/db/ScheduledItem.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/JobsView.h"
-#include "scheduler_ui/JobsViewList.h"
-#include "scheduler_ui/OneTransaction.h"
-#include "scheduler_ui/ScheduledJobsView.h"
-#include "scheduler_ui/ScheduledJobsViewList.h"
-#include "scheduler_ui/UiDataContext.h"
+#include "scheduler_ui/context/OneTransaction.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/views/JobsView.h"
+#include "scheduler_ui/views/JobsViewList.h"
+#include "scheduler_ui/views/ScheduledJobsView.h"
+#include "scheduler_ui/views/ScheduledJobsViewList.h"
 
 #include <wx/aui/aui.h>
 #include <wx/uiaction.h>

@@ -4,7 +4,7 @@
 #include "app/fixtures/DesktopFixture.h"
 #include "app/frame/MainFrame.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/WxText.h"
+#include "scheduler_ui/controls/WxText.h"
 #include "support/LayoutCheck.h"
 #include "support/ShellCommand.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler_ui/SheetHeader.h"
+#include "scheduler_ui/properties/SheetHeader.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

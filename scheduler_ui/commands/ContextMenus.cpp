@@ -1,0 +1,66 @@
+#include "scheduler_ui/commands/ContextMenus.h"
+
+#include "scheduler_ui/commands/CommandIds.h"
+#include "scheduler_ui/commands/MenuLabels.h"
+#include "scheduler_ui/controls/MenuImages.h"
+
+#include <wx/window.h>
+
+namespace {
+
+std::unique_ptr<wxMenu> JobGroupsMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    MenuImages::Append(menu.get(), CommandIds::kNewJobGroup, "New Job &Group...\tCtrl+G");
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
+    menu->AppendSeparator();
+    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
+    menu->AppendSeparator();
+    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
+    return menu;
+}
+
+std::unique_ptr<wxMenu> JobsMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
+    menu->AppendSeparator();
+    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
+    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
+    menu->AppendSeparator();
+    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
+    return menu;
+}
+
+std::unique_ptr<wxMenu> ScheduledJobsMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    MenuImages::Append(menu.get(), CommandIds::kScheduledJobProperties, "Job Properties...");
+    MenuImages::Append(menu.get(), CommandIds::kCancelOccurrence, MenuLabels::kCancelOccurrence);
+    MenuImages::Append(menu.get(), CommandIds::kJobStatus, "Job Status ...");
+    return menu;
+}
+
+} // namespace
+
+std::unique_ptr<wxMenu> CreateContextMenu(int menuId) {
+    switch (menuId) {
+    case MenuIds::kJobGroups:
+        return JobGroupsMenu();
+    case MenuIds::kJobs:
+        return JobsMenu();
+    case MenuIds::kScheduledJobs:
+        return ScheduledJobsMenu();
+    default:
+        return nullptr;
+    }
+}
+
+bool ShowContextMenu(wxWindow& owner, int menuId, const wxPoint& screenPosition) {
+    std::unique_ptr<wxMenu> menu = CreateContextMenu(menuId);
+    if (!menu) {
+        return false;
+    }
+    menu->UpdateUI(owner.GetEventHandler());
+    owner.PopupMenu(menu.get(), screenPosition == wxDefaultPosition ? wxDefaultPosition
+                                                                    : owner.ScreenToClient(screenPosition));
+    return true;
+}

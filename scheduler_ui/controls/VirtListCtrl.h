@@ -1,0 +1,99 @@
+#pragma once
+
+#include "helpers/Threading.h"
+#include "scheduler_ui/controls/BaseListCtrl2.h"
+#include "scheduler_ui/controls/LiveWindows.h"
+#include "scheduler_ui/controls/PollingThread.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A list that keeps no rows itself: it asks its subclass for the text and image of each visible
+// cell, and a refresh thread of its own asks the subclass whether new data is due and lets it load
+// the data, then posts kListDataReady to the list, whose UI-thread handler puts the loaded rows in
+// place (TakeLoadedRows) and sets the row count.
+//
+// The shown rows change only on the UI thread, so a selected row index always names the row the
+// user chose. The selection follows the rows by their ids (GetRowId) whenever they are replaced or
+// reordered: a row that is still there stays selected wherever it moved, a row that is gone drops
+// out of the selection. Rows without an id keep their selection by place.
+//
+// The thread wakes on the objects of its wait list (every 500 ms) or once a second without them,
+// and checks every GetRefreshInterval. The list's lock is recursive and guards the subclass's
+// rows: LoadData takes it around every change of them, and GetItemText, GetItemImage and
+// GetRowCount take it on the UI thread. Code on the thread never sends to a window while it holds
+// the lock (posting is fine).
+//
+// The thread calls the subclass's hooks, so every subclass that overrides a thread hook stops the
+// thread (Stop) first thing in its destructor, before its own members go.
+class VirtListCtrl : public BaseListCtrl2 {
+public:
+    VirtListCtrl();
+    ~VirtListCtrl() override;
+
+    // Creates the report-style virtual list window, its columns (CreateColumns) and starts the
+    // refresh thread; false when the window cannot be created. A thread that cannot be started
+    // is not reported: the list then shows only what its owner puts there.
+    bool Create(wxWindow* parent, wxWindowID id);
+    // Stops the refresh thread; nothing when none runs.
+    void Stop();
+    bool Destroy() override;
+
+    // Adds an object whose signal makes the thread check at once; may be called while it runs.
+    void AddWaitHandle(Platform::WaitableObject* handle);
+    Threading::CriticalSection& GetLock() const { return lock_; }
+    WindowHandle GetLiveHandle() const { return live_.Handle(); }
+    bool HasRefreshThread() const { return thread_.HasThread(); }
+
+    // The texts of cells are cut to this many characters.
+    static constexpr size_t kMaxCellText = 255;
+
+protected:
+    // UI thread.
+    virtual std::u16string GetItemText(int row, int column) const;
+    virtual int GetItemImage(int row, int column) const;
+    virtual int GetRowCount() const;
+    virtual void OnColumnClick(int column);
+    virtual void CreateColumns();
+    // The id that names the row across reloads; "" for a row that keeps its selection by its place.
+    virtual std::u16string GetRowId(int row) const;
+    // Puts the rows that the last LoadData prepared in place of the shown ones (lock held).
+    virtual void TakeLoadedRows();
+    // Refresh thread.
+    virtual uint32_t GetRefreshInterval();
+    virtual bool NeedsRefresh();
+    virtual void LoadData();
+
+    // Makes the thread check at its next wake-up, as if the interval had passed.
+    void ForceNextCheck() { thread_.RequestPass(); }
+    // Refresh thread: whether the list is closing, so that a long load stops early; and tells the UI
+    // thread that a part of a load is ready (LoadData may hand its rows over in several parts; the
+    // thread tells the UI thread once more after LoadData).
+    bool IsStopping() const { return thread_.IsStopping(); }
+    void PostDataReady();
+    // Sets the row count from GetRowCount and repaints.
+    void ShowRowCount();
+    // UI thread: runs `change`, which replaces or reorders the rows, under the lock, then shows the
+    // new row count with the rows of the earlier selection selected again by their ids, and the
+    // current (focused) row on the row it was on (on the first selected row when that one is gone).
+    void ChangeRowsKeepingSelection(const std::function<void()>& change);
+
+private:
+    struct RowKey;
+    RowKey KeyOf(long row) const;
+    bool Names(const RowKey& key, int row) const;
+    void MoveCurrentTo(int row);
+
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+    void OnDataReady(wxThreadEvent& event);
+    void OnColumnClickEvent(wxListEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void RefreshPass();
+
+    mutable Threading::CriticalSection lock_;
+    PollingThread thread_;
+    LiveWindow live_{this};
+};

@@ -1,0 +1,148 @@
+#include "scheduler_ui/panes/JobGroupsTreeCtrl.h"
+
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/TreeItemValue.h"
+#include "scheduler_ui/controls/WxText.h"
+
+CJobGroupsTreeCtrl::~CJobGroupsTreeCtrl() {
+    Stop();
+}
+
+bool CJobGroupsTreeCtrl::NeedsRefresh() {
+    auto updater = data_.GetUpdater();
+    if (!updater) {
+        return false;
+    }
+    Threading::ScopedLock hold(&GetLock());
+    return updater->GetJobGroupsVersion() > lastGroupsVersion_ ||
+           updater->GetJobsVersion() > lastJobsVersion_;
+}
+
+void CJobGroupsTreeCtrl::LoadData() {
+    auto updater = data_.GetUpdater();
+    if (!updater) {
+        return;
+    }
+    Threading::ScopedLock hold(&GetLock());
+    // The versions are read before the copies: a reload in between only causes one more load.
+    int groupsVersion = updater->GetJobGroupsVersion();
+    int jobsVersion = updater->GetJobsVersion();
+    auto groups = std::make_unique<GroupMap>();
+    updater->CopyJobGroups(*groups);
+    auto jobs = std::make_unique<JobMap>();
+    updater->CopyJobs(*jobs);
+    loadedGroups_ = std::move(groups);
+    loadedJobs_ = std::move(jobs);
+    lastGroupsVersion_ = groupsVersion;
+    lastJobsVersion_ = jobsVersion;
+}
+
+void CJobGroupsTreeCtrl::RebuildTree() {
+    Threading::ScopedLock hold(&GetLock());
+    if (!loadedGroups_ || !loadedJobs_) {
+        return;
+    }
+    // Read through the shown copies, whose serials the items carry.
+    const std::u16string selectedGroup = GetSelectedJobGroupId();
+    const std::u16string selectedJob = GetSelectedJobId();
+    groups_ = std::move(*loadedGroups_);
+    jobs_ = std::move(*loadedJobs_);
+    loadedGroups_.reset();
+    loadedJobs_.reset();
+
+    Freeze();
+    DeleteAllItems();
+    items_.clear();
+    groupSerials_.clear();
+    wxTreeItemId root = AddRoot("Job Groups", kGroupImage, kGroupImage, new TreeItemValue(0));
+    SetItemBold(root);
+    items_[0] = root;
+    AddGroups(root, u"");
+    AddUnreachableGroups(root);
+    AddJobs();
+    UnselectAll();
+    SelectById(selectedGroup, selectedJob);
+    Thaw();
+}
+
+// Depth first from the top level. A group already placed is skipped, so a loop of parents ends.
+void CJobGroupsTreeCtrl::AddGroups(const wxTreeItemId& parent, const std::u16string& parentId) {
+    for (const auto& [serial, group] : groups_) {
+        if (group->GetParentJobGroupID() != parentId || groupSerials_.count(group->GetJobGroupID()) != 0) {
+            continue;
+        }
+        AddGroupItem(parent, serial, *group);
+    }
+    Expand(parent);
+}
+
+// A group whose parents never reach the top (a missing parent or a loop) goes under the root with
+// its descendants, the first of a loop standing for the rest.
+void CJobGroupsTreeCtrl::AddUnreachableGroups(const wxTreeItemId& root) {
+    for (const auto& [serial, group] : groups_) {
+        if (groupSerials_.count(group->GetJobGroupID()) != 0) {
+            continue;
+        }
+        AddGroupItem(root, serial, *group);
+    }
+}
+
+// The group's item below `parent`, then its sub-groups below that.
+void CJobGroupsTreeCtrl::AddGroupItem(const wxTreeItemId& parent, int serial,
+                                      const Scheduler::Db::JobGroup& group) {
+    wxTreeItemId item = AppendItem(parent, ToWx(group.GetJobGroupName()), kGroupImage, kGroupImage,
+                                   new TreeItemValue(serial));
+    items_[serial] = item;
+    groupSerials_[group.GetJobGroupID()] = serial;
+    AddGroups(item, group.GetJobGroupID());
+}
+
+void CJobGroupsTreeCtrl::AddJobs() {
+    for (const auto& [serial, job] : jobs_) {
+        auto group = groupSerials_.find(job->GetJobGroupID());
+        int parentSerial = group == groupSerials_.end() ? 0 : group->second;
+        items_[-serial] = AppendItem(items_[parentSerial], ToWx(job->GetJobName()), kJobImage, kJobImage,
+                                     new TreeItemValue(-serial));
+    }
+}
+
+void CJobGroupsTreeCtrl::SelectById(const std::u16string& groupId, const std::u16string& jobId) {
+    int value = 0;
+    if (!groupId.empty()) {
+        auto found = groupSerials_.find(groupId);
+        value = found == groupSerials_.end() ? 0 : found->second;
+    } else if (!jobId.empty()) {
+        for (const auto& [serial, job] : jobs_) {
+            if (job->GetJobID() == jobId) {
+                value = -serial;
+            }
+        }
+    }
+    auto item = items_.find(value);
+    if (value != 0 && item != items_.end()) {
+        SelectItem(item->second);
+    }
+}
+
+int CJobGroupsTreeCtrl::SelectedValue() const {
+    return GetTreeItemValue(*this, GetSelection());
+}
+
+std::u16string CJobGroupsTreeCtrl::GetSelectedJobGroupId() const {
+    Threading::ScopedLock hold(&GetLock());
+    auto found = groups_.find(SelectedValue());
+    return found == groups_.end() ? u"" : found->second->GetJobGroupID();
+}
+
+std::u16string CJobGroupsTreeCtrl::GetSelectedJobId() const {
+    Threading::ScopedLock hold(&GetLock());
+    auto found = jobs_.find(-SelectedValue());
+    return found == jobs_.end() ? u"" : found->second->GetJobID();
+}
+
+void CJobGroupsTreeCtrl::RequestRefresh() {
+    Threading::ScopedLock hold(&GetLock());
+    lastGroupsVersion_ = -1;
+    lastJobsVersion_ = -1;
+    ForceNextCheck();
+}

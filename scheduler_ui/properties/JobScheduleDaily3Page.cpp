@@ -1,0 +1,82 @@
+#include "scheduler_ui/properties/JobScheduleDaily3Page.h"
+
+#include "data/db/ScheduledItem.h"
+#include "scheduler_ui/controls/PageLayout.h"
+#include "scheduler_ui/controls/Pickers.h"
+#include "scheduler_ui/properties/ScheduleRules.h"
+
+#include <wx/stattext.h>
+
+namespace {
+
+// The daily page, its branch page and this page stay when the choice changes.
+constexpr int kPagesKept = 3;
+
+} // namespace
+
+CJobScheduleDaily3Page::CJobScheduleDaily3Page()
+    : CJobScheduleWizardPage("Job Execution Schedule", "The Job will occur mulitple times in an hour") {}
+
+void CJobScheduleDaily3Page::CreateControls(wxPanel* window) {
+    choice_ = std::make_unique<RadioChoice>(window);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(choice_->Add(kEachFive, "Each 5 minutes"), 0, wxBOTTOM, 8);
+    auto* each = new wxBoxSizer(wxHORIZONTAL);
+    each->Add(choice_->Add(kEach, "Each"), 0, wxALIGN_CENTER_VERTICAL);
+    step_ = NewNumberPicker(window, kStep, 1, 15, 1);
+    each->Add(step_, 0, wxLEFT | wxRIGHT, 6);
+    each->Add(new wxStaticText(window, wxID_ANY, "minute(s)"), 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(each);
+    SetPageContent(window, column);
+    for (int choice : {kEveryFiveMinutes, kEveryNMinutes}) {
+        choice_->Button(choice)->Bind(wxEVT_RADIOBUTTON,
+                                      [this, choice](wxCommandEvent&) { SetNextPage(choice); });
+    }
+}
+
+bool CJobScheduleDaily3Page::OnInitDialog() {
+    if (!IsEditing()) {
+        SetNextPage(kNone);
+        return true;
+    }
+    try {
+        int step = Item().GetMinuteRecurrenceStep();
+        if (step == 5) {
+            choice_->Check(kEveryFiveMinutes);
+            SetNextPage(kEveryFiveMinutes);
+        } else {
+            ShowNumber(*step_, step);
+            choice_->Check(kEveryNMinutes);
+            SetNextPage(kEveryNMinutes);
+        }
+    } catch (const Scheduler::Exception& error) {
+        ShowPresetError(error);
+    }
+    return true;
+}
+
+void CJobScheduleDaily3Page::SetNextPage(int choice) {
+    step_->Disable();
+    ReplaceFollowingPages(kPagesKept, choice == kNone ? nullptr : &weekdays_);
+    if (choice == kEveryNMinutes) {
+        step_->Enable();
+    }
+    RequestButtons(choice == kNone ? CBasePropertySheet::kBack : kBackAndNext);
+}
+
+bool CJobScheduleDaily3Page::OnSetActive() {
+    SetNextPage(choice_->Checked());
+    return CJobScheduleWizardPage::OnSetActive();
+}
+
+int CJobScheduleDaily3Page::OnWizardNext() {
+    switch (choice_->Checked()) {
+    case kEveryFiveMinutes:
+        ScheduleRules::WriteEveryFiveMinutes(Item());
+        break;
+    case kEveryNMinutes:
+        ScheduleRules::WriteEveryNMinutes(Item(), step_->GetValue());
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "scheduler_ui/properties/JobScheduleDailyPage.h"
+
+#include "data/db/ScheduledItem.h"
+#include "scheduler_ui/controls/PageLayout.h"
+#include "scheduler_ui/controls/Pickers.h"
+#include "scheduler_ui/properties/ScheduleRules.h"
+
+namespace {
+
+// The wizard's first page and this page stay when the choice changes.
+constexpr int kPagesKept = 2;
+
+} // namespace
+
+CJobScheduleDailyPage::CJobScheduleDailyPage()
+    : CJobScheduleWizardPage("Job Execution Schedule", "The job will occur each day") {}
+
+void CJobScheduleDailyPage::CreateControls(wxPanel* window) {
+    choice_ = std::make_unique<RadioChoice>(window);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* once = new wxBoxSizer(wxHORIZONTAL);
+    once->Add(choice_->Add(kOnceADay, "Once a Day at"), 0, wxALIGN_CENTER_VERTICAL);
+    time_ = NewTimePicker(window, kTime, 0, 0);
+    once->Add(time_, 0, wxLEFT, 6);
+    column->Add(once, 0, wxBOTTOM, 10);
+    column->Add(choice_->Add(kMultipleADay, "Multiple times a Day"), 0, wxBOTTOM, 10);
+    column->Add(choice_->Add(kMultipleAnHour, "Multiple times an hour"));
+    SetPageContent(window, column);
+    for (int choice : {kOnce, kTimesADay, kTimesAnHour}) {
+        choice_->Button(choice)->Bind(wxEVT_RADIOBUTTON,
+                                      [this, choice](wxCommandEvent&) { SetNextPage(choice); });
+    }
+}
+
+bool CJobScheduleDailyPage::OnInitDialog() {
+    if (!IsEditing()) {
+        SetNextPage(kNone);
+        return true;
+    }
+    try {
+        const Scheduler::Db::ScheduledItem& item = Item();
+        if (item.IsDailyAt()) {
+            choice_->Check(kOnce);
+            PresetTime(*time_);
+            SetNextPage(kOnce);
+        } else if (item.IsHourlyAt() || item.IsEveryNHours()) {
+            choice_->Check(kTimesADay);
+            SetNextPage(kTimesADay);
+        } else if (item.IsEveryNMinutes()) {
+            choice_->Check(kTimesAnHour);
+            SetNextPage(kTimesAnHour);
+        }
+    } catch (const Scheduler::Exception& error) {
+        ShowPresetError(error);
+    }
+    return true;
+}
+
+void CJobScheduleDailyPage::SetNextPage(int choice) {
+    time_->Disable();
+    CBasePropertyPage* next = nullptr;
+    switch (choice) {
+    case kOnce:
+        next = &weekdays_;
+        time_->Enable();
+        break;
+    case kTimesADay:
+        next = &daily2_;
+        break;
+    case kTimesAnHour:
+        next = &daily3_;
+        break;
+    }
+    ReplaceFollowingPages(kPagesKept, next);
+    RequestButtons(next == nullptr ? 0 : kBackAndNext);
+}
+
+// Coming back to this page keeps the pages behind it, so a weekdays page keeps its boxes.
+bool CJobScheduleDailyPage::OnSetActive() {
+    RequestButtons(choice_->Checked() == kNone ? CBasePropertySheet::kBack : kBackAndNext);
+    return CJobScheduleWizardPage::OnSetActive();
+}
+
+int CJobScheduleDailyPage::OnWizardNext() {
+    if (choice_->Checked() == kOnce) {
+        ScheduleRules::WriteDailyAt(Item(), time_->GetHour(), time_->GetMinute());
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scheduler_ui/controls/RadioChoice.h"
+#include "scheduler_ui/properties/JobScheduleDaily2Page.h"
+#include "scheduler_ui/properties/JobScheduleDaily3Page.h"
+#include "scheduler_ui/properties/JobScheduleDaily4Page.h"
+
+#include <memory>
+
+class TimePicker;
+
+// The first page of the daily path: once a day at a time (its weekdays page follows), multiple
+// times a day or multiple times an hour (their branch pages follow).
+class CJobScheduleDailyPage : public CJobScheduleWizardPage {
+public:
+    enum ControlId { kOnceADay = 1096, kTime = 1094, kMultipleADay = 1115, kMultipleAnHour = 1116 };
+    enum Choice { kNone = -1, kOnce = 0, kTimesADay = 1, kTimesAnHour = 2 };
+    CJobScheduleDailyPage();
+
+    bool OnSetActive() override;
+    int OnWizardNext() override;
+    void SetNextPage(int choice);
+
+    RadioChoice& GetChoice() const { return *choice_; }
+    TimePicker* GetTimePicker() const { return time_; }
+    CJobScheduleDaily2Page& GetDaily2Page() { return daily2_; }
+    CJobScheduleDaily3Page& GetDaily3Page() { return daily3_; }
+    CJobScheduleDaily4Page& GetWeekdaysPage() { return weekdays_; }
+
+protected:
+    void CreateControls(wxPanel* window) override;
+    bool OnInitDialog() override;
+
+private:
+    std::unique_ptr<RadioChoice> choice_;
+    TimePicker* time_ = nullptr;
+    CJobScheduleDaily2Page daily2_;
+    CJobScheduleDaily3Page daily3_;
+    CJobScheduleDaily4Page weekdays_;
+};

@@ -1,0 +1,267 @@
+#include "scheduler_ui/views/ScheduledJobsViewList.h"
+
+#include "data/RunStatus.h"
+#include "data/db/DataObjectVersion.h"
+#include "data/db/ExpandedScheduledItem.h"
+#include "data/db/Setting.h"
+#include "scheduler_ui/context/LocalDay.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/controls/LoadingNotice.h"
+#include "scheduler_ui/controls/RowOrder.h"
+#include "scheduler_ui/controls/TimeText.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+// A number of days from the Settings table, or the default when there is no such row. Read over
+// the list's own connection: the UI thread's connection is no thread's to share.
+int64_t DaysSetting(DataManager::Database& database, const std::u16string& name, int32_t fallback) {
+    Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(name, database);
+    return setting.Exists(database) ? setting.GetFieldInt(u"SettingValue") : fallback;
+}
+
+const RowOrder::ColumnKinds& SortColumns() {
+    static const RowOrder::ColumnKinds kColumns{
+        {u"JobID", RowOrder::Kind::Text},
+        {u"JobName", RowOrder::Kind::Text},
+        {u"JobDescription", RowOrder::Kind::Text},
+        {u"JobGroupID", RowOrder::Kind::Text},
+        {u"ScheduledItemID", RowOrder::Kind::Text},
+        {u"ScheduledItemDescription", RowOrder::Kind::Text},
+        {u"ExpandedScheduledItemID", RowOrder::Kind::Text},
+        {u"JobInstanceID", RowOrder::Kind::Text},
+        {u"JobInstanceStatusDescription", RowOrder::Kind::Text},
+        {u"OccurrenceDateTime", RowOrder::Kind::Integer64},
+        {u"InvokedDateTime", RowOrder::Kind::Integer64},
+        {u"StartedAt", RowOrder::Kind::Integer64},
+        {u"FinishedAt", RowOrder::Kind::Integer64},
+        {u"Status", RowOrder::Kind::Integer},
+        {u"JobIsActive", RowOrder::Kind::Flag},
+        {u"ScheduledItemIsActive", RowOrder::Kind::Flag},
+    };
+    return kColumns;
+}
+
+// A page's rows as the list keeps them.
+std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsViewRow>>
+Packed(const Scheduler::DbView::Search::ExpandedJobsViewPages::Rows& page) {
+    std::vector<std::unique_ptr<Scheduler::DbView::ExpandedJobsViewRow>> rows;
+    rows.reserve(page.size());
+    for (const auto& row : page) {
+        rows.push_back(std::make_unique<Scheduler::DbView::ExpandedJobsViewRow>(*row));
+    }
+    return rows;
+}
+
+Scheduler::DbView::Search::ExpandedJobsViewPages::Key
+PageKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
+    return {row.GetFieldInt64(u"OccurrenceDateTime"),
+            std::u16string(row.GetField(u"ExpandedScheduledItemID"))};
+}
+
+} // namespace
+
+CScheduledJobsViewList::CScheduledJobsViewList(const UiDataContext& data)
+    : database_(data.NewMainConnection()), mainFrame_(data.GetMainFrameWindow()),
+      versionTable_(Scheduler::Db::ExpandedScheduledItem().GetTableName()) {}
+
+CScheduledJobsViewList::~CScheduledJobsViewList() {
+    Stop();
+}
+
+void CScheduledJobsViewList::CreateColumns() {
+    AppendColumn("Job Name", wxLIST_FORMAT_LEFT, 150);
+    AppendColumn("Scheduled for", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
+    AppendColumn("Status", wxLIST_FORMAT_LEFT, 90);
+    AppendColumn("Status Description", wxLIST_FORMAT_LEFT, 180);
+    AppendColumn("Started at", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
+    AppendColumn("Finished at", wxLIST_FORMAT_LEFT, TimeColumnWidth(150));
+}
+
+std::u16string CScheduledJobsViewList::GetItemText(int row, int column) const {
+    Threading::ScopedLock hold(&GetLock());
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return u"";
+    }
+    const Row& occurrence = *rows_[row];
+    auto timeOrEmpty = [&](const char16_t* column) {
+        int64_t time = occurrence.GetFieldInt64(column);
+        return time == 0 ? std::u16string() : FormatTimeText(time);
+    };
+    switch (column) {
+    case kJobName:
+        return std::u16string(occurrence.GetField(u"JobName"));
+    case kScheduledFor:
+        return FormatTimeText(occurrence.GetFieldInt64(u"OccurrenceDateTime"));
+    case kStatus:
+        return Scheduler::RunStatus::Text(occurrence.GetFieldInt(u"Status"));
+    case kStatusDescription:
+        return std::u16string(occurrence.GetField(u"JobInstanceStatusDescription"));
+    case kStartedAt:
+        return timeOrEmpty(u"StartedAt");
+    case kFinishedAt:
+        return timeOrEmpty(u"FinishedAt");
+    default:
+        return u"";
+    }
+}
+
+int CScheduledJobsViewList::GetItemImage(int row, int column) const {
+    Threading::ScopedLock hold(&GetLock());
+    if (column != kJobName || row < 0 || row >= static_cast<int>(rows_.size())) {
+        return -1;
+    }
+    // The status pictures are in the order of the codes.
+    int status = rows_[row]->GetFieldInt(u"Status");
+    return Scheduler::RunStatus::IsKnown(status) ? status : -1;
+}
+
+int CScheduledJobsViewList::GetRowCount() const {
+    Threading::ScopedLock hold(&GetLock());
+    return static_cast<int>(rows_.size());
+}
+
+void CScheduledJobsViewList::RequestRefresh() {
+    Threading::ScopedLock hold(&GetLock());
+    seenVersion_ = -1;
+    ForceNextCheck();
+}
+
+bool CScheduledJobsViewList::NeedsRefresh() {
+    int32_t version = Scheduler::Db::DataObjectVersion::GetVersion(*database_, versionTable_);
+    Threading::ScopedLock hold(&GetLock());
+    return version > seenVersion_;
+}
+
+void CScheduledJobsViewList::LoadData() {
+    LoadingNotice notice(mainFrame_);
+    int64_t pastDays = DaysSetting(*database_, u"NumberOfPastDays", 1);
+    int64_t futureDays = DaysSetting(*database_, u"NumberOfFutureDays", 365);
+    LocalDay today = LocalDayOf(SecondsNow());
+    int64_t start = today.midnight - pastDays * kSecondsPerDay;
+    int64_t end = today.lastSecond + futureDays * kSecondsPerDay;
+
+    // The version is read before the first page: a change committed during the load only causes
+    // one more load, never a missed one.
+    int32_t version = Scheduler::Db::DataObjectVersion::GetVersion(*database_, versionTable_);
+    size_t pageSize;
+    {
+        Threading::ScopedLock hold(&GetLock());
+        pageSize = pageSize_;
+    }
+    Pages pages(start, end, pageSize);
+    bool first = true;
+    while (!pages.AtEnd()) {
+        if (IsStopping()) {
+            return; // the list is closing; a reload would start afresh
+        }
+        Rows rows = Packed(pages.Next(*database_));
+        HandOver({std::move(rows), first, pages.AtEnd(), pages.LastKey(), start, end});
+        first = false;
+    }
+    Threading::ScopedLock hold(&GetLock());
+    seenVersion_ = version;
+}
+
+void CScheduledJobsViewList::HandOver(Page page) {
+    const bool last = page.last;
+    {
+        Threading::ScopedLock hold(&GetLock());
+        pages_.push_back(std::move(page));
+    }
+    if (!last) {
+        PostDataReady(); // the thread tells of the last page itself
+    }
+}
+
+// On the UI thread, so a column clicked during the load orders the new rows too.
+void CScheduledJobsViewList::TakeLoadedRows() {
+    std::vector<Page> pages = std::move(pages_);
+    pages_.clear();
+    for (Page& page : pages) {
+        PutPage(page);
+    }
+}
+
+void CScheduledJobsViewList::PutPage(Page& page) {
+    if (page.first) {
+        replacedUpTo_.reset();
+        windowStart_ = page.windowStart;
+        windowEnd_ = page.windowEnd;
+    }
+    // The rows of the earlier load in this page's stretch go: those after the rows this load has
+    // put in place, up to the page's last key (to the end of the window for the last page).
+    auto replaced = [&](const std::unique_ptr<Row>& row) {
+        const Pages::Key key = PageKeyOf(*row);
+        const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(key, *replacedUpTo_);
+        return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(key, *page.end));
+    };
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), replaced), rows_.end());
+    MergeRows(page.rows);
+    if (page.end) {
+        replacedUpTo_ = page.end;
+    }
+}
+
+std::u16string CScheduledJobsViewList::GetRowId(int row) const {
+    return row >= 0 && row < static_cast<int>(rows_.size())
+               ? std::u16string(rows_[row]->GetField(u"ExpandedScheduledItemID"))
+               : u"";
+}
+
+void CScheduledJobsViewList::SortRows() {
+    RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_);
+}
+
+void CScheduledJobsViewList::MergeRows(Rows& added) {
+    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_);
+}
+
+void CScheduledJobsViewList::OnColumnClick(int column) {
+    static const char16_t* const kSortColumns[] = {u"JobName",   u"OccurrenceDateTime",
+                                                   u"Status",    u"JobInstanceStatusDescription",
+                                                   u"StartedAt", u"FinishedAt"};
+    ChangeRowsKeepingSelection([this, column] {
+        if (column >= kJobName && column <= kFinishedAt) {
+            sortColumn_ = kSortColumns[column];
+        }
+        ascending_ = !ascending_;
+        SortRows();
+    });
+}
+
+std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CScheduledJobsViewList::CopyRow(int row) const {
+    Threading::ScopedLock hold(&GetLock());
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return nullptr;
+    }
+    return rows_[row]->ToView();
+}
+
+std::vector<int> CScheduledJobsViewList::SelectedRows() const {
+    std::vector<int> rows;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
+int64_t CScheduledJobsViewList::GetWindowStart() const {
+    Threading::ScopedLock hold(&GetLock());
+    return windowStart_;
+}
+
+int64_t CScheduledJobsViewList::GetWindowEnd() const {
+    Threading::ScopedLock hold(&GetLock());
+    return windowEnd_;
+}
+
+void CScheduledJobsViewList::SetPageSize(size_t rows) {
+    Threading::ScopedLock hold(&GetLock());
+    pageSize_ = rows;
+}

@@ -1,0 +1,304 @@
+// The Scheduled Jobs view against a real scheduler service.
+#include "scheduler_ui/views/ScheduledJobsView.h"
+
+#include "data/db/Setting.h"
+#include "scheduler_ui/commands/CommandIds.h"
+#include "scheduler_ui/context/LocalDay.h"
+#include "scheduler_ui/controls/TimeText.h"
+#include "scheduler_ui/controls/WindowMessages.h"
+#include "scheduler_ui/controls/WxText.h"
+#include "scheduler_ui/fixtures/FrontEndFixture.h"
+#include "scheduler_ui/fixtures/ListActions.h"
+#include "scheduler_ui/fixtures/MessageRecorder.h"
+#include "scheduler_ui/fixtures/TimeZone.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<wxString>;
+constexpr int64_t kDay = 86400;
+
+class ScheduledJobsViewTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // The list reports its loads to the main frame's window, which the updater's start names.
+        data.StartUpdaterThread(mainFrame.Handle());
+        midnight = LocalDayOf(SecondsNow()).midnight;
+    }
+
+    void TearDown() override {
+        if (frame) {
+            frame->Destroy();
+            GuiSession::PumpUntil([this] { return !frame; });
+        }
+        FrontEndTest::TearDown();
+    }
+
+    void OpenView() {
+        frame = new wxFrame(nullptr, wxID_ANY, "frame");
+        view = new CScheduledJobsView(commands);
+        ASSERT_TRUE(view->Create(frame));
+        frame->Show();
+    }
+
+    // An occurrence of a job of its own name; answers the occurrence's id.
+    std::u16string Occurrence(const std::u16string& name, int64_t when, int32_t status = 0,
+                              const std::u16string& runText = u"", int32_t runStatus = -1) {
+        std::u16string job = SaveJob(name);
+        std::u16string run = runStatus < 0 ? u"" : SaveRun(job, runStatus, when + 5, when + 65, runText);
+        return SaveOccurrence(SaveRule(job), when, status, run);
+    }
+
+    void SaveSetting(const std::u16string& name, const std::u16string& value) {
+        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(name, *mainDb);
+        setting.SetField(u"SettingValue", value);
+        setting.Save(*mainDb);
+    }
+
+    wxListCtrl& List() { return *view->GetList(); }
+    Texts Names() { return ColumnTexts(List(), CScheduledJobsViewList::kJobName); }
+    bool ShowsNames(const Texts& names) {
+        return GuiSession::PumpUntil([&] { return Names() == names; });
+    }
+    int ImageOf(int row) {
+        wxListItem item;
+        item.SetId(row);
+        item.SetColumn(0);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        List().GetItem(item);
+        return item.GetImage();
+    }
+    bool Enabled(int command) {
+        wxUpdateUIEvent event(command);
+        view->EnableCommand(event);
+        return event.GetEnabled();
+    }
+
+    TimeZone utc{"UTC0"};
+    MessageRecorder mainFrame{WindowMessages::kLoadingData};
+    int64_t midnight = 0;
+    wxWeakRef<wxFrame> frame;
+    CScheduledJobsView* view = nullptr;
+};
+
+TEST_F(ScheduledJobsViewTest, TheWindowRunsFromYesterdayToAYearAheadNewestFirst) {
+    Occurrence(u"Two days ago", midnight - 2 * kDay + 3600);
+    Occurrence(u"Yesterday", midnight - kDay);
+    Occurrence(u"Today", midnight + 3600);
+    Occurrence(u"In a year", midnight + 365 * kDay + kDay - 1);
+    Occurrence(u"Too far", midnight + 366 * kDay);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"In a year", "Today", "Yesterday"})) << Names().size();
+    EXPECT_EQ(view->GetList()->GetWindowStart(), midnight - kDay);
+    EXPECT_EQ(view->GetList()->GetWindowEnd(), midnight + kDay - 1 + 365 * kDay);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() >= 2; }));
+    EXPECT_EQ(mainFrame.Received()[0], 1);
+    EXPECT_EQ(mainFrame.Received()[1], 0);
+}
+
+TEST_F(ScheduledJobsViewTest, SettingsOfZeroDaysKeepTheWindowToToday) {
+    SaveSetting(u"NumberOfPastDays", u"0");
+    SaveSetting(u"NumberOfFutureDays", u"0");
+    Occurrence(u"Yesterday", midnight - 1);
+    Occurrence(u"Today", midnight);
+    Occurrence(u"Tomorrow", midnight + kDay);
+    OpenView();
+    EXPECT_TRUE(ShowsNames({"Today"})) << Names().size();
+}
+
+TEST_F(ScheduledJobsViewTest, CellsShowStatusTimesAndNoRunTimesBeforeARun) {
+    Occurrence(u"Waiting", midnight + 3600);
+    Occurrence(u"Done", midnight + 7200, 1, u"all well", 1);
+    Occurrence(u"Strange", midnight + 10800, 11);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Strange", "Done", "Waiting"}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatus),
+              (Texts{"Unknown", "Succeeded", "Scheduled"}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatusDescription), (Texts{"", "all well", ""}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kScheduledFor)[2],
+              ToWx(FormatTimeText(midnight + 3600)));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStartedAt),
+              (Texts{"", ToWx(FormatTimeText(midnight + 7205)), ""}));
+    EXPECT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kFinishedAt)[1],
+              ToWx(FormatTimeText(midnight + 7265)));
+    for (int column : {CScheduledJobsViewList::kScheduledFor, CScheduledJobsViewList::kStartedAt,
+                       CScheduledJobsViewList::kFinishedAt}) {
+        const wxString time = ColumnTexts(List(), CScheduledJobsViewList::kStartedAt)[1];
+        EXPECT_GT(List().GetColumnWidth(column), List().GetTextExtent(time).GetWidth())
+            << "column " << column << " cuts a whole time";
+    }
+    EXPECT_EQ(ImageOf(0), -1) << "no icon outside the known codes";
+    EXPECT_EQ(ImageOf(1), 1);
+    EXPECT_EQ(ImageOf(2), 0);
+}
+
+TEST_F(ScheduledJobsViewTest, ColumnClicksSortByTheirColumnTogglingTheDirection) {
+    Occurrence(u"A", midnight + 100, 1, u"zebra", 1);
+    Occurrence(u"B", midnight + 200, 3, u"apple", 3);
+    Occurrence(u"C", midnight + 300);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"C", "B", "A"}));
+    ClickColumn(List(), CScheduledJobsViewList::kStatusDescription);
+    EXPECT_EQ(Names(), (Texts{"C", "B", "A"})) << "ascending: empty, apple, zebra";
+    ClickColumn(List(), CScheduledJobsViewList::kStatus);
+    EXPECT_EQ(Names(), (Texts{"B", "A", "C"})) << "descending by status code";
+    ClickColumn(List(), CScheduledJobsViewList::kJobName);
+    EXPECT_EQ(Names(), (Texts{"A", "B", "C"}));
+}
+
+TEST_F(ScheduledJobsViewTest, CancelCancelsWaitingOccurrencesAndAbortsRunningOnesTogether) {
+    std::u16string waiting = Occurrence(u"Waiting", midnight + 100);
+    std::u16string running = Occurrence(u"Running", midnight + 200, 6, u"busy", 6);
+    Occurrence(u"Done", midnight + 300, 1, u"ok", 1);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Done", "Running", "Waiting"}));
+    SelectRows(List(), {0, 1});
+    EXPECT_FALSE(Enabled(CommandIds::kCancelOccurrence)) << "a finished run is among them";
+    SelectRows(List(), {1, 2});
+    EXPECT_TRUE(Enabled(CommandIds::kCancelOccurrence));
+    EXPECT_FALSE(Enabled(CommandIds::kJobStatus)) << "two rows";
+
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, u"Are you sure you want to cancel/abort the selected job occurrence(s)?");
+    EXPECT_EQ(boxes.boxes[0].caption, u"Larkwheel");
+    EXPECT_EQ(boxes.boxes[0].defaultAnswer, Platform::IDNO);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 0);
+
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 7);
+    Scheduler::Db::ExpandedScheduledItem runningOccurrence(running, *mainDb);
+    EXPECT_EQ(Scheduler::Db::JobInstance(runningOccurrence.GetJobInstanceID(), *mainDb)
+                  .GetFieldInt(u"JobInstanceStatus"),
+              9);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] {
+        return ColumnTexts(List(), CScheduledJobsViewList::kStatus) ==
+               Texts{"Succeeded", "Abort initiated", "Cancelled"};
+    })) << "the change events reload the list";
+}
+
+TEST_F(ScheduledJobsViewTest, CancelLeavesWhatMovedOnSinceTheListLookedAndSaysSo) {
+    std::u16string waiting = Occurrence(u"Waiting", midnight + 100);
+    std::u16string running = Occurrence(u"Running", midnight + 200, 6, u"busy", 6);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Running", "Waiting"}));
+    // The scheduler starts the one and ends the other before the list looks again (no change event).
+    const std::u16string runId = Scheduler::Db::ExpandedScheduledItem(running, *mainDb).GetJobInstanceID();
+    mainDb->Execute(u"UPDATE ExpandedScheduledItems SET Status=6 WHERE ExpandedScheduledItemID='" + waiting +
+                    u"'");
+    mainDb->Execute(u"UPDATE JobInstances SET JobInstanceStatus=1 WHERE JobInstanceID='" + runId + u"'");
+    mainDb->Execute(u"UPDATE ExpandedScheduledItems SET Status=1 WHERE ExpandedScheduledItemID='" + running +
+                    u"'");
+    ASSERT_EQ(ColumnTexts(List(), CScheduledJobsViewList::kStatus), (Texts{"Executing", "Scheduled"}));
+
+    SelectRows(List(), {0, 1});
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(waiting, *mainDb).GetFieldInt(u"Status"), 6);
+    EXPECT_EQ(Scheduler::Db::JobInstance(runId, *mainDb).GetFieldInt(u"JobInstanceStatus"), 1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(
+        boxes.boxes[1].text,
+        u"The status of these occurrences changed before the request reached them, so they were left as "
+        u"they are:\nRunning (scheduled for " +
+            FormatTimeText(midnight + 200) + u"): it is now \"Succeeded\".\nWaiting (scheduled for " +
+            FormatTimeText(midnight + 100) + u"): it is now \"Executing\".");
+    EXPECT_EQ(boxes.boxes[1].icon, Platform::MessageBoxIcon::Information);
+}
+
+TEST_F(ScheduledJobsViewTest, CancelTakesTheChosenOccurrenceAfterAReloadMovedItsRow) {
+    Occurrence(u"Early", midnight + 100);
+    std::u16string chosen = Occurrence(u"Chosen", midnight + 200);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Chosen", "Early"}));
+    SelectRows(List(), {0});
+    Occurrence(u"Later", midnight + 300); // another writer; newest first, so every row moves down
+    ASSERT_TRUE(ShowsNames({"Later", "Chosen", "Early"}));
+
+    boxes.Answer(Platform::IDYES);
+    view->RunCommand(CommandIds::kCancelOccurrence);
+    EXPECT_TRUE(GuiSession::PumpUntil([&] {
+        return ColumnTexts(List(), CScheduledJobsViewList::kStatus) ==
+               Texts{"Scheduled", "Cancelled", "Scheduled"};
+    })) << "only the chosen occurrence is cancelled";
+    EXPECT_EQ(Scheduler::Db::ExpandedScheduledItem(chosen, *mainDb).GetFieldInt(u"Status"), 7);
+}
+
+TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
+    std::u16string occurrence = Occurrence(u"Only", midnight + 100);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"Only"}));
+    SelectRows(List(), {0});
+    EXPECT_TRUE(Enabled(CommandIds::kJobStatus));
+    DialogDriver dialogs;
+    dialogs.Expect([&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Job Instance Status");
+        return wxID_OK;
+    });
+    view->RunCommand(CommandIds::kJobStatus);
+    EXPECT_TRUE(dialogs.AllHandled());
+}
+
+TEST_F(ScheduledJobsViewTest, AReloadInPagesShowsEveryRowOnceInTheListsOrderAndKeepsTheSelection) {
+    std::vector<std::u16string> ids;
+    Texts names;
+    for (int i = 0; i < 23; ++i) {
+        const std::u16string name = u"Job " + IntToWString(100 + (i * 7) % 23);
+        // Two to a time, so that pages break inside a time.
+        ids.push_back(Occurrence(name, midnight + 600 * (i / 2)));
+        names.push_back(ToWx(name));
+    }
+    const std::u16string earliest = Occurrence(u"Job 098", midnight - 600);
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 24; }));
+    ClickColumn(List(), CScheduledJobsViewList::kJobName); // ascending by name
+    auto selectedIds = [&] {
+        std::set<std::u16string> selected;
+        for (int row : view->GetList()->SelectedRows()) {
+            selected.insert(view->GetList()->CopyRow(row)->GetExpandedScheduledItemID());
+        }
+        return selected;
+    };
+    std::vector<int> rowsToSelect;
+    for (int row = 0; row < 24; ++row) {
+        const std::u16string id = view->GetList()->CopyRow(row)->GetExpandedScheduledItemID();
+        if (id == ids[3] || id == ids[20]) {
+            rowsToSelect.push_back(row);
+        }
+    }
+    SelectRows(List(), rowsToSelect);
+    ASSERT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
+
+    view->GetList()->SetPageSize(4);
+    // Rows go, in the middle and at the window's earliest end, and one comes; the change reloads
+    // the list in six pages.
+    for (const std::u16string& gone : {ids[11], earliest}) {
+        mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" + gone + u"'");
+    }
+    names.erase(names.begin() + 11);
+    ids.push_back(Occurrence(u"Job 099", midnight + 900));
+    names.push_back("Job 099");
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(ShowsNames(names)) << Names().size();
+    EXPECT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
+}
+
+TEST_F(ScheduledJobsViewTest, RefreshRequestReloadsWithoutAChange) {
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == 2; }));
+    view->GetList()->RequestRefresh();
+    EXPECT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == 4; }));
+}
+
+} // namespace
