@@ -8,26 +8,26 @@
 
 namespace {
 
+// The jobs' items, which the groups' menu shows below its own.
+void AppendJobItems(wxMenu* menu) {
+    MenuImages::Append(menu, CommandIds::kNewJob, MenuLabels::kNewJob);
+    menu->AppendSeparator();
+    MenuImages::Append(menu, CommandIds::kDelete, MenuLabels::kDelete);
+    MenuImages::Append(menu, CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
+    menu->AppendSeparator();
+    MenuImages::Append(menu, CommandIds::kProperties, MenuLabels::kProperties);
+}
+
 std::unique_ptr<wxMenu> JobGroupsMenu() {
     auto menu = std::make_unique<wxMenu>();
     MenuImages::Append(menu.get(), CommandIds::kNewJobGroup, "New Job &Group...\tCtrl+G");
-    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
-    menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
-    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
-    menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
+    AppendJobItems(menu.get());
     return menu;
 }
 
 std::unique_ptr<wxMenu> JobsMenu() {
     auto menu = std::make_unique<wxMenu>();
-    MenuImages::Append(menu.get(), CommandIds::kNewJob, MenuLabels::kNewJob);
-    menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kDelete, MenuLabels::kDelete);
-    MenuImages::Append(menu.get(), CommandIds::kEditJobSyntax, MenuLabels::kEditJobSyntax);
-    menu->AppendSeparator();
-    MenuImages::Append(menu.get(), CommandIds::kProperties, MenuLabels::kProperties);
+    AppendJobItems(menu.get());
     return menu;
 }
 
