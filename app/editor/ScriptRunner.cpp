@@ -87,7 +87,8 @@ void ScriptRunner::ThreadMain(std::shared_ptr<ScriptRunner> self, ErrorReport re
         std::u16string text;
     };
     auto* finished = new FinishedRun{std::move(reportError), text};
-    wxTheApp->CallAfter([finished] {
+    // The application's event loop is all this needs: wxAppConsole, which every wx application is.
+    wxAppConsole::GetInstance()->CallAfter([finished] {
         std::unique_ptr<FinishedRun> run(finished);
         if (!run->text.empty() && run->reportError) {
             run->reportError(run->text);
