@@ -54,13 +54,11 @@ TEST_F(PollingThreadTest, SignalOnTheWaitListOrARequestRunsAPassBeforeTheInterva
     ASSERT_TRUE(thread.Start(CountingWork(60000)));
     ASSERT_TRUE(Eventually([&] { return passes == 1; }));
 
-    // A pulse, as the change events are given: set and reset at once. The thread may be inside its
-    // pass at that moment and miss it, so pulse until it is seen.
-    ASSERT_TRUE(Eventually([&] {
-        event->Set();
-        event->Reset();
-        return passes >= 2;
-    }));
+    // A pulse, as the change events are given: set and reset at once. One is enough, also when the
+    // thread is inside a pass at that moment: its wait began before the pass.
+    event->Set();
+    event->Reset();
+    ASSERT_TRUE(Eventually([&] { return passes >= 2; }));
 
     int seen = passes;
     thread.RequestPass();
