@@ -148,6 +148,16 @@ protected:
     bool AnyRunOpen() {
         return Scalar("SELECT COUNT(*) FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)") > 0;
     }
+    // The runs still open and the occurrences up to `until` still waiting, read in one statement:
+    // one snapshot of the database. Read apart, a claim committed between the two reads would hide
+    // an occurrence from both (no longer waiting, its run not yet seen open).
+    std::int64_t OpenOrWaitingUpTo(std::int64_t until) {
+        const std::string sql =
+            "SELECT (SELECT COUNT(*) FROM JobInstances WHERE JobInstanceStatus IN (5,6,9)) + "
+            "(SELECT COUNT(*) FROM ExpandedScheduledItems WHERE Status IN (0,4) AND OccurrenceDateTime<=" +
+            std::to_string(until) + ")";
+        return Scalar(sql.c_str());
+    }
     // The earliest occurrence still to start, due or not; -1 when there is none.
     std::int64_t EarliestWaiting() {
         return Scalar("SELECT MIN(OccurrenceDateTime) FROM ExpandedScheduledItems WHERE Status IN (0,4)");
@@ -238,12 +248,7 @@ TEST_F(SchedulerChecker, EveryDueOccurrenceOfASimulatedDayRunsOnceOnTimeAndNothi
     }
     clock->Stop();
     const std::int64_t stop = clock->Now();
-    ASSERT_TRUE(Eventually([&] {
-        return !AnyRunOpen() && Scalar(("SELECT COUNT(*) FROM ExpandedScheduledItems WHERE Status IN (0,4) "
-                                        "AND OccurrenceDateTime<=" +
-                                        std::to_string(stop))
-                                           .c_str()) == 0;
-    }));
+    ASSERT_TRUE(Eventually([&] { return OpenOrWaitingUpTo(stop) == 0; }));
     StopScheduler();
 
     // What should have run: every minute of the rules after the start, up to where the clock stopped,
