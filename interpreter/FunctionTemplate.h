@@ -16,10 +16,10 @@ namespace Larkwheel {
 // runs one that the call keeps and runs again on its next pass (its arguments, result and error
 // code made fresh each time), unless the function keeps state of its own between calls, which
 // gets a fresh instance for every run. A call instance gets the arguments, runs through Invoke
-// and hands its result to the call. A plain argument
-// (text, number, boolean, date) is the script's own value, shared for the call: functions read
-// their arguments and change none of those. Arguments with parts of their own (elements,
-// properties, a handle) are deep copies, which a function may change (closing a handle).
+// and hands its result to the call. A plain argument (text, number, boolean, date) is the
+// script's own value, shared for the call: functions read their arguments and change none of
+// those. Arguments with parts of their own (elements, properties, a handle) are deep copies,
+// which a function may change (closing a handle).
 class FunctionTemplate {
 public:
     FunctionTemplate() = default;

@@ -68,9 +68,9 @@ const FunctionTemplate& FunctionCall::RegisteredTemplate() {
         keptInstance_.reset();
         template_ = registry.Find(function.functionNamespace, function.functionName);
         if (template_ == nullptr) {
-            // The registry's own messages for a namespace or function that is missing.
-            delete registry.CreateInstance(function.functionNamespace, function.functionName,
-                                           parser->explicitSecurity, &parser->error);
+            // Throws the registry's own message for the namespace or function that is missing.
+            std::unique_ptr<FunctionTemplate>(registry.CreateInstance(
+                function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
         }
         templateGeneration_ = registry.Generation();
     }

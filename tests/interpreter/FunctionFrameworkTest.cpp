@@ -341,6 +341,23 @@ TEST(RegistriesInOwnProcess, ClearEmptiesAndNothingRegistersAgain) {
     });
 }
 
+TEST(RegistriesInOwnProcess, ACallRunAgainAfterTheRegistryWasClearedFindsNoFunction) {
+    InOwnProcess([] {
+        TestLibrary::EnsureTestFunctions();
+        LarkwheelParser parser;
+        parser.Parse(u"$s = Test.Echo(\"x\")");
+        parser.Run();
+        // The instance the call kept was made from a template that is gone now.
+        FunctionRegistry::Instance().Clear();
+        try {
+            parser.Run();
+            ADD_FAILURE() << "the call ran without its function";
+        } catch (const Helper::Exception& failure) {
+            EXPECT_EQ(failure.message, u"Namespace 'Test' not found.");
+        }
+    });
+}
+
 std::vector<std::u16string> registrationOrder;
 
 template <const char16_t* Name>
