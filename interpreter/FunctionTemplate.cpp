@@ -35,6 +35,12 @@ std::shared_ptr<Value> FunctionTemplate::PassedArgument(const std::shared_ptr<Va
     return ShareValue(Value::Clone(value.get()));
 }
 
+void FunctionTemplate::FinishCall() {
+    arguments.clear();
+    result.reset();
+    win32ErrorCode = 0;
+}
+
 void FunctionTemplate::SetBoolResult(bool value) {
     result = SharedBoolValue(value);
 }

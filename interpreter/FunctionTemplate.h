@@ -12,11 +12,14 @@
 namespace Larkwheel {
 
 // Base of every built-in function. One registered instance per function class describes the
-// function and makes a fresh instance for every check and every run of a call; a call instance
-// gets the arguments, runs through Invoke and hands its result to the call. A plain argument
-// (text, number, boolean, date) is the script's own value, shared for the call: functions read
-// their arguments and change none of those. Arguments with parts of their own (elements,
-// properties, a handle) are deep copies, which a function may change (closing a handle).
+// function and makes the instances that calls run on: a fresh one for every check, and for the
+// runs one that the call keeps and runs again on its next pass (its arguments, result and error
+// code made fresh each time), unless the function keeps state of its own between calls, which
+// gets a fresh instance for every run. A call instance gets the arguments, runs through Invoke
+// and hands its result to the call. A plain argument (text, number, boolean, date) is the
+// script's own value, shared for the call: functions read their arguments and change none of
+// those. Arguments with parts of their own (elements, properties, a handle) are deep copies,
+// which a function may change (closing a handle).
 class FunctionTemplate {
 public:
     FunctionTemplate() = default;
@@ -44,6 +47,10 @@ public:
     // Called by the check pass for every call it finds: a function whose body is loaded on first
     // use gets it ready here, before the script runs. Failing, it says nothing: the call reports it.
     virtual void PrepareToRun() const {}
+    // Whether an instance keeps something of its own from one call to the next (fields of the
+    // function's class that a call leaves set): such a function gets a fresh instance for every
+    // run of a call; the others run again on the instance their call kept.
+    virtual bool KeepsStateBetweenCalls() const { return false; }
     // DLL file names a stand-alone executable needs beside it for this function.
     virtual std::vector<std::u16string> GetDependencyDlls() const { return {}; }
     // position counts from 1. The base compares the type names exactly.
@@ -71,6 +78,9 @@ public:
     void SetBoolResult(bool value);
     // Hands the result (null when none was set) to the caller.
     std::shared_ptr<Value> TakeResult() { return std::move(result); }
+    // Leaves the instance as New made it, for its call's next run: no arguments (their storage
+    // stays for the next ones), no result, no error code.
+    void FinishCall();
 
     // The helper log's text of a call, DescribeSignature's in UTF-8: made once for a registered
     // template (RememberTraceText) and pointed to by the instances made from it, so that a loop of

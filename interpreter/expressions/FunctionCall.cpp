@@ -51,6 +51,8 @@ FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(t
     LinkExpression(this, predecessor);
 }
 
+FunctionCall::~FunctionCall() = default;
+
 const Function& FunctionCall::FunctionToken() const {
     return static_cast<const Function&>(*token);
 }
@@ -59,21 +61,43 @@ std::u16string FunctionCall::GetDataType() {
     return FunctionToken().returnType;
 }
 
-std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
-    const Function& function = FunctionToken();
+const FunctionTemplate& FunctionCall::RegisteredTemplate() {
     FunctionRegistry& registry = FunctionRegistry::Instance();
-    std::unique_ptr<FunctionTemplate> instance;
     if (template_ == nullptr || templateGeneration_ != registry.Generation()) {
-        // The lookup by name also gives the messages for a namespace or function that is missing.
-        instance.reset(registry.CreateInstance(function.functionNamespace, function.functionName,
-                                               parser->explicitSecurity, &parser->error));
+        const Function& function = FunctionToken();
+        keptInstance_.reset();
         template_ = registry.Find(function.functionNamespace, function.functionName);
+        if (template_ == nullptr) {
+            // Throws the registry's own message for the namespace or function that is missing.
+            std::unique_ptr<FunctionTemplate>(registry.CreateInstance(
+                function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
+        }
         templateGeneration_ = registry.Generation();
-    } else {
-        instance.reset(template_->New(parser->explicitSecurity, &parser->error));
     }
-    instance->traceText = template_->traceText;
+    return *template_;
+}
+
+std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
+    const FunctionTemplate& registered = RegisteredTemplate();
+    std::unique_ptr<FunctionTemplate> instance(registered.New(parser->explicitSecurity, &parser->error));
+    instance->traceText = registered.traceText;
     return instance;
+}
+
+std::unique_ptr<FunctionTemplate> FunctionCall::TakeInstance() {
+    RegisteredTemplate();
+    if (keptInstance_ == nullptr) {
+        return CreateInstance();
+    }
+    keptInstance_->securityFlag = parser->explicitSecurity;
+    return std::move(keptInstance_);
+}
+
+void FunctionCall::KeepInstance(std::unique_ptr<FunctionTemplate> instance) {
+    if (!instance->KeepsStateBetweenCalls()) {
+        instance->FinishCall();
+        keptInstance_ = std::move(instance);
+    }
 }
 
 void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argument) const {
@@ -141,11 +165,14 @@ void FunctionCall::RunArguments(ArgumentValues& arguments) {
 
 std::shared_ptr<Value> FunctionCall::Call() {
     // The instance first, so that the arguments go straight into it; the check pass has already
-    // found the function, so making it cannot fail where running the arguments would not.
-    std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+    // found the function, so making it cannot fail where running the arguments would not. A run
+    // that ends in an exception frees its instance; the next one makes a new one.
+    std::unique_ptr<FunctionTemplate> instance = TakeInstance();
     RunArguments(instance->arguments);
     instance->Invoke();
-    return instance->TakeResult();
+    std::shared_ptr<Value> result = instance->TakeResult();
+    KeepInstance(std::move(instance));
+    return result;
 }
 
 Expression* FunctionCall::Evaluate(Line&) {

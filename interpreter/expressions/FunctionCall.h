@@ -9,10 +9,14 @@ class FunctionTemplate;
 
 // A call of a built-in function: namespace, dot, name and an argument list in parentheses. The
 // check verifies the arguments against the declaration and collects the DLLs the function needs;
-// a run gives a fresh instance the argument values (see FunctionTemplate) and invokes it.
+// a run gives an instance the argument values (see FunctionTemplate) and invokes it. The call
+// keeps that instance, with the storage of its argument list, for its next run, so that a call
+// in a loop makes no instance per pass; a function that keeps state between calls gets a fresh
+// one every time.
 class FunctionCall : public Expression {
 public:
     FunctionCall(Token* token, Expression* predecessor);
+    ~FunctionCall() override;
 
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
@@ -25,12 +29,20 @@ public:
 
 private:
     const Function& FunctionToken() const;
+    // The registry's template of the function, looked up by name only when the registry changed
+    // since the last look-up (which also lets go of the kept instance, made from the old one).
+    // Throws the registry's message when the function is not registered.
+    const FunctionTemplate& RegisteredTemplate();
     std::unique_ptr<FunctionTemplate> CreateInstance();
+    // The instance for a run: the kept one when there is one (a call run again from inside its own
+    // run gets a fresh one), else a new one.
+    std::unique_ptr<FunctionTemplate> TakeInstance();
+    // Keeps the instance of a finished run for the next one, when its function allows it.
+    void KeepInstance(std::unique_ptr<FunctionTemplate> instance);
     std::u16string QualifiedName() const { return text; }
-    // The registry's template of the function as last found, and the registry generation then:
-    // a call in a loop looks the function up by name only once.
     FunctionTemplate* template_ = nullptr;
     uint64_t templateGeneration_ = 0;
+    std::unique_ptr<FunctionTemplate> keptInstance_;
     // Passes copies of the argument values to `instance`, checking them against the declaration.
     void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
     // Runs the call's argument line and lists the values to hand the function.

@@ -8,7 +8,9 @@
 #include "interpreter/PropertyRegistry.h"
 #include "platform/LastError.h"
 #include "platform/ThreadId.h"
+#include "support/TempFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -231,6 +233,33 @@ TEST_F(FunctionFramework, EveryCallOfARunningScriptIsTracedWithItsSignature) {
     EXPECT_EQ(entries, 3u);
 }
 
+// How many times `entry` occurs in the file at `path` (none when there is no file).
+size_t CountIn(const std::string& path, const std::string& entry) {
+    const std::string text = TempFolder::Read(path);
+    size_t count = 0;
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(FunctionFramework, ACallsEntryGoesToTheFileOfTheLogsNameAfterTheLogWasMovedAside) {
+    TempFolder folder;
+    const std::u16string usual = Helper::Log::Instance().GetLogFilePath();
+    const std::string path = folder / "script.log";
+    Helper::Log::Instance().SetLogFile(Helper::Utf8ToWide(path), 0);
+    LarkwheelParser parser;
+    parser.Parse(u"$s = Test.Echo(\"x\")");
+    parser.Run();
+    std::filesystem::rename(path, folder / "aside.log");
+    parser.Run(); // the same call, with its kept instance and its entry's text made once
+    Helper::Log::Instance().SetLogFile(usual, 0);
+
+    const std::string entry = "): string = Test.Echo(Value As string)\r\n";
+    EXPECT_EQ(CountIn(folder / "aside.log", entry), 1u);
+    EXPECT_EQ(CountIn(path, entry), 1u);
+}
+
 TEST_F(FunctionFramework, ExceptionsOfOtherKindsEndInTheErrorObjectAndTheLog) {
     const std::pair<int, std::string> cases[] = {
         {TestLibrary::kStandardException, "Test.Fail: not a script failure"},
@@ -309,6 +338,23 @@ TEST(RegistriesInOwnProcess, ClearEmptiesAndNothingRegistersAgain) {
         EXPECT_EQ(FunctionRegistry::Instance().Find(u"Test", u"Echo"), nullptr);
         EXPECT_TRUE(PropertyRegistry::Instance().ListNamespaces().empty());
         EXPECT_EQ(PropertyRegistry::Instance().Find(u"Test", u"Message", u"Subject"), nullptr);
+    });
+}
+
+TEST(RegistriesInOwnProcess, ACallRunAgainAfterTheRegistryWasClearedFindsNoFunction) {
+    InOwnProcess([] {
+        TestLibrary::EnsureTestFunctions();
+        LarkwheelParser parser;
+        parser.Parse(u"$s = Test.Echo(\"x\")");
+        parser.Run();
+        // The instance the call kept was made from a template that is gone now.
+        FunctionRegistry::Instance().Clear();
+        try {
+            parser.Run();
+            ADD_FAILURE() << "the call ran without its function";
+        } catch (const Helper::Exception& failure) {
+            EXPECT_EQ(failure.message, u"Namespace 'Test' not found.");
+        }
     });
 }
 

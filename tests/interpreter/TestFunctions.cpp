@@ -125,6 +125,35 @@ public:
     void Execute() override { SetResult(Value::CreateNumericFromInt64(++countCalls)); }
 };
 
+// Test.Tally() -> numeric: how many times this instance has run. It keeps that count between
+// calls, so each run of a call gets an instance of its own and answers 1.
+class Tally : public TestFunction<Tally> {
+public:
+    std::u16string GetName() const override { return u"Tally"; }
+    std::u16string GetReturnType() const override { return u"numeric"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {}; }
+    bool KeepsStateBetweenCalls() const override { return true; }
+    void Execute() override { SetResult(Value::CreateNumericFromInt64(++runs_)); }
+
+private:
+    int64_t runs_ = 0;
+};
+
+int instancesMade = 0;
+
+// Test.Made() -> numeric: how many instances of Test.Made the process has made, the registered
+// one included; it keeps nothing in its instances.
+class Made : public TestFunction<Made> {
+public:
+    Made() { ++instancesMade; }
+    std::u16string GetName() const override { return u"Made"; }
+    std::u16string GetReturnType() const override { return u"numeric"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {}; }
+    void Execute() override { SetResult(Value::CreateNumericFromInt64(instancesMade)); }
+};
+
 // Test.Nothing() -> none: sets no result.
 class Nothing : public TestFunction<Nothing> {
 public:
@@ -227,6 +256,8 @@ void EnsureTestFunctions() {
         FunctionTemplateInstance<Fail>();
         FunctionTemplateInstance<Optional>();
         FunctionTemplateInstance<Count>();
+        FunctionTemplateInstance<Tally>();
+        FunctionTemplateInstance<Made>();
         FunctionTemplateInstance<Nothing>();
         FunctionTemplateInstance<List>();
         FunctionTemplateInstance<Message>();

@@ -101,4 +101,15 @@ TEST_F(FileScripts, DeleteOfATreeSparesTheFolderALinkInItPointsTo) {
     EXPECT_EQ(TempFolder::Read(folder_ / "outside/keep.txt"), "keep");
 }
 
+TEST_F(FileScripts, ACallThatFailedOnOneRunSucceedsOnTheNext) {
+    // The second run of the call runs on the instance the first one kept, whose failure left an
+    // error code in it: nothing of that failure may stay.
+    Run(u"$size = File.GetFileSize($dir + \"/later.txt\")\n");
+    EXPECT_EQ(Error(), "The system cannot find the file specified.\r\n");
+    folder_.Write("later.txt", "abc");
+    parser_.Run();
+    EXPECT_EQ(Error(), "");
+    EXPECT_EQ(Variable(u"$size"), "numeric 3");
+}
+
 } // namespace
