@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
@@ -164,6 +165,64 @@ TEST_F(ChannelTest, WithoutServiceTheOpenerTimesOutAndTheNextExchangeWorksOnceIt
     auto service = StartService();
     client->Transact(EchoRequest("two", 100), response);
     EXPECT_EQ(EchoedValue(response), "two");
+}
+
+TEST_F(ChannelTest, ARequestInOneWordIsAnsweredWithAMarkedLastChunk) {
+    auto service = StartService();
+    std::vector<char> response;
+    NewClient()->Transact(EchoRequest("in order", 100), response);
+    ChannelNames names = MainDatabaseChannel(Utf8ToWide(instance));
+    Threading::Semaphore semaphore(names.semaphore);
+    Threading::Event clientEvent(names.clientEvent);
+    auto mapping = Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize);
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
+    semaphore.Lock();
+    // An exchange that ended in order leaves the service's last chunk: the next request may go in
+    // one word, written with its payload before the service hears anything.
+    ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+    const std::vector<char> request = EchoRequest("one word", 100);
+    std::memcpy(block.Payload(), request.data(), request.size());
+    block.SetLength(WholeRequest(static_cast<int32_t>(request.size())));
+    clientEvent.SetState(true);
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (!IsLastChunk(block.Length()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+    const char* answer = block.Payload();
+    EXPECT_EQ(EchoedValue(std::vector<char>(answer, answer + ChunkLength(block.Length()))), "one word");
+    semaphore.Unlock();
+}
+
+TEST_F(ChannelTest, ARequestInOneWordThatTheServiceDoesNotTakeInTimeNeverRuns) {
+    auto service = StartService();
+    auto client = NewClient();
+    std::vector<char> response;
+    client->Transact(EchoRequest("in order", 100), response); // the next request goes in one word
+    const std::string insert = "<request><statement><![CDATA[INSERT INTO Settings(SettingID,SettingName,"
+                               "SettingValue) VALUES ('late','late','1')]]></statement></request>";
+    kill(service->Id(), SIGSTOP);
+    try {
+        client->Transact(Bytes(insert + '\0'), response);
+        FAIL() << "an exchange with a stopped service succeeded";
+    } catch (const Scheduler::Exception& error) {
+        EXPECT_EQ(error.message, u"ScheduledJobs service is not responding.");
+    }
+    kill(service->Id(), SIGCONT);
+    // The service answers whatever the client left in the mailbox before the next exchange begins.
+    auto mapping = Platform::SharedMemory::Create(
+        WideToUtf8(MainDatabaseChannel(Utf8ToWide(instance)).mapping), kMappingSize);
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (block.Length() != kAccepted && !IsLastChunk(block.Length()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string count = "<request><statement><![CDATA[SELECT count(*) AS v FROM Settings WHERE "
+                              "SettingID='late']]></statement></request>";
+    client->Transact(Bytes(count + '\0'), response);
+    EXPECT_EQ(EchoedValue(response), "0");
 }
 
 TEST_F(ChannelTest, AClientWaitingWhileTheServiceStartsIsAnswered) {
