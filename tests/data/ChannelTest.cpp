@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +97,32 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
         }
     }
     semaphore.Unlock();
+}
+
+// Waits until every thread of the process has stopped: a stop signal takes effect some time after
+// it was sent, and a thread that runs on meanwhile may still take the next word.
+bool AllThreadsStopped(pid_t process) {
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    const std::filesystem::path tasks = "/proc/" + std::to_string(process) + "/task";
+    for (;;) {
+        bool stopped = true;
+        for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the command name, which stands in parentheses.
+            size_t close = line.rfind(')');
+            stopped =
+                stopped && close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+        }
+        if (stopped) {
+            return true;
+        }
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class ChannelTest : public testing::Test {
@@ -203,6 +231,7 @@ TEST_F(ChannelTest, ARequestInOneWordThatTheServiceDoesNotTakeInTimeNeverRuns) {
     const std::string insert = "<request><statement><![CDATA[INSERT INTO Settings(SettingID,SettingName,"
                                "SettingValue) VALUES ('late','late','1')]]></statement></request>";
     kill(service->Id(), SIGSTOP);
+    ASSERT_TRUE(AllThreadsStopped(service->Id()));
     try {
         client->Transact(Bytes(insert + '\0'), response);
         FAIL() << "an exchange with a stopped service succeeded";
