@@ -50,7 +50,13 @@ std::string EchoedValue(const std::vector<char>& response) {
 }
 
 // Where a client stops speaking in the middle of an exchange.
-enum class GiveUpPoint { AfterOpener, AfterFirstRequestChunk, AfterEndOfRequest, AfterFirstResponseChunk };
+enum class GiveUpPoint {
+    AfterOpener,
+    AfterFirstRequestChunk,
+    AfterEndOfRequest,
+    AfterFirstResponseChunk,
+    AfterWholeRequestTaken // a request in one word, once the service has taken it
+};
 
 // Speaks the client's side of the protocol up to `point` and then lets the semaphore go without a
 // further word, as a client does that gives up at its step limit or dies in the middle of an
@@ -74,6 +80,15 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
         ASSERT_NE(block.Length(), word);
     };
     semaphore.Lock();
+    if (point == GiveUpPoint::AfterWholeRequestTaken) {
+        ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+        std::memcpy(block.Payload(), request.data(), request.size());
+        say(WholeRequest(static_cast<int32_t>(request.size())));
+        awaitWordOtherThan(WholeRequest(static_cast<int32_t>(request.size())));
+        ASSERT_EQ(block.Length(), kWorking);
+        semaphore.Unlock();
+        return;
+    }
     say(kOpener);
     awaitWordOtherThan(kOpener);
     if (point != GiveUpPoint::AfterOpener) {
@@ -364,7 +379,8 @@ TEST_F(ChannelTest, AClientThatGaveUpAtAnyStepDoesNotFailTheNext) {
     const Case cases[] = {{GiveUpPoint::AfterOpener, twoChunks},
                           {GiveUpPoint::AfterFirstRequestChunk, twoChunks},
                           {GiveUpPoint::AfterEndOfRequest, Bytes(endless + '\0')},
-                          {GiveUpPoint::AfterFirstResponseChunk, twoChunkAnswer}};
+                          {GiveUpPoint::AfterFirstResponseChunk, twoChunkAnswer},
+                          {GiveUpPoint::AfterWholeRequestTaken, Bytes(endless + '\0')}};
     for (const Case& step : cases) {
         SCOPED_TRACE(static_cast<int>(step.point));
         GiveUpExchange(names, step.request, step.point);
