@@ -11,9 +11,10 @@
 // The mailbox holds a signed 32-bit length at offset 0 and up to 1 048 572 payload bytes after it.
 // A client writes -1 (the opener, which starts a new exchange at any point), n > 0 (a request chunk
 // of n bytes) or 0 (the end of the request); the service answers each response chunk with its
-// length n >= 0, 0 ending the response. The length field is also the turn marker: when the service
-// takes the opener or a request chunk it writes kAccepted, and when the client takes a response
-// chunk it writes kNext. Each side acts on a signal only when the field shows the other side's
+// length n >= 0, and marks the last chunk of a response (LastChunk), after which the client says
+// nothing more. The length field is also the turn marker: when the service takes the opener or a
+// request chunk it writes kAccepted, and when the client takes a response chunk that is not the
+// last it writes kNext. Each side acts on a signal only when the field shows the other side's
 // answer to its own last word, so a late or repeated signal (from an exchange that timed out, or
 // from a peer that died in the middle of one) is harmless; and only on a signal, never on a field
 // read while it waits, since the signal of an answer taken without it would come after the next
@@ -21,6 +22,16 @@
 // service writes each answer only in place of the word it answers (compare-and-swap): when a client
 // gave up or died in the middle of an exchange and the next client has already written its opener,
 // the late answer is dropped and the opener stays.
+//
+// A request that fits one chunk goes in a single word when the field shows the last chunk of the
+// exchange before (WholeRequest: the opener, the chunk and the end of the request at once), so that
+// the whole exchange is one hand-off each way. Only then: the last chunk is the service's final
+// word of an exchange, after which it writes nothing into the mailbox until it hears again, so the
+// client may write the payload before any word of its own. After any other field (an exchange given
+// up half-way, whose answer the service may still be writing) the client opens with -1 and waits
+// for it to be taken. The service takes a whole request by writing kWorking in its place before it
+// runs the statements: a client that finds kWorking when the opener's time is up knows the service
+// is there and waits for the statements.
 namespace Scheduler::SharedMem {
 
 constexpr uint32_t kMappingSize = 1048576;
@@ -30,6 +41,30 @@ constexpr int32_t kOpener = -1;
 constexpr int32_t kEnd = 0;
 constexpr int32_t kAccepted = -2; // written by the service
 constexpr int32_t kNext = -3;     // written by the client
+constexpr int32_t kWorking = -4;  // written by the service
+
+// The marks of the two words that carry a length beside their meaning; no chunk length reaches them.
+constexpr int32_t kWholeRequestMark = 1 << 29; // written by the client
+constexpr int32_t kLastChunkMark = 1 << 30;    // written by the service
+
+constexpr int32_t WholeRequest(int32_t length) {
+    return kWholeRequestMark | length;
+}
+constexpr int32_t LastChunk(int32_t length) {
+    return kLastChunkMark | length;
+}
+constexpr bool IsWholeRequest(int32_t word) {
+    return word >= 0 && (word & kWholeRequestMark) != 0;
+}
+constexpr bool IsLastChunk(int32_t word) {
+    return word >= 0 && (word & kLastChunkMark) != 0;
+}
+static_assert(kMaxChunk < kWholeRequestMark, "a chunk length must not reach the marks");
+
+// The payload length a word carries.
+constexpr int32_t ChunkLength(int32_t word) {
+    return word & ~(kWholeRequestMark | kLastChunkMark);
+}
 
 // How long a client waits for the service to take its opener.
 constexpr uint32_t kOpenerTimeoutMs = 5000;

@@ -39,13 +39,32 @@ private:
     Threading::Semaphore& semaphore_;
 };
 
-// A response length outside 0 to kMaxChunk would read past the mailbox.
-int32_t CheckedChunkLength(int32_t length) {
+// A response word other than a length of 0 to kMaxChunk, marked last or not, would read past the
+// mailbox.
+int32_t CheckedResponseWord(int32_t word) {
+    const int32_t length = IsLastChunk(word) ? ChunkLength(word) : word;
     if (length < 0 || length > kMaxChunk) {
         throw Exception(u"ScheduledJobs service answered outside the protocol (chunk length " +
-                        Utf8ToWide(std::to_string(length)) + u").");
+                        Utf8ToWide(std::to_string(word)) + u").");
     }
-    return length;
+    return word;
+}
+
+bool IsResponseWord(int32_t word) {
+    return word >= 0 && !IsWholeRequest(word);
+}
+
+// Fills `out` from the request as far as it goes, up to `capacity`.
+size_t FillChunk(const Client::RequestSource& request, char* out, size_t capacity) {
+    size_t filled = 0;
+    while (filled < capacity) {
+        size_t written = request(out + filled, capacity - filled);
+        if (written == 0) {
+            break;
+        }
+        filled += written;
+    }
+    return filled;
 }
 
 } // namespace
@@ -96,41 +115,78 @@ void Client::Transact(const char* request, size_t size, std::vector<char>& respo
 void Client::TransactWritten(const RequestSource& request, std::vector<char>& response) {
     HeldSemaphore held(clientSemaphore_);
     response.clear();
+    if (!IsLastChunk(block_.Length())) {
+        Open();
+        SendRequest(request, 0);
+        ReceiveResponse(EndRequest(), response);
+        return;
+    }
+    // The exchange before ended in order, so the service writes nothing into the mailbox until it
+    // hears this client: the first chunk goes in before any word.
+    const size_t first = FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
+    if (first < static_cast<size_t>(kMaxChunk)) {
+        ReceiveResponse(SendWholeRequest(static_cast<int32_t>(first)), response);
+        return;
+    }
+    Open();
+    SendRequest(request, first);
+    ReceiveResponse(EndRequest(), response);
+}
+
+void Client::Open() {
     Say(kOpener);
     // A client that gave up on an earlier opener left it in the mailbox; the service treats every
     // opener as the start of a new exchange, so this one brings the channel back in step.
     AwaitAnswer(
         openerAnswer_, [](int32_t length) { return length == kAccepted; }, kOpenerTimeoutMs, true);
-    SendRequest(request);
-    ReceiveResponse(response);
 }
 
-void Client::SendRequest(const RequestSource& request) {
-    // Chunks are written where the service reads them: whole as far as the source goes.
-    while (size_t chunk = request(block_.Payload(), static_cast<size_t>(kMaxChunk))) {
+void Client::SendRequest(const RequestSource& request, size_t written) {
+    // Chunks are written where the service reads them, each as full as the source goes; the first
+    // may already be there.
+    size_t chunk =
+        written > 0 ? written : FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
+    while (chunk > 0) {
         Say(static_cast<int32_t>(chunk));
         AwaitAnswer(
             chunkAnswer_, [](int32_t length) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
+        chunk = FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
     }
 }
 
-void Client::ReceiveResponse(std::vector<char>& response) {
+int32_t Client::EndRequest() {
     Say(kEnd);
     // The answer to the end of the request is the first response chunk, which may itself be 0:
     // the signal alone tells it from the word.
-    int32_t length = CheckedChunkLength(AwaitAnswer(
+    return CheckedResponseWord(AwaitAnswer(
         firstResponseChunk_, [](int32_t) { return true; }, kExchangeStepTimeoutMs, false));
-    while (length != kEnd) {
+}
+
+int32_t Client::SendWholeRequest(int32_t length) {
+    Say(WholeRequest(length));
+    // The word is the opener too: a service that does not take it within the opener's time is not
+    // there, one that has taken it (kWorking) runs the statements.
+    return CheckedResponseWord(AwaitAnswer(firstResponseChunk_, IsResponseWord, kOpenerTimeoutMs, true));
+}
+
+void Client::ReceiveResponse(int32_t word, std::vector<char>& response) {
+    // A plain 0 ends a response too: a service that marks no last chunk ends with it.
+    while (word != kEnd) {
+        const auto length = static_cast<size_t>(IsLastChunk(word) ? ChunkLength(word) : word);
         // A large response grows into storage asked for huge pages.
-        Platform::MakeRoomWithHugePages(response, static_cast<size_t>(length));
+        Platform::MakeRoomWithHugePages(response, length);
         response.insert(response.end(), block_.Payload(), block_.Payload() + length);
+        if (IsLastChunk(word)) {
+            return;
+        }
         Say(kNext);
-        length = CheckedChunkLength(AwaitAnswer(
+        word = CheckedResponseWord(AwaitAnswer(
             nextResponseChunk_, [](int32_t value) { return value != kNext; }, kExchangeStepTimeoutMs, false));
     }
 }
 
 void Client::Say(int32_t length) {
+    lastWord_ = length;
     block_.SetLength(length);
     // Whatever the server event still holds belongs to an earlier word; the answer to this one
     // sets it anew.
@@ -141,7 +197,7 @@ void Client::Say(int32_t length) {
 int32_t Client::AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAnswer, uint32_t timeoutMs,
                             bool serviceMayBeAbsent) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         uint32_t slice = static_cast<uint32_t>(std::clamp<long long>(left, 0, kLivenessPollMs));
@@ -161,7 +217,15 @@ int32_t Client::AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAn
             }
         }
         if (serviceMayBeAbsent) {
-            if (left <= 0) {
+            // The word is taken back (an opener in its place, which runs nothing) unless the
+            // service has taken it: a request the client reports as not sent never runs later.
+            const bool taken =
+                block_.Length() == kWorking || (left <= 0 && !block_.ReplaceLength(lastWord_, kOpener));
+            if (taken) {
+                // Its statements run: from here on the service is watched as in any step.
+                serviceMayBeAbsent = false;
+                deadline = Clock::now() + std::chrono::milliseconds(kExchangeStepTimeoutMs);
+            } else if (left <= 0) {
                 throw Exception(kNotResponding);
             }
         } else if (!signalled && !ServiceIsRunning()) {

@@ -54,8 +54,17 @@ private:
     void Say(int32_t length);
     int32_t AwaitAnswer(Platform::HandOffWait& place, const AnswerTest& isAnswer, uint32_t timeoutMs,
                         bool serviceMayBeAbsent);
-    void SendRequest(const RequestSource& request);
-    void ReceiveResponse(std::vector<char>& response);
+    // The opener and its acceptance.
+    void Open();
+    // Sends the request chunk by chunk; `written` bytes of the first are already in the mailbox.
+    void SendRequest(const RequestSource& request, size_t written);
+    // Ends the request; returns the service's first response word.
+    int32_t EndRequest();
+    // Sends the request of `length` bytes already in the mailbox in one word; returns the service's
+    // first response word.
+    int32_t SendWholeRequest(int32_t length);
+    // Takes the response from its first word `word` on.
+    void ReceiveResponse(int32_t word, std::vector<char>& response);
     bool ServiceIsRunning();
 
     std::unique_ptr<Platform::SharedMemory> mapping_;
@@ -66,6 +75,7 @@ private:
     uint32_t mappingSize_ = kMappingSize;
     Block block_{nullptr};
     std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
+    int32_t lastWord_ = 0; // this client's last word in the mailbox
     // The four answers of an exchange come after very different times (the statements run before
     // the first response chunk), so each learns on its own how long to watch for it. Only the
     // holder of the client semaphore uses them.

@@ -103,6 +103,10 @@ void ChannelServer::TakeSignal() {
         Answer(kOpener, kAccepted);
         return;
     }
+    if (IsWholeRequest(length)) {
+        TakeWholeRequest(length);
+        return;
+    }
     if (state_ == State::Receiving) {
         TakeRequestChunk(length);
     } else if (state_ == State::Responding && length == kNext) {
@@ -117,16 +121,31 @@ bool ChannelServer::ClientGaveUp() const {
     return state_ == State::Answering && block_.Length() == kOpener;
 }
 
+void ChannelServer::TakeWholeRequest(int32_t word) {
+    // A new exchange, as with an opener, whose request is all in the mailbox.
+    state_ = State::Idle;
+    const int32_t length = ChunkLength(word);
+    if (length > kMaxChunk) {
+        return;
+    }
+    request_.assign(block_.Payload(), static_cast<size_t>(length));
+    // Taken before the statements run, so that the client waits for them past the opener's time;
+    // a client that has taken its word back has given up on the request, which then never runs.
+    if (block_.ReplaceLength(word, kWorking)) {
+        Respond(kWorking);
+    }
+}
+
 void ChannelServer::TakeRequestChunk(int32_t length) {
     if (length == kEnd) {
-        Respond();
+        Respond(kEnd);
     } else if (length > 0 && length <= kMaxChunk) {
         request_.append(block_.Payload(), static_cast<size_t>(length));
         Answer(length, kAccepted);
     }
 }
 
-void ChannelServer::Respond() {
+void ChannelServer::Respond(int32_t heard) {
     state_ = State::Answering;
     response_.clear();
     response_ = handler_(request_, std::move(response_));
@@ -134,15 +153,18 @@ void ChannelServer::Respond() {
     request_.shrink_to_fit();
     responseSent_ = 0;
     state_ = State::Responding;
-    SendNextChunk(kEnd);
+    SendNextChunk(heard);
 }
 
 void ChannelServer::SendNextChunk(int32_t heard) {
     size_t size = std::min(response_.size() - responseSent_, static_cast<size_t>(kMaxChunk));
     std::memcpy(block_.Payload(), response_.data() + responseSent_, size);
     responseSent_ += size;
-    bool last = size == 0;
-    if (!Answer(heard, static_cast<int32_t>(size)) || last) {
+    // The last chunk is marked: the client takes it without a further word, and the next client
+    // may write its request before its first word (see ChannelProtocol.h).
+    bool last = responseSent_ == response_.size();
+    int32_t word = last ? LastChunk(static_cast<int32_t>(size)) : static_cast<int32_t>(size);
+    if (!Answer(heard, word) || last) {
         // Over, or nobody waits for it any more: the next client's opener is taken on the next round.
         state_ = State::Idle;
         response_.clear();

@@ -49,9 +49,12 @@ private:
     // exchanges it may be gone for long.
     Platform::HandOffWait& NextSignalPlace();
     void TakeSignal();
+    void TakeWholeRequest(int32_t word);
     void TakeRequestChunk(int32_t length);
-    void Respond();
-    // Sends the next response chunk (0 once all is sent) in answer to the client's word `heard`.
+    // Runs the request and sends the first response chunk in answer to the client's word `heard`.
+    void Respond(int32_t heard);
+    // Sends the next response chunk (marked when it is the last) in answer to the client's word
+    // `heard`.
     void SendNextChunk(int32_t heard);
     // Writes `length` in place of the client's word `heard` and signals; false, with nothing
     // signalled, when the client's word is no longer there.

@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,7 +50,13 @@ std::string EchoedValue(const std::vector<char>& response) {
 }
 
 // Where a client stops speaking in the middle of an exchange.
-enum class GiveUpPoint { AfterOpener, AfterFirstRequestChunk, AfterEndOfRequest, AfterFirstResponseChunk };
+enum class GiveUpPoint {
+    AfterOpener,
+    AfterFirstRequestChunk,
+    AfterEndOfRequest,
+    AfterFirstResponseChunk,
+    AfterWholeRequestTaken // a request in one word, once the service has taken it
+};
 
 // Speaks the client's side of the protocol up to `point` and then lets the semaphore go without a
 // further word, as a client does that gives up at its step limit or dies in the middle of an
@@ -71,6 +80,15 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
         ASSERT_NE(block.Length(), word);
     };
     semaphore.Lock();
+    if (point == GiveUpPoint::AfterWholeRequestTaken) {
+        ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+        std::memcpy(block.Payload(), request.data(), request.size());
+        say(WholeRequest(static_cast<int32_t>(request.size())));
+        awaitWordOtherThan(WholeRequest(static_cast<int32_t>(request.size())));
+        ASSERT_EQ(block.Length(), kWorking);
+        semaphore.Unlock();
+        return;
+    }
     say(kOpener);
     awaitWordOtherThan(kOpener);
     if (point != GiveUpPoint::AfterOpener) {
@@ -94,6 +112,32 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
         }
     }
     semaphore.Unlock();
+}
+
+// Waits until every thread of the process has stopped: a stop signal takes effect some time after
+// it was sent, and a thread that runs on meanwhile may still take the next word.
+bool AllThreadsStopped(pid_t process) {
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    const std::filesystem::path tasks = "/proc/" + std::to_string(process) + "/task";
+    for (;;) {
+        bool stopped = true;
+        for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the command name, which stands in parentheses.
+            size_t close = line.rfind(')');
+            stopped =
+                stopped && close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+        }
+        if (stopped) {
+            return true;
+        }
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class ChannelTest : public testing::Test {
@@ -164,6 +208,65 @@ TEST_F(ChannelTest, WithoutServiceTheOpenerTimesOutAndTheNextExchangeWorksOnceIt
     auto service = StartService();
     client->Transact(EchoRequest("two", 100), response);
     EXPECT_EQ(EchoedValue(response), "two");
+}
+
+TEST_F(ChannelTest, ARequestInOneWordIsAnsweredWithAMarkedLastChunk) {
+    auto service = StartService();
+    std::vector<char> response;
+    NewClient()->Transact(EchoRequest("in order", 100), response);
+    ChannelNames names = MainDatabaseChannel(Utf8ToWide(instance));
+    Threading::Semaphore semaphore(names.semaphore);
+    Threading::Event clientEvent(names.clientEvent);
+    auto mapping = Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize);
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
+    semaphore.Lock();
+    // An exchange that ended in order leaves the service's last chunk: the next request may go in
+    // one word, written with its payload before the service hears anything.
+    ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+    const std::vector<char> request = EchoRequest("one word", 100);
+    std::memcpy(block.Payload(), request.data(), request.size());
+    block.SetLength(WholeRequest(static_cast<int32_t>(request.size())));
+    clientEvent.SetState(true);
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (!IsLastChunk(block.Length()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(IsLastChunk(block.Length())) << block.Length();
+    const char* answer = block.Payload();
+    EXPECT_EQ(EchoedValue(std::vector<char>(answer, answer + ChunkLength(block.Length()))), "one word");
+    semaphore.Unlock();
+}
+
+TEST_F(ChannelTest, ARequestInOneWordThatTheServiceDoesNotTakeInTimeNeverRuns) {
+    auto service = StartService();
+    auto client = NewClient();
+    std::vector<char> response;
+    client->Transact(EchoRequest("in order", 100), response); // the next request goes in one word
+    const std::string insert = "<request><statement><![CDATA[INSERT INTO Settings(SettingID,SettingName,"
+                               "SettingValue) VALUES ('late','late','1')]]></statement></request>";
+    kill(service->Id(), SIGSTOP);
+    ASSERT_TRUE(AllThreadsStopped(service->Id()));
+    try {
+        client->Transact(Bytes(insert + '\0'), response);
+        FAIL() << "an exchange with a stopped service succeeded";
+    } catch (const Scheduler::Exception& error) {
+        EXPECT_EQ(error.message, u"ScheduledJobs service is not responding.");
+    }
+    kill(service->Id(), SIGCONT);
+    // The service answers whatever the client left in the mailbox before the next exchange begins.
+    auto mapping = Platform::SharedMemory::Create(
+        WideToUtf8(MainDatabaseChannel(Utf8ToWide(instance)).mapping), kMappingSize);
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (block.Length() != kAccepted && !IsLastChunk(block.Length()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string count = "<request><statement><![CDATA[SELECT count(*) AS v FROM Settings WHERE "
+                              "SettingID='late']]></statement></request>";
+    client->Transact(Bytes(count + '\0'), response);
+    EXPECT_EQ(EchoedValue(response), "0");
 }
 
 TEST_F(ChannelTest, AClientWaitingWhileTheServiceStartsIsAnswered) {
@@ -276,7 +379,8 @@ TEST_F(ChannelTest, AClientThatGaveUpAtAnyStepDoesNotFailTheNext) {
     const Case cases[] = {{GiveUpPoint::AfterOpener, twoChunks},
                           {GiveUpPoint::AfterFirstRequestChunk, twoChunks},
                           {GiveUpPoint::AfterEndOfRequest, Bytes(endless + '\0')},
-                          {GiveUpPoint::AfterFirstResponseChunk, twoChunkAnswer}};
+                          {GiveUpPoint::AfterFirstResponseChunk, twoChunkAnswer},
+                          {GiveUpPoint::AfterWholeRequestTaken, Bytes(endless + '\0')}};
     for (const Case& step : cases) {
         SCOPED_TRACE(static_cast<int>(step.point));
         GiveUpExchange(names, step.request, step.point);
