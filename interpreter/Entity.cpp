@@ -2,7 +2,7 @@
 
 #include "interpreter/FunctionRegistry.h"
 
-#include <Poco/Unicode.h>
+#include <unicode/uchar.h>
 
 #include <array>
 #include <atomic>
@@ -70,7 +70,7 @@ bool IsIdentifierChar(char16_t c) {
     if (c < 0x80) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDecimalDigit(c) || c == u'_';
     }
-    return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
+    return u_isalpha(c) || u_isdigit(c);
 }
 
 Entity::Entity(char16_t first) : owned_(new std::u16string(1, first)), length_(0), owns_(true) {

@@ -3,6 +3,7 @@
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionTemplate.h"
 #include "library/common/LibraryFunction.h"
+#include "library/common/LibraryFailures.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,8 @@ public:
 template <typename... Functions>
 const FamilyBodies* BodiesOf() {
     static const FunctionBodyEntry entries[] = {{typeid(Functions).name(), [](FunctionTemplate& function) {
-                                                     static_cast<Functions&>(function).Run();
+                                                     RunTranslatingPocoFailures(
+                                                         [&] { static_cast<Functions&>(function).Run(); });
                                                  }}...};
     static const FamilyBodies bodies{kFamilyModuleInterface, entries, sizeof...(Functions)};
     return &bodies;
