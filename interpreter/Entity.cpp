@@ -2,12 +2,11 @@
 
 #include "interpreter/FunctionRegistry.h"
 
-#include <unicode/uchar.h>
-
 #include <array>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <unicode/uchar.h>
 
 namespace Larkwheel {
 

@@ -2,8 +2,8 @@
 
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionTemplate.h"
-#include "library/common/LibraryFunction.h"
 #include "library/common/LibraryFailures.h"
+#include "library/common/LibraryFunction.h"
 
 #include <cstddef>
 #include <cstdint>
