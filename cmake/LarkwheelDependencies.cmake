@@ -5,6 +5,7 @@ include(GoogleTest)
 
 find_package(Poco REQUIRED COMPONENTS Foundation Util XML Net NetSSL Crypto Zip)
 find_package(XercesC REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Boost REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)

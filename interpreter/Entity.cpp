@@ -2,12 +2,11 @@
 
 #include "interpreter/FunctionRegistry.h"
 
-#include <Poco/Unicode.h>
-
 #include <array>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <unicode/uchar.h>
 
 namespace Larkwheel {
 
@@ -70,7 +69,7 @@ bool IsIdentifierChar(char16_t c) {
     if (c < 0x80) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDecimalDigit(c) || c == u'_';
     }
-    return Poco::Unicode::isAlpha(c) || Poco::Unicode::isDigit(c);
+    return u_isalpha(c) || u_isdigit(c);
 }
 
 Entity::Entity(char16_t first) : owned_(new std::u16string(1, first)), length_(0), owns_(true) {

@@ -8,8 +8,6 @@
 #include "interpreter/expressions/Results.h"
 #include "platform/LastError.h"
 
-#include <Poco/Exception.h>
-
 #include <cxxabi.h>
 #include <exception>
 #include <new>
@@ -82,9 +80,6 @@ void FunctionTemplate::Invoke() {
                 Helper::ThrowLastError();
             }
         });
-    } catch (const Poco::Exception& failure) {
-        RecordFailure(Helper::Utf8ToWide(failure.message()));
-        log.WriteEntry(Helper::LogEntryType::Error, failure.message());
     } catch (const Helper::SE_Exception& failure) {
         std::string code = std::to_string(failure.seCode);
         std::u16string text = failure.message + u": " + std::u16string(code.begin(), code.end());

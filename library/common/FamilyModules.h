@@ -2,6 +2,7 @@
 
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionTemplate.h"
+#include "library/common/LibraryFailures.h"
 #include "library/common/LibraryFunction.h"
 
 #include <cstddef>
@@ -63,7 +64,8 @@ public:
 template <typename... Functions>
 const FamilyBodies* BodiesOf() {
     static const FunctionBodyEntry entries[] = {{typeid(Functions).name(), [](FunctionTemplate& function) {
-                                                     static_cast<Functions&>(function).Run();
+                                                     RunTranslatingPocoFailures(
+                                                         [&] { static_cast<Functions&>(function).Run(); });
                                                  }}...};
     static const FamilyBodies bodies{kFamilyModuleInterface, entries, sizeof...(Functions)};
     return &bodies;

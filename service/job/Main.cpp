@@ -25,8 +25,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace {
 
@@ -61,7 +61,7 @@ bool ParseProcessId(const char* text, Platform::ProcessId& id) {
 int main(int argc, char** argv) {
     Platform::ProcessId service = 0;
     if ((argc != 3 && argc != 4) || (argc == 4 && !ParseProcessId(argv[3], service))) {
-        std::cerr << "usage: larkwheel-job <script file> <result file> [<service process id>]" << std::endl;
+        std::fputs("usage: larkwheel-job <script file> <result file> [<service process id>]\n", stderr);
         return kExitUsage;
     }
     // Before any other thread starts.
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     const bool written = Platform::WriteWholeFile(argv[2], result.data(), result.size());
     Platform::EndDescendants();
     if (!written) {
-        std::cerr << "larkwheel-job: cannot write the result file " << argv[2] << std::endl;
+        std::fprintf(stderr, "larkwheel-job: cannot write the result file %s\n", argv[2]);
         return kExitResultNotWritten;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "helpers/Exception.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
+#include "library/common/LibraryFailures.h"
 #include "platform/LastError.h"
 #include "support/Faults.h"
 
@@ -70,7 +71,10 @@ public:
             errorObject->Set(u"item one failed\r\n");
             return;
         case kPocoException:
-            throw Poco::FileNotFoundException("caf\xC3\xA9.txt");
+            // As a family module runs a body.
+            Larkwheel::Library::RunTranslatingPocoFailures(
+                [] { throw Poco::FileNotFoundException("caf\xC3\xA9.txt"); });
+            return;
         case kStandardException:
             throw std::runtime_error("not a script failure");
         case kHardwareFault:

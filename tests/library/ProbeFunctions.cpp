@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/FunctionRegistry.h"
+#include "library/common/LibraryFailures.h"
 
 #include <Poco/Exception.h>
 
@@ -64,7 +65,9 @@ public:
         case 3:
             throw 42;
         case 4:
-            throw Poco::FileNotFoundException("gone.txt");
+            // As a family module runs a body.
+            RunTranslatingPocoFailures([] { throw Poco::FileNotFoundException("gone.txt"); });
+            return;
         default:
             throw Helper::Exception(u"Probe.Throw: as documented.");
         }

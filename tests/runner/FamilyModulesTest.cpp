@@ -2,11 +2,15 @@
 #include "MadeProgram.h"
 #include "helpers/TextConversion.h"
 #include "peers/FamilyScripts.h"
+#include "platform/ProcessLimits.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 using RunnerTest::BoxLine;
@@ -62,6 +66,34 @@ TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
             EXPECT_EQ(run.errorOutput.find("/" + file), std::string::npos) << file;
             EXPECT_EQ(run.errorOutput.find("file=" + file), std::string::npos) << file;
         }
+    }
+}
+
+// The shared libraries the loader mapped, by the names it looked them up by (LD_DEBUG=files).
+std::set<std::string> MappedLibraries(const std::string& loaderOutput) {
+    std::set<std::string> names;
+    const std::regex mapped("file=([^ ]+) \\[0\\];");
+    for (std::sregex_iterator match(loaderOutput.begin(), loaderOutput.end(), mapped), end; match != end;
+         ++match) {
+        names.insert(fs::path((*match)[1].str()).filename().string());
+    }
+    return names;
+}
+
+// A script that calls no module starts a made program that maps the C library, the math library and
+// the compiler's support library only: the C++ runtime is linked in and POCO is not needed (the
+// sanitizer builds map the shared C++ runtime and their own libraries besides).
+TEST(FamilyModules, AMadeProgramWhoseScriptCallsNoModuleMapsOnlyTheBaseLibraries) {
+    MadeProgram program = MadeProgram::WithScript(u"$a = String.Trim(\" a \")\r\n");
+    MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "files"}});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::set<std::string> mapped = MappedLibraries(run.errorOutput);
+    EXPECT_EQ(mapped.count("libc.so.6"), 1u) << run.errorOutput;
+    for (const std::string& name : mapped) {
+        const bool base = name == "libc.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1";
+        const bool sanitizers = name.rfind("libstdc++", 0) == 0 || name.rfind("libasan", 0) == 0 ||
+                                name.rfind("libubsan", 0) == 0;
+        EXPECT_TRUE(base || (Platform::kAddressSanitizerBuild && sanitizers)) << name;
     }
 }
 

@@ -216,7 +216,8 @@ TEST(Runner, LooksForSharedLibrariesBesideItselfFirst) {
     MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "libs"}});
     EXPECT_EQ(run.exitCode, 0);
     const std::string& trace = run.errorOutput;
-    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libPocoFoundation.so").string()),
+    // The math library is the one shared library every made program needs besides the C library.
+    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libm.so.6").string()),
               std::string::npos)
         << trace;
     EXPECT_EQ(trace.find("libxerces-c"), std::string::npos) << trace;

@@ -1,0 +1,98 @@
+// What a trivial scheduled run costs: the job program started on the script `$a = 1` over and over,
+// one run at a time, beside /bin/true started the same way, which is the floor of starting any
+// program on this computer.
+//
+//   job_start_bench [<runs>=200]
+//
+// Prints, for each program, the processor time of one run (user and system, as the kernel counts
+// it for the ended child) as minimum / median / mean, and the wall time per run. On a computer that
+// other work shares, the minimum and the median say more than the mean; the ratio to /bin/true says
+// more than either.
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Figures {
+    double minimum;
+    double median;
+    double mean;
+    double wallPerRun;
+};
+
+// Processor time of one ended child, in milliseconds; negative when it could not be started or failed.
+double RunOnce(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+bool Measure(const std::vector<std::string>& command, int runs, Figures& figures) {
+    std::vector<double> times;
+    const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < runs; ++run) {
+        const double time = RunOnce(command);
+        if (time < 0) {
+            return false;
+        }
+        times.push_back(time);
+    }
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    std::sort(times.begin(), times.end());
+    figures = {times.front(), times[times.size() / 2],
+               std::accumulate(times.begin(), times.end(), 0.0) / times.size(), wall.count() / runs};
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::stoi(argv[1]) : 200;
+    TempFolder folder;
+    const std::string script = folder.Write("trivial.larkwheel", "$a = 1\r\n");
+    // The job program runs only a script no one else may read or change.
+    std::filesystem::permissions(script,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::vector<std::vector<std::string>> commands = {
+        {"/bin/true"},
+        {LARKWHEEL_BINARY_DIR "/bin/larkwheel-job", script, folder / "result"},
+    };
+    std::printf(
+        "| program | processor time per run, min / median / mean | wall time per run |\n|---|---|---|\n");
+    for (const std::vector<std::string>& command : commands) {
+        Figures figures{};
+        if (!Measure(command, runs, figures)) {
+            std::fprintf(stderr, "job_start_bench: %s could not be run\n", command[0].c_str());
+            return 1;
+        }
+        std::printf("| %s | %.2f / %.2f / %.2f ms | %.2f ms |\n",
+                    std::filesystem::path(command[0]).filename().c_str(), figures.minimum, figures.median,
+                    figures.mean, figures.wallPerRun);
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+# A program that starts for every scheduled run (the job program) or as a made program (the runner)
+# spends most of a trivial run in the loader and the kernel: mapping shared libraries, binding their
+# symbols, writing the addresses of its own data into its pages, and starting the runtimes.
+#
+# Such a program links the C++ runtime statically, so that it maps only the C library, the math
+# library and the compiler's support library, and binds about a hundred symbols instead of several
+# thousand. A family module that needs POCO brings the shared C++ runtime in with it; the two keep
+# one unwinder (the shared support library), so exceptions pass between them, and the calls
+# between them keep to the program's own classes. The sanitizer builds keep the shared runtime,
+# whose allocation functions the sanitizers replace.
+#
+# The program's own relocations are packed (DT_RELR): the loader reads a few kilobytes instead of
+# half a megabyte of relocation entries. The program stays position-independent: linked at a fixed
+# address it would start about a tenth faster still, but lose address-space randomisation.
+function(larkwheel_start_quickly target)
+    if(NOT LARKWHEEL_SANITIZE)
+        target_link_options(${target} PRIVATE -static-libstdc++)
+    endif()
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+endfunction()
