@@ -53,8 +53,9 @@ enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 // The text of a number or date is written by a const read, so such a value is not safe to read from
 // two threads at once while its text is yet to be written. Only the shared values kept for good
 // (the booleans, "none", a constant's value) are ever read by more than one thread: a bool's text
-// is a constant of the process and every other of them is made from its text, so no read of theirs
-// writes anything. The count of a shared text changes atomically, so copying such a value from two
+// is a constant of the process and every other of them is made from its text (a value made from a
+// number would have to have its text read once before it is shared so), so no read of theirs writes
+// anything. The count of a shared text changes atomically, so copying such a value from two
 // threads is safe.
 class Value {
 public:
