@@ -201,6 +201,30 @@ Value* Value::Clone(const Value* source) {
     return copy;
 }
 
+Value* Value::CreateStringTakingText(Value& source) {
+    Value* taken = new Value(&TypeNames::String, ValueKind::String, std::u16string());
+    source.Text(); // a pending text is written first
+    if (source.text_ != nullptr && source.text_->holders.load() == 1) {
+        std::swap(taken->text_, source.text_);
+    } else {
+        taken->ReplaceText(std::u16string(source.Text()));
+    }
+    source.SetText(std::u16string());
+    return taken;
+}
+
+void Value::AppendText(std::u16string_view more) {
+    if (held_ == Held::Text && text_ != nullptr && text_->holders.load() == 1) {
+        text_->text.append(more);
+        hasIntegerReading_ = false;
+        hasDoubleReading_ = false;
+        return;
+    }
+    std::u16string text(Text());
+    text.append(more);
+    SetText(std::move(text));
+}
+
 void Value::RememberIntegerReading() {
     if (kind_ != ValueKind::Numeric || held_ != Held::Text) {
         return; // a number held without text keeps its readings from the start

@@ -81,6 +81,9 @@ public:
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                                HandleObject* object);
     static Value* Clone(const Value* source);
+    // A string of `source`'s text that takes the text over where no other value holds it, leaving
+    // `source` with an empty text, no number and no reading.
+    static Value* CreateStringTakingText(Value& source);
 
     // The type name: as the value was made, unless SetInteger or CopyPlainScalar changed it.
     const std::u16string& Type() const { return *type_; }
@@ -98,6 +101,8 @@ public:
     void SetText(std::u16string text);
     // Hands the text over, leaving the value with an empty one, no number and no reading.
     std::u16string TakeText();
+    // Appends to the text, in place where no other value holds it; the value keeps no reading.
+    void AppendText(std::u16string_view more);
     // Makes this value the number `integer`, held without its text until the text is read.
     void SetInteger(int64_t integer);
 

@@ -71,10 +71,10 @@ Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
         (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = extended.TakeText(); // the used-up result is left without its text
-    text += appended.Text();
+    Value* joined = Value::CreateStringTakingText(extended); // the used-up result is left without its text
+    joined->AppendText(appended.Text());
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, Value::CreateString(std::move(text)));
+    return AccumulatedExpression::Create(parser, NodeKind::None, joined);
 }
 
 Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
@@ -104,9 +104,9 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
         (old->Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = old->TakeText(); // the old value is left without its text
-    text += appended.Text();
-    return Value::CreateString(std::move(text));
+    Value* joined = Value::CreateStringTakingText(*old); // the old value is left without its text
+    joined->AppendText(appended.Text());
+    return joined;
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {

@@ -475,6 +475,22 @@ TEST(Value, CopiesShareTheirTextUntilOneChanges) {
     number->SetInteger(8);
     EXPECT_EQ(number->Text(), u"8");
     EXPECT_EQ(kept->Text(), u"-5");
+    // A text taken over and appended to leaves every other holder of it as it was.
+    std::unique_ptr<Value> holder(Value::Clone(original.get()));
+    std::unique_ptr<Value> joined(Value::CreateStringTakingText(*original));
+    joined->AppendText(u"?");
+    EXPECT_EQ(joined->Text(), longText + u"?");
+    EXPECT_EQ(original->Text(), u"");
+    EXPECT_EQ(holder->Text(), longText);
+    std::unique_ptr<Value> rejoined(Value::CreateStringTakingText(*joined));
+    rejoined->AppendText(u"!");
+    EXPECT_EQ(rejoined->Text(), longText + u"?!");
+    std::unique_ptr<Value> numberJoined(Value::CreateStringTakingText(*number));
+    numberJoined->AppendText(u"x");
+    EXPECT_EQ(numberJoined->Text(), u"8x");
+    EXPECT_EQ(numberJoined->Kind(), ValueKind::String);
+    EXPECT_EQ(number->Text(), u"");
+    EXPECT_FALSE(number->IntegerReading());
 }
 
 // The shared values kept for good are copied from many threads at once: the count of their text
