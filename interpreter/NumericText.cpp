@@ -230,18 +230,28 @@ bool TakeIntegerPath(std::u16string_view left, std::u16string_view right) {
     return ReadsAsInteger(left) && ReadsAsInteger(right);
 }
 
-std::u16string FormatDouble(double value) {
-    char buffer[64];
+DoubleText FormatDoubleText(double value) {
+    char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    size_t e = text.find('e');
-    if (e != std::string::npos) {
-        size_t digits = e + 2; // after the exponent's sign
-        while (text.size() - digits < 3) {
-            text.insert(digits, 1, '0');
-        }
+    DoubleText text;
+    const char* written = ec == std::errc() ? end : buffer;
+    const char* exponent = std::find(static_cast<const char*>(buffer), written, 'e');
+    // The exponent gets at least three digits: "1e+06" becomes "1e+006".
+    const char* digits = exponent == written ? written : exponent + 2;
+    for (const char* c = buffer; c < digits; ++c) {
+        text.characters[text.size++] = static_cast<char16_t>(*c);
     }
-    return std::u16string(text.begin(), text.end());
+    for (auto count = written - digits; exponent != written && count < 3; ++count) {
+        text.characters[text.size++] = u'0';
+    }
+    for (const char* c = digits; c < written; ++c) {
+        text.characters[text.size++] = static_cast<char16_t>(*c);
+    }
+    return text;
+}
+
+std::u16string FormatDouble(double value) {
+    return std::u16string(FormatDoubleText(value).View());
 }
 
 void WriteInt64(int64_t value, std::u16string& text) {

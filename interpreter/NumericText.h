@@ -31,6 +31,14 @@ bool TakeIntegerPath(std::u16string_view left, std::u16string_view right);
 // General format with six significant digits and at least three exponent digits, as the
 // platform's wide output streams write a double: 2.5, 0.333333, 1e+006, 1.23457e+006.
 std::u16string FormatDouble(double value);
+// The same text in a buffer of its own, for reading it back without making a string.
+struct DoubleText {
+    char16_t characters[32];
+    size_t size = 0;
+    std::u16string_view View() const { return {characters, size}; }
+};
+DoubleText FormatDoubleText(double value);
+
 // 64-bit two's complement arithmetic that wraps around, as the operators' integer path does.
 inline int64_t WrappingAdd(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));

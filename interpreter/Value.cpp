@@ -6,6 +6,8 @@
 #include "interpreter/TextCase.h"
 #include "platform/LastError.h"
 
+#include <cmath>
+
 namespace Larkwheel {
 
 namespace {
@@ -63,12 +65,14 @@ const std::u16string* StringArrayTypeName() {
 
 } // namespace
 
-Value::Value(const std::u16string& type, std::u16string text) : text_(std::move(text)) {
+Value::Value(const std::u16string& type, std::u16string text) {
     std::tie(type_, kind_) = SharedTypeName(type);
+    ReplaceText(std::move(text));
 }
 
-Value::Value(const std::u16string* type, ValueKind kind, std::u16string text)
-    : type_(type), text_(std::move(text)), kind_(kind) {}
+Value::Value(const std::u16string* type, ValueKind kind, std::u16string text) : type_(type), kind_(kind) {
+    ReplaceText(std::move(text));
+}
 
 Value::Value(const std::u16string& type, const std::vector<Value*>& elements) {
     std::tie(type_, kind_) = SharedTypeName(type);
@@ -81,7 +85,9 @@ Value::Value(const std::u16string& type, const std::vector<Value*>& elements) {
     }
 }
 
-Value::~Value() = default;
+Value::~Value() {
+    DropText();
+}
 
 Value* Value::CreateNone() {
     return new Value(&TypeNames::None, ValueKind::None, u"");
@@ -92,7 +98,27 @@ Value* Value::CreateString(std::u16string text) {
 }
 
 Value* Value::CreateNumericFromDouble(double value) {
-    return new Value(&TypeNames::Numeric, ValueKind::Numeric, NumericText::FormatDouble(value));
+    // Arithmetic reads a number from its six-digit text, so the number held is the one that text
+    // reads back as, and so are its readings.
+    const NumericText::DoubleText text = NumericText::FormatDoubleText(value);
+    const std::u16string_view view = text.View();
+    const double reading = NumericText::ReadDouble(view);
+    Value* number = new Value(&TypeNames::Numeric, ValueKind::Numeric, std::u16string());
+    number->real_ = reading;
+    number->hasDoubleReading_ = true;
+    if (NumericText::ReadsAsInteger(view)) {
+        number->integer_ = NumericText::ReadInt64(view);
+        number->hasIntegerReading_ = true;
+    }
+    // Six digits read back as a normal double write the same six digits again; a subnormal carries
+    // fewer significant bits, so rather than count on its digits coming back its text is written now.
+    if (std::fpclassify(reading) == FP_SUBNORMAL) {
+        number->ReplaceText(std::u16string(view));
+    } else {
+        number->held_ = Held::Double;
+        number->textPending_ = true;
+    }
+    return number;
 }
 
 Value* Value::CreateNumericFromInt64(int64_t value) {
@@ -102,11 +128,19 @@ Value* Value::CreateNumericFromInt64(int64_t value) {
 }
 
 Value* Value::CreateBool(bool value) {
-    return new Value(&TypeNames::Bool, ValueKind::Bool, value ? u"true" : u"false");
+    Value* truth = new Value(&TypeNames::Bool, ValueKind::Bool, std::u16string());
+    truth->held_ = Held::Bool;
+    truth->integer_ = value ? 1 : 0;
+    return truth;
 }
 
 Value* Value::CreateDateTime(int64_t value) {
-    return new Value(&TypeNames::DateTime, ValueKind::DateTime, NumericText::FormatInt64(value));
+    // A date is no number to the operators, so it keeps no reading.
+    Value* date = new Value(&TypeNames::DateTime, ValueKind::DateTime, std::u16string());
+    date->held_ = Held::Integer;
+    date->integer_ = value;
+    date->textPending_ = true;
+    return date;
 }
 
 Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
@@ -146,12 +180,8 @@ Value* Value::CreateHandle(const std::u16string& handleNamespace, const std::u16
 }
 
 Value* Value::Clone(const Value* source) {
-    // A pending text stays pending in the copy; only numbers have one, so the kind stays right.
-    Value* copy =
-        new Value(source->type_, source->kind_, source->textPending_ ? std::u16string() : source->text_);
-    copy->integer_ = source->integer_;
-    copy->hasReading_ = source->hasReading_;
-    copy->textPending_ = source->textPending_;
+    Value* copy = new Value(source->type_, source->kind_, std::u16string());
+    copy->CopyHeld(*source);
     if (source->extras_) {
         const Composite& from = *source->extras_;
         Composite& to = copy->Extras();
@@ -171,22 +201,55 @@ Value* Value::Clone(const Value* source) {
     return copy;
 }
 
+Value* Value::CreateStringTakingText(Value& source) {
+    Value* taken = new Value(&TypeNames::String, ValueKind::String, std::u16string());
+    source.Text(); // a pending text is written first
+    if (source.text_ != nullptr && source.text_->holders.load() == 1) {
+        std::swap(taken->text_, source.text_);
+    } else {
+        taken->ReplaceText(std::u16string(source.Text()));
+    }
+    source.SetText(std::u16string());
+    return taken;
+}
+
+void Value::AppendText(std::u16string_view more) {
+    if (held_ == Held::Text && text_ != nullptr && text_->holders.load() == 1) {
+        text_->text.append(more);
+        hasIntegerReading_ = false;
+        hasDoubleReading_ = false;
+        return;
+    }
+    std::u16string text(Text());
+    text.append(more);
+    SetText(std::move(text));
+}
+
 void Value::RememberIntegerReading() {
-    if (kind_ == ValueKind::Numeric && NumericText::ReadsAsInteger(Text())) {
-        integer_ = NumericText::ReadInt64(text_);
-        hasReading_ = true;
+    if (kind_ != ValueKind::Numeric || held_ != Held::Text) {
+        return; // a number held without text keeps its readings from the start
+    }
+    const std::u16string& text = Text();
+    real_ = NumericText::ReadDouble(text);
+    hasDoubleReading_ = true;
+    if (NumericText::ReadsAsInteger(text)) {
+        integer_ = NumericText::ReadInt64(text);
+        hasIntegerReading_ = true;
     }
 }
 
 void Value::SetText(std::u16string text) {
-    text_ = std::move(text);
-    hasReading_ = false;
+    held_ = Held::Text;
+    hasIntegerReading_ = false;
+    hasDoubleReading_ = false;
     textPending_ = false;
+    ReplaceText(std::move(text));
 }
 
 std::u16string Value::TakeText() {
-    Text(); // a pending text is written first
-    std::u16string taken = std::move(text_);
+    std::u16string taken = text_ != nullptr && !textPending_ && text_->holders.load() == 1
+                               ? std::move(text_->text)
+                               : std::u16string(Text());
     SetText(std::u16string()); // a moved-from text is left in no stated form
     return taken;
 }
@@ -196,26 +259,80 @@ void Value::SetInteger(int64_t integer) {
         type_ = &TypeNames::Numeric;
         kind_ = ValueKind::Numeric;
     }
-    // Plain decimal digits read back as the same number, so the integer is its own reading.
+    // Plain decimal digits read back as the same number, so the integer is its own reading, and
+    // the double reading is the integer rounded as reading its digits rounds it.
+    held_ = Held::Integer;
     integer_ = integer;
-    hasReading_ = true;
+    real_ = static_cast<double>(integer);
+    hasIntegerReading_ = true;
+    hasDoubleReading_ = true;
     textPending_ = true;
 }
 
+const std::u16string& Value::HeldConstantText() const {
+    static const std::u16string empty;
+    static const std::u16string truth = u"true";
+    static const std::u16string falsehood = u"false";
+    if (held_ != Held::Bool) {
+        return empty;
+    }
+    return integer_ != 0 ? truth : falsehood;
+}
+
 void Value::WritePendingText() const {
-    NumericText::WriteInt64(integer_, text_);
+    // A block no other value holds keeps its storage from one number to the next.
+    if (text_ != nullptr && text_->holders.load() != 1) {
+        DropText();
+    }
+    if (text_ == nullptr) {
+        text_ = new SharedText(std::u16string());
+    }
+    if (held_ == Held::Double) {
+        text_->text.assign(NumericText::FormatDoubleText(real_).View());
+    } else {
+        NumericText::WriteInt64(integer_, text_->text);
+    }
     textPending_ = false;
 }
 
-void Value::CopyTextAndReading(const Value& source) {
-    if (source.textPending_) {
-        SetInteger(source.integer_); // this value's own text keeps its storage for later
+void Value::ReplaceText(std::u16string text) {
+    if (text_ != nullptr && text_->holders.load() == 1) {
+        text_->text = std::move(text);
         return;
     }
-    text_ = source.text_;
+    DropText();
+    if (!text.empty()) {
+        text_ = new SharedText(std::move(text));
+    }
+}
+
+void Value::DropText() const {
+    if (text_ != nullptr && text_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete text_;
+    }
+    text_ = nullptr;
+}
+
+void Value::CopyHeld(const Value& source) {
+    if (&source == this) {
+        return;
+    }
+    held_ = source.held_;
     integer_ = source.integer_;
-    hasReading_ = source.hasReading_;
-    textPending_ = false;
+    real_ = source.real_;
+    hasIntegerReading_ = source.hasIntegerReading_;
+    hasDoubleReading_ = source.hasDoubleReading_;
+    textPending_ = source.textPending_;
+    if (textPending_) {
+        return; // the text is written from the number when read; an own block is kept for it
+    }
+    if (source.text_ != text_) {
+        DropText();
+        text_ = source.text_;
+        if (text_ != nullptr) {
+            text_->holders.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
 }
 
 Value::Composite& Value::Extras() {
@@ -234,16 +351,54 @@ bool Value::IsPlainScalar() const {
 void Value::CopyPlainScalar(const Value& source) {
     type_ = source.type_;
     kind_ = source.kind_;
-    CopyTextAndReading(source);
+    CopyHeld(source);
 }
 
 int64_t Value::ToInt64() const {
-    // The reading is what ReadInt64 gives for the text.
-    return hasReading_ ? integer_ : NumericText::ReadInt64(Text());
+    // The reading is what ReadInt64 gives for the text, and so is a held integer or date.
+    return hasIntegerReading_ || held_ == Held::Integer ? integer_ : NumericText::ReadInt64(Text());
 }
 
 bool Value::ToBool() const {
-    return IsTrueText(Text());
+    return held_ == Held::Bool ? integer_ != 0 : IsTrueText(Text());
+}
+
+namespace {
+
+// What the operators' integer path reads from a number, or nothing when its text takes the double
+// path.
+std::optional<int64_t> IntegerPathReading(const Value& number) {
+    if (std::optional<int64_t> kept = number.IntegerReading()) {
+        return kept;
+    }
+    if (number.DoubleReading()) {
+        return std::nullopt; // the readings are kept, and the text is not on the integer path
+    }
+    const std::u16string& text = number.Text();
+    return NumericText::ReadsAsInteger(text) ? std::optional<int64_t>(NumericText::ReadInt64(text))
+                                             : std::nullopt;
+}
+
+double DoublePathReading(const Value& number) {
+    std::optional<double> kept = number.DoubleReading();
+    return kept ? *kept : NumericText::ReadDouble(number.Text());
+}
+
+} // namespace
+
+NumberOperands ReadNumberOperands(const Value& left, const Value& right) {
+    NumberOperands operands;
+    std::optional<int64_t> leftInteger = IntegerPathReading(left);
+    std::optional<int64_t> rightInteger = leftInteger ? IntegerPathReading(right) : std::nullopt;
+    if (leftInteger && rightInteger) {
+        operands.integers = true;
+        operands.leftInteger = *leftInteger;
+        operands.rightInteger = *rightInteger;
+        return operands;
+    }
+    operands.left = DoublePathReading(left);
+    operands.right = DoublePathReading(right);
+    return operands;
 }
 
 bool IsTrueText(const std::u16string& text) {

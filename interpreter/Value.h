@@ -5,6 +5,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,13 +32,17 @@ inline const std::u16string HandlePrefix = u"handle:";
 // type tests are one comparison; Other for every composite type.
 enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 
-// One script value. Every scalar is held as text and the type is a text too: every type test of
-// the system compares type names (or the kinds that stand for the scalar ones). A number made from
-// a 64-bit integer keeps only that integer until something reads its text, which is then written
-// exactly as the number would have had it from the start: a loop whose arithmetic reads only the
-// integers never writes a text. A copy is deep and shares only the handle cell; where a value is
-// only read (a variable's value read by a line, a call's plain arguments, a loop variable's element)
-// it is shared instead, and a shared value is never changed in place: a change goes to a copy.
+// One script value: a type name, and what the value holds. A string holds its text; a number, a
+// bool and a date hold their number without a text, and write the text only when something reads
+// it, exactly as the value would have had it from the start: a loop whose arithmetic reads only the
+// numbers never writes a text. A double is held as the number its six-digit text reads back as, so
+// that arithmetic on it gives what arithmetic on the text gives (1/3*3 is 0.999999).
+//
+// A text lives in a block of its own that copies share: a copy of a value shares its text, and a
+// change of a shared text goes to a new block, so copying a value never copies its characters. A
+// copy (Clone) is otherwise deep and shares only the handle cell; where a value is only read (a
+// variable's value read by a line, a call's plain arguments, a loop variable's element) the value
+// itself is shared instead, and a shared value is never changed in place: a change goes to a copy.
 // A value owns its elements and properties, never its handle object.
 //
 // The type name is a pointer to one shared copy: the TypeNames constants for the scalar kinds,
@@ -45,10 +50,13 @@ enum class ValueKind : uint8_t { Other, None, String, Numeric, Bool, DateTime };
 // Elements, properties, namespaces, classes and the handle live in a side block that only arrays,
 // objects and handles (and values given a property) get, so that every scalar stays small.
 //
-// The text is written by a const read, so a value is not safe to read from two threads at once
-// while its text is pending. Only the shared values kept for good (the booleans, "none", a
-// constant's value) are ever read by more than one thread, and each of them is made from its text,
-// never from an integer, so no read of theirs writes anything.
+// The text of a number or date is written by a const read, so such a value is not safe to read from
+// two threads at once while its text is yet to be written. Only the shared values kept for good
+// (the booleans, "none", a constant's value) are ever read by more than one thread: a bool's text
+// is a constant of the process and every other of them is made from its text (a value made from a
+// number would have to have its text read once before it is shared so), so no read of theirs writes
+// anything. The count of a shared text changes atomically, so copying such a value from two
+// threads is safe.
 class Value {
 public:
     Value(const std::u16string& type, std::u16string text);
@@ -73,34 +81,43 @@ public:
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
                                HandleObject* object);
     static Value* Clone(const Value* source);
+    // A string of `source`'s text that takes the text over where no other value holds it, leaving
+    // `source` with an empty text, no number and no reading.
+    static Value* CreateStringTakingText(Value& source);
 
     // The type name: as the value was made, unless SetInteger or CopyPlainScalar changed it.
     const std::u16string& Type() const { return *type_; }
     ValueKind Kind() const { return kind_; }
 
-    // The text; a number kept as its integer writes it on this first read.
+    // The text; a number or date held without one writes it on this first read.
     const std::u16string& Text() const {
         if (textPending_) {
             WritePendingText();
         }
-        return text_;
+        return text_ != nullptr ? text_->text : HeldConstantText();
     }
     std::u16string GetText() const { return Text(); }
-    // Replaces the text; the value keeps no integer reading afterwards.
+    // Replaces the text; the value holds no number and keeps no reading afterwards.
     void SetText(std::u16string text);
-    // Hands the text over, leaving the value with an empty one and no integer reading.
+    // Hands the text over, leaving the value with an empty one, no number and no reading.
     std::u16string TakeText();
-    // Makes this value the number `integer`, kept as that integer until its text is read.
+    // Appends to the text, in place where no other value holds it; the value keeps no reading.
+    void AppendText(std::u16string_view more);
+    // Makes this value the number `integer`, held without its text until the text is read.
     void SetInteger(int64_t integer);
 
     // For a number whose text takes the operators' 64-bit integer path: what that path reads from
-    // the text, kept so that the next operator need not read the text again. Set by the numbers
-    // made from an integer and by RememberIntegerReading, copied with the value; every change of
-    // the text clears it. Only a "numeric" value has one.
+    // the text, kept so that the next operator need not read the text. Kept by the numbers held
+    // without text and by RememberIntegerReading, copied with the value; every change of the text
+    // clears it. Only a "numeric" value has one.
     std::optional<int64_t> IntegerReading() const {
-        return hasReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
+        return hasIntegerReading_ ? std::optional<int64_t>(integer_) : std::nullopt;
     }
-    // Sets the integer reading from the text when the value is a number on the integer path.
+    // For a number with a kept reading: the double the operators' double path reads from its text.
+    std::optional<double> DoubleReading() const {
+        return hasDoubleReading_ ? std::optional<double>(real_) : std::nullopt;
+    }
+    // Keeps the readings of the text when the value is a number.
     void RememberIntegerReading();
 
     int64_t ToInt64() const;
@@ -133,15 +150,31 @@ public:
     // namespace and type and the thread's last error. The type name stays as it was.
     void ReleaseHandle();
 
-    // Whether the value is no more than its type, text and integer reading: no elements,
+    // Whether the value is no more than its type, text or number and readings: no elements,
     // properties, handle, namespaces or classes. A copy of such a value may be written over one.
     bool IsPlainScalar() const;
-    // Makes this plain scalar a copy of another plain scalar, keeping its storage.
+    // Makes this plain scalar a copy of another plain scalar, sharing its text.
     void CopyPlainScalar(const Value& source);
 
 private:
     // For the factories, which know the kind of the type they give.
     Value(const std::u16string* type, ValueKind kind, std::u16string text);
+
+    // A text and the number of values that hold it. Only a text held by one value may change.
+    struct SharedText {
+        explicit SharedText(std::u16string content) : text(std::move(content)) {}
+        static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+        static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
+        std::atomic<uint32_t> holders{1};
+        std::u16string text;
+    };
+    // What the text is made from.
+    enum class Held : uint8_t {
+        Text,    // text_, or empty when there is none
+        Integer, // integer_, written as decimal digits
+        Double,  // real_, written with six significant digits
+        Bool,    // integer_: "true" when not 0, else "false"
+    };
 
     // What only arrays, objects and handles carry, kept apart so that every other value stays
     // small. The names are interned ones; null stands for an empty name.
@@ -159,21 +192,41 @@ private:
     std::u16string NameOrEmpty(const std::u16string* Composite::*name) const {
         return extras_ && (*extras_).*name ? *((*extras_).*name) : std::u16string();
     }
-    // Writes the text of the integer, as a number made from it would have it.
+    // The text of a value without a text block: a bool's, or the empty text.
+    const std::u16string& HeldConstantText() const;
+    // Writes the text of the held number into a text block of this value's own.
     void WritePendingText() const;
-    // Takes over the text, reading and pending integer of another value.
-    void CopyTextAndReading(const Value& source);
+    // Holds `text` as this value's text, in its own block when it has one no other value holds.
+    void ReplaceText(std::u16string text);
+    // Lets go of the text block.
+    void DropText() const;
+    // Takes over what another plain value holds: its text (shared), number and readings.
+    void CopyHeld(const Value& source);
 
     const std::u16string* type_;
-    // Written by the first read of a pending text; it keeps its storage from one integer to the next.
-    mutable std::u16string text_;
+    // The text; for a number held without text, a block of its own kept for the next text written.
+    mutable SharedText* text_ = nullptr;
     std::unique_ptr<Composite> extras_;
-    int64_t integer_ = 0;
+    int64_t integer_ = 0; // the held integer, date or bool, or a double's integer reading
+    double real_ = 0;     // the held double, or the double reading of an integer
     ValueKind kind_ = ValueKind::Other;
-    // Whether integer_ is the integer reading, and whether text_ is yet to be written from it.
-    bool hasReading_ = false;
+    Held held_ = Held::Text;
+    bool hasIntegerReading_ = false;
+    bool hasDoubleReading_ = false;
+    // Whether the text is yet to be written from the held number.
     mutable bool textPending_ = false;
 };
+
+// The two operands of an arithmetic or comparison operator read as numbers: both on the 64-bit
+// integer path (neither text holds a '.' or denotes a fraction), or both as doubles.
+struct NumberOperands {
+    bool integers = false;
+    int64_t leftInteger = 0;
+    int64_t rightInteger = 0;
+    double left = 0;
+    double right = 0;
+};
+NumberOperands ReadNumberOperands(const Value& left, const Value& right);
 
 // The values a call hands a built-in function, in order.
 using ArgumentValues = boost::container::small_vector<std::shared_ptr<Value>, 4>;

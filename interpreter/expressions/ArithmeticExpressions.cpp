@@ -12,17 +12,11 @@ namespace {
 
 template <typename IntegerOp, typename DoubleOp>
 Value* ComputeNumbers(const Value& left, const Value& right, IntegerOp integerOp, DoubleOp doubleOp) {
-    std::optional<int64_t> leftReading = left.IntegerReading();
-    std::optional<int64_t> rightReading = right.IntegerReading();
-    if (leftReading && rightReading) {
-        return Value::CreateNumericFromInt64(integerOp(*leftReading, *rightReading));
+    const NumberOperands operands = ReadNumberOperands(left, right);
+    if (operands.integers) {
+        return Value::CreateNumericFromInt64(integerOp(operands.leftInteger, operands.rightInteger));
     }
-    const std::u16string& a = left.Text();
-    const std::u16string& b = right.Text();
-    if (NumericText::TakeIntegerPath(a, b)) {
-        return Value::CreateNumericFromInt64(integerOp(NumericText::ReadInt64(a), NumericText::ReadInt64(b)));
-    }
-    return Value::CreateNumericFromDouble(doubleOp(NumericText::ReadDouble(a), NumericText::ReadDouble(b)));
+    return Value::CreateNumericFromDouble(doubleOp(operands.left, operands.right));
 }
 
 } // namespace
@@ -77,10 +71,10 @@ Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
         (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = extended.TakeText(); // the used-up result is left without its text
-    text += appended.Text();
+    Value* joined = Value::CreateStringTakingText(extended); // the used-up result is left without its text
+    joined->AppendText(appended.Text());
     ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, Value::CreateString(std::move(text)));
+    return AccumulatedExpression::Create(parser, NodeKind::None, joined);
 }
 
 Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
@@ -110,9 +104,9 @@ Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const 
         (old->Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = old->TakeText(); // the old value is left without its text
-    text += appended.Text();
-    return Value::CreateString(std::move(text));
+    Value* joined = Value::CreateStringTakingText(*old); // the old value is left without its text
+    joined->AppendText(appended.Text());
+    return joined;
 }
 
 Value* AdditionExpression::Compute(const Value& left, const Value& right) const {
@@ -134,29 +128,15 @@ Value* MultiplicationExpression::Compute(const Value& left, const Value& right) 
 }
 
 Value* DivisionExpression::Compute(const Value& left, const Value& right) const {
-    double dividend = 0;
-    double divisor = 0;
-    std::optional<int64_t> leftReading = left.IntegerReading();
-    std::optional<int64_t> rightReading = right.IntegerReading();
-    if (leftReading && rightReading) {
-        if (*rightReading == 0) {
-            throw Helper::Exception(u"Divide by zero.");
-        }
-        dividend = static_cast<double>(*leftReading);
-        divisor = static_cast<double>(*rightReading);
-    } else if (NumericText::TakeIntegerPath(left.Text(), right.Text())) {
-        int64_t integerDivisor = NumericText::ReadInt64(right.Text());
-        if (integerDivisor == 0) {
-            throw Helper::Exception(u"Divide by zero.");
-        }
-        dividend = static_cast<double>(NumericText::ReadInt64(left.Text()));
-        divisor = static_cast<double>(integerDivisor);
-    } else {
-        dividend = NumericText::ReadDouble(left.Text());
-        divisor = NumericText::ReadDouble(right.Text());
-        if (divisor == 0.0) {
-            throw Helper::Exception(u"Divide by zero.");
-        }
+    const NumberOperands operands = ReadNumberOperands(left, right);
+    double dividend = operands.left;
+    double divisor = operands.right;
+    if (operands.integers) {
+        dividend = static_cast<double>(operands.leftInteger);
+        divisor = static_cast<double>(operands.rightInteger);
+    }
+    if (divisor == 0.0) {
+        throw Helper::Exception(u"Divide by zero.");
     }
     return Value::CreateNumericFromDouble(dividend / divisor);
 }

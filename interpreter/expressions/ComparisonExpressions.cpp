@@ -1,7 +1,6 @@
 #include "interpreter/expressions/ComparisonExpressions.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/NumericText.h"
 #include "interpreter/TextCase.h"
 #include "interpreter/expressions/Results.h"
 
@@ -31,17 +30,9 @@ int CompareNoCase(const std::u16string& a, const std::u16string& b) {
 }
 
 int CompareNumbers(const Value& left, const Value& right) {
-    std::optional<int64_t> leftReading = left.IntegerReading();
-    std::optional<int64_t> rightReading = right.IntegerReading();
-    if (leftReading && rightReading) {
-        return ThreeWay(*leftReading, *rightReading);
-    }
-    const std::u16string& a = left.Text();
-    const std::u16string& b = right.Text();
-    if (NumericText::TakeIntegerPath(a, b)) {
-        return ThreeWay(NumericText::ReadInt64(a), NumericText::ReadInt64(b));
-    }
-    return ThreeWay(NumericText::ReadDouble(a), NumericText::ReadDouble(b));
+    const NumberOperands operands = ReadNumberOperands(left, right);
+    return operands.integers ? ThreeWay(operands.leftInteger, operands.rightInteger)
+                             : ThreeWay(operands.left, operands.right);
 }
 
 } // namespace
@@ -76,7 +67,7 @@ std::optional<int> ComparisonExpression::Order(const Value& left, const Value& r
     case ValueKind::Numeric:
         return CompareNumbers(left, right);
     case ValueKind::DateTime:
-        return ThreeWay(NumericText::ReadInt64(left.Text()), NumericText::ReadInt64(right.Text()));
+        return ThreeWay(left.ToInt64(), right.ToInt64());
     case ValueKind::String:
         return CompareNoCase(left.Text(), right.Text());
     default:

@@ -4,7 +4,9 @@
 #include "interpreter/NumericText.h"
 #include "platform/LastError.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -320,6 +322,198 @@ TEST(Value, TheKeptIntegerReadingIsWhatTheTextReads) {
         reread.RememberIntegerReading();
         EXPECT_EQ(made->IntegerReading(), reread.IntegerReading());
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// Equal as doubles, with the sign of a zero and a NaN counted.
+bool SameDouble(double a, double b) {
+    return std::signbit(a) == std::signbit(b) && (a == b || (std::isnan(a) && std::isnan(b)));
+}
+
+// What the operators read from a number must be what they read from its text: the readings of a
+// number held without text against those of a number held as the same text.
+void ExpectReadsAsItsText(const Value& held, const std::u16string& text) {
+    Value written(TypeNames::Numeric, text);
+    std::unique_ptr<Value> integer(Value::CreateNumericFromInt64(3));
+    Value fraction(TypeNames::Numeric, u"2.5");
+    for (const Value* other : std::initializer_list<const Value*>{integer.get(), &fraction, &written}) {
+        for (bool heldLeft : {true, false}) {
+            const NumberOperands fromHeld =
+                heldLeft ? ReadNumberOperands(held, *other) : ReadNumberOperands(*other, held);
+            const NumberOperands fromText =
+                heldLeft ? ReadNumberOperands(written, *other) : ReadNumberOperands(*other, written);
+            EXPECT_EQ(fromHeld.integers, fromText.integers) << Narrow(text);
+            EXPECT_EQ(fromHeld.leftInteger, fromText.leftInteger) << Narrow(text);
+            EXPECT_EQ(fromHeld.rightInteger, fromText.rightInteger) << Narrow(text);
+            EXPECT_TRUE(SameDouble(fromHeld.left, fromText.left)) << Narrow(text);
+            EXPECT_TRUE(SameDouble(fromHeld.right, fromText.right)) << Narrow(text);
+        }
+    }
+    EXPECT_EQ(held.ToInt64(), NumericText::ReadInt64(text)) << Narrow(text);
+    EXPECT_EQ(held.ToBool(), IsTrueText(text)) << Narrow(text);
+}
+
+// A double is held as a number and its text written when read: the text must be the six-digit
+// one it was written with at once before, at every edge of the six digits and of the double range,
+// for the value itself, a copy made before the text was read and a value written over with it.
+TEST(Value, ADoubleWritesTheTextItWasMadeWith) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0 / 3.0,
+                            2.0,
+                            -2.5,
+                            0.1 + 0.2,
+                            0.9999994,
+                            0.9999995,
+                            999999.4,
+                            999999.5,
+                            9999995.0,
+                            123456.5,
+                            1e-5,
+                            0.0001,
+                            -0.000012345650,
+                            4294967296.0,
+                            9007199254740993.0,
+                            9.2233720368547758e18,
+                            1e19,
+                            -1e19,
+                            1e300,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(),
+                            1.23456789e-310,
+                            -2.2250738585072e-308,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN()};
+    for (double d : cases) {
+        const std::u16string eager = NumericText::FormatDouble(d);
+        std::unique_ptr<Value> made(Value::CreateNumericFromDouble(d));
+        std::unique_ptr<Value> copy(Value::Clone(made.get()));
+        Value overwritten(TypeNames::String, u"a text longer than any number");
+        overwritten.CopyPlainScalar(*made);
+        ExpectReadsAsItsText(*made, eager);
+        for (const Value* value : {made.get(), copy.get(), &overwritten}) {
+            EXPECT_EQ(value->Text(), eager) << Narrow(eager);
+            EXPECT_EQ(value->Kind(), ValueKind::Numeric);
+        }
+    }
+    // The next operator reads the six digits, not the double they were made from.
+    std::unique_ptr<Value> third(Value::CreateNumericFromDouble(1.0 / 3.0));
+    std::unique_ptr<Value> tripled(Value::CreateNumericFromDouble(*third->DoubleReading() * 3));
+    EXPECT_EQ(tripled->Text(), u"0.999999");
+}
+
+// Integers, dates and bools are held without text too; each writes the text it was made with.
+TEST(Value, IntegersDatesAndBoolsWriteTheTextTheyWereMadeWith) {
+    for (int64_t n : {int64_t{0}, int64_t{-1}, int64_t{9007199254740993}, int64_t{-9223372036854775807 - 1},
+                      int64_t{9223372036854775807}}) {
+        const std::u16string eager = NumericText::FormatInt64(n);
+        std::unique_ptr<Value> number(Value::CreateNumericFromInt64(n));
+        ExpectReadsAsItsText(*number, eager);
+        EXPECT_EQ(number->Text(), eager);
+
+        std::unique_ptr<Value> date(Value::CreateDateTime(n));
+        std::unique_ptr<Value> copy(Value::Clone(date.get()));
+        for (const Value* value : {date.get(), copy.get()}) {
+            EXPECT_EQ(value->ToInt64(), n);
+            EXPECT_FALSE(value->IntegerReading()); // dates never take the number paths
+            EXPECT_FALSE(value->DoubleReading());
+            EXPECT_EQ(value->Text(), eager);
+            EXPECT_EQ(value->Kind(), ValueKind::DateTime);
+        }
+    }
+    for (bool truth : {true, false}) {
+        const std::u16string eager = truth ? u"true" : u"false";
+        std::unique_ptr<Value> made(Value::CreateBool(truth));
+        std::unique_ptr<Value> copy(Value::Clone(made.get()));
+        Value overwritten(TypeNames::Numeric, u"12");
+        overwritten.CopyPlainScalar(*made);
+        for (const Value* value : {made.get(), copy.get(), &overwritten}) {
+            EXPECT_EQ(value->Text(), eager);
+            EXPECT_EQ(value->ToBool(), truth);
+            EXPECT_EQ(value->ToInt64(), NumericText::ReadInt64(eager));
+            EXPECT_FALSE(value->IntegerReading());
+            EXPECT_EQ(value->Kind(), ValueKind::Bool);
+        }
+    }
+}
+
+// Copies share one text, and a change of the text, or a number written into the value, reaches
+// only the value changed.
+TEST(Value, CopiesShareTheirTextUntilOneChanges) {
+    const std::u16string longText = u"a text far longer than the short string's own room";
+    std::unique_ptr<Value> original(Value::CreateString(longText));
+    std::unique_ptr<Value> copy(Value::Clone(original.get()));
+    Value overwritten(TypeNames::Numeric, u"12");
+    overwritten.CopyPlainScalar(*original);
+    EXPECT_EQ(&copy->Text(), &original->Text());
+    EXPECT_EQ(&overwritten.Text(), &original->Text());
+
+    copy->SetText(copy->Text() + u"!");
+    EXPECT_EQ(copy->Text(), longText + u"!");
+    EXPECT_EQ(original->Text(), longText);
+    EXPECT_EQ(overwritten.TakeText(), longText);
+    EXPECT_EQ(overwritten.Text(), u"");
+    EXPECT_EQ(original->Text(), longText);
+
+    std::unique_ptr<Value> number(Value::CreateNumericFromInt64(123456789));
+    EXPECT_EQ(number->Text(), u"123456789");
+    std::unique_ptr<Value> kept(Value::Clone(number.get()));
+    number->SetInteger(-5);
+    EXPECT_EQ(number->Text(), u"-5");
+    EXPECT_EQ(kept->Text(), u"123456789");
+    kept->CopyPlainScalar(*number);
+    number->SetInteger(8);
+    EXPECT_EQ(number->Text(), u"8");
+    EXPECT_EQ(kept->Text(), u"-5");
+    // A text taken over and appended to leaves every other holder of it as it was.
+    std::unique_ptr<Value> holder(Value::Clone(original.get()));
+    std::unique_ptr<Value> joined(Value::CreateStringTakingText(*original));
+    joined->AppendText(u"?");
+    EXPECT_EQ(joined->Text(), longText + u"?");
+    EXPECT_EQ(original->Text(), u"");
+    EXPECT_EQ(holder->Text(), longText);
+    std::unique_ptr<Value> rejoined(Value::CreateStringTakingText(*joined));
+    rejoined->AppendText(u"!");
+    EXPECT_EQ(rejoined->Text(), longText + u"?!");
+    std::unique_ptr<Value> numberJoined(Value::CreateStringTakingText(*number));
+    numberJoined->AppendText(u"x");
+    EXPECT_EQ(numberJoined->Text(), u"8x");
+    EXPECT_EQ(numberJoined->Kind(), ValueKind::String);
+    EXPECT_EQ(number->Text(), u"");
+    EXPECT_FALSE(number->IntegerReading());
+}
+
+// The shared values kept for good are copied from many threads at once: the count of their text
+// must stay right, and a bool's text is never written.
+TEST(Value, SharedValuesCopyFromManyThreads) {
+    const std::shared_ptr<Value> constant =
+        ShareValue(Value::CreateString(u"a constant text, shared for good"));
+    const std::shared_ptr<Value> truth = ShareValue(Value::CreateBool(true));
+    std::vector<std::thread> copiers;
+    for (int t = 0; t < 4; ++t) {
+        copiers.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                std::unique_ptr<Value> copy(Value::Clone(constant.get()));
+                std::unique_ptr<Value> boolCopy(Value::Clone(truth.get()));
+                ASSERT_EQ(copy->Text().size(), constant->Text().size());
+                ASSERT_EQ(boolCopy->Text(), u"true");
+            }
+        });
+    }
+    for (std::thread& copier : copiers) {
+        copier.join();
+    }
+    EXPECT_EQ(constant->Text(), u"a constant text, shared for good");
 }
 
 } // namespace
