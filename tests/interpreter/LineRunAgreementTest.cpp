@@ -1,3 +1,4 @@
+#include "StepDump.h"
 #include "TestFunctions.h"
 #include "fuzz/Replay.h"
 #include "fuzz/inputs/DifferentialScript.h"
@@ -52,6 +53,42 @@ TEST_F(LineRunAgreement, TheStepsWayRunsLinesAsStepLists) {
         Larkwheel::Expression* line = parser.root;
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(Larkwheel::LineStepsOf(line) != nullptr, steps) << "steps " << steps;
+    }
+}
+
+// Every shape of line runs as steps: "or", properties read and set, a call's empty argument group,
+// "and" parts that fail, operators with a missing neighbour and lines far longer than any a
+// reduction step should look through again.
+TEST_F(LineRunAgreement, EveryLineRunsAsSteps) {
+    std::string longLine = "$long = 0";
+    for (int k = 0; k < 5000; ++k) {
+        longLine += " + " + std::to_string(k % 10);
+    }
+    const std::vector<std::string> scripts = {
+        "$o = true or false",
+        "$p = true\r\n$o = (false or Test.Both(true, false)) or ($p or true)",
+        "$m = Test.Message()\r\n$m:Subject = \"Hi\"\r\n$s = $m:Subject + \"!\"\r\n$m:Subject",
+        "Test.Count()",
+        "$x = Test.Both(true and true, false)",
+        longLine,
+    };
+    for (const std::string& script : scripts) {
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(Larkwheel::Helper::Utf8ToWide(script + "\r\n"));
+        try {
+            parser.Run();
+        } catch (const Larkwheel::Helper::Exception&) {
+            // A run that fails has run its lines as far as the failure, as steps all the same.
+        }
+        for (const std::string& line : StepDump::DumpScript(parser)) {
+            EXPECT_EQ(line.find("no steps"), std::string::npos) << script.substr(0, 80);
+        }
+        // A call's argument group is a line of its own, "()" included.
+        for (Larkwheel::Expression* node : parser.expressions) {
+            if (node->Is(Larkwheel::NodeKind::FunctionCall)) {
+                EXPECT_NE(Larkwheel::LineStepsOf(node->argumentContainer), nullptr) << script.substr(0, 80);
+            }
+        }
     }
 }
 

@@ -14,8 +14,9 @@
 //   | s1 = Assign $r "positive"      a statement of the construct's block
 //   no steps                         a line that ran by reduction, or never ran
 //
-// A step writes its slot ("s<n>"); its operands are slots, variables read in place ("$x") or
-// constants read in place (their text, a string's in quotes). A call, comparison, constant,
+// A step writes its slot ("s<n>"); its operands are slots, variables read in place ("$x"),
+// constants read in place (their text, a string's in quotes) or properties read in place
+// (":Name"). A call, comparison, constant,
 // variable read or marker names its item ("String.Length", ">", ...).
 namespace StepDump {
 
