@@ -835,6 +835,18 @@ void LineProgram::RunArithmetic(const Step& step) {
         return;
     }
     const Value& rightValue = ValueOf(step.right, right);
+    if (step.kind == Kind::Add && step.left.slot >= 0) {
+        // The left operand is an earlier step's result, which this step uses up: when nothing else
+        // holds it, its text is extended in place, as the reduction extends a used-up result.
+        Slot& used = slots_[static_cast<size_t>(step.left.slot)];
+        if (used.source == nullptr && used.item == nullptr && !used.isInteger &&
+            used.value.use_count() == 1) {
+            if (Value* extended = AdditionExpression::ExtendUsedUp(*used.value, rightValue)) {
+                out.value.reset(extended);
+                return;
+            }
+        }
+    }
     if (step.kind == Kind::AppendOrAdd) {
         if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, rightValue)) {
             out.value.reset(appended);

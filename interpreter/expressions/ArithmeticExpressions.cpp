@@ -71,16 +71,22 @@ Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
         return nullptr;
     }
     Expression* right = RightOperand(line, this);
-    Value& extended = *left->value;
-    const Value& appended = *ValueOf(right);
+    Value* extended = ExtendUsedUp(*left->value, *ValueOf(right));
+    if (extended == nullptr) {
+        return nullptr;
+    }
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, NodeKind::None, extended);
+}
+
+Value* AdditionExpression::ExtendUsedUp(Value& extended, const Value& appended) {
     if (&appended == &extended ||
         (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    std::u16string text = extended.TakeText(); // the used-up result is left without its text
+    std::u16string text = extended.TakeText(); // the used-up value is left without its text
     text += appended.Text();
-    ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, Value::CreateString(std::move(text)));
+    return Value::CreateString(std::move(text));
 }
 
 Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
