@@ -421,13 +421,11 @@ bool IsGone(const Expression* item) {
 // step.
 class ReductionLine {
 public:
-    // `knownPriorities`, when given, holds the priority of every item of the line.
-    ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
-        : line_(line), checking_(checking), priorities_(line.Places()) {
+    ReductionLine(Line& line, bool checking) : line_(line), checking_(checking), priorities_(line.Places()) {
         for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
             const auto at = static_cast<size_t>(place);
             line.At(place)->mark = LineMark{place, false};
-            priorities_[at] = knownPriorities != nullptr ? knownPriorities[at] : PriorityOf(line.At(place));
+            priorities_[at] = PriorityOf(line.At(place));
             Count(priorities_[at]);
         }
         searchFrom_ = line.First();
@@ -538,8 +536,8 @@ private:
 // One reduction: every step evaluates the leftmost item of the highest priority and puts its
 // result in the place of the first item it used up, until the highest remaining item is not
 // evaluable. An item's mark holds its place, through which its step finds its neighbours.
-void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
-    ReductionLine reduction(line, checking, knownPriorities);
+void ReduceLine(Line& line, bool checking) {
+    ReductionLine reduction(line, checking);
     while (!line.empty()) {
         const int32_t chosenAt = reduction.Chosen();
         Expression* chosen = line.At(chosenAt);

@@ -120,9 +120,9 @@ private:
     std::vector<Entry> Reduce(std::vector<Entry> line, std::vector<int32_t>& producers);
     // Lists the parts of a line whose first "and" is the entry `at` of `line`.
     void ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
-    // Lists the step of the item chosen at `place` and takes what it uses up out of `line`;
+    // Lists the step of the item chosen at `at` and takes what it uses up out of `line`;
     // false when the reduction stops there.
-    bool TakeChosen(CompilingLine& line, int32_t place, std::vector<int32_t>& producers);
+    bool TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
     // Notes which slots end as the line's results and makes their result items.
     void CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
