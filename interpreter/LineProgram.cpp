@@ -147,7 +147,11 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const 
     for (size_t i = 0; i < items.size(); ++i) {
         line.push_back(Entry{items[i], -1, priorities[i]});
     }
+    // An item gives at most one step and one slot.
+    program->steps_.reserve(items.size());
+    program->slots_.reserve(items.size());
     std::vector<int32_t> producers; // the step that writes each slot
+    producers.reserve(items.size());
     program->CollectResults(program->Reduce(std::move(line), producers), producers);
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
@@ -200,9 +204,8 @@ public:
         const auto count = static_cast<int32_t>(entries_.size());
         for (int32_t place = 0; place < count; ++place) {
             links_[static_cast<size_t>(place)] = Links{place - 1, place + 1 < count ? place + 1 : -1};
-            ++counts_[entries_[static_cast<size_t>(place)].priority];
+            Count(entries_[static_cast<size_t>(place)].priority);
         }
-        size_ = entries_.size();
         first_ = size_ > 0 ? 0 : -1;
         searchFrom_ = first_;
     }
@@ -216,7 +219,7 @@ public:
 
     // The place of the leftmost entry of the highest priority.
     int32_t Chosen() {
-        const int32_t highest = counts_.rbegin()->first;
+        const int32_t highest = Highest();
         if (highest != searchedPriority_) {
             searchedPriority_ = highest;
             searchFrom_ = first_;
@@ -240,8 +243,7 @@ public:
         int32_t kept = after;
         if (result != nullptr) {
             entries_[static_cast<size_t>(first)] = *result;
-            ++counts_[result->priority];
-            ++size_;
+            Count(result->priority);
             links_[static_cast<size_t>(first)] = Links{before, after};
             if (after >= 0) {
                 links_[static_cast<size_t>(after)].previous = first;
@@ -281,18 +283,47 @@ private:
         int32_t previous = -1;
         int32_t next = -1;
     };
-    void Forget(int32_t priority) {
-        auto count = counts_.find(priority);
-        if (--count->second == 0) {
-            counts_.erase(count);
+    // The items' priorities are 0 to 9; others are counted apart.
+    static constexpr int32_t kCommonPriorities = 16;
+    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
+    void Count(int32_t priority) {
+        ++size_;
+        if (IsCommon(priority)) {
+            ++commonCounts_[static_cast<size_t>(priority)];
+            highestCommon_ = std::max(highestCommon_, priority);
+        } else {
+            ++otherCounts_[priority];
         }
+    }
+    void Forget(int32_t priority) {
         --size_;
+        if (IsCommon(priority)) {
+            --commonCounts_[static_cast<size_t>(priority)];
+            return;
+        }
+        auto count = otherCounts_.find(priority);
+        if (--count->second == 0) {
+            otherCounts_.erase(count);
+        }
+    }
+    int32_t Highest() {
+        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
+            return otherCounts_.rbegin()->first;
+        }
+        // No priority rises while a line is reduced but through a result's (0), so the highest
+        // one is only looked for downwards from where it was.
+        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
+            --highestCommon_;
+        }
+        return highestCommon_ >= 0 ? highestCommon_ : otherCounts_.rbegin()->first;
     }
 
     std::vector<Entry> entries_;
     std::vector<Links> links_;
     // How many entries have each priority.
-    std::map<int32_t, size_t> counts_;
+    std::array<uint32_t, kCommonPriorities> commonCounts_{};
+    int32_t highestCommon_ = -1;
+    std::map<int32_t, size_t> otherCounts_;
     size_t size_ = 0;
     int32_t first_ = -1;
     int32_t searchedPriority_ = -1;
