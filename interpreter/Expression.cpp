@@ -64,9 +64,8 @@ Expression* LineStartOf(Expression* before) {
 constexpr uint64_t kNeverReset = ~uint64_t{0};
 
 // The items of a line never change once the tree is built and an item's run priority is fixed by
-// its class, so a line's first run notes both for every later run (a loop runs its lines again on
-// every pass). The results a run makes are kept until the line is reset. A line that a program
-// covers runs as that program's list of the same steps instead.
+// its class, so a line's first run notes both and works out the steps of the line from them, for
+// every later run too (a loop runs its lines again on every pass).
 struct RunLinePlan {
     // Whether the line's items, priorities and program have been worked out.
     bool compiled = false;
@@ -422,13 +421,11 @@ bool IsGone(const Expression* item) {
 // step.
 class ReductionLine {
 public:
-    // `knownPriorities`, when given, holds the priority of every item of the line.
-    ReductionLine(Line& line, bool checking, const int32_t* knownPriorities)
-        : line_(line), checking_(checking), priorities_(line.Places()) {
+    ReductionLine(Line& line, bool checking) : line_(line), checking_(checking), priorities_(line.Places()) {
         for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
             const auto at = static_cast<size_t>(place);
             line.At(place)->mark = LineMark{place, false};
-            priorities_[at] = knownPriorities != nullptr ? knownPriorities[at] : PriorityOf(line.At(place));
+            priorities_[at] = PriorityOf(line.At(place));
             Count(priorities_[at]);
         }
         searchFrom_ = line.First();
@@ -539,8 +536,8 @@ private:
 // One reduction: every step evaluates the leftmost item of the highest priority and puts its
 // result in the place of the first item it used up, until the highest remaining item is not
 // evaluable. An item's mark holds its place, through which its step finds its neighbours.
-void ReduceLine(Line& line, bool checking, const int32_t* knownPriorities = nullptr) {
-    ReductionLine reduction(line, checking, knownPriorities);
+void ReduceLine(Line& line, bool checking) {
+    ReductionLine reduction(line, checking);
     while (!line.empty()) {
         const int32_t chosenAt = reduction.Chosen();
         Expression* chosen = line.At(chosenAt);
@@ -576,6 +573,10 @@ namespace {
 // Kept out of PlanOf so that the check every run makes stays a few instructions. A reset may have
 // made the plan already, to keep the nodes it reaches.
 __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_ptr<RunLinePlan>& plan) {
+    const Parser* parser = lineStart->parser;
+    if (parser == nullptr || parser->lineCompiler == nullptr) {
+        throw Helper::Exception(u"The script has no compiler for its lines.");
+    }
     if (!plan) {
         plan = std::make_unique<RunLinePlan>();
     }
@@ -584,9 +585,7 @@ __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_pt
     for (Expression* item : plan->items) {
         plan->priorities.push_back(item->GetRunPriority());
     }
-    const Parser* parser = lineStart->parser;
-    const bool steps = parser != nullptr && parser->lineSteps && parser->lineCompiler != nullptr;
-    plan->program = steps ? parser->lineCompiler->Compile(plan->items, plan->priorities.data()) : nullptr;
+    plan->program = parser->lineCompiler->Compile(plan->items, plan->priorities.data());
     plan->compiled = true;
 }
 
@@ -608,22 +607,11 @@ void RunForEffect(Expression* lineStart, LineSteps& program) {
     program.RunForEffect();
 }
 
-// Runs the line as its program when it has one, else by the reduction, and keeps its results.
-void RunLine(Expression* lineStart) {
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.items.empty()) {
-        return;
-    }
+// Runs the line's program and keeps its results.
+void RunLine(Expression* lineStart, LineSteps& program) {
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    Expression* first = nullptr;
-    if (plan.program) {
-        first = plan.program->Run(); // its result items hold values until the line's next reset
-    } else {
-        Line line(plan.items);
-        ReduceLine(line, false, plan.priorities.data());
-        first = CollectResults(line, NodeKind::AccumulatedExpression);
-    }
-    if (first != nullptr) {
+    // The program's result items hold values until the line's next reset.
+    if (Expression* first = program.Run()) {
         lineStart->runResult = first;
         if (lineStart->parser != nullptr) {
             lineStart->parser->NoteRunState();
@@ -634,32 +622,30 @@ void RunLine(Expression* lineStart) {
 } // namespace
 
 void ExecuteBlock(Expression* lineStart) {
-    // A block or construct alone on its line leaves no result item: it runs as a statement does.
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.program && plan.program->RunsAlone()) {
-        RunForEffect(lineStart, *plan.program);
-        return;
-    }
-    RunLine(lineStart);
-}
-
-void ExecuteStatement(Expression* lineStart) {
-    // A block runs its empty lines and its programs on every pass: they go without the general run.
     const RunLinePlan& plan = PlanOf(lineStart);
     if (plan.items.empty()) {
         return;
     }
-    if (plan.program) {
+    // A block or construct alone on its line leaves no result item: it runs as a statement does.
+    if (plan.program->RunsAlone()) {
         RunForEffect(lineStart, *plan.program);
         return;
     }
-    RunLine(lineStart);
+    RunLine(lineStart, *plan.program);
 }
 
-std::optional<bool> ExecuteCondition(Expression* lineStart) {
+void ExecuteStatement(Expression* lineStart) {
+    // A statement's results are read by nobody: its line runs for its effects alone.
     const RunLinePlan& plan = PlanOf(lineStart);
-    if (!plan.program) {
-        return std::nullopt;
+    if (!plan.items.empty()) {
+        RunForEffect(lineStart, *plan.program);
+    }
+}
+
+bool ExecuteCondition(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    if (plan.items.empty()) {
+        return false;
     }
     ResultOwnerScope scope(lineStart->parser, lineStart);
     return plan.program->RunForTruth();
@@ -667,8 +653,8 @@ std::optional<bool> ExecuteCondition(Expression* lineStart) {
 
 bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments) {
     const RunLinePlan& plan = PlanOf(lineStart);
-    if (!plan.program) {
-        return false;
+    if (plan.items.empty()) {
+        return true;
     }
     ResultOwnerScope scope(lineStart->parser, lineStart);
     return plan.program->RunForArguments(count, arguments);

@@ -125,7 +125,7 @@ protected:
 
 private:
     friend class ResultOwnerScope;
-    friend std::optional<bool> ExecuteCondition(Expression* lineStart);
+    friend bool ExecuteCondition(Expression* lineStart);
     friend bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
     friend inline const RunLinePlan& PlanOf(Expression* lineStart);
     friend const LineSteps* LineStepsOf(const Expression* lineStart);
@@ -174,25 +174,26 @@ Expression* FindLineStart(Expression* item);
 // Attaches a newly built node to the node built just before it.
 void LinkExpression(Expression* item, Expression* before);
 
-// Run or check one statement line beginning at `lineStart`.
+// Runs one statement line beginning at `lineStart` as the steps it compiles to at its first run,
+// keeping its results (its start's `runResult` and the results chained after it).
 void ExecuteBlock(Expression* lineStart);
-// Runs a statement of a block, whose results nobody reads: a line that runs as a program leaves
-// no result item, so that a loop's reset has nothing of it to clear.
+// Runs a statement of a block, whose results nobody reads: its line leaves no result item, so
+// that a loop's reset has nothing of it to clear.
 void ExecuteStatement(Expression* lineStart);
-// Runs a condition's line, when it runs as a program, for whether its first result is true,
-// leaving no result item. Nothing (and nothing run) otherwise.
-std::optional<bool> ExecuteCondition(Expression* lineStart);
-// Runs the argument line of a call, when it runs as a program, and appends the values of its first
-// `count` results as the call hands them to the function (see PassedValue), leaving no result
-// item. False (and nothing run) otherwise.
+// Runs a condition's line for whether its first result is true, leaving no result item.
+bool ExecuteCondition(Expression* lineStart);
+// Runs the argument line of a call and appends the values of its first `count` results as the call
+// hands them to the function (see PassedValue), leaving no result item. False (and nothing run)
+// for a block or construct alone on the line, whose results a run of the line keeps instead.
 bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments);
 void CheckBlock(Expression* lineStart);
 // Checks one statement of a block and then frees the check results made for it: they are read
 // only by the items of that statement.
 void CheckStatement(Expression* lineStart);
-// The steps the line of `lineStart` runs as, once it has run; null before or when it runs otherwise.
+// The steps the line of `lineStart` runs as, once it has run; null before.
 const LineSteps* LineStepsOf(const Expression* lineStart);
-// Reduce `line` in place by priority, one item per step, until only results remain.
+// Reduce `line` in place by priority, one item per step, until only results remain: what the
+// steps of a line compute, one item's run step at a time (the run itself runs the steps).
 void EvaluateLine(Expression* lineStart, Line& line);
 void CheckLine(Expression* lineStart, Line& line);
 

@@ -1,5 +1,6 @@
 #include "interpreter/LineProgram.h"
 
+#include "helpers/Exception.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
@@ -10,6 +11,9 @@
 #include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
+
+#include <array>
+#include <map>
 
 namespace Larkwheel {
 
@@ -36,6 +40,9 @@ bool OperatorKind(const Expression* item, Kind& kind) {
     case NodeKind::AssignmentExpression:
         kind = Kind::Assign;
         return true;
+    case NodeKind::OrExpression:
+        kind = Kind::Or;
+        return true;
     case NodeKind::EqualsExpression:
     case NodeKind::NotEqualsExpression:
     case NodeKind::GreaterThanExpression:
@@ -49,18 +56,16 @@ bool OperatorKind(const Expression* item, Kind& kind) {
     }
 }
 
-// An operand as the operator finds it: a result, or a variable item read in place. Any other item
-// (an operator not taken yet) is left to the reduction.
-bool OperandOf(const Entry& entry, LineProgram::Operand& operand) {
+// An operand as the operator finds it: a result, a variable item read in place, or any other item
+// not taken yet, which the operator reads in place too (and uses up, as the reduction does).
+void OperandOf(const Entry& entry, LineProgram::Operand& operand) {
     if (entry.item == nullptr) {
         operand.slot = entry.slot;
-        return true;
-    }
-    if (entry.item->Is(NodeKind::VariableExpression)) {
+    } else if (entry.item->Is(NodeKind::VariableExpression)) {
         operand.variable = static_cast<VariableExpression*>(entry.item);
-        return true;
+    } else {
+        operand.item = entry.item;
     }
-    return false;
 }
 
 // A block in braces or a keyword construct alone on its line: it runs itself and leaves no result.
@@ -76,16 +81,6 @@ bool IsStandaloneKind(NodeKind kind) {
     default:
         return false;
     }
-}
-
-// "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
-// variable, the "+" at index 3 and one operand (the condition under which "+" extends the text).
-bool IsAppendShape(const std::vector<Entry>& line, size_t at) {
-    auto isVariable = [&](size_t i) {
-        return line[i].item != nullptr && line[i].item->Is(NodeKind::VariableExpression);
-    };
-    return line.size() == 5 && at == 3 && isVariable(0) && isVariable(2) && line[1].item != nullptr &&
-           line[1].item->Is(NodeKind::AssignmentExpression) && line[0].item->text == line[2].item->text;
 }
 
 // The integer arithmetic of an arithmetic step.
@@ -152,10 +147,12 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const 
     for (size_t i = 0; i < items.size(); ++i) {
         line.push_back(Entry{items[i], -1, priorities[i]});
     }
+    // An item gives at most one step and one slot.
+    program->steps_.reserve(items.size());
+    program->slots_.reserve(items.size());
     std::vector<int32_t> producers; // the step that writes each slot
-    if (!program->Reduce(line, producers) || !program->CollectResults(line, producers)) {
-        return nullptr;
-    }
+    producers.reserve(items.size());
+    program->CollectResults(program->Reduce(std::move(line), producers), producers);
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
     program->NoteOnlyGroup();
@@ -182,7 +179,7 @@ void LineProgram::NoteReadsOnly() {
 void LineProgram::NoteLoneComparison() {
     // Its operands must be read where they stand: variables, or constants read in place.
     auto readInPlace = [this](const Operand& operand) {
-        return operand.variable != nullptr || slots_[static_cast<size_t>(operand.slot)].source != nullptr;
+        return operand.slot < 0 || slots_[static_cast<size_t>(operand.slot)].source != nullptr;
     };
     loneComparison_ = steps_.size() == 1 && steps_[0].kind == Kind::Compare && resultSlots_.size() == 1 &&
                       resultSlots_[0] == steps_[0].out && readInPlace(steps_[0].left) &&
@@ -196,119 +193,297 @@ void LineProgram::NoteOnlyGroup() {
     }
 }
 
-bool LineProgram::Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers) {
-    // The same choice as the reduction: the leftmost entry of the highest priority, until the
-    // highest one is a result.
-    while (!line.empty()) {
-        // Each step looks through the whole line: a very long line whose items are taken one by
-        // one is left to the reduction, which finds its steps without that.
-        compileBudget_ -= static_cast<int64_t>(line.size());
-        if (compileBudget_ < 0) {
-            return false;
+// The line as the compilation reduces it, in the way the reduction holds its own line: entries
+// linked by place, so that a step takes out what it used up without moving the rest, and the
+// number of entries of each priority, so that the next entry is found without looking through the
+// whole line again. A line of N terms compiles in time linear in N.
+class CompilingLine {
+public:
+    explicit CompilingLine(std::vector<Entry> entries)
+        : entries_(std::move(entries)), links_(entries_.size()) {
+        const auto count = static_cast<int32_t>(entries_.size());
+        for (int32_t place = 0; place < count; ++place) {
+            links_[static_cast<size_t>(place)] = Links{place - 1, place + 1 < count ? place + 1 : -1};
+            Count(entries_[static_cast<size_t>(place)].priority);
         }
-        size_t at = 0;
-        for (size_t i = 1; i < line.size(); ++i) {
-            if (line[i].priority > line[at].priority) {
-                at = i;
+        first_ = size_ > 0 ? 0 : -1;
+        searchFrom_ = first_;
+    }
+
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    int32_t First() const { return first_; }
+    int32_t Next(int32_t place) const { return links_[static_cast<size_t>(place)].next; }
+    int32_t Previous(int32_t place) const { return links_[static_cast<size_t>(place)].previous; }
+    const Entry& At(int32_t place) const { return entries_[static_cast<size_t>(place)]; }
+
+    // The place of the leftmost entry of the highest priority.
+    int32_t Chosen() {
+        const int32_t highest = Highest();
+        if (highest != searchedPriority_) {
+            searchedPriority_ = highest;
+            searchFrom_ = first_;
+        }
+        while (At(searchFrom_).priority != highest) {
+            searchFrom_ = Next(searchFrom_);
+        }
+        return searchFrom_;
+    }
+
+    // Takes the entries from `first` to `last` out and leaves `result`, when given, in their place.
+    void Replace(int32_t first, int32_t last, const Entry* result) {
+        const int32_t before = Previous(first);
+        const int32_t after = Next(last);
+        for (int32_t place = first;; place = Next(place)) {
+            Forget(At(place).priority);
+            if (place == last) {
+                break;
             }
         }
-        Expression* chosen = line[at].item;
-        if (chosen == nullptr) {
-            break;
-        }
-        if (!chosen->evaluable) {
-            return false;
-        }
-        auto out = static_cast<int32_t>(slots_.size());
-        slots_.emplace_back();
-        Step step{Kind::Constant, chosen, {}, {}, out};
-        size_t first = at;
-        size_t last = at;
-        Kind kind = Kind::Constant;
-        if (chosen->Is(NodeKind::ConstantExpression)) {
-            step.kind = Kind::Constant;
-        } else if (chosen->Is(NodeKind::VariableExpression)) {
-            step.kind = Kind::ReadVariable;
-        } else if (chosen->Is(NodeKind::InExpression) || chosen->Is(NodeKind::DividerExpression)) {
-            step.kind = Kind::Marker;
-        } else if (chosen->Is(NodeKind::FunctionCall)) {
-            step.kind = Kind::Call;
-        } else if (chosen->Is(NodeKind::HorizontalContainer) && chosen->argumentContainer != nullptr) {
-            // An empty group leaves no result; the reduction handles that.
-            step.kind = Kind::Group;
-            step.node = static_cast<int32_t>(groupNodes_.size());
-            auto* node = new AccumulatedExpression(nullptr, nullptr);
-            node->SetOriginKind(NodeKind::HorizontalContainer);
-            node->value = SharedNoneValue();
-            groupNodes_.push_back(node);
-        } else if (chosen->Is(NodeKind::AndExpression)) {
-            step.kind = Kind::AndChain;
-        } else if (OperatorKind(chosen, kind)) {
-            // Both neighbours must be there: a missing operand is the reduction's to report.
-            if (at == 0 || at + 1 >= line.size() || !OperandOf(line[at + 1], step.right)) {
-                return false;
+        int32_t kept = after;
+        if (result != nullptr) {
+            entries_[static_cast<size_t>(first)] = *result;
+            Count(result->priority);
+            links_[static_cast<size_t>(first)] = Links{before, after};
+            if (after >= 0) {
+                links_[static_cast<size_t>(after)].previous = first;
             }
-            if (kind == Kind::Assign) {
-                if (line[at - 1].item == nullptr || !line[at - 1].item->Is(NodeKind::VariableExpression)) {
-                    return false;
-                }
-                step.left.variable = static_cast<VariableExpression*>(line[at - 1].item);
-            } else if (!OperandOf(line[at - 1], step.left)) {
-                return false;
-            }
-            step.kind = kind == Kind::Add && IsAppendShape(line, at) ? Kind::AppendOrAdd : kind;
-            first = at - 1;
-            last = at + 1;
+            kept = first;
+        } else if (after >= 0) {
+            links_[static_cast<size_t>(after)].previous = before;
+        }
+        if (before >= 0) {
+            links_[static_cast<size_t>(before)].next = kept;
         } else {
+            first_ = kept;
+        }
+        // Everything before the step's first entry has a lower priority than the one searched
+        // for, so the search goes on from the entry before it.
+        searchFrom_ = before >= 0 ? before : first_;
+    }
+
+    // Leaves `result` alone in the line.
+    void ReplaceAll(const Entry& result) { *this = CompilingLine(std::vector<Entry>{result}); }
+
+    // The entries in order, and the index among them of the entry at `place`.
+    std::vector<Entry> Entries(int32_t place = -1, size_t* index = nullptr) const {
+        std::vector<Entry> entries;
+        entries.reserve(size_);
+        for (int32_t at = first_; at >= 0; at = Next(at)) {
+            if (at == place && index != nullptr) {
+                *index = entries.size();
+            }
+            entries.push_back(At(at));
+        }
+        return entries;
+    }
+
+private:
+    struct Links {
+        int32_t previous = -1;
+        int32_t next = -1;
+    };
+    // The items' priorities are 0 to 9; others are counted apart.
+    static constexpr int32_t kCommonPriorities = 16;
+    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
+    void Count(int32_t priority) {
+        ++size_;
+        if (IsCommon(priority)) {
+            ++commonCounts_[static_cast<size_t>(priority)];
+            highestCommon_ = std::max(highestCommon_, priority);
+        } else {
+            ++otherCounts_[priority];
+        }
+    }
+    void Forget(int32_t priority) {
+        --size_;
+        if (IsCommon(priority)) {
+            --commonCounts_[static_cast<size_t>(priority)];
+            return;
+        }
+        auto count = otherCounts_.find(priority);
+        if (--count->second == 0) {
+            otherCounts_.erase(count);
+        }
+    }
+    int32_t Highest() {
+        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
+            return otherCounts_.rbegin()->first;
+        }
+        // No priority rises while a line is reduced but through a result's (0), so the highest
+        // one is only looked for downwards from where it was.
+        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
+            --highestCommon_;
+        }
+        return highestCommon_ >= 0 ? highestCommon_ : otherCounts_.rbegin()->first;
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<Links> links_;
+    // How many entries have each priority.
+    std::array<uint32_t, kCommonPriorities> commonCounts_{};
+    int32_t highestCommon_ = -1;
+    std::map<int32_t, size_t> otherCounts_;
+    size_t size_ = 0;
+    int32_t first_ = -1;
+    int32_t searchedPriority_ = -1;
+    int32_t searchFrom_ = -1;
+};
+
+namespace {
+
+// "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
+// variable, the "+" as its fourth entry and one operand (the condition under which "+" extends the
+// text).
+bool IsAppendShape(const CompilingLine& line, int32_t at) {
+    if (line.size() != 5) {
+        return false;
+    }
+    std::array<const Entry*, 5> entries{};
+    int32_t place = line.First();
+    for (size_t i = 0; i < entries.size(); place = line.Next(place), ++i) {
+        if (i == 3 && place != at) {
             return false;
         }
-        producers.push_back(static_cast<int32_t>(steps_.size()));
-        steps_.push_back(step);
-        if (chosen->Is(NodeKind::AndExpression)) {
-            // The whole line is taken apart into the parts between its "and"s.
-            if (!ReduceAndParts(line, at, producers)) {
-                return false;
-            }
-            first = 0;
-            last = line.size() - 1;
+        entries[i] = &line.At(place);
+    }
+    auto isVariable = [&](size_t i) {
+        return entries[i]->item != nullptr && entries[i]->item->Is(NodeKind::VariableExpression);
+    };
+    return isVariable(0) && isVariable(2) && entries[1]->item != nullptr &&
+           entries[1]->item->Is(NodeKind::AssignmentExpression) &&
+           entries[0]->item->text == entries[2]->item->text;
+}
+
+// The kind of step of an item that takes only itself, or false for an operator.
+bool SingleItemKind(const Expression* item, Kind& kind) {
+    switch (item->GetKind()) {
+    case NodeKind::ConstantExpression:
+        kind = Kind::Constant;
+        return true;
+    case NodeKind::VariableExpression:
+        kind = Kind::ReadVariable;
+        return true;
+    case NodeKind::PropertyExpression:
+        kind = Kind::ReadProperty;
+        return true;
+    case NodeKind::InExpression:
+    case NodeKind::DividerExpression:
+        kind = Kind::Marker;
+        return true;
+    case NodeKind::FunctionCall:
+        kind = Kind::Call;
+        return true;
+    case NodeKind::HorizontalContainer:
+        kind = Kind::Group;
+        return true;
+    case NodeKind::AndExpression:
+        kind = Kind::AndChain;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<Entry> LineProgram::Reduce(std::vector<Entry> entries, std::vector<int32_t>& producers) {
+    // The same choice as the reduction: the leftmost entry of the highest priority, until the
+    // highest one is a result or an item that runs nothing.
+    CompilingLine line(std::move(entries));
+    while (!line.empty() && TakeChosen(line, line.Chosen(), producers)) {
+    }
+    return line.Entries();
+}
+
+bool LineProgram::TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers) {
+    Expression* chosen = line.At(at).item;
+    if (chosen == nullptr || !chosen->evaluable) {
+        return false;
+    }
+    if (chosen->Is(NodeKind::HorizontalContainer) && chosen->argumentContainer == nullptr) {
+        line.Replace(at, at, nullptr); // "()" runs nothing and leaves nothing
+        return true;
+    }
+    Kind kind = Kind::Constant;
+    const bool single = SingleItemKind(chosen, kind);
+    // A block or keyword construct begins a statement of its own in the tree, so that one is only
+    // ever alone on its line, where it runs itself (see Compile).
+    if (!single && !OperatorKind(chosen, kind)) {
+        return false;
+    }
+    auto out = static_cast<int32_t>(slots_.size());
+    slots_.emplace_back();
+    Step step{kind, chosen, {}, {}, out};
+    int32_t first = at;
+    int32_t last = at;
+    if (kind == Kind::Group) {
+        step.node = static_cast<int32_t>(groupNodes_.size());
+        auto* node = new AccumulatedExpression(nullptr, nullptr);
+        node->SetOriginKind(NodeKind::HorizontalContainer);
+        node->value = SharedNoneValue();
+        groupNodes_.push_back(node);
+    } else if (!single) {
+        // An operator uses up its neighbours, whatever they are; a missing one reads as "none".
+        if (line.Previous(at) >= 0) {
+            first = line.Previous(at);
+            OperandOf(line.At(first), step.left);
         }
-        line[first] = Entry{nullptr, out, 0};
-        line.erase(line.begin() + static_cast<std::ptrdiff_t>(first + 1),
-                   line.begin() + static_cast<std::ptrdiff_t>(last + 1));
+        if (line.Next(at) >= 0) {
+            last = line.Next(at);
+            OperandOf(line.At(last), step.right);
+        }
+        if (kind == Kind::Add && IsAppendShape(line, at)) {
+            step.kind = Kind::AppendOrAdd;
+        }
+    }
+    producers.push_back(static_cast<int32_t>(steps_.size()));
+    steps_.push_back(step);
+    const Entry result{nullptr, out, 0};
+    if (kind == Kind::AndChain) {
+        // The whole line is taken apart into the parts between its "and"s.
+        size_t index = 0;
+        ReduceAndParts(line.Entries(at, &index), index, producers);
+        line.ReplaceAll(result);
+    } else {
+        line.Replace(first, last, &result);
     }
     return true;
 }
 
-bool LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers) {
+void LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers) {
     // The "and" step comes before the steps of its parts, which it runs itself, each only while
     // the parts before it were true.
     const size_t andStep = steps_.size() - 1;
     steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
     size_t first = 0;
     for (size_t i = at; i <= line.size(); ++i) {
-        if (i < line.size() && (line[i].item == nullptr || !line[i].item->Is(NodeKind::AndExpression))) {
+        const bool end = i == line.size();
+        if (!end && (line[i].item == nullptr || !line[i].item->Is(NodeKind::AndExpression))) {
             continue;
         }
-        std::vector<Entry> part(line.begin() + static_cast<std::ptrdiff_t>(first),
-                                line.begin() + static_cast<std::ptrdiff_t>(i));
-        AndPart reduced{static_cast<int32_t>(steps_.size()), 0, -1};
-        // A part that leaves anything but one result is the reduction's to report.
-        if (!Reduce(part, producers) || part.size() != 1 || part[0].item != nullptr) {
-            return false;
-        }
+        AndPart reduced{static_cast<int32_t>(steps_.size()), 0, {}, nullptr};
+        const std::vector<Entry> left =
+            Reduce(std::vector<Entry>(line.begin() + static_cast<std::ptrdiff_t>(first),
+                                      line.begin() + static_cast<std::ptrdiff_t>(i)),
+                   producers);
         reduced.stepsEnd = static_cast<int32_t>(steps_.size());
-        reduced.result = part[0].slot;
+        if (left.size() == 1) {
+            OperandOf(left[0], reduced.result);
+        } else {
+            reduced.failure = end ? u"Failed to collect right side of the And expression."
+                                  : u"Failed to collect left side of the And expression.";
+        }
         andParts_.push_back(reduced);
         first = i + 1;
     }
     steps_[andStep].partsEnd = static_cast<int32_t>(andParts_.size());
     steps_[andStep].skipTo = static_cast<int32_t>(steps_.size());
-    return true;
 }
 
-bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
+void LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
     // As the reduction collects a line's results: the results that lead what is left, leaving out
-    // the commas'; items never taken (the block after a construct's group) may follow them.
+    // the commas'; items never taken may follow them.
     for (const Entry& entry : line) {
         if (entry.item != nullptr) {
             break;
@@ -327,12 +502,11 @@ bool LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
         if (producer.kind == Kind::ReadVariable) {
             node->SetOriginKind(NodeKind::VariableExpression);
             node->text = producer.item->text;
-        } else if (producer.kind == Kind::Marker) {
+        } else if (producer.kind == Kind::Marker || producer.kind == Kind::ReadProperty) {
             node->SetOriginKind(producer.item->GetKind());
         }
         resultNodes_.push_back(node);
     }
-    return !resultSlots_.empty();
 }
 
 void LineProgram::RunStandalone() {
@@ -415,6 +589,9 @@ bool LineProgram::RunForTruth() {
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
+    if (resultSlots_.empty()) {
+        return false;
+    }
     Slot& first = slots_[static_cast<size_t>(resultSlots_[0])];
     if (first.source == kTrue || first.source == kFalse) {
         return first.source == kTrue;
@@ -495,7 +672,7 @@ void LineProgram::NoteResultsRead() {
         noteOperand(step.right);
     }
     for (const AndPart& part : andParts_) {
-        read[static_cast<size_t>(part.result)] = true;
+        noteOperand(part.result);
     }
     for (Step& step : steps_) {
         step.outRead = read[static_cast<size_t>(step.out)];
@@ -537,6 +714,9 @@ const Value& LineProgram::ValueOf(const Operand& operand) {
     if (operand.variable != nullptr) {
         return *operand.variable->GetValue();
     }
+    if (operand.slot < 0) {
+        return operand.item != nullptr ? *operand.item->GetValue() : *SharedNoneValue();
+    }
     Slot& slot = slots_[static_cast<size_t>(operand.slot)];
     if (slot.item != nullptr) {
         return *slot.item->GetValue();
@@ -562,6 +742,8 @@ LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     Reading reading;
     if (operand.variable != nullptr) {
         reading.value = operand.variable->GetValue();
+    } else if (operand.slot < 0) {
+        reading.value = operand.item != nullptr ? operand.item->GetValue() : SharedNoneValue().get();
     } else {
         const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
         if (slot.isInteger) {
@@ -608,7 +790,10 @@ void LineProgram::RunAndChain(const Step& step) {
     for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
         const AndPart& part = andParts_[static_cast<size_t>(i)];
         RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
-        const Value& value = ValueOf(Operand{part.result, nullptr});
+        if (part.failure != nullptr) {
+            throw Helper::Exception(part.failure);
+        }
+        const Value& value = ValueOf(part.result);
         result = value.Kind() == ValueKind::Bool && value.ToBool();
     }
     out.source = result ? kTrue : kFalse;
@@ -647,11 +832,18 @@ void LineProgram::RunStep(const Step& step) {
     case Kind::ReadVariable:
         out.value = static_cast<VariableExpression*>(step.item)->SharedCurrentValue();
         break;
+    case Kind::ReadProperty:
+        // A copy of the property, or "none" when the object has no such property.
+        out.value.reset(Value::Clone(step.item->GetValue()));
+        break;
     case Kind::Marker:
         out.source = &SharedNoneValue();
         break;
     case Kind::Compare:
         RunComparison(step);
+        break;
+    case Kind::Or:
+        out.source = EitherHolds(step) ? kTrue : kFalse;
         break;
     case Kind::Assign:
         RunAssignment(step);
@@ -674,6 +866,18 @@ void LineProgram::RunArithmetic(const Step& step) {
         return;
     }
     const Value& rightValue = ValueOf(step.right, right);
+    if (step.kind == Kind::Add && step.left.slot >= 0) {
+        // The left operand is an earlier step's result, which this step uses up: when nothing else
+        // holds it, its text is extended in place, as the reduction extends a used-up result.
+        Slot& used = slots_[static_cast<size_t>(step.left.slot)];
+        if (used.source == nullptr && used.item == nullptr && !used.isInteger &&
+            used.value.use_count() == 1) {
+            if (Value* extended = AdditionExpression::ExtendUsedUp(*used.value, rightValue)) {
+                out.value.reset(extended);
+                return;
+            }
+        }
+    }
     if (step.kind == Kind::AppendOrAdd) {
         if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, rightValue)) {
             out.value.reset(appended);
@@ -695,6 +899,15 @@ bool LineProgram::Holds(const Step& step) {
     return comparison->Compare(leftValue, ValueOf(step.right, right));
 }
 
+bool LineProgram::EitherHolds(const Step& step) {
+    const Value& left = ValueOf(step.left);
+    const Value& right = ValueOf(step.right);
+    if (left.Kind() != ValueKind::Bool || right.Kind() != ValueKind::Bool) {
+        return true;
+    }
+    return left.ToBool() || right.ToBool();
+}
+
 void LineProgram::RunComparison(const Step& step) {
     slots_[static_cast<size_t>(step.out)].source = Holds(step) ? kTrue : kFalse;
 }
@@ -706,11 +919,13 @@ void LineProgram::RunAssignment(const Step& step) {
     auto* assignment = static_cast<AssignmentExpression*>(step.item);
     if (step.right.variable != nullptr) {
         assigned = assignment->AssignedValue(step.right.variable);
+    } else if (step.right.slot < 0) {
+        assigned = assignment->AssignedValue(step.right.item); // read in place, or missing
     } else {
         // A step's own result is handed over to be shared, as a result item's is.
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
         // A constant's slot gives its own value, which keeps the constant's text ("007").
-        if (right.isInteger && right.source == nullptr) {
+        if (target != nullptr && right.isInteger && right.source == nullptr) {
             if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
                 if (!effectOnly_ || step.outRead) {
                     out.value = *stored; // shared: another count on the value, kept only when read
@@ -720,7 +935,11 @@ void LineProgram::RunAssignment(const Step& step) {
         }
         assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
     }
-    target->parser->variables.Set(assigned, target->text, target->slot);
+    if (target != nullptr) {
+        target->parser->variables.Set(assigned, target->text, target->slot);
+    } else {
+        assignment->StoreIn(step.left.item, assigned); // a property, or nothing to store in
+    }
     out.value = std::move(assigned);
 }
 

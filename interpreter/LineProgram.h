@@ -11,20 +11,18 @@
 namespace Larkwheel {
 
 class AccumulatedExpression;
+class CompilingLine;
 
-// A statement line made only of variables, constants, arithmetic, comparisons, "and", "In",
-// commas, function calls, groups in parentheses and assignments to plain variables, worked out
-// once for all its runs. Which item a line's reduction takes next depends only on the items'
-// fixed priorities and places, never on values, so the steps of the reduction are listed at the
-// first run and replayed on every later one without result items in between. Each step computes
-// exactly what the item's own run step computes (through the same functions, and through a 64-bit
-// integer wherever the item would read one from its operands), so values, messages and the line's
-// results are those of the reduction. A block or a keyword construct alone on its line is run
-// directly.
+// A statement line worked out once for all its runs. Which item a line's reduction takes next
+// depends only on the items' fixed priorities and places, never on values, so the steps of the
+// reduction are listed once and replayed on every run without result items in between. Each step
+// computes exactly what the item's own run step computes (through the same functions, and through
+// a 64-bit integer wherever the item would read one from its operands), so values, messages and
+// the line's results are those of the reduction. Every line has a program; a block or a keyword
+// construct alone on its line is run directly.
 class LineProgram final : public LineSteps {
 public:
-    // The program of a line with these items and run priorities, or null when the line holds any
-    // other item or a shape the program does not cover.
+    // The program of a line with these items and run priorities.
     static std::unique_ptr<LineProgram> Compile(const LineItems& items, const int32_t* priorities);
     // What a parser is handed to work out its lines' steps with.
     static const LineCompiler& Compiler();
@@ -54,11 +52,14 @@ public:
         return onlyGroup_ != nullptr && onlyGroup_ == group;
     }
 
-    // Where a step reads an operand: a slot written by an earlier step, or a variable item that the
-    // reduction has not taken yet and that an operator reads in place.
+    // Where a step reads an operand: a slot written by an earlier step, a variable item that the
+    // reduction has not taken yet and that an operator reads in place, any other item not taken
+    // yet that it reads in place (a property), or nothing: a missing operand reads as "none".
     struct Operand {
         int32_t slot = -1;
         class VariableExpression* variable = nullptr;
+        Expression* item = nullptr;
+        bool Missing() const { return slot < 0 && variable == nullptr && item == nullptr; }
     };
     // What each kind does: interpreter/README.md.
     using Kind = StepKind;
@@ -77,11 +78,13 @@ public:
         // Whether a later step reads this step's result: a run for effects only need not keep it.
         bool outRead = true;
     };
-    // The steps of one part of a line joined by "and", and the slot of the part's one result.
+    // The steps of one part of a line joined by "and" and the part's one result; or, for a part
+    // that does not leave exactly one, the message its run ends with once its steps have run.
     struct AndPart {
         int32_t stepsBegin;
         int32_t stepsEnd;
-        int32_t result;
+        Operand result;
+        const char16_t* failure = nullptr;
     };
     // For inspection (the tests' dump of a line's steps): the steps in the order they run, and the
     // value a slot holds, or null: for a slot that no step writes, the constant read in place.
@@ -112,13 +115,16 @@ private:
 
     class RunEnd;
     LineProgram() = default;
-    // Notes which slots end as the line's results and makes their result items; false when none do.
-    // Lists the steps that reduce `line` as the reduction would, leaving in it what the reduction
-    // leaves; false when the line holds what the program does not cover.
-    bool Reduce(std::vector<Entry>& line, std::vector<int32_t>& producers);
-    // Lists the parts of a line whose first "and" is at `at`.
-    bool ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
-    bool CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
+    // Lists the steps that reduce `line` as the reduction would, and returns what the reduction
+    // leaves of it.
+    std::vector<Entry> Reduce(std::vector<Entry> line, std::vector<int32_t>& producers);
+    // Lists the parts of a line whose first "and" is the entry `at` of `line`.
+    void ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
+    // Lists the step of the item chosen at `at` and takes what it uses up out of `line`;
+    // false when the reduction stops there.
+    bool TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
+    // Notes which slots end as the line's results and makes their result items.
+    void CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
     const Value& ValueOf(const Operand& operand);
@@ -156,13 +162,13 @@ private:
     bool Holds(const Step& step);
     void RunComparison(const Step& step);
     void RunAssignment(const Step& step);
+    // Whether "or" gives true: unless both operands are booleans, it does.
+    bool EitherHolds(const Step& step);
     // Stores an integer result in the variable's own value when nothing else holds that plain
     // number, which spares making a new value on every pass; returns the variable's stored value,
     // or null when it cannot.
     const std::shared_ptr<Value>* StoreIntegerInPlace(VariableExpression* target, int64_t integer);
 
-    // How many more entries the compilation may look at.
-    int64_t compileBudget_ = 1 << 16;
     std::vector<Step> steps_;
     std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;

@@ -63,12 +63,8 @@ public:
     ErrorObject error;
     bool clearing = false;
     bool explicitSecurity = false;
-    // Whether a line runs as the list of steps it compiles to at its first run (when it compiles
-    // to one) or always by the reduction of its items. Both give the same result; the tests run
-    // every script both ways to keep it so.
-    bool lineSteps = true;
-    // Works out the lines' steps (LarkwheelParser hands in LineProgram's); without one every line
-    // runs by reduction.
+    // Works out the steps every line runs as (LarkwheelParser hands in LineProgram's); a parser
+    // without one cannot run its script.
     const LineCompiler* lineCompiler = nullptr;
     // The line starts checked in the statements being checked now and the first check result of
     // each, latest last (see Expression::GetCheckResult); a statement's entries go when its check

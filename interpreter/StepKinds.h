@@ -6,12 +6,14 @@
 #define LARKWHEEL_STEP_KINDS(KIND)                                                                           \
     KIND(Constant)                                                                                           \
     KIND(ReadVariable)                                                                                       \
+    KIND(ReadProperty)                                                                                       \
     KIND(Add)                                                                                                \
     KIND(Subtract)                                                                                           \
     KIND(Multiply)                                                                                           \
     KIND(Divide)                                                                                             \
     KIND(AppendOrAdd)                                                                                        \
     KIND(Compare)                                                                                            \
+    KIND(Or)                                                                                                 \
     KIND(Assign)                                                                                             \
     KIND(Call)                                                                                               \
     KIND(Group)                                                                                              \

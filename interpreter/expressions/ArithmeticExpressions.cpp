@@ -65,16 +65,22 @@ Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
         return nullptr;
     }
     Expression* right = RightOperand(line, this);
-    Value& extended = *left->value;
-    const Value& appended = *ValueOf(right);
+    Value* extended = ExtendUsedUp(*left->value, *ValueOf(right));
+    if (extended == nullptr) {
+        return nullptr;
+    }
+    ConsumeOperands(left, right);
+    return AccumulatedExpression::Create(parser, NodeKind::None, extended);
+}
+
+Value* AdditionExpression::ExtendUsedUp(Value& extended, const Value& appended) {
     if (&appended == &extended ||
         (extended.Kind() == ValueKind::Numeric && appended.Kind() == ValueKind::Numeric)) {
         return nullptr;
     }
-    Value* joined = Value::CreateStringTakingText(extended); // the used-up result is left without its text
+    Value* joined = Value::CreateStringTakingText(extended); // the used-up value is left without its text
     joined->AppendText(appended.Text());
-    ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, joined);
+    return joined;
 }
 
 Expression* AdditionExpression::AppendInPlace(const Line& reducing) {

@@ -34,6 +34,10 @@ public:
     // left without its text: the text is extended in place instead of copied. Null when the old
     // value is shared or missing, is the appended value itself, or both sides are numbers.
     static Value* AppendToUnshared(VariableExpression* variable, const Value& appended);
+    // The new text of a used-up value that nothing else holds, joined with `appended`: the used-up
+    // value is left without its text, so that a run of "+" joins N texts in time and memory linear
+    // in N. Null when `appended` is the value itself or both sides are numbers.
+    static Value* ExtendUsedUp(Value& extended, const Value& appended);
 
 protected:
     // Numbers add; any other type on either side joins the two texts.

@@ -39,6 +39,16 @@ std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
     return ShareValue(Value::Clone(ValueOf(right)));
 }
 
+void AssignmentExpression::StoreIn(Expression* left, const std::shared_ptr<Value>& assigned) {
+    Target target = TargetOf(left);
+    if (target.variable != nullptr && target.propertyName.empty()) {
+        parser->variables.Set(assigned, target.variable->text,
+                              static_cast<VariableExpression*>(target.variable)->slot);
+    } else if (target.variable != nullptr) {
+        parser->variables.Set(assigned, target.variable->text, target.propertyName);
+    }
+}
+
 Expression* AssignmentExpression::Check(Line& line) {
     return Assign(line, true);
 }
@@ -77,12 +87,7 @@ Expression* AssignmentExpression::Assign(Line& line, bool checking) {
     }
     // The variable and the assignment's result share one copy of the right operand's value.
     std::shared_ptr<Value> assigned = AssignedValue(right);
-    if (target.variable != nullptr && target.propertyName.empty()) {
-        parser->variables.Set(assigned, target.variable->text,
-                              static_cast<VariableExpression*>(target.variable)->slot);
-    } else if (target.variable != nullptr) {
-        parser->variables.Set(assigned, target.variable->text, target.propertyName);
-    }
+    StoreIn(left, assigned);
     ConsumeOperands(left, right);
     Expression* result = MakeResult(checking, parser, NodeKind::None, nullptr);
     result->value = std::move(assigned);

@@ -21,6 +21,9 @@ public:
     // The value stored for the right operand: a result item's own value, shared; a copy of any
     // other operand's (a variable, a property, a group).
     std::shared_ptr<Value> AssignedValue(Expression* right);
+    // Stores `assigned` as the variable or property the left operand stands for; nothing for any
+    // other operand.
+    void StoreIn(Expression* left, const std::shared_ptr<Value>& assigned);
 
 private:
     struct Target {

@@ -81,9 +81,7 @@ bool ConstructExpression::ConditionHolds() {
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && inner->runResult == nullptr &&
         program->RunsOnlyGroup(argumentContainer)) {
-        if (std::optional<bool> holds = ExecuteCondition(inner)) {
-            return *holds;
-        }
+        return ExecuteCondition(inner);
     }
     Expression* condition = RunCondition();
     return condition != nullptr && condition->GetValue()->ToBool();

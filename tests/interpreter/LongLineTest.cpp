@@ -12,19 +12,17 @@ using Larkwheel::Helper::WideToUtf8;
 
 namespace {
 
-// Lines of thousands of terms: far more than a line's step list is worked out for, so both ways of
-// running a line reduce them item by item, where every step takes items out of the middle of the
-// line. Each result is worked out here apart from the interpreter.
+// Lines of thousands of terms, whose steps take items out of the middle of the line at every step.
+// Each result is worked out here apart from the interpreter.
 constexpr int kTerms = 4000;
 
-class LongLine : public testing::TestWithParam<bool> {
+class LongLine : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
 
     // Parses and runs `script`; the text of `variable` afterwards.
     std::string Run(const std::string& script, const char16_t* variable) const {
         LarkwheelParser parser;
-        parser.lineSteps = GetParam();
         parser.Parse(Utf8ToWide(script));
         parser.Run();
         EXPECT_FALSE(parser.error.error) << WideToUtf8(parser.error.GetMessage());
@@ -35,7 +33,6 @@ protected:
     // The message of the parse (with its check) of `script`, or empty when it passes.
     std::string CheckMessage(const std::string& script) const {
         LarkwheelParser parser;
-        parser.lineSteps = GetParam();
         try {
             parser.Parse(Utf8ToWide(script));
         } catch (const Helper::Exception& failure) {
@@ -46,7 +43,7 @@ protected:
 };
 
 // "*" is taken before "+" and "-", and operators of one priority from the left.
-TEST_P(LongLine, ArithmeticFollowsThePriorities) {
+TEST_F(LongLine, ArithmeticFollowsThePriorities) {
     const char* operators[] = {"+", "*", "-", "+", "*", "*", "-"};
     std::string line = "$x = 3";
     int64_t sum = 0;
@@ -67,7 +64,7 @@ TEST_P(LongLine, ArithmeticFollowsThePriorities) {
 }
 
 // Texts and numbers joined by "+", with groups in between, give one text in line order.
-TEST_P(LongLine, TextsJoinInLineOrder) {
+TEST_F(LongLine, TextsJoinInLineOrder) {
     std::string line = "$s = \"start\"";
     std::string expected = "start";
     for (int k = 1; k < kTerms; ++k) {
@@ -87,7 +84,7 @@ TEST_P(LongLine, TextsJoinInLineOrder) {
 
 // A run of "and" is true only when every part is; a false part far along the line decides it. (A
 // run "and" splits its whole line, so the run stands in a group of its own.)
-TEST_P(LongLine, AndChainsDecideOnEveryPart) {
+TEST_F(LongLine, AndChainsDecideOnEveryPart) {
     for (int falseAt : {-1, 0, kTerms / 2, kTerms - 1}) {
         std::string line = "$r = (";
         for (int k = 0; k < kTerms; ++k) {
@@ -99,7 +96,7 @@ TEST_P(LongLine, AndChainsDecideOnEveryPart) {
 }
 
 // The check of a long line reports what the check of a short line of the same kind reports.
-TEST_P(LongLine, CheckMessagesAreThoseOfAShortLine) {
+TEST_F(LongLine, CheckMessagesAreThoseOfAShortLine) {
     std::string terms;
     for (int k = 0; k < kTerms; ++k) {
         terms += " + " + std::to_string(k);
@@ -111,10 +108,5 @@ TEST_P(LongLine, CheckMessagesAreThoseOfAShortLine) {
         EXPECT_EQ(CheckMessage("$x = " + wrong + terms + "\r\n"), CheckMessage("$x = " + wrong + " + 1\r\n"));
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(BothWays, LongLine, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Steps") : std::string("Reduction");
-                         });
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
-#include <tuple>
 
 using namespace Larkwheel;
 using Larkwheel::Helper::Utf8ToWide;
@@ -104,23 +103,16 @@ std::vector<std::string> All(const ScriptCases::Case& item, const std::string& k
     return arguments;
 }
 
-// How the parser runs its lines: as the step lists they compile to, or by the reduction of their
-// items. Every case must come out the same both ways.
-enum class LineRun { Steps, Reduction };
-
-void PrintTo(LineRun way, std::ostream* out) {
-    *out << (way == LineRun::Steps ? "steps" : "reduction");
-}
-
-class ScriptSuite : public testing::TestWithParam<std::tuple<ScriptCases::Case, LineRun>> {
+// Every case runs its script as the steps its lines compile to and compares what it sees with what
+// the case records.
+class ScriptSuite : public testing::TestWithParam<ScriptCases::Case> {
 protected:
     static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
 };
 
 TEST_P(ScriptSuite, Runs) {
-    const ScriptCases::Case& item = std::get<0>(GetParam());
+    const ScriptCases::Case& item = GetParam();
     LarkwheelParser parser;
-    parser.lineSteps = std::get<1>(GetParam()) == LineRun::Steps;
 
     if (Has(item, "collect")) {
         std::vector<std::u16string> errors;
@@ -188,21 +180,15 @@ TEST_P(ScriptSuite, Runs) {
             EXPECT_EQ(TestLibrary::CountCalls() - callsBefore, std::stoi(expectation.argument));
         }
     }
-    // Only lines run as steps have steps to show.
-    if (Has(item, "steps") && parser.lineSteps) {
+    if (Has(item, "steps")) {
         EXPECT_EQ(StepDump::DumpScript(parser), All(item, "steps"));
     }
 }
 
 std::string CaseName(const testing::TestParamInfo<ScriptSuite::ParamType>& info) {
-    const ScriptCases::Case& item = std::get<0>(info.param);
-    return item.file + "_" + item.name +
-           (std::get<1>(info.param) == LineRun::Steps ? "_Steps" : "_Reduction");
+    return info.param.file + "_" + info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSuite,
-                         testing::Combine(testing::ValuesIn(ScriptCases::LoadAll()),
-                                          testing::Values(LineRun::Steps, LineRun::Reduction)),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSuite, testing::ValuesIn(ScriptCases::LoadAll()), CaseName);
 
 } // namespace

@@ -26,6 +26,9 @@ std::string OperandText(const LineProgram& program, const LineProgram::Operand& 
     if (operand.variable != nullptr) {
         return WideToUtf8(operand.variable->GetText());
     }
+    if (operand.item != nullptr) {
+        return ":" + WideToUtf8(operand.item->GetText()); // a property read in place
+    }
     const Larkwheel::Value* constant = program.ValueIn(operand.slot);
     if (constant != nullptr && !WrittenByAStep(program, operand.slot)) {
         const std::string text = WideToUtf8(constant->Text());
@@ -36,8 +39,8 @@ std::string OperandText(const LineProgram& program, const LineProgram::Operand& 
 
 bool NamesItsItem(Larkwheel::StepKind kind) {
     using Larkwheel::StepKind;
-    return kind == StepKind::Constant || kind == StepKind::ReadVariable || kind == StepKind::Call ||
-           kind == StepKind::Compare || kind == StepKind::Marker;
+    return kind == StepKind::Constant || kind == StepKind::ReadVariable || kind == StepKind::ReadProperty ||
+           kind == StepKind::Call || kind == StepKind::Compare || kind == StepKind::Marker;
 }
 
 std::string StepText(const LineProgram& program, const LineProgram::Step& step) {
@@ -46,7 +49,7 @@ std::string StepText(const LineProgram& program, const LineProgram::Step& step) 
         text += " " + WideToUtf8(step.item->GetText());
     }
     for (const LineProgram::Operand* operand : {&step.left, &step.right}) {
-        if (operand->variable != nullptr || operand->slot >= 0) {
+        if (!operand->Missing()) {
             text += " " + OperandText(program, *operand);
         }
     }

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// Scripts made from bytes, run twice: once with each line run as the step list it compiles to and
-// once by the reduction of its items. The two must agree on everything a script can see: the parse
-// and run errors, the error object and every variable. The scripts loop (While loops counted by
-// variables only the loop header writes, so every run ends; ForEach over a list), change the types
+// Scripts made from bytes, parsed, checked and run, and everything a script can see of the run
+// described: the parse and run errors, the error object and every variable. The scripts loop (While loops
+// counted by variables only the loop header writes, so every run ends; ForEach over a list), change the types
 // of variables between passes, fail inside loops and call functions (the Test family of
 // tests/interpreter/TestFunctions.h, which must be registered first).
 namespace FuzzInputs {
@@ -240,7 +239,7 @@ private:
     unsigned variablesLeft_ = 0;
 };
 
-inline std::string MakeDifferentialScript(std::string_view bytes) {
+inline std::string MakeScript(std::string_view bytes) {
     return ScriptMaker(bytes).Make();
 }
 
@@ -258,9 +257,8 @@ inline void DescribeValue(const Larkwheel::Value& value, std::string& out, int d
 }
 
 // Everything the script's parse and run left that a script or its caller can see.
-inline std::string DescribeRun(const std::u16string& script, bool lineSteps) {
+inline std::string DescribeRun(const std::u16string& script) {
     Larkwheel::LarkwheelParser parser;
-    parser.lineSteps = lineSteps;
     const int callsBefore = TestLibrary::CountCalls();
     std::string out;
     try {
@@ -285,20 +283,33 @@ inline std::string DescribeRun(const std::u16string& script, bool lineSteps) {
     return out;
 }
 
-struct BothWays {
+struct ScriptRun {
     std::string script;
-    std::string steps;
-    std::string reduction;
-    bool Agree() const { return steps == reduction; }
+    std::string description;
 };
 
-inline BothWays RunBothWays(std::string_view bytes) {
-    BothWays result;
-    result.script = MakeDifferentialScript(bytes);
-    const std::u16string script = Larkwheel::Helper::Utf8ToWide(result.script);
-    result.steps = DescribeRun(script, true);
-    result.reduction = DescribeRun(script, false);
-    return result;
+// Makes the script of `bytes`, runs it and describes the run.
+inline ScriptRun RunScript(std::string_view bytes) {
+    ScriptRun run;
+    run.script = MakeScript(bytes);
+    run.description = DescribeRun(Larkwheel::Helper::Utf8ToWide(run.script));
+    return run;
+}
+
+// A short fingerprint of a run's description (64-bit FNV-1a, in hex), which the tests record for
+// each generated script.
+inline std::string Fingerprint(const std::string& description) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : description) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (size_t i = 16; i-- > 0; hash >>= 4) {
+        text[i] = kDigits[hash & 15];
+    }
+    return text;
 }
 
 } // namespace FuzzInputs
