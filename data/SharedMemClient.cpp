@@ -187,10 +187,12 @@ void Client::ReceiveResponse(int32_t word, std::vector<char>& response) {
 
 void Client::Say(int32_t length) {
     lastWord_ = length;
-    block_.SetLength(length);
     // Whatever the server event still holds belongs to an earlier word; the answer to this one
-    // sets it anew.
+    // sets it anew. Cleared before the word is written: the service may take the word at once (it
+    // reads the field on any signal, a late one of an earlier word too), and a clear after the
+    // write could wipe the signal of its answer, leaving this side to wait for a signal that came.
     serverEvent_.SetState(false);
+    block_.SetLength(length);
     clientEvent_.SetState(true);
 }
 
