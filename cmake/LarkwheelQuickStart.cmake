@@ -11,10 +11,11 @@
 #
 # The program's own relocations are packed (DT_RELR): the loader reads a few kilobytes instead of
 # half a megabyte of relocation entries. The program stays position-independent: linked at a fixed
-# address it would start about a tenth faster still, but lose address-space randomisation.
+# address it would start about a tenth faster still, but lose address-space randomisation. GNU ld
+# packs them; Debian's lld (14) does not know the option, so these two programs link with GNU ld.
 function(larkwheel_start_quickly target)
     if(NOT LARKWHEEL_SANITIZE)
         target_link_options(${target} PRIVATE -static-libstdc++)
     endif()
-    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
 endfunction()
