@@ -3,6 +3,7 @@
 #include "helpers/Exception.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/Parser.h"
+#include "interpreter/PriorityCounts.h"
 #include "interpreter/Token.h"
 
 #include <algorithm>
@@ -482,53 +483,18 @@ public:
     }
 
 private:
-    // The expression classes use the priorities 0 to 9; others are counted apart.
-    static constexpr int32_t kCommonPriorities = 16;
-
     int32_t PriorityOf(const Expression* item) const {
         return checking_ ? item->GetCheckPriority() : item->GetRunPriority();
     }
-    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
-    void Count(int32_t priority) {
-        if (IsCommon(priority)) {
-            ++commonCounts_[static_cast<size_t>(priority)];
-            highestCommon_ = std::max(highestCommon_, priority);
-        } else {
-            ++otherCounts_[priority];
-        }
-    }
-    void Forget(int32_t priority) {
-        if (IsCommon(priority)) {
-            --commonCounts_[static_cast<size_t>(priority)];
-            return;
-        }
-        auto count = otherCounts_.find(priority);
-        if (--count->second == 0) {
-            otherCounts_.erase(count);
-        }
-    }
-    int32_t Highest() {
-        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
-            return otherCounts_.rbegin()->first;
-        }
-        // No common priority rises while a line is reduced except through Count, so the highest
-        // one only needs to be looked for downwards from where it was.
-        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
-            --highestCommon_;
-        }
-        if (highestCommon_ >= 0) {
-            return highestCommon_;
-        }
-        return otherCounts_.rbegin()->first;
-    }
+    void Count(int32_t priority) { counts_.Count(priority); }
+    void Forget(int32_t priority) { counts_.Forget(priority); }
+    int32_t Highest() { return counts_.Highest(); }
 
     Line& line_;
     bool checking_;
     // By place.
     boost::container::small_vector<int32_t, 16> priorities_;
-    std::array<uint32_t, kCommonPriorities> commonCounts_{};
-    int32_t highestCommon_ = -1;
-    std::map<int32_t, size_t> otherCounts_;
+    PriorityCounts counts_;
     int32_t searchedPriority_ = -1;
     int32_t searchFrom_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/Parser.h"
+#include "interpreter/PriorityCounts.h"
 #include "interpreter/expressions/ArithmeticExpressions.h"
 #include "interpreter/expressions/AssignmentExpression.h"
 #include "interpreter/expressions/ComparisonExpressions.h"
@@ -283,47 +284,19 @@ private:
         int32_t previous = -1;
         int32_t next = -1;
     };
-    // The items' priorities are 0 to 9; others are counted apart.
-    static constexpr int32_t kCommonPriorities = 16;
-    static bool IsCommon(int32_t priority) { return priority >= 0 && priority < kCommonPriorities; }
     void Count(int32_t priority) {
         ++size_;
-        if (IsCommon(priority)) {
-            ++commonCounts_[static_cast<size_t>(priority)];
-            highestCommon_ = std::max(highestCommon_, priority);
-        } else {
-            ++otherCounts_[priority];
-        }
+        priorities_.Count(priority);
     }
     void Forget(int32_t priority) {
         --size_;
-        if (IsCommon(priority)) {
-            --commonCounts_[static_cast<size_t>(priority)];
-            return;
-        }
-        auto count = otherCounts_.find(priority);
-        if (--count->second == 0) {
-            otherCounts_.erase(count);
-        }
+        priorities_.Forget(priority);
     }
-    int32_t Highest() {
-        if (!otherCounts_.empty() && otherCounts_.rbegin()->first >= kCommonPriorities) {
-            return otherCounts_.rbegin()->first;
-        }
-        // No priority rises while a line is reduced but through a result's (0), so the highest
-        // one is only looked for downwards from where it was.
-        while (highestCommon_ >= 0 && commonCounts_[static_cast<size_t>(highestCommon_)] == 0) {
-            --highestCommon_;
-        }
-        return highestCommon_ >= 0 ? highestCommon_ : otherCounts_.rbegin()->first;
-    }
+    int32_t Highest() { return priorities_.Highest(); }
 
     std::vector<Entry> entries_;
     std::vector<Links> links_;
-    // How many entries have each priority.
-    std::array<uint32_t, kCommonPriorities> commonCounts_{};
-    int32_t highestCommon_ = -1;
-    std::map<int32_t, size_t> otherCounts_;
+    PriorityCounts priorities_;
     size_t size_ = 0;
     int32_t first_ = -1;
     int32_t searchedPriority_ = -1;
