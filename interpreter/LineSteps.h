@@ -37,12 +37,12 @@ public:
     virtual bool RunsOnlyGroup(const Expression* group) const = 0;
 };
 
-// Works out the steps of a line at its first run. A parser is handed one; a line that it gives no
-// steps runs by the reduction of its items.
+// Works out the steps of a line at its first run. A parser is handed one, and every line runs by
+// the steps it gives: a parser without one cannot run a line.
 class LineCompiler {
 public:
     virtual ~LineCompiler() = default;
-    // The steps of a line with these items and run priorities, or null.
+    // The steps of a line with these items and run priorities.
     virtual std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const = 0;
 };
 
