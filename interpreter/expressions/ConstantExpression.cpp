@@ -1,10 +1,10 @@
 #include "interpreter/expressions/ConstantExpression.h"
 
+#include "interpreter/ConstantToken.h"
 #include "interpreter/Entity.h"
 #include "interpreter/TextCase.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/Results.h"
-#include "interpreter/tokens/ConstantToken.h"
 
 namespace Larkwheel {
 

@@ -2,12 +2,12 @@
 
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionNameToken.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/expressions/Results.h"
-#include "interpreter/tokens/FunctionNameToken.h"
 
 namespace Larkwheel {
 

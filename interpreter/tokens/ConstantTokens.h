@@ -1,7 +1,7 @@
 #pragma once
 
+#include "interpreter/ConstantToken.h"
 #include "interpreter/Value.h"
-#include "interpreter/tokens/ConstantToken.h"
 
 #include <array>
 

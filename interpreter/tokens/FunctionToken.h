@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter/tokens/FunctionNameToken.h"
+#include "interpreter/FunctionNameToken.h"
 
 namespace Larkwheel {
 
