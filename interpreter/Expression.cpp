@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/LineSteps.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/PriorityCounts.h"
 #include "interpreter/Token.h"
 
@@ -83,7 +83,7 @@ struct RunLinePlan {
 // While a line runs, the results its reduction makes belong to its line start.
 class ResultOwnerScope {
 public:
-    ResultOwnerScope(Parser* parser, Expression* lineStart)
+    ResultOwnerScope(ParseContext* parser, Expression* lineStart)
         : parser_(parser), saved_(parser ? parser->resultOwner_ : nullptr) {
         if (parser_ != nullptr) {
             parser_->resultOwner_ = lineStart;
@@ -98,7 +98,7 @@ public:
     ResultOwnerScope& operator=(const ResultOwnerScope&) = delete;
 
     // Records a new run result with the line start that is running, if any.
-    static void Adopt(Parser* parser, Expression* result) {
+    static void Adopt(ParseContext* parser, Expression* result) {
         if (parser != nullptr && parser->resultOwner_ != nullptr) {
             parser->resultOwner_->runLinePlan_->results.push_back(result);
             parser->NoteRunState();
@@ -106,31 +106,12 @@ public:
     }
 
 private:
-    Parser* parser_;
+    ParseContext* parser_;
     Expression* saved_;
 };
 
-void AdoptRunResult(Parser* parser, Expression* result) {
+void AdoptRunResult(ParseContext* parser, Expression* result) {
     ResultOwnerScope::Adopt(parser, result);
-}
-
-void ExpressionList::push_back(Expression* expression) {
-    items_.push_back(expression);
-}
-
-void ExpressionList::erase(Expression* expression) {
-    if (!items_.empty() && items_.back() == expression) {
-        items_.pop_back();
-        return;
-    }
-    auto found = std::find(items_.rbegin(), items_.rend(), expression);
-    if (found != items_.rend()) {
-        items_.erase(std::next(found).base());
-    }
-}
-
-void ExpressionList::clear() {
-    std::deque<Expression*>().swap(items_);
 }
 
 Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
@@ -142,11 +123,11 @@ Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
 
 Expression::~Expression() {
     if (parser != nullptr && !parser->clearing) {
-        parser->RemoveExpression(this);
+        parser->expressions.erase(this);
     }
 }
 
-void Expression::AttachTo(Parser* owningParser) {
+void Expression::AttachTo(ParseContext* owningParser) {
     parser = owningParser;
     if (parser != nullptr) {
         parser->AddExpression(this);
@@ -321,7 +302,7 @@ void Expression::ClearResultState() {
     branchTaken = false;
 }
 
-Expression* Expression::TakeSpareRunResult(Parser* owningParser) {
+Expression* Expression::TakeSpareRunResult(ParseContext* owningParser) {
     if (owningParser == nullptr || owningParser->spareRunResults_.empty()) {
         return nullptr;
     }
@@ -539,7 +520,7 @@ namespace {
 // Kept out of PlanOf so that the check every run makes stays a few instructions. A reset may have
 // made the plan already, to keep the nodes it reaches.
 __attribute__((noinline)) void CompilePlan(Expression* lineStart, std::unique_ptr<RunLinePlan>& plan) {
-    const Parser* parser = lineStart->parser;
+    const ParseContext* parser = lineStart->parser;
     if (parser == nullptr || parser->lineCompiler == nullptr) {
         throw Helper::Exception(u"The script has no compiler for its lines.");
     }
@@ -655,7 +636,7 @@ void CheckBlock(Expression* lineStart) {
 }
 
 void CheckStatement(Expression* lineStart) {
-    Parser* parser = lineStart->parser;
+    ParseContext* parser = lineStart->parser;
     size_t expressionsBefore = parser != nullptr ? parser->expressions.size() : 0;
     size_t linesBefore = parser != nullptr ? parser->checkResults.size() : 0;
     // On a failure the results stay with the parser, which frees them with the rest of the tree.

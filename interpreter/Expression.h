@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +14,7 @@
 
 namespace Larkwheel {
 
-class Parser;
+class ParseContext;
 class Token;
 struct RunLinePlan;
 class LineSteps;
@@ -102,7 +101,7 @@ public:
     Token* nextToken = nullptr;
     // Shared with the variable map after an assignment; a shared value is never changed in place.
     std::shared_ptr<Value> value;
-    Parser* parser = nullptr;
+    ParseContext* parser = nullptr;
     std::u16string text;
     // The small members last, with the private ones below, so that they pack together.
     int32_t id;
@@ -112,10 +111,10 @@ public:
 
 protected:
     // Registers a node without a token (a result) in `owningParser`'s expression list.
-    void AttachTo(Parser* owningParser);
+    void AttachTo(ParseContext* owningParser);
     // A run result of `owningParser` freed by a reset of its line, cleared for use as a new result,
     // or null when there is none. It is still in the parser's expression list.
-    static Expression* TakeSpareRunResult(Parser* owningParser);
+    static Expression* TakeSpareRunResult(ParseContext* owningParser);
     // Set `consumed` on the mark of `item` (nothing when it has none).
     static void Consume(Expression* item);
     // Adds the nodes that a reset of this node goes on to.
@@ -141,32 +140,6 @@ private:
     // and the results of its last run) or by the first reset of this node (the nodes a reset
     // reaches). Only a run makes one, so a tree that is only parsed and checked does without.
     std::unique_ptr<RunLinePlan> runLinePlan_;
-};
-
-// A parser's expressions in the order they were made. They are kept side by side in blocks rather
-// than linked through the expressions: a script has many nodes, and an entry takes a pointer where
-// links take two. Expressions leave the list from its end (the results of a statement's check);
-// one taken out from elsewhere is looked for from the end, and one not in the list is left alone.
-class ExpressionList {
-public:
-    using iterator = std::deque<Expression*>::const_iterator;
-
-    iterator begin() const { return items_.begin(); }
-    iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    // The expression at `index` in the order they were added.
-    Expression* at(size_t index) const { return items_[index]; }
-    // The last expression added, or null.
-    Expression* back() const { return items_.empty() ? nullptr : items_.back(); }
-    bool empty() const { return items_.empty(); }
-    void push_back(Expression* expression);
-    // Takes the expression out; nothing when it is not in the list.
-    void erase(Expression* expression);
-    // Forgets every entry without touching the expressions.
-    void clear();
-
-private:
-    std::deque<Expression*> items_;
 };
 
 // Follows previous links while the previous item's next is the current one.
@@ -199,7 +172,7 @@ void CheckLine(Expression* lineStart, Line& line);
 
 // Records a new run result with the line start whose run is making it, which frees it when the
 // line is reset for its next run.
-void AdoptRunResult(Parser* parser, Expression* result);
+void AdoptRunResult(ParseContext* parser, Expression* result);
 
 // The neighbours of `self` in a line being reduced, found through its mark.
 Expression* LeftOperand(const Line& line, const Expression* self);

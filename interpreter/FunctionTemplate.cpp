@@ -5,7 +5,7 @@
 #include "helpers/Log.h"
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
-#include "interpreter/expressions/Results.h"
+#include "interpreter/SharedValues.h"
 #include "platform/LastError.h"
 
 #include <cxxabi.h>

@@ -3,7 +3,7 @@
 #include "helpers/Exception.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/PriorityCounts.h"
 #include "interpreter/expressions/ArithmeticExpressions.h"
 #include "interpreter/expressions/AssignmentExpression.h"

@@ -33,18 +33,10 @@ void Parser::Reset() {
     treeRan_ = false;
 }
 
-void Parser::AddExpression(Expression* expression) {
-    expressions.push_back(expression);
-}
-
 void Parser::RemoveExpression(Expression* expression) {
     if (expression->parser == this) {
         expressions.erase(expression);
     }
-}
-
-void Parser::AddDependencyDlls(const std::vector<std::u16string>& names) {
-    dependencyDlls.insert(names.begin(), names.end());
 }
 
 Entity* Parser::BuildEntities(std::u16string text) {

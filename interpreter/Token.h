@@ -3,21 +3,20 @@
 #include "interpreter/NodeMemory.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace Larkwheel {
 
 class Entity;
 class Expression;
-class Parser;
+class ParseContext;
 
 // Base of every token kind. Prototype tokens (no parser, no entity) live in the process-wide
 // prototype list and make script tokens through Match; script tokens build their expression
 // node once through CreateExpression.
 class Token {
 public:
-    Token(Parser* parser, Entity* entity);
+    Token(ParseContext* parser, Entity* entity);
     virtual ~Token() = default;
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
@@ -26,7 +25,7 @@ public:
 
     // Returns a new token when the entity under the cursor starts a token of this kind, leaving the
     // cursor on the last entity consumed; null (cursor untouched) otherwise. Some kinds throw.
-    virtual Token* Match(Parser* parser, Entity*& cursor) = 0;
+    virtual Token* Match(ParseContext* parser, Entity*& cursor) = 0;
     virtual std::u16string GetTypeName() const = 0;
     // Builds the token's expression node attached to `context` and returns the token to continue
     // with (null when the token list has ended). A second call builds nothing and returns the
@@ -37,7 +36,7 @@ public:
     // constant of the kind, so that the many tokens of a script keep no copy of it.
     virtual const char16_t* Description() const = 0;
 
-    Parser* parser;
+    ParseContext* parser;
     Entity* entity;
     Token* next = nullptr;
     Token* previous = nullptr;
@@ -45,10 +44,15 @@ public:
 
 protected:
     // Remembers what the first CreateExpression call built and where it continued: the token after
-    // this one, or the `nextToken` of the expression built (which only its constructor moves on).
-    bool IsBuilt() const { return continuation_ != ContinueWith::NotBuilt; }
-    Token* Continuation() const;
-    Token* Built(Expression* built, Token* continueWith);
+    // this one, or the `nextToken` of the expression built (which only its constructor moves on, so
+    // that it is known here once the node is built).
+    bool IsBuilt() const { return continuation_ != this; }
+    Token* Continuation() const { return continuation_; }
+    Token* Built(Expression* built, Token* continueWith) {
+        expression = built;
+        continuation_ = continueWith;
+        return continueWith;
+    }
     // Builds a Node(this, context) once; continues with the node's next token or this token's next.
     template <typename Node>
     Token* BuildOnce(Expression* context, bool continueAfterNode) {
@@ -60,10 +64,9 @@ protected:
     }
 
 private:
-    // A script has many tokens: where the build continued is one of two links, so it is kept as
-    // which one rather than as a pointer of its own.
-    enum class ContinueWith : uint8_t { NotBuilt, TokenNext, ExpressionNext };
-    ContinueWith continuation_ = ContinueWith::NotBuilt;
+    // The token the build continued with (null at the end of the token list); the token itself
+    // until it is built, as no build continues with the token it built.
+    Token* continuation_ = this;
 };
 
 } // namespace Larkwheel

@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/NumericText.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
 

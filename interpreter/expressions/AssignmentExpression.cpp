@@ -1,7 +1,7 @@
 #include "interpreter/expressions/AssignmentExpression.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/expressions/PropertyExpression.h"
 #include "interpreter/expressions/Results.h"

@@ -1,13 +1,10 @@
 #include "interpreter/expressions/ConstantExpression.h"
 
-#include "helpers/Exception.h"
+#include "interpreter/ConstantToken.h"
 #include "interpreter/Entity.h"
 #include "interpreter/TextCase.h"
 #include "interpreter/Token.h"
 #include "interpreter/expressions/Results.h"
-#include "interpreter/tokens/ConstantTokens.h"
-
-#include <typeinfo>
 
 namespace Larkwheel {
 
@@ -18,28 +15,8 @@ ConstantExpression::ConstantExpression(Token* token, Expression* predecessor) : 
 }
 
 std::u16string ConstantExpression::GetDataType() {
-    // The constant kinds are told apart by their token's class first: every constant of a script
-    // is checked, and a type name is a text made on every call.
-    if (typeid(*token) == typeid(StringConst)) {
-        return TypeNames::String;
-    }
-    if (typeid(*token) == typeid(NumberConst)) {
-        return TypeNames::Numeric;
-    }
-    if (typeid(*token) == typeid(BoolConst)) {
-        return TypeNames::Bool;
-    }
-    std::u16string tokenType = token->GetTypeName();
-    if (tokenType == u"string_const") {
-        return TypeNames::String;
-    }
-    if (tokenType == u"numeric_const") {
-        return TypeNames::Numeric;
-    }
-    if (tokenType == u"bool_const") {
-        return TypeNames::Bool;
-    }
-    throw Helper::Exception(u"Unknown token type '" + tokenType + u"'.");
+    // Only the constant token kinds build constants.
+    return static_cast<const ConstantToken*>(token)->ValueType();
 }
 
 Value* ConstantExpression::BuildValue() {

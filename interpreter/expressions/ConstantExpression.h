@@ -13,7 +13,7 @@ public:
 
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
-    // "string", "numeric" or "bool" from the token's type name.
+    // "string", "numeric" or "bool", as its constant token gives it.
     std::u16string GetDataType() override;
     NodeKind GetKind() const override { return NodeKind::ConstantExpression; }
     int32_t GetRunPriority() const override { return 9; }

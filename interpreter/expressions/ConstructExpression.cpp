@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/LineSteps.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/Token.h"
 
 namespace Larkwheel {

@@ -2,12 +2,12 @@
 
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/FunctionNameToken.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/LineSteps.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/expressions/Results.h"
-#include "interpreter/tokens/FunctionToken.h"
 
 namespace Larkwheel {
 
@@ -33,7 +33,7 @@ std::shared_ptr<Value> PassedValue(Expression& argument) {
 }
 
 FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
-    const Function& function = FunctionToken();
+    const FunctionNameToken& function = FunctionToken();
     text = function.functionNamespace + u"." + function.functionName;
     evaluable = true;
     const std::u16string failure =
@@ -53,8 +53,8 @@ FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(t
 
 FunctionCall::~FunctionCall() = default;
 
-const Function& FunctionCall::FunctionToken() const {
-    return static_cast<const Function&>(*token);
+const FunctionNameToken& FunctionCall::FunctionToken() const {
+    return static_cast<const FunctionNameToken&>(*token);
 }
 
 std::u16string FunctionCall::GetDataType() {
@@ -64,7 +64,7 @@ std::u16string FunctionCall::GetDataType() {
 const FunctionTemplate& FunctionCall::RegisteredTemplate() {
     FunctionRegistry& registry = FunctionRegistry::Instance();
     if (template_ == nullptr || templateGeneration_ != registry.Generation()) {
-        const Function& function = FunctionToken();
+        const FunctionNameToken& function = FunctionToken();
         keptInstance_.reset();
         template_ = registry.Find(function.functionNamespace, function.functionName);
         if (template_ == nullptr) {

@@ -4,7 +4,7 @@
 
 namespace Larkwheel {
 
-class Function;
+class FunctionNameToken;
 class FunctionTemplate;
 
 // A call of a built-in function: namespace, dot, name and an argument list in parentheses. The
@@ -28,7 +28,7 @@ public:
     std::shared_ptr<Value> Call();
 
 private:
-    const Function& FunctionToken() const;
+    const FunctionNameToken& FunctionToken() const;
     // The registry's template of the function, looked up by name only when the registry changed
     // since the last look-up (which also lets go of the kept instance, made from the old one).
     // Throws the registry's message when the function is not registered.

@@ -1,7 +1,7 @@
 #include "interpreter/expressions/LoopExpressions.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 
 namespace Larkwheel {
 

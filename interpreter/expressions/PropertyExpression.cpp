@@ -1,6 +1,6 @@
 #include "interpreter/expressions/PropertyExpression.h"
 
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/expressions/Results.h"
 
 namespace Larkwheel {

@@ -22,12 +22,12 @@ void ResultExpression::ClearResultState() {
     origin_ = NodeKind::None;
 }
 
-EvaluatedExpression::EvaluatedExpression(Parser* parser, NodeKind origin, Value* value) {
+EvaluatedExpression::EvaluatedExpression(ParseContext* parser, NodeKind origin, Value* value) {
     InitializeResult(this, origin, value);
     AttachTo(parser);
 }
 
-EvaluatedExpression* EvaluatedExpression::Create(Parser* parser, NodeKind origin, Value* value) {
+EvaluatedExpression* EvaluatedExpression::Create(ParseContext* parser, NodeKind origin, Value* value) {
     return new EvaluatedExpression(parser, origin, value);
 }
 
@@ -36,13 +36,13 @@ Value* EvaluatedExpression::GetValue() {
     return inner ? inner->GetValue() : Expression::GetValue();
 }
 
-AccumulatedExpression::AccumulatedExpression(Parser* parser, NodeKind origin, Value* value) {
+AccumulatedExpression::AccumulatedExpression(ParseContext* parser, NodeKind origin, Value* value) {
     InitializeResult(this, origin, value);
     AttachTo(parser);
     AdoptRunResult(parser, this);
 }
 
-AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, NodeKind origin, Value* value) {
+AccumulatedExpression* AccumulatedExpression::Create(ParseContext* parser, NodeKind origin, Value* value) {
     // Only run results are ever kept for reuse, so a spare is an AccumulatedExpression.
     if (Expression* spare = TakeSpareRunResult(parser)) {
         auto* result = static_cast<AccumulatedExpression*>(spare);
@@ -53,7 +53,7 @@ AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, NodeKind or
     return new AccumulatedExpression(parser, origin, value);
 }
 
-AccumulatedExpression* AccumulatedExpression::Create(Parser* parser, NodeKind origin,
+AccumulatedExpression* AccumulatedExpression::Create(ParseContext* parser, NodeKind origin,
                                                      std::shared_ptr<Value> value) {
     AccumulatedExpression* result = Create(parser, origin, nullptr);
     result->value = std::move(value);
@@ -65,20 +65,7 @@ Value* AccumulatedExpression::GetValue() {
     return inner ? inner->GetValue() : Expression::GetValue();
 }
 
-// The shared values are read by every thread that runs a script: each is made with its text, so
-// that no read of theirs writes one.
-const std::shared_ptr<Value>& SharedBoolValue(bool value) {
-    static const std::shared_ptr<Value> trueValue(Value::CreateBool(true));
-    static const std::shared_ptr<Value> falseValue(Value::CreateBool(false));
-    return value ? trueValue : falseValue;
-}
-
-const std::shared_ptr<Value>& SharedNoneValue() {
-    static const std::shared_ptr<Value> noneValue(Value::CreateNone());
-    return noneValue;
-}
-
-Expression* MakeResult(bool checking, Parser* parser, NodeKind origin, Value* value) {
+Expression* MakeResult(bool checking, ParseContext* parser, NodeKind origin, Value* value) {
     if (checking) {
         return EvaluatedExpression::Create(parser, origin, value);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Expression.h"
+#include "interpreter/SharedValues.h"
 
 namespace Larkwheel {
 
@@ -23,42 +24,36 @@ private:
 // The result item of a check step. A group's result reads as its first inner result's value.
 class EvaluatedExpression : public ResultExpression {
 public:
-    EvaluatedExpression(Parser* parser, Value* value) : EvaluatedExpression(parser, NodeKind::None, value) {}
-    static EvaluatedExpression* Create(Parser* parser, NodeKind origin, Value* value);
+    EvaluatedExpression(ParseContext* parser, Value* value)
+        : EvaluatedExpression(parser, NodeKind::None, value) {}
+    static EvaluatedExpression* Create(ParseContext* parser, NodeKind origin, Value* value);
 
     std::u16string GetDataType() override { return GetValue()->Type(); }
     NodeKind GetKind() const override { return NodeKind::EvaluatedExpression; }
     Value* GetValue() override;
 
 private:
-    EvaluatedExpression(Parser* parser, NodeKind origin, Value* value);
+    EvaluatedExpression(ParseContext* parser, NodeKind origin, Value* value);
 };
 
 // The result item of a run step; belongs to the line start whose run made it.
 class AccumulatedExpression : public ResultExpression {
 public:
-    AccumulatedExpression(Parser* parser, Value* value)
+    AccumulatedExpression(ParseContext* parser, Value* value)
         : AccumulatedExpression(parser, NodeKind::None, value) {}
-    static AccumulatedExpression* Create(Parser* parser, NodeKind origin, Value* value);
+    static AccumulatedExpression* Create(ParseContext* parser, NodeKind origin, Value* value);
     // The same with a value shared with others.
-    static AccumulatedExpression* Create(Parser* parser, NodeKind origin, std::shared_ptr<Value> value);
+    static AccumulatedExpression* Create(ParseContext* parser, NodeKind origin, std::shared_ptr<Value> value);
 
     std::u16string GetDataType() override { return GetValue()->Type(); }
     NodeKind GetKind() const override { return NodeKind::AccumulatedExpression; }
     Value* GetValue() override;
 
 private:
-    AccumulatedExpression(Parser* parser, NodeKind origin, Value* value);
+    AccumulatedExpression(ParseContext* parser, NodeKind origin, Value* value);
 };
 
-// The run results' values "true" and "false", one of each for the process: shared values are never
-// changed in place, so every comparison of every run can hand out the same two.
-const std::shared_ptr<Value>& SharedBoolValue(bool value);
-// The "none" value of every group's run result, which reads through to its inner result and is
-// never handed on to a variable.
-const std::shared_ptr<Value>& SharedNoneValue();
-
 // Makes the result of a check step (checking true) or of a run step.
-Expression* MakeResult(bool checking, Parser* parser, NodeKind origin, Value* value);
+Expression* MakeResult(bool checking, ParseContext* parser, NodeKind origin, Value* value);
 
 } // namespace Larkwheel

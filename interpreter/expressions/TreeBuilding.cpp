@@ -56,7 +56,7 @@ Token* TakeInUntil(Token* continuation, Expression* predecessor, const std::u16s
     return continuation;
 }
 
-NestingLevel::NestingLevel(Parser* parser) : parser_(parser) {
+NestingLevel::NestingLevel(ParseContext* parser) : parser_(parser) {
     // The script's own block is the first level entered and does not count.
     if (++parser_->nestingDepth > kMaxNestingDepth + 1) {
         --parser_->nestingDepth;

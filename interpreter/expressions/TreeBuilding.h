@@ -1,7 +1,7 @@
 #pragma once
 
 #include "interpreter/Expression.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/Token.h"
 
 #include <cstdint>
@@ -38,13 +38,13 @@ constexpr int32_t kMaxNestingDepth = 100;
 // nests deeper than kMaxNestingDepth.
 class NestingLevel {
 public:
-    explicit NestingLevel(Parser* parser);
+    explicit NestingLevel(ParseContext* parser);
     ~NestingLevel();
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
 
 private:
-    Parser* parser_;
+    ParseContext* parser_;
 };
 
 } // namespace Larkwheel::TreeBuilding

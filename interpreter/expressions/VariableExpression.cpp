@@ -2,7 +2,8 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/Entity.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
+#include "interpreter/Token.h"
 #include "interpreter/expressions/PropertyExpression.h"
 #include "interpreter/expressions/Results.h"
 

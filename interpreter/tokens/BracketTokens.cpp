@@ -8,7 +8,7 @@ namespace Larkwheel {
 
 using TokenMatching::Is;
 
-Token* Parentheses::Match(Parser* parser, Entity*& cursor) {
+Token* Parentheses::Match(ParseContext* parser, Entity*& cursor) {
     return Is(cursor, u"(") || Is(cursor, u")") ? new Parentheses(parser, cursor) : nullptr;
 }
 
@@ -22,7 +22,7 @@ Token* Parentheses::CreateExpression(Expression* context) {
     return Built(context != nullptr ? context->next : nullptr, next);
 }
 
-Token* CurlyBrackets::Match(Parser* parser, Entity*& cursor) {
+Token* CurlyBrackets::Match(ParseContext* parser, Entity*& cursor) {
     return Is(cursor, u"{") || Is(cursor, u"}") ? new CurlyBrackets(parser, cursor) : nullptr;
 }
 

@@ -8,8 +8,8 @@ namespace Larkwheel {
 // and stands for the context's next item.
 class Parentheses : public Token {
 public:
-    explicit Parentheses(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit Parentheses(ParseContext* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"parentheses"; }
     const char16_t* Description() const override { return u"Parentheses"; }
     Token* CreateExpression(Expression* context) override;
@@ -19,8 +19,9 @@ public:
 // and stands for the context's next statement.
 class CurlyBrackets : public Token {
 public:
-    explicit CurlyBrackets(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit CurlyBrackets(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : Token(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"curly_bracket"; }
     const char16_t* Description() const override { return u"Curly Brackets"; }
     Token* CreateExpression(Expression* context) override;

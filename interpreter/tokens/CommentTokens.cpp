@@ -6,7 +6,7 @@
 
 namespace Larkwheel {
 
-Token* LineComment::Match(Parser* parser, Entity*& cursor) {
+Token* LineComment::Match(ParseContext* parser, Entity*& cursor) {
     return cursor->isLineComment ? new LineComment(parser, cursor) : nullptr;
 }
 
@@ -14,7 +14,7 @@ Token* LineComment::CreateExpression(Expression* context) {
     return BuildOnce<LineCommentExpression>(context, false);
 }
 
-Token* MultilineComment::Match(Parser* parser, Entity*& cursor) {
+Token* MultilineComment::Match(ParseContext* parser, Entity*& cursor) {
     if (!cursor->isBlockComment) {
         return nullptr;
     }

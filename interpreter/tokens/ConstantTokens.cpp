@@ -23,7 +23,7 @@ const std::array<NamedConstant, 11> kNamedConstants = {{
     {u"SECURE_TLS", u"2"},
 }};
 
-Token* BoolConst::Match(Parser* parser, Entity*& cursor) {
+Token* BoolConst::Match(ParseContext* parser, Entity*& cursor) {
     using TokenMatching::IsWordNoCase;
     bool matches = cursor->isIdentifier && (IsWordNoCase(cursor, u"true") || IsWordNoCase(cursor, u"false"));
     return matches ? new BoolConst(parser, cursor) : nullptr;
@@ -33,7 +33,7 @@ Token* BoolConst::CreateExpression(Expression* context) {
     return BuildOnce<ConstantExpression>(context, false);
 }
 
-Token* StringConst::Match(Parser* parser, Entity*& cursor) {
+Token* StringConst::Match(ParseContext* parser, Entity*& cursor) {
     if (!cursor->isString) {
         return nullptr;
     }
@@ -47,7 +47,7 @@ Token* StringConst::CreateExpression(Expression* context) {
     return BuildOnce<ConstantExpression>(context, false);
 }
 
-Token* NumberConst::Match(Parser* parser, Entity*& cursor) {
+Token* NumberConst::Match(ParseContext* parser, Entity*& cursor) {
     if (cursor->isNumber) {
         return new NumberConst(parser, cursor);
     }

@@ -1,27 +1,32 @@
 #pragma once
 
-#include "interpreter/Token.h"
+#include "interpreter/ConstantToken.h"
+#include "interpreter/Value.h"
 
 #include <array>
 
 namespace Larkwheel {
 
 // true or false in any letter case.
-class BoolConst : public Token {
+class BoolConst : public ConstantToken {
 public:
-    explicit BoolConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit BoolConst(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : ConstantToken(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"bool_const"; }
+    const std::u16string& ValueType() const override { return TypeNames::Bool; }
     const char16_t* Description() const override { return u"Boolean Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
 
 // A string in double quotes; an unclosed one fails.
-class StringConst : public Token {
+class StringConst : public ConstantToken {
 public:
-    explicit StringConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit StringConst(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : ConstantToken(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"string_const"; }
+    const std::u16string& ValueType() const override { return TypeNames::String; }
     const char16_t* Description() const override { return u"String Constant"; }
     Token* CreateExpression(Expression* context) override;
 };
@@ -36,11 +41,13 @@ extern const std::array<NamedConstant, 11> kNamedConstants;
 
 // A number, or a named numeric constant (BUTTONS_OK, BTN_YES, NONE, SECURE_TLS ...) whose entity
 // then reads as the number it stands for.
-class NumberConst : public Token {
+class NumberConst : public ConstantToken {
 public:
-    explicit NumberConst(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit NumberConst(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : ConstantToken(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"numeric_const"; }
+    const std::u16string& ValueType() const override { return TypeNames::Numeric; }
     const char16_t* Description() const override { return u"Number Constant"; }
     Token* CreateExpression(Expression* context) override;
 };

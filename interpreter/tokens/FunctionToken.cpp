@@ -3,22 +3,21 @@
 #include "helpers/Exception.h"
 #include "interpreter/Entity.h"
 #include "interpreter/FunctionTemplate.h"
-#include "interpreter/Parser.h"
+#include "interpreter/ParseContext.h"
 #include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/tokens/TokenMatching.h"
 
 namespace Larkwheel {
 
 Function::Function(const FunctionTemplate& function)
-    : Token(nullptr, nullptr), functionNamespace(function.GetNamespace()), functionName(function.GetName()),
-      returnType(function.GetReturnType()), parameterTypes(function.GetParameterTypes()) {}
+    : FunctionNameToken(nullptr, nullptr, function.GetNamespace(), function.GetName(),
+                        function.GetReturnType(), function.GetParameterTypes()) {}
 
-Function::Function(Parser* parser, Entity* entity, const Function& prototype)
-    : Token(parser, entity), functionNamespace(prototype.functionNamespace),
-      functionName(prototype.functionName), returnType(prototype.returnType),
-      parameterTypes(prototype.parameterTypes) {}
+Function::Function(ParseContext* parser, Entity* entity, const Function& prototype)
+    : FunctionNameToken(parser, entity, prototype.functionNamespace, prototype.functionName,
+                        prototype.returnType, prototype.parameterTypes) {}
 
-Token* Function::Match(Parser* parser, Entity*& cursor) {
+Token* Function::Match(ParseContext* parser, Entity*& cursor) {
     if (!TokenMatching::EqualsNoCase(cursor->View(), functionNamespace)) {
         return nullptr;
     }

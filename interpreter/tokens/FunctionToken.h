@@ -1,8 +1,6 @@
 #pragma once
 
-#include "interpreter/Token.h"
-
-#include <vector>
+#include "interpreter/FunctionNameToken.h"
 
 namespace Larkwheel {
 
@@ -10,24 +8,19 @@ class FunctionTemplate;
 
 // Namespace "." name of one registered built-in function, spelled as registered whatever the
 // letter case the script uses. One prototype per registered function.
-class Function : public Token {
+class Function : public FunctionNameToken {
 public:
     // A prototype describing `function`.
     explicit Function(const FunctionTemplate& function);
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"function"; }
     const char16_t* Description() const override { return u"Namespace.Function"; }
     Token* CreateExpression(Expression* context) override;
     // The function's help-topic key, or "" when the function is not registered.
     std::u16string GetHelpKeyword() const override;
 
-    std::u16string functionNamespace;
-    std::u16string functionName;
-    std::u16string returnType;
-    std::vector<std::u16string> parameterTypes;
-
 private:
-    Function(Parser* parser, Entity* entity, const Function& prototype);
+    Function(ParseContext* parser, Entity* entity, const Function& prototype);
 };
 
 } // namespace Larkwheel

@@ -13,7 +13,7 @@ namespace Larkwheel {
 template <typename Self, typename Node>
 class KeywordToken : public Token {
 public:
-    Token* Match(Parser* parser, Entity*& cursor) override {
+    Token* Match(ParseContext* parser, Entity*& cursor) override {
         // A keyword is a word, so only an identifier entity can spell it.
         bool matches = cursor->isIdentifier && TokenMatching::IsWordNoCase(cursor, Self::kWord);
         return matches ? new Self(parser, cursor) : nullptr;
@@ -23,7 +23,7 @@ public:
     std::u16string GetHelpKeyword() const override { return Self::kHelpKeyword; }
 
 protected:
-    KeywordToken(Parser* parser, Entity* entity) : Token(parser, entity) {}
+    KeywordToken(ParseContext* parser, Entity* entity) : Token(parser, entity) {}
     const char16_t* Description() const override { return Self::kDescription; }
 };
 
@@ -32,7 +32,7 @@ public:
     static constexpr const char16_t* kWord = u"if";
     static constexpr const char16_t* kHelpKeyword = u"If";
     static constexpr const char16_t* kDescription = u"If keyword";
-    explicit If(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit If(ParseContext* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
 };
 
 class ElseIf : public KeywordToken<ElseIf, ElseIfExpression> {
@@ -40,7 +40,8 @@ public:
     static constexpr const char16_t* kWord = u"elseif";
     static constexpr const char16_t* kHelpKeyword = u"ElseIf";
     static constexpr const char16_t* kDescription = u"ElseIf keyword";
-    explicit ElseIf(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit ElseIf(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : KeywordToken(parser, entity) {}
 };
 
 class Else : public KeywordToken<Else, ElseExpression> {
@@ -48,7 +49,7 @@ public:
     static constexpr const char16_t* kWord = u"else";
     static constexpr const char16_t* kHelpKeyword = u"Else";
     static constexpr const char16_t* kDescription = u"Else keyword";
-    explicit Else(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit Else(ParseContext* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
 };
 
 class ForEach : public KeywordToken<ForEach, ForEachExpression> {
@@ -56,7 +57,8 @@ public:
     static constexpr const char16_t* kWord = u"foreach";
     static constexpr const char16_t* kHelpKeyword = u"ForEach";
     static constexpr const char16_t* kDescription = u"ForEach keyword";
-    explicit ForEach(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit ForEach(ParseContext* parser = nullptr, Entity* entity = nullptr)
+        : KeywordToken(parser, entity) {}
 };
 
 class In : public KeywordToken<In, InExpression> {
@@ -64,7 +66,7 @@ public:
     static constexpr const char16_t* kWord = u"in";
     static constexpr const char16_t* kHelpKeyword = u"In";
     static constexpr const char16_t* kDescription = u"In keyword";
-    explicit In(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit In(ParseContext* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
 };
 
 class While : public KeywordToken<While, WhileExpression> {
@@ -72,7 +74,7 @@ public:
     static constexpr const char16_t* kWord = u"while";
     static constexpr const char16_t* kHelpKeyword = u"While";
     static constexpr const char16_t* kDescription = u"While keyword";
-    explicit While(Parser* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
+    explicit While(ParseContext* parser = nullptr, Entity* entity = nullptr) : KeywordToken(parser, entity) {}
 };
 
 } // namespace Larkwheel

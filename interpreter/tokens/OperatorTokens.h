@@ -22,7 +22,7 @@ enum class OperatorForm {
 template <typename Self, typename Node, OperatorForm Form>
 class OperatorToken : public Token {
 public:
-    Token* Match(Parser* parser, Entity*& cursor) override {
+    Token* Match(ParseContext* parser, Entity*& cursor) override {
         using namespace TokenMatching;
         switch (Form) {
         case OperatorForm::Symbol:
@@ -48,7 +48,7 @@ public:
     Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, false); }
 
 protected:
-    OperatorToken(Parser* parser, Entity* entity) : Token(parser, entity) {}
+    OperatorToken(ParseContext* parser, Entity* entity) : Token(parser, entity) {}
     const char16_t* Description() const override { return Self::kDescription; }
 };
 
@@ -58,7 +58,8 @@ protected:
         static constexpr const char16_t* kText = Text;                                                       \
         static constexpr const char16_t* kTypeName = TypeName;                                               \
         static constexpr const char16_t* kDescription = Description;                                         \
-        explicit Name(Parser* parser = nullptr, Entity* entity = nullptr) : OperatorToken(parser, entity) {} \
+        explicit Name(ParseContext* parser = nullptr, Entity* entity = nullptr)                              \
+            : OperatorToken(parser, entity) {}                                                               \
     }
 
 LARKWHEEL_OPERATOR_TOKEN(Assignment, AssignmentExpression, OperatorForm::SymbolNotBeforeEq, u"=",

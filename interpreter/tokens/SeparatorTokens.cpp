@@ -7,7 +7,7 @@ namespace Larkwheel {
 
 using TokenMatching::Is;
 
-Token* Comma::Match(Parser* parser, Entity*& cursor) {
+Token* Comma::Match(ParseContext* parser, Entity*& cursor) {
     return Is(cursor, u",") ? new Comma(parser, cursor) : nullptr;
 }
 
@@ -15,7 +15,7 @@ Token* Comma::CreateExpression(Expression* context) {
     return BuildOnce<DividerExpression>(context, false);
 }
 
-Token* Semicolon::Match(Parser* parser, Entity*& cursor) {
+Token* Semicolon::Match(ParseContext* parser, Entity*& cursor) {
     return Is(cursor, u";") ? new Semicolon(parser, cursor) : nullptr;
 }
 
@@ -23,7 +23,7 @@ Token* Semicolon::CreateExpression(Expression* context) {
     return BuildOnce<NextVerticalExpression>(context, true);
 }
 
-Token* Newline::Match(Parser* parser, Entity*& cursor) {
+Token* Newline::Match(ParseContext* parser, Entity*& cursor) {
     return cursor->isNewline ? new Newline(parser, cursor) : nullptr;
 }
 

@@ -7,8 +7,8 @@ namespace Larkwheel {
 // "," between the parts of a line.
 class Comma : public Token {
 public:
-    explicit Comma(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit Comma(ParseContext* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"comma"; }
     const char16_t* Description() const override { return u"Comma"; }
     Token* CreateExpression(Expression* context) override;
@@ -17,8 +17,8 @@ public:
 // ";" ends a statement line.
 class Semicolon : public Token {
 public:
-    explicit Semicolon(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit Semicolon(ParseContext* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"semicolon"; }
     const char16_t* Description() const override { return u"Semicolon"; }
     Token* CreateExpression(Expression* context) override;
@@ -27,8 +27,8 @@ public:
 // A line break ends a statement line.
 class Newline : public Token {
 public:
-    explicit Newline(Parser* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    explicit Newline(ParseContext* parser = nullptr, Entity* entity = nullptr) : Token(parser, entity) {}
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"newline"; }
     const char16_t* Description() const override { return u"Newline"; }
     Token* CreateExpression(Expression* context) override;

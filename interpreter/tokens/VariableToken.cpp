@@ -26,7 +26,7 @@ Entity* NameAfter(Entity* sign, const char16_t* missing, const char16_t* invalid
 
 } // namespace
 
-Token* Variable::Match(Parser* parser, Entity*& cursor) {
+Token* Variable::Match(ParseContext* parser, Entity*& cursor) {
     if (!TokenMatching::Is(cursor, u"$")) {
         return nullptr;
     }
@@ -47,7 +47,7 @@ Token* Variable::CreateExpression(Expression* context) {
     return Built(node, node->nextToken);
 }
 
-Token* Property::Match(Parser* parser, Entity*& cursor) {
+Token* Property::Match(ParseContext* parser, Entity*& cursor) {
     if (!TokenMatching::Is(cursor, u":")) {
         return nullptr;
     }

@@ -9,9 +9,9 @@ namespace Larkwheel {
 // "$" and a name: a variable, or with ":" and a property name after it, a property access.
 class Variable : public Token {
 public:
-    explicit Variable(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string_view name = {})
+    explicit Variable(ParseContext* parser = nullptr, Entity* entity = nullptr, std::u16string_view name = {})
         : Token(parser, entity), variableName(name) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"variable"; }
     const char16_t* Description() const override { return u"Variable"; }
     Token* CreateExpression(Expression* context) override;
@@ -24,9 +24,9 @@ public:
 // ":" and a name: a property of the object variable before it.
 class Property : public Token {
 public:
-    explicit Property(Parser* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
+    explicit Property(ParseContext* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
         : Token(parser, entity), propertyName(std::move(name)) {}
-    Token* Match(Parser* parser, Entity*& cursor) override;
+    Token* Match(ParseContext* parser, Entity*& cursor) override;
     std::u16string GetTypeName() const override { return u"property"; }
     const char16_t* Description() const override { return u"Property"; }
     Token* CreateExpression(Expression* context) override;

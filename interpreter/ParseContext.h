@@ -1,0 +1,78 @@
+#pragma once
+
+#include "interpreter/ErrorObject.h"
+#include "interpreter/ExpressionList.h"
+#include "interpreter/NodeMemory.h"
+#include "interpreter/VariableMap.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Larkwheel {
+
+class Expression;
+class FunctionTemplate;
+class LineCompiler;
+
+// What the tokens and nodes of a script hold of the parser that made them: the expressions, the
+// variables, the error object, the state of the tree being built, checked and run, and the lookup
+// of a registered function. The parser is one; it hands itself to its tokens and nodes as this, so
+// that they depend on this and not on the parser that drives them.
+class ParseContext {
+    // First, so that it goes last, after every pooled node, token and value of the parser.
+    NodeMemory::User memoryUser_;
+
+public:
+    ParseContext() = default;
+    virtual ~ParseContext();
+    ParseContext(const ParseContext&) = delete;
+    ParseContext& operator=(const ParseContext&) = delete;
+
+    virtual FunctionTemplate* FindFunction(const std::u16string& space, const std::u16string& name) = 0;
+
+    void AddDependencyDlls(const std::vector<std::u16string>& names);
+
+    ExpressionList expressions;
+    std::set<std::u16string> dependencyDlls;
+    VariableMap variables;
+    ErrorObject error;
+    bool clearing = false;
+    bool explicitSecurity = false;
+    // Works out the steps every line runs as (LarkwheelParser hands in LineProgram's); a parser
+    // without one cannot run its script.
+    const LineCompiler* lineCompiler = nullptr;
+    // The line starts checked in the statements being checked now and the first check result of
+    // each, latest last (see Expression::GetCheckResult); a statement's entries go when its check
+    // ends.
+    std::vector<std::pair<const Expression*, Expression*>> checkResults;
+    // Blocks and groups the tree builder is inside of right now.
+    int32_t nestingDepth = 0;
+
+    // Counts the times a node of this tree took on run state that a reset clears (a result item, a
+    // branch taken, results kept by a line): a reset that finds the count as it left it has nothing
+    // to clear.
+    void NoteRunState() { ++runStateChanges_; }
+    uint64_t RunStateChanges() const { return runStateChanges_; }
+
+protected:
+    friend class Expression;
+    friend class ResultOwnerScope;
+
+    void AddExpression(Expression* expression) { expressions.push_back(expression); }
+
+    // The line start whose run is making results right now (see ExecuteBlock).
+    Expression* resultOwner_ = nullptr;
+    // The first comment after each node that has one (see Expression::GetComments).
+    std::unordered_map<const Expression*, Expression*> comments_;
+    // Run results freed by the reset of their line, for reuse; still in the expression list.
+    std::vector<Expression*> spareRunResults_;
+
+private:
+    uint64_t runStateChanges_ = 0;
+};
+
+} // namespace Larkwheel
