@@ -17,8 +17,9 @@ namespace Scheduler::SharedMem {
 
 namespace {
 
-// The longest the client waits for one answer inside an exchange. The service answers chunks at
-// once; only the answer to the end of the request waits for its statements, which take far less.
+// The longest the client waits for one answer inside an exchange. The service answers request
+// chunks at once; response chunks come as its statements step through their rows, which take far
+// less.
 constexpr uint32_t kExchangeStepTimeoutMs = 120000;
 // How often a waiting client checks that the service is still there.
 constexpr uint32_t kLivenessPollMs = 100;
