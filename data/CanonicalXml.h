@@ -41,6 +41,10 @@ class Scanner {
 public:
     // `document` without the NULs a channel message may end with.
     explicit Scanner(std::string_view document) : text_(document) {}
+    // Goes on at `position` of a document whose declaration (xml11) was read before.
+    Scanner(std::string_view document, size_t position, bool xml11)
+        : text_(document), pos_(position), xml11_(xml11) {}
+    size_t Position() const { return pos_; }
 
     // The optional declaration and the blanks after it.
     bool ReadProlog();

@@ -32,6 +32,15 @@
 // for it to be taken. The service takes a whole request by writing kWorking in its place before it
 // runs the statements: a client that finds kWorking when the opener's time is up knows the service
 // is there and waits for the statements.
+//
+// A response goes out while its statements still run: the service sends a full chunk as soon as it
+// has one and the client has taken the one before, so that the client reads the front of a large
+// result while the service steps through the rest. The service watches for the client's kNext
+// between rows without taking its signal, which then finds the service's own word and is passed
+// over. A response that cannot go on from what was sent (a statement that fails after some chunks,
+// a document whose declaration must change) is sent again from its start: its first chunk carries
+// the restart mark (Restarted), and the client drops every byte it took before it, so that a late
+// failure reaches it as the failure document and never as part of a result.
 namespace Scheduler::SharedMem {
 
 constexpr uint32_t kMappingSize = 1048576;
@@ -46,6 +55,7 @@ constexpr int32_t kWorking = -4;  // written by the service
 // The marks of the two words that carry a length beside their meaning; no chunk length reaches them.
 constexpr int32_t kWholeRequestMark = 1 << 29; // written by the client
 constexpr int32_t kLastChunkMark = 1 << 30;    // written by the service
+constexpr int32_t kRestartMark = 1 << 28;      // written by the service
 
 constexpr int32_t WholeRequest(int32_t length) {
     return kWholeRequestMark | length;
@@ -53,17 +63,25 @@ constexpr int32_t WholeRequest(int32_t length) {
 constexpr int32_t LastChunk(int32_t length) {
     return kLastChunkMark | length;
 }
+// A response chunk that starts the response again (see above); it may be the last one too.
+constexpr int32_t Restarted(int32_t word) {
+    return kRestartMark | word;
+}
 constexpr bool IsWholeRequest(int32_t word) {
     return word >= 0 && (word & kWholeRequestMark) != 0;
 }
 constexpr bool IsLastChunk(int32_t word) {
     return word >= 0 && (word & kLastChunkMark) != 0;
 }
-static_assert(kMaxChunk < kWholeRequestMark, "a chunk length must not reach the marks");
+constexpr bool IsRestart(int32_t word) {
+    return word >= 0 && (word & kRestartMark) != 0;
+}
+static_assert(kMaxChunk < kRestartMark && kRestartMark < kWholeRequestMark,
+              "a chunk length must not reach the marks");
 
 // The payload length a word carries.
 constexpr int32_t ChunkLength(int32_t word) {
-    return word & ~(kWholeRequestMark | kLastChunkMark);
+    return word & ~(kWholeRequestMark | kLastChunkMark | kRestartMark);
 }
 
 // How long a client waits for the service to take its opener.

@@ -217,14 +217,29 @@ ResultDocumentReader::ResultDocumentReader() = default;
 ResultDocumentReader::~ResultDocumentReader() = default;
 
 ResultSet ResultDocumentReader::Read(std::string_view document) {
+    Start();
+    return Finish(document);
+}
+
+void ResultDocumentReader::Start() {
+    stage_ = Stage::Prolog;
+    resumeAt_ = 0;
+    xml11_ = false;
+    rows_ = ResultSet();
+    assembler_.Reset();
+}
+
+void ResultDocumentReader::ReadArrived(std::string_view documentSoFar) {
+    ReadOn(documentSoFar, false);
+}
+
+ResultSet ResultDocumentReader::Finish(std::string_view document) {
     // A channel message may end in NULs; they are no part of the document.
     while (!document.empty() && document.back() == '\0') {
         document.remove_suffix(1);
     }
-    ResultSet rows;
-    assembler_.Reset();
-    if (ReadCanonical(document, rows)) {
-        return rows;
+    if (ReadOn(document, true)) {
+        return std::move(rows_);
     }
     return ReadWithParser(document);
 }
@@ -259,52 +274,91 @@ ResultSet ResultDocumentReader::ReadWithParser(std::string_view document) {
     return rows;
 }
 
-bool ResultDocumentReader::ReadCanonical(std::string_view document, ResultSet& rows) {
-    Scanner scanner(document);
-    Tag tag;
-    std::string_view status;
-    if (!scanner.ReadProlog() || !scanner.ReadTag(tag) || tag.kind == Tag::Kind::End ||
-        tag.name != "result" || (FindAttribute(tag.attributes, "status", status) && status == "failure")) {
-        return false; // failure documents, rare and small, go to the parser
-    }
-    xml11_ = scanner.Xml11();
-    if (tag.kind == Tag::Kind::Empty) {
-        return scanner.AtEnd();
-    }
-    for (;;) {
-        if (!scanner.ReadTag(tag)) {
+bool ResultDocumentReader::ReadOn(std::string_view document, bool complete) {
+    Scanner scanner(document, resumeAt_, xml11_);
+    while (stage_ != Stage::Refused) {
+        if (stage_ == Stage::Ended) {
+            if (!complete) {
+                return false; // what follows the root shows only at the end
+            }
+            if (scanner.AtEnd()) {
+                return true;
+            }
+            stage_ = Stage::Refused;
+            break;
+        }
+        const Step step = ReadStep(scanner);
+        if (step == Step::Short) {
+            // The front of a document ends somewhere in the step, which is read again from its start
+            // once more has arrived; a whole document breaks the form there.
+            if (complete) {
+                stage_ = Stage::Refused;
+            }
             return false;
         }
-        if (tag.kind == Tag::Kind::End) {
-            return tag.name == "result" && scanner.AtEnd();
-        }
-        if (tag.name != "records") {
-            return false;
-        }
-        if (tag.kind == Tag::Kind::Start && !ReadRecords(scanner, rows)) {
-            return false;
+        if (step == Step::Refused) {
+            stage_ = Stage::Refused;
+        } else {
+            resumeAt_ = scanner.Position();
         }
     }
+    return false;
 }
 
-bool ResultDocumentReader::ReadRecords(Scanner& scanner, ResultSet& rows) {
+ResultDocumentReader::Step ResultDocumentReader::ReadStep(Scanner& scanner) {
     Tag tag;
-    for (;;) {
+    switch (stage_) {
+    case Stage::Prolog: {
+        std::string_view status;
+        if (!scanner.ReadProlog() || !scanner.ReadTag(tag)) {
+            return Step::Short;
+        }
+        if (tag.kind == Tag::Kind::End || tag.name != "result" ||
+            (FindAttribute(tag.attributes, "status", status) && status == "failure")) {
+            return Step::Refused; // failure documents, rare and small, go to the parser
+        }
+        xml11_ = scanner.Xml11();
+        stage_ = tag.kind == Tag::Kind::Empty ? Stage::Ended : Stage::Result;
+        return Step::Read;
+    }
+    case Stage::Result:
         if (!scanner.ReadTag(tag)) {
-            return false;
+            return Step::Short;
         }
         if (tag.kind == Tag::Kind::End) {
-            return tag.name == "records";
+            if (tag.name != "result") {
+                return Step::Refused;
+            }
+            stage_ = Stage::Ended;
+        } else if (tag.name != "records") {
+            return Step::Refused;
+        } else if (tag.kind == Tag::Kind::Start) {
+            stage_ = Stage::Records;
+        }
+        return Step::Read;
+    case Stage::Records:
+        if (!scanner.ReadTag(tag)) {
+            return Step::Short;
+        }
+        if (tag.kind == Tag::Kind::End) {
+            if (tag.name != "records") {
+                return Step::Refused;
+            }
+            stage_ = Stage::Result;
+            return Step::Read;
         }
         if (tag.name != "record") {
-            return false;
+            return Step::Refused;
         }
         assembler_.BeginRecord();
         if (tag.kind == Tag::Kind::Empty) {
-            assembler_.EndRecord(rows);
-        } else if (!ReadColumns(scanner, rows)) {
-            return false;
+            assembler_.EndRecord(rows_);
+        } else if (!ReadColumns(scanner, rows_)) {
+            return Step::Short;
         }
+        return Step::Read;
+    default:
+        return Step::Refused;
     }
 }
 

@@ -66,13 +66,30 @@ public:
     // well-formed result document.
     ResultSet Read(std::string_view document);
 
+    // The same for a document that arrives piece by piece: Start, then ReadArrived with the document
+    // so far each time it has grown, then Finish with the whole document, which answers as Read
+    // would. The records that arrived whole are read as they come.
+    void Start();
+    void ReadArrived(std::string_view documentSoFar);
+    ResultSet Finish(std::string_view document);
+
     // The rows as the full parser reads them, whatever the document's form (for tests and the
     // benchmark, which compare both ways).
     ResultSet ReadWithParser(std::string_view document);
 
 private:
-    bool ReadCanonical(std::string_view document, ResultSet& rows);
-    bool ReadRecords(CanonicalXml::Scanner& scanner, ResultSet& rows);
+    // Where reading in the service's own form stands: before the root, among the root's children,
+    // among the records, after the root, or given up for the full parser.
+    enum class Stage { Prolog, Result, Records, Ended, Refused };
+    // How a step went: it read a tag or a record whole, the document (so far) ends before the step
+    // does or breaks the form, or the document is not in the service's form at all.
+    enum class Step { Read, Short, Refused };
+
+    // Reads on from where the last reading of the document stopped; true once the whole document
+    // has been read in the service's own form. With `complete` false the document is the front of
+    // one still arriving, and reading stops, to go on later, where it ends.
+    bool ReadOn(std::string_view document, bool complete);
+    Step ReadStep(CanonicalXml::Scanner& scanner);
     bool ReadColumns(CanonicalXml::Scanner& scanner, ResultSet& rows);
 
     // The tags of the columns the records repeat, for reading them without a general tag scan.
@@ -83,6 +100,9 @@ private:
     std::shared_ptr<const ResultColumns> formsOf_; // the names forms_ was made for
     std::string scratch_;
     bool xml11_ = false;
+    Stage stage_ = Stage::Prolog;
+    size_t resumeAt_ = 0;
+    ResultSet rows_;
 };
 
 // The C library's atoi over text: blanks skipped, an optional sign, the digits up to the first

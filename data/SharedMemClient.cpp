@@ -17,8 +17,9 @@ namespace Scheduler::SharedMem {
 
 namespace {
 
-// The longest the client waits for one answer inside an exchange. The service answers chunks at
-// once; only the answer to the end of the request waits for its statements, which take far less.
+// The longest the client waits for one answer inside an exchange. The service answers request
+// chunks at once; response chunks come as its statements step through their rows, which take far
+// less.
 constexpr uint32_t kExchangeStepTimeoutMs = 120000;
 // How often a waiting client checks that the service is still there.
 constexpr uint32_t kLivenessPollMs = 100;
@@ -42,7 +43,7 @@ private:
 // A response word other than a length of 0 to kMaxChunk, marked last or not, would read past the
 // mailbox.
 int32_t CheckedResponseWord(int32_t word) {
-    const int32_t length = IsLastChunk(word) ? ChunkLength(word) : word;
+    const int32_t length = word >= 0 ? word & ~(kLastChunkMark | kRestartMark) : word;
     if (length < 0 || length > kMaxChunk) {
         throw Exception(u"ScheduledJobs service answered outside the protocol (chunk length " +
                         Utf8ToWide(std::to_string(word)) + u").");
@@ -97,7 +98,7 @@ void Client::Transact(const std::vector<char>& request, std::vector<char>& respo
     Transact(request.data(), request.size(), response);
 }
 
-void Client::Transact(const char* request, size_t size, std::vector<char>& response) {
+void Client::Transact(const char* request, size_t size, std::vector<char>& response, ResponseReader* reader) {
     size_t sent = 0;
     TransactWritten(
         [&](char* out, size_t capacity) {
@@ -109,28 +110,29 @@ void Client::Transact(const char* request, size_t size, std::vector<char>& respo
             sent += chunk;
             return chunk;
         },
-        response);
+        response, reader);
 }
 
-void Client::TransactWritten(const RequestSource& request, std::vector<char>& response) {
+void Client::TransactWritten(const RequestSource& request, std::vector<char>& response,
+                             ResponseReader* reader) {
     HeldSemaphore held(clientSemaphore_);
     response.clear();
     if (!IsLastChunk(block_.Length())) {
         Open();
         SendRequest(request, 0);
-        ReceiveResponse(EndRequest(), response);
+        ReceiveResponse(EndRequest(), response, reader);
         return;
     }
     // The exchange before ended in order, so the service writes nothing into the mailbox until it
     // hears this client: the first chunk goes in before any word.
     const size_t first = FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
     if (first < static_cast<size_t>(kMaxChunk)) {
-        ReceiveResponse(SendWholeRequest(static_cast<int32_t>(first)), response);
+        ReceiveResponse(SendWholeRequest(static_cast<int32_t>(first)), response, reader);
         return;
     }
     Open();
     SendRequest(request, first);
-    ReceiveResponse(EndRequest(), response);
+    ReceiveResponse(EndRequest(), response, reader);
 }
 
 void Client::Open() {
@@ -169,17 +171,27 @@ int32_t Client::SendWholeRequest(int32_t length) {
     return CheckedResponseWord(AwaitAnswer(firstResponseChunk_, IsResponseWord, kOpenerTimeoutMs, true));
 }
 
-void Client::ReceiveResponse(int32_t word, std::vector<char>& response) {
+void Client::ReceiveResponse(int32_t word, std::vector<char>& response, ResponseReader* reader) {
     // A plain 0 ends a response too: a service that marks no last chunk ends with it.
     while (word != kEnd) {
-        const auto length = static_cast<size_t>(IsLastChunk(word) ? ChunkLength(word) : word);
+        if (IsRestart(word)) {
+            response.clear();
+            if (reader) {
+                reader->Restarted();
+            }
+        }
+        const auto length = static_cast<size_t>(ChunkLength(word));
         // A large response grows into storage asked for huge pages.
         Platform::MakeRoomWithHugePages(response, length);
         response.insert(response.end(), block_.Payload(), block_.Payload() + length);
         if (IsLastChunk(word)) {
             return;
         }
+        // The chunk is out of the mailbox: the service writes the next one while this one is read.
         Say(kNext);
+        if (reader) {
+            reader->Arrived({response.data(), response.size()});
+        }
         word = CheckedResponseWord(AwaitAnswer(
             nextResponseChunk_, [](int32_t value) { return value != kNext; }, kExchangeStepTimeoutMs, false));
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -34,18 +35,33 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
+    // Reads a response while it arrives.
+    class ResponseReader {
+    public:
+        virtual ~ResponseReader() = default;
+        // After each chunk but the last, while the service sends the next: `response` is all of
+        // the response so far.
+        virtual void Arrived(std::string_view response) = 0;
+        // The service sends the response anew from its start (a failure after some chunks): what
+        // arrived before is void.
+        virtual void Restarted() = 0;
+    };
+
     // Sends the request and fills `response` with the service's answer (replacing what it held).
     // Throws Scheduler::Exception (-1) when the service does not take the opener within 5000 ms
     // ("ScheduledJobs service is not responding."), when it stops or stalls during the exchange,
     // or when it answers outside the protocol. The channel is ready for the next exchange after
     // every failure.
     void Transact(const std::vector<char>& request, std::vector<char>& response);
-    // The same for a request held elsewhere.
-    void Transact(const char* request, size_t size, std::vector<char>& response);
+    // The same for a request held elsewhere, and a response that `reader`, when given, reads as it
+    // arrives. `response` holds the whole response at the end either way.
+    void Transact(const char* request, size_t size, std::vector<char>& response,
+                  ResponseReader* reader = nullptr);
     // Writes the next bytes of a request, at most `capacity`, to `out`; 0 once all are written.
     using RequestSource = std::function<size_t(char* out, size_t capacity)>;
     // The same for a request written straight into the mailbox as it is sent, chunk by chunk.
-    void TransactWritten(const RequestSource& request, std::vector<char>& response);
+    void TransactWritten(const RequestSource& request, std::vector<char>& response,
+                         ResponseReader* reader = nullptr);
 
 private:
     // How to tell the service's signalled answer to a word of the client from a late signal.
@@ -64,7 +80,7 @@ private:
     // first response word.
     int32_t SendWholeRequest(int32_t length);
     // Takes the response from its first word `word` on.
-    void ReceiveResponse(int32_t word, std::vector<char>& response);
+    void ReceiveResponse(int32_t word, std::vector<char>& response, ResponseReader* reader);
     bool ServiceIsRunning();
 
     std::unique_ptr<Platform::SharedMemory> mapping_;

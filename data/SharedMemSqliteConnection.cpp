@@ -17,6 +17,18 @@ SharedMemSqliteTransaction* StartedBatch(Transaction* transaction) {
     return batch && batch->IsStarted() ? batch : nullptr;
 }
 
+// Reads the result's records as its chunks arrive, while the service sends the next ones.
+class ArrivingResult : public Scheduler::SharedMem::Client::ResponseReader {
+public:
+    explicit ArrivingResult(ResultDocumentReader& reader) : reader_(reader) { reader_.Start(); }
+
+    void Arrived(std::string_view response) override { reader_.ReadArrived(response); }
+    void Restarted() override { reader_.Start(); }
+
+private:
+    ResultDocumentReader& reader_;
+};
+
 } // namespace
 
 SharedMemSqliteConnection::SharedMemSqliteConnection(std::unique_ptr<Scheduler::SharedMem::Client> client)
@@ -42,9 +54,10 @@ ResultSet SharedMemSqliteConnection::Execute(const std::u16string& statement) {
     }
     std::lock_guard<std::mutex> lock(exchangeLock_);
     RequestDocumentWriter request(StatementsToSend(statement), requestPiece_);
+    ArrivingResult arriving(reader_);
     client_->TransactWritten([&](char* out, size_t capacity) { return request.Write(out, capacity); },
-                             response_);
-    ResultSet rows = response_.empty() ? ResultSet() : reader_.Read({response_.data(), response_.size()});
+                             response_, &arriving);
+    ResultSet rows = response_.empty() ? ResultSet() : reader_.Finish({response_.data(), response_.size()});
     // A large answer's buffers go; small ones stay for the next exchange.
     constexpr size_t kKeptBufferBytes = size_t(4) << 20;
     if (response_.capacity() > kKeptBufferBytes) {

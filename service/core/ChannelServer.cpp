@@ -147,30 +147,79 @@ void ChannelServer::TakeRequestChunk(int32_t length) {
 
 void ChannelServer::Respond(int32_t heard) {
     state_ = State::Answering;
+    firstHeard_ = heard;
+    responseSent_ = 0;
+    chunkSent_ = restart_ = abandoned_ = false;
     response_.clear();
-    response_ = handler_(request_, std::move(response_));
+    response_ = handler_(request_, std::move(response_), *this);
     request_.clear();
     request_.shrink_to_fit();
-    responseSent_ = 0;
     state_ = State::Responding;
-    SendNextChunk(heard);
+    if (abandoned_) {
+        EndResponse();
+    } else if (!chunkSent_) {
+        SendNextChunk(heard);
+    } else if (block_.Length() == kNext) {
+        // The client asked for the next chunk while the handler wrote; its signal, still set, finds
+        // this side's answer later and is passed over.
+        SendNextChunk(kNext);
+    }
+}
+
+void ChannelServer::Grown(const std::string& document) {
+    // Only full chunks go ahead of the end: each costs a hand-off each way.
+    if (abandoned_ || document.size() - responseSent_ < static_cast<size_t>(kMaxChunk)) {
+        return;
+    }
+    int32_t heard = firstHeard_;
+    if (chunkSent_) {
+        // Looked at without the signal: the rows go on while the client reads the chunk before.
+        if (block_.Length() != kNext) {
+            return;
+        }
+        heard = kNext;
+    }
+    SendChunk(document, heard, static_cast<size_t>(kMaxChunk), false);
+}
+
+void ChannelServer::Rewritten() {
+    if (chunkSent_) {
+        responseSent_ = 0;
+        restart_ = true;
+    }
 }
 
 void ChannelServer::SendNextChunk(int32_t heard) {
-    size_t size = std::min(response_.size() - responseSent_, static_cast<size_t>(kMaxChunk));
-    std::memcpy(block_.Payload(), response_.data() + responseSent_, size);
-    responseSent_ += size;
+    const size_t size = std::min(response_.size() - responseSent_, static_cast<size_t>(kMaxChunk));
     // The last chunk is marked: the client takes it without a further word, and the next client
     // may write its request before its first word (see ChannelProtocol.h).
-    bool last = responseSent_ == response_.size();
-    int32_t word = last ? LastChunk(static_cast<int32_t>(size)) : static_cast<int32_t>(size);
-    if (!Answer(heard, word) || last) {
-        // Over, or nobody waits for it any more: the next client's opener is taken on the next round.
-        state_ = State::Idle;
-        response_.clear();
-        if (response_.capacity() > kKeptResponseBytes) {
-            response_.shrink_to_fit();
-        }
+    const bool last = responseSent_ + size == response_.size();
+    if (!SendChunk(response_, heard, size, last) || last) {
+        EndResponse();
+    }
+}
+
+bool ChannelServer::SendChunk(const std::string& document, int32_t heard, size_t size, bool last) {
+    std::memcpy(block_.Payload(), document.data() + responseSent_, size);
+    int32_t word = static_cast<int32_t>(size);
+    word = last ? LastChunk(word) : word;
+    word = restart_ ? Restarted(word) : word;
+    if (!Answer(heard, word)) {
+        abandoned_ = true;
+        return false;
+    }
+    responseSent_ += size;
+    chunkSent_ = true;
+    restart_ = false;
+    return true;
+}
+
+void ChannelServer::EndResponse() {
+    // Over, or nobody waits for it any more: the next client's opener is taken on the next round.
+    state_ = State::Idle;
+    response_.clear();
+    if (response_.capacity() > kKeptResponseBytes) {
+        response_.shrink_to_fit();
     }
 }
 

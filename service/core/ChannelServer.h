@@ -2,6 +2,7 @@
 
 #include "data/ChannelProtocol.h"
 #include "platform/HandOffWait.h"
+#include "service/core/DocumentOutlet.h"
 
 #include <atomic>
 #include <functional>
@@ -18,18 +19,20 @@ class SharedSemaphore;
 namespace SchedulerService {
 
 // The service's end of one database channel: takes each request chunk by chunk, has it answered,
-// and hands the answer back chunk by chunk (see data/ChannelProtocol.h).
-class ChannelServer {
+// and hands the answer back chunk by chunk, the first ones while the handler still writes it (see
+// data/ChannelProtocol.h).
+class ChannelServer : private DocumentOutlet {
 public:
     // Turns a request's bytes into the response's bytes; `buffer` is the last response's, emptied,
-    // for the handler to write the next one into.
-    using Handler = std::function<std::string(std::string_view request, std::string buffer)>;
+    // for the handler to write the next one into, and `outlet` takes the response as it grows.
+    using Handler =
+        std::function<std::string(std::string_view request, std::string buffer, DocumentOutlet& outlet)>;
 
     // Opens or creates the channel's mapping and events and takes the channel's service lock, which
     // it holds for its life. Throws std::runtime_error when an object cannot be made or another
     // service already serves the channel.
     ChannelServer(const Scheduler::SharedMem::ChannelNames& names, Handler handler);
-    ~ChannelServer();
+    ~ChannelServer() override;
     ChannelServer(const ChannelServer&) = delete;
     ChannelServer& operator=(const ChannelServer&) = delete;
 
@@ -51,11 +54,20 @@ private:
     void TakeSignal();
     void TakeWholeRequest(int32_t word);
     void TakeRequestChunk(int32_t length);
-    // Runs the request and sends the first response chunk in answer to the client's word `heard`.
+    // Runs the request and sends the first response chunk in answer to the client's word `heard`,
+    // unless the response went out while it was written.
     void Respond(int32_t heard);
+    // The response's full chunks go while the handler writes it, each once the client has taken the
+    // one before; the rest goes once it is finished.
+    void Grown(const std::string& document) override;
+    void Rewritten() override;
     // Sends the next response chunk (marked when it is the last) in answer to the client's word
     // `heard`.
     void SendNextChunk(int32_t heard);
+    // Sends `size` bytes of `document` from where the response stands, in answer to the client's
+    // word `heard`; false when the client no longer waits for it.
+    bool SendChunk(const std::string& document, int32_t heard, size_t size, bool last);
+    void EndResponse();
     // Writes `length` in place of the client's word `heard` and signals; false, with nothing
     // signalled, when the client's word is no longer there.
     bool Answer(int32_t heard, int32_t length);
@@ -69,7 +81,14 @@ private:
     std::atomic<State> state_{State::Idle};
     std::string request_;
     std::string response_;
+    // Where the response stands: the client's word its first chunk answers, the bytes sent, whether
+    // a chunk was sent (the next answers kNext), whether the next starts the response again, and
+    // whether the client stopped waiting for it.
+    int32_t firstHeard_ = 0;
     size_t responseSent_ = 0;
+    bool chunkSent_ = false;
+    bool restart_ = false;
+    bool abandoned_ = false;
     Platform::HandOffWait betweenExchanges_;
     Platform::HandOffWait requestChunk_;
     Platform::HandOffWait responseTaken_;

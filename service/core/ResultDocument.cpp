@@ -39,7 +39,8 @@ std::string FailureDocument(const Failure& failure, std::string document) {
 
 } // namespace
 
-ResultDocumentWriter::ResultDocumentWriter(std::string buffer) : document_(std::move(buffer)) {
+ResultDocumentWriter::ResultDocumentWriter(std::string buffer, DocumentOutlet* outlet)
+    : document_(std::move(buffer)), outlet_(outlet) {
     document_.assign(kDeclaration);
     document_ += kSuccess;
 }
@@ -79,9 +80,15 @@ void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_vi
     // A large document grows into storage asked for huge pages.
     Platform::MakeRoomWithHugePages(document_, record_.size());
     document_ += record_;
+    if (outlet_) {
+        outlet_->Grown(document_);
+    }
 }
 
 std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) {
+    if (outlet_ && (failure || unfitColumn_ || xml11_)) {
+        outlet_->Rewritten();
+    }
     if (failure) {
         return FailureDocument(*failure, std::move(document_));
     }

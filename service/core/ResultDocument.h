@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/core/DocumentOutlet.h"
 #include "service/core/ExecutionResult.h"
 
 #include <optional>
@@ -19,13 +20,15 @@ namespace SchedulerService {
 // XML 1.1 only when a value holds a control character that XML 1.0 cannot carry.
 //
 // The writer takes the rows as the statements give them and writes each straight into the
-// document, which goes out only once the whole request has run: a statement that fails late still
-// turns the answer into a failure document.
+// document, which an outlet may send on as it grows. A statement that fails late still turns the
+// answer into a failure document: the outlet then hears that what it took no longer stands, as it
+// does when a late value needs the declaration of XML 1.1.
 class ResultDocumentWriter : public RowSink {
 public:
     // Writes into `buffer` (its text is replaced): a buffer kept from an earlier answer already has
-    // the room, so a large answer is neither copied as it grows nor written to fresh pages.
-    explicit ResultDocumentWriter(std::string buffer = {});
+    // the room, so a large answer is neither copied as it grows nor written to fresh pages. The
+    // outlet, when given, hears of every record as it is written.
+    explicit ResultDocumentWriter(std::string buffer = {}, DocumentOutlet* outlet = nullptr);
 
     void BeginRows(const std::vector<std::string_view>& columns) override;
     void AddRow(const std::vector<std::optional<std::string_view>>& values) override;
@@ -36,6 +39,7 @@ public:
 
 private:
     std::string document_;
+    DocumentOutlet* outlet_;
     std::string record_;
     // The tags of the columns of the statement whose rows are coming: "<Name>", "</Name>" and
     // "<Name/>".

@@ -32,12 +32,12 @@ void UpdateSettings(const DataFolder& data) {
 
 Service::Service(const ServiceOptions& options)
     : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
-                   [this](std::string_view request, std::string buffer) {
-                       return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_);
+                   [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {
+                       return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_, &outlet);
                    }),
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
-                  [this](std::string_view request, std::string buffer) {
-                      return AnswerRequest(logDatabase_, request, std::move(buffer), onDiskFull_);
+                  [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {
+                      return AnswerRequest(logDatabase_, request, std::move(buffer), onDiskFull_, &outlet);
                   }),
       data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
       folderLock_(LockDataFolder(data_)), diskFull_(SettleReserve(data_)),

@@ -60,8 +60,9 @@ enum class GiveUpPoint {
 
 // Speaks the client's side of the protocol up to `point` and then lets the semaphore go without a
 // further word, as a client does that gives up at its step limit or dies in the middle of an
-// exchange.
-void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request, GiveUpPoint point) {
+// exchange. `firstResponseWord`, when given, takes the service's word at AfterFirstResponseChunk.
+void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request, GiveUpPoint point,
+                    int32_t* firstResponseWord = nullptr) {
     Threading::Semaphore semaphore(names.semaphore);
     Threading::Event serverEvent(names.serverEvent);
     Threading::Event clientEvent(names.clientEvent);
@@ -100,6 +101,9 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
             say(kEnd);
             if (point == GiveUpPoint::AfterFirstResponseChunk) {
                 awaitWordOtherThan(kEnd);
+                if (firstResponseWord) {
+                    *firstResponseWord = block.Length();
+                }
             } else {
                 // The service resets the client event as it takes the end of the request, and
                 // from then on runs the request.
@@ -390,5 +394,25 @@ TEST_F(ChannelTest, AClientThatGaveUpAtAnyStepDoesNotFailTheNext) {
         EXPECT_EQ(EchoedValue(response), "next");
         client->Transact(EchoRequest("after", 100), response);
         EXPECT_EQ(EchoedValue(response), "after");
+    }
+}
+
+// A result goes out while its rows are stepped: the first chunk of rows without end reaches the
+// client, and a client that stops reading there leaves the service ready for the next one.
+TEST_F(ChannelTest, AResultGoesOutWhileItsRowsAreSteppedAndAClientThatStopsReadingIsLeftBehind) {
+    auto service = StartService();
+    auto client = NewClient();
+    const std::string endless =
+        "<request><statement><![CDATA[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c WHERE x < 100000000000) SELECT x AS n FROM c]]></statement></request>";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int32_t first = 0;
+        GiveUpExchange(MainDatabaseChannel(Utf8ToWide(instance)), Bytes(endless + '\0'),
+                       GiveUpPoint::AfterFirstResponseChunk, &first);
+        EXPECT_EQ(first, kMaxChunk); // a full chunk, neither the last nor one that starts again
+        std::vector<char> response;
+        client->Transact(EchoRequest("next", 100), response);
+        EXPECT_EQ(EchoedValue(response), "next");
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
+#include <vector>
 
 using namespace DataManager;
 
@@ -58,12 +59,9 @@ std::string Result(const std::string& records, const std::string& declaration = 
 
 const std::string kXml11 = "<?xml version=\"1.1\" encoding=\"UTF-8\"?>\n";
 
-} // namespace
-
-// The reader of the service's own form must read every document exactly as the full parser does,
-// or leave it to the parser: each document is read both ways and the outcomes compared.
-TEST_F(ResultDocumentReading, EveryDocumentReadsAsTheFullParserReadsIt) {
-    const std::string cases[] = {
+// Documents in the service's own form and in every other form the reader must tell apart.
+const std::vector<std::string>& DocumentsOfEveryForm() {
+    static const std::vector<std::string> documents = {
         Result("<record><A><![CDATA[x]]]]><![CDATA[>y]]></A><B/><C></C><D><![CDATA[]]></D></record>",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
         Result("<record><A>a &amp;&lt;&gt;&quot;&apos; &#233;&#x1F600;&#13;&#10;</A></record>"),
@@ -100,7 +98,15 @@ TEST_F(ResultDocumentReading, EveryDocumentReadsAsTheFullParserReadsIt) {
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><result><records><record><A>\xE9</A></record>"
         "</records></result>",
     };
-    for (const std::string& document : cases) {
+    return documents;
+}
+
+} // namespace
+
+// The reader of the service's own form must read every document exactly as the full parser does,
+// or leave it to the parser: each document is read both ways and the outcomes compared.
+TEST_F(ResultDocumentReading, EveryDocumentReadsAsTheFullParserReadsIt) {
+    for (const std::string& document : DocumentsOfEveryForm()) {
         Outcome read = Read(document);
         Outcome parsed = ReadWithParser(document);
         EXPECT_EQ(read, parsed) << document << "\n read: " << Describe(read)
@@ -152,6 +158,34 @@ TEST_F(ResultDocumentReading, RepeatedColumnsReadAsTheFullParserReadsThem) {
             Outcome parsed = ReadWithParser(document);
             EXPECT_EQ(read, parsed) << document << "\n read: " << Describe(read)
                                     << "\n parsed: " << Describe(parsed);
+        }
+    }
+}
+
+// A document read as it arrives, piece by piece, reads as the whole document does, wherever the
+// pieces end; so does one read after the front of another that was dropped.
+TEST_F(ResultDocumentReading, ADocumentReadAsItArrivesReadsAsTheWholeDocument) {
+    std::vector<std::string> documents = DocumentsOfEveryForm();
+    const std::string record =
+        "<record><A><![CDATA[1]]></A><B/><C><![CDATA[x]]]]><![CDATA[>y]]></C></record>";
+    documents.push_back(Result(record + record + "<record><A><![CDATA[2]]></A></record>" + record,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    documents.push_back(Result(record + "</records><records>" + record));
+    for (const std::string& document : documents) {
+        const Outcome whole = Read(document);
+        for (size_t step : {size_t(1), size_t(5), size_t(17)}) {
+            const Outcome arrived = OutcomeOf([&] {
+                reader.Start();
+                reader.ReadArrived(documents.back().substr(0, documents.back().size() / 2));
+                reader.Start();
+                for (size_t end = step; end < document.size(); end += step) {
+                    reader.ReadArrived(std::string_view(document).substr(0, end));
+                }
+                return reader.Finish(document);
+            });
+            EXPECT_EQ(arrived, whole)
+                << document << " in pieces of " << step << "\n arrived: " << Describe(arrived)
+                << "\n whole: " << Describe(whole);
         }
     }
 }
