@@ -1,8 +1,9 @@
 // What one helper-log entry costs, and what it is made of: a built-in call's TRACE entry (its
-// text made once per function, as the invoke wrapper hands it over), the look at the log's name
-// that comes before each entry (whether the name still leads to the open file, and its size), the
-// append itself, and a system call that does nothing, the floor of each of the two. The log is
-// written in a temporary folder, where it moves aside every 2 MiB as it does anywhere.
+// text made once per function, as the invoke wrapper hands it over; the log's name is watched, so
+// an entry is one append), the look at the log's name that an entry makes where the name cannot be
+// watched or the watch reported a change (whether the name still leads to the open file, and its
+// size), the append itself, and a system call that does nothing, the floor of each of the two. The
+// log is written in a temporary folder, where it moves aside every 2 MiB as it does anywhere.
 //
 //   helper_log_bench [--benchmark_repetitions=5 ...]
 #include "helpers/Log.h"
