@@ -25,6 +25,9 @@ namespace Larkwheel::Helper {
 namespace {
 
 constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
+// Entries that threads other than the one the log's name is watched from write, looking at the
+// name each time, before the watch moves to the thread that writes then.
+constexpr uint32_t kEntriesBeforeTheWatchMoves = 64;
 // Logs moved aside within one second, at most; a log that fills faster waits for the next second.
 constexpr int kMaxAsidePerSecond = 1000;
 constexpr char kErrorFrame[] = "***************************************************\r\n";
@@ -260,7 +263,8 @@ void Log::AppendEntry() {
     // has reached its size, not only when the program starts. Other processes writing the same log
     // move it aside too, or it is removed: the open file is used only while the log's name still
     // leads to it.
-    const bool nameHeld = watchingThread_ == ThisThreadId() && !watch_.MayHaveChanged();
+    const bool watchingThread = watchingThread_ == ThisThreadId();
+    const bool nameHeld = watchingThread && !watch_.MayHaveChanged();
     if (nameHeld && entry_.size() < bytesBeforeSizeLook_) {
         bytesBeforeSizeLook_ -= entry_.size();
         file_.Append(entry_.data(), entry_.size());
@@ -272,7 +276,13 @@ void Log::AppendEntry() {
         // Only the size was due for a look.
         bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
     } else if (isOpenFile || file_.Open(logFilePathUtf8_)) {
-        WatchTheOpenFile();
+        // Setting a watch up takes some tens of microseconds: it moves to another thread only when
+        // that thread has written a number of entries since, and threads that take turns look at
+        // the name instead.
+        if (!isOpenFile || watchingThread || watchingThread_ == 0 ||
+            ++entriesOfOtherThreads_ >= kEntriesBeforeTheWatchMoves) {
+            WatchTheOpenFile();
+        }
     } else {
         StopWatching();
         return;
@@ -287,6 +297,7 @@ void Log::WatchTheOpenFile() {
         Platform::GetPathIdentity(logFilePathUtf8_, atPath) && atPath.IsSameFile(file_.Identity())) {
         watchingThread_ = ThisThreadId();
         bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
+        entriesOfOtherThreads_ = 0;
     } else {
         StopWatching();
     }
@@ -296,6 +307,7 @@ void Log::StopWatching() {
     watch_.Stop();
     watchingThread_ = 0;
     bytesBeforeSizeLook_ = 0;
+    entriesOfOtherThreads_ = 0;
 }
 
 void Log::SetNameWatch(bool on) {

@@ -34,7 +34,8 @@
 // write; the name and the file's size are looked at only when the watch reports something, when
 // another thread than the watching one writes, and now and then as the file grows (sooner the nearer
 // it is to its size, so that it moves aside within a few KiB of it). Without the watch the name is
-// looked at before every entry.
+// looked at before every entry, and so it is for entries of threads other than the watching one
+// until one of them has written many.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
@@ -97,6 +98,7 @@ private:
     Platform::FileNameWatch watch_;
     bool nameWatchOn_ = true;
     uint32_t watchingThread_ = 0; // 0: nothing watched
+    uint32_t entriesOfOtherThreads_ = 0;
     // What this process may still append before it looks at the file's size again.
     uint64_t bytesBeforeSizeLook_ = 0;
     std::string entry_;

@@ -9,6 +9,7 @@
 #include "helpers/Log.h"
 #include "helpers/TextConversion.h"
 #include "platform/AppendFile.h"
+#include "platform/FileNameWatch.h"
 #include "platform/ThreadId.h"
 #include "support/TempFolder.h"
 
@@ -43,6 +44,20 @@ void LookAtTheLogsName(benchmark::State& state) {
     }
 }
 BENCHMARK(LookAtTheLogsName);
+
+// What an entry after a change of the name (and the first entry of a thread that takes the watch
+// over) pays once: the watch set up anew.
+void WatchTheLogsName(benchmark::State& state) {
+    const std::string path = Folder().Write("watched.log", "entry\r\n");
+    Platform::FileNameWatch watch;
+    for (auto _ : state) {
+        if (!watch.Watch(path)) {
+            state.SkipWithError("the system offers no watch");
+            return;
+        }
+    }
+}
+BENCHMARK(WatchTheLogsName);
 
 void AppendOneLine(benchmark::State& state) {
     const std::string path = Folder().Write("append.log", "");

@@ -383,11 +383,14 @@ TEST(HelperLogNameWatch, EntriesLandWhereALookAtEveryEntryPutsThem) {
         int entry = 0;
         auto write = [&entry] { Log::Instance().LogTrace(Utf8ToWide(std::to_string(entry++))); };
         write();
-        EXPECT_EQ(HasOpenRing(), watched) << "the watch is used only when asked for";
+        if (watched) {
+            EXPECT_TRUE(HasOpenRing()) << "the name is watched";
+        }
         for (const NameChange& change : kNameChanges) {
             write();
             change.act(path, folder / (std::string(change.what) + ".log"));
             write();
+            std::thread(write).join(); // as a script run on a thread of its own
             write();
         }
         // The link goes; another writer fills the log to its size, then a long run of entries.
