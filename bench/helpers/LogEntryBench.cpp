@@ -29,12 +29,15 @@ TempFolder& Folder() {
 }
 
 void TraceEntryOfACall(benchmark::State& state) {
+    Log::Instance().SetNameWatch(state.range(0) != 0);
     Log::Instance().SetLogFile(Utf8ToWide(Folder() / "entries.log"), 0);
     for (auto _ : state) {
         Log::Instance().WriteEntry(LogEntryType::Trace, kCallText);
     }
+    Log::Instance().SetNameWatch(true);
 }
-BENCHMARK(TraceEntryOfACall);
+// 1: the name watched; 0: looked at before every entry, as where it cannot be watched.
+BENCHMARK(TraceEntryOfACall)->Arg(1)->Arg(0);
 
 void LookAtTheLogsName(benchmark::State& state) {
     const std::string path = Folder().Write("name.log", "entry\r\n");
