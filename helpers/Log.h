@@ -31,11 +31,11 @@
 // goes to the file of the log's name: when another process has moved the log aside, removed or
 // replaced it, the file of that name is opened (or created) again. A watch on the name
 // (platform/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
-// write; the name and the file's size are looked at only when the watch reports something, when
-// another thread than the watching one writes, and now and then as the file grows (sooner the nearer
-// it is to its size, so that it moves aside within a few KiB of it). Without the watch the name is
-// looked at before every entry, and so it is for entries of threads other than the watching one
-// until one of them has written many.
+// write. The name and the file's size are looked at only when the watch reports something, now and
+// then as the file grows (sooner the nearer it is to its size, so that a log only this process
+// writes moves aside at the entry that reaches it), and for entries of threads other than the
+// watching one until one of them has written a number of entries and the watch moves to it. Without
+// the watch the name is looked at before every entry.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };

@@ -16,8 +16,8 @@
 // The kernel posts the completion on the watching thread's next return from the kernel (the thread
 // that called Watch): a change made by that thread is seen as soon as the call that made it returns,
 // one made by another thread or process within the time the kernel takes to interrupt the watching
-// thread. A watching thread that has ended learns nothing in time: the caller watches again from the
-// thread that looks.
+// thread. A watching thread that has ended learns nothing in time: a caller that writes from another
+// thread looks at the name itself, or watches again from that thread.
 //
 // Where the system offers no io_uring (an old kernel, a sandbox that forbids it), Watch fails, and
 // goes on failing without trying again: the caller then looks at the name itself every time.
