@@ -3,6 +3,7 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "platform/FileNameWatch.h"
 #include "platform/Files.h"
 #include "platform/ThreadId.h"
 #include "support/TempFolder.h"
@@ -370,12 +371,19 @@ bool HasOpenRing() {
     return false;
 }
 
+// Whether this system lets a process watch a file's name (a sandbox may forbid io_uring).
+bool SystemOffersTheWatch(const std::string& path) {
+    Platform::FileNameWatch probe;
+    return probe.Watch(path);
+}
+
 // The name's watch lets an entry go out without a look at the name; looking before every entry must
 // leave the same entries in the same files, whatever another writer does to the log between them.
 TEST(HelperLogNameWatch, EntriesLandWhereALookAtEveryEntryPutsThem) {
     // Each file of the folder by its name (a moved-aside one by the start of its first line) with its
     // lines.
-    auto run = [](bool watched) {
+    const bool offered = SystemOffersTheWatch(TempFolder().Write("probe.log", ""));
+    auto run = [offered](bool watched) {
         TempFolder folder;
         Log::Instance().SetNameWatch(watched);
         const std::string path = folder / "job.log";
@@ -383,7 +391,7 @@ TEST(HelperLogNameWatch, EntriesLandWhereALookAtEveryEntryPutsThem) {
         int entry = 0;
         auto write = [&entry] { Log::Instance().LogTrace(Utf8ToWide(std::to_string(entry++))); };
         write();
-        if (watched) {
+        if (watched && offered) {
             EXPECT_TRUE(HasOpenRing()) << "the name is watched";
         }
         for (const NameChange& change : kNameChanges) {
