@@ -25,6 +25,9 @@ namespace Larkwheel::Helper {
 namespace {
 
 constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
+// Entries that threads other than the one the log's name is watched from write, looking at the
+// name each time, before the watch moves to the thread that writes then.
+constexpr uint32_t kEntriesBeforeTheWatchMoves = 64;
 // Logs moved aside within one second, at most; a log that fills faster waits for the next second.
 constexpr int kMaxAsidePerSecond = 1000;
 constexpr char kErrorFrame[] = "***************************************************\r\n";
@@ -168,6 +171,17 @@ private:
     std::string extension_;
 };
 
+// What a writer may append to a log of `size` bytes before it looks at the size again: an eighth of
+// what is left below the rotation size, so that the writers of a shared log, each counting only its
+// own entries, find it full soon after it is, and a few entries' worth at least, but never more
+// than is left: a log only this process writes moves aside at the same entry as when its size is
+// looked at before every entry.
+uint64_t BytesBeforeSizeLook(uint64_t size) {
+    constexpr uint64_t kFewEntries = 4096;
+    const uint64_t left = size >= kRotationSize ? 0 : kRotationSize - size;
+    return std::max(left / 8, std::min(left, kFewEntries));
+}
+
 // The calling thread's id, asked of the system once per thread.
 uint32_t ThisThreadId() {
     thread_local const uint32_t id = Platform::CurrentThreadId();
@@ -249,11 +263,57 @@ void Log::AppendEntry() {
     // has reached its size, not only when the program starts. Other processes writing the same log
     // move it aside too, or it is removed: the open file is used only while the log's name still
     // leads to it.
+    const bool watchingThread = watchingThread_ == ThisThreadId();
+    const bool nameHeld = watchingThread && !watch_.MayHaveChanged();
+    if (nameHeld && entry_.size() < bytesBeforeSizeLook_) {
+        bytesBeforeSizeLook_ -= entry_.size();
+        file_.Append(entry_.data(), entry_.size());
+        return;
+    }
     Platform::FileIdentity atPath;
     const bool isOpenFile = RotateWhenFull(atPath) && file_.IsOpen() && atPath.IsSameFile(file_.Identity());
-    if (isOpenFile || file_.Open(logFilePathUtf8_)) {
-        file_.Append(entry_.data(), entry_.size());
+    if (isOpenFile && nameHeld && !watch_.MayHaveChanged()) {
+        // Only the size was due for a look.
+        bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
+    } else if (isOpenFile || file_.Open(logFilePathUtf8_)) {
+        // Setting a watch up takes some tens of microseconds: it moves to another thread only when
+        // that thread has written a number of entries since, and threads that take turns look at
+        // the name instead.
+        if (!isOpenFile || watchingThread || watchingThread_ == 0 ||
+            ++entriesOfOtherThreads_ >= kEntriesBeforeTheWatchMoves) {
+            WatchTheOpenFile();
+        }
+    } else {
+        StopWatching();
+        return;
     }
+    file_.Append(entry_.data(), entry_.size());
+    bytesBeforeSizeLook_ -= std::min<uint64_t>(bytesBeforeSizeLook_, entry_.size());
+}
+
+void Log::WatchTheOpenFile() {
+    Platform::FileIdentity atPath;
+    if (nameWatchOn_ && watch_.Watch(logFilePathUtf8_) &&
+        Platform::GetPathIdentity(logFilePathUtf8_, atPath) && atPath.IsSameFile(file_.Identity())) {
+        watchingThread_ = ThisThreadId();
+        bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
+        entriesOfOtherThreads_ = 0;
+    } else {
+        StopWatching();
+    }
+}
+
+void Log::StopWatching() {
+    watch_.Stop();
+    watchingThread_ = 0;
+    bytesBeforeSizeLook_ = 0;
+    entriesOfOtherThreads_ = 0;
+}
+
+void Log::SetNameWatch(bool on) {
+    Threading::ScopedLock lock(&LogLock());
+    nameWatchOn_ = on;
+    StopWatching();
 }
 
 void Log::SetLogFile(const std::u16string& path, int32_t level) {
@@ -267,6 +327,7 @@ void Log::SetLogFile(const std::u16string& path, int32_t level) {
             logFilePath_ = path;
             logFilePathUtf8_ = utf8;
             file_ = std::move(opened);
+            StopWatching();
         }
         Rotate();
     }

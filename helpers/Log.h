@@ -2,6 +2,7 @@
 
 #include "helpers/FileVersion.h"
 #include "platform/AppendFile.h"
+#include "platform/FileNameWatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,10 +27,15 @@
 // log and its files stay within a bounded size.
 // A symbolic link in place of the log file is not followed: the log is then not written.
 //
-// The file stays open between entries (not inherited by programs this process starts). Before every
-// entry one look at the log's path tells whether the name still leads to the open file: when another
-// process has moved the log aside, removed or replaced it, the file of that name is opened (or
-// created) again, so the newest entry always lands in the file of the log's own name.
+// The file stays open between entries (not inherited by programs this process starts), and an entry
+// goes to the file of the log's name: when another process has moved the log aside, removed or
+// replaced it, the file of that name is opened (or created) again. A watch on the name
+// (platform/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
+// write. The name and the file's size are looked at only when the watch reports something, now and
+// then as the file grows (sooner the nearer it is to its size, so that a log only this process
+// writes moves aside at the entry that reaches it), and for entries of threads other than the
+// watching one until one of them has written a number of entries and the watch moves to it. Without
+// the watch the name is looked at before every entry.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
@@ -60,6 +66,9 @@ public:
 
     int32_t GetLevel() const { return level_; }
     std::u16string GetLogFilePath() const;
+    // Whether the name is watched where the system allows it (the default) or looked at before
+    // every entry: both must leave the same entries in the same files.
+    void SetNameWatch(bool on);
 
 private:
     Log();
@@ -71,6 +80,10 @@ private:
     // Appends entry_ to the file of the log's name, opening that file when the open one is no
     // longer it.
     void AppendEntry();
+    // Watches the log's name, then looks at it: the watch holds when the name still leads to the
+    // open file. Sets when the file's size is next looked at.
+    void WatchTheOpenFile();
+    void StopWatching();
     // Moves the file at the log's path aside when it has reached its size. True when the path
     // leads to a file below that size, whose identity is then in `atPath`.
     bool RotateWhenFull(Platform::FileIdentity& atPath);
@@ -82,6 +95,12 @@ private:
     std::u16string logFilePath_;
     std::string logFilePathUtf8_;
     Platform::AppendFile file_;
+    Platform::FileNameWatch watch_;
+    bool nameWatchOn_ = true;
+    uint32_t watchingThread_ = 0; // 0: nothing watched
+    uint32_t entriesOfOtherThreads_ = 0;
+    // What this process may still append before it looks at the file's size again.
+    uint64_t bytesBeforeSizeLook_ = 0;
     std::string entry_;
     int64_t stampedSecond_ = std::numeric_limits<int64_t>::min();
     std::string timeStamp_;

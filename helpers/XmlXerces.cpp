@@ -208,6 +208,11 @@ void SetEntityExpansionLimit(XMLSize_t limit) {
 void StartXerces() {
     std::lock_guard<std::mutex> lock(XercesStartStopMutex());
     xerces::XMLPlatformUtils::Initialize("en_US");
+    // Starting Xerces takes about as long as reading ten thousand elements: once started, it stays
+    // started (one use more than its users count) until the process ends, so that a script that
+    // opens one document after the other starts it only once.
+    static const bool keptStarted = (xerces::XMLPlatformUtils::Initialize("en_US"), true);
+    (void)keptStarted;
 }
 
 void StopXerces() {

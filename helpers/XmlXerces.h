@@ -14,7 +14,8 @@ namespace Larkwheel::Helper::XmlCore {
 
 // XMLPlatformUtils::Initialize and Terminate are process-wide and not thread-safe; both layers go
 // through these two, which exclude each other under one process-wide mutex. Xerces counts the
-// calls: the last Stop really terminates it.
+// calls; the first Start counts once more, so that Xerces, once started, stays until the process
+// ends.
 void StartXerces();
 void StopXerces();
 

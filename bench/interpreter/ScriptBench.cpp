@@ -4,10 +4,12 @@
 // was done. The benchmark driver (run.py) compares the figures with the same work done by python3
 // and lua5.4.
 //
-//   interpreter_script_bench <script> [--parse-only] [--no-trace]
+//   interpreter_script_bench <script> [--parse-only] [--no-trace] [--look-at-log-name]
 //
 // Every built-in function family is there. The helper log goes to <script>.log; --no-trace turns
-// its per-call entries off, so that a call's share of the log can be told apart. The script may
+// its per-call entries off, so that a call's share of the log can be told apart, and
+// --look-at-log-name makes the log look at its name before every entry, as it does where the name
+// cannot be watched. The script may
 // also call Bench.MakeList(Count As numeric) -> array:string, which returns the strings "item0" ...
 // "item<Count-1>".
 
@@ -80,20 +82,24 @@ int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: interpreter_script_bench <script> [--parse-only] [--no-trace]\n";
+        std::cerr
+            << "usage: interpreter_script_bench <script> [--parse-only] [--no-trace] [--look-at-log-name]\n";
         return 2;
     }
     bool parseOnly = false;
     bool trace = true;
+    bool watchLogName = true;
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
         parseOnly = parseOnly || option == "--parse-only";
         trace = trace && option != "--no-trace";
+        watchLogName = watchLogName && option != "--look-at-log-name";
     }
     std::ifstream file(argv[1], std::ios::binary);
     std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::u16string script = Helper::Utf8ToWide(utf8);
 
+    Helper::Log::Instance().SetNameWatch(watchLogName);
     Helper::Log::Instance().SetLogFile(Helper::Utf8ToWide(std::string(argv[1]) + ".log"), trace ? 0 : 1);
     Library::InstallAllFamilies();
     FunctionTemplateInstance<MakeList>();

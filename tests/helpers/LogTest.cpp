@@ -3,6 +3,7 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "platform/FileNameWatch.h"
 #include "platform/Files.h"
 #include "platform/ThreadId.h"
 #include "support/TempFolder.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -335,29 +337,95 @@ TEST_P(LogNameChange, TheNextEntryGoesToTheFileOfTheLogsName) {
     EXPECT_EQ(LinesIn(folder_ / "aside.log"), GetParam().aside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, LogNameChange,
-    testing::Values(
-        NameChange{"moved aside",
-                   [](const fs::path& log, const fs::path& aside) { fs::rename(log, aside); },
-                   {"second"},
-                   {"first"}},
-        NameChange{"removed", [](const fs::path& log, const fs::path&) { fs::remove(log); }, {"second"}, {}},
-        NameChange{"moved aside and replaced",
-                   [](const fs::path& log, const fs::path& aside) {
-                       fs::rename(log, aside);
-                       std::ofstream(log, std::ios::binary) << "other\r\n";
-                   },
-                   {"other", "second"},
-                   {"first"}},
-        NameChange{"moved aside and replaced by a link",
-                   [](const fs::path& log, const fs::path& aside) {
-                       fs::rename(log, aside);
-                       std::ofstream(log.parent_path() / "target.txt", std::ios::binary) << "untouched";
-                       fs::create_symlink(log.parent_path() / "target.txt", log);
-                   },
-                   {"untouched"}, // read through the link: the target was not written
-                   {"first"}}));
+const NameChange kNameChanges[] = {
+    NameChange{"moved aside",
+               [](const fs::path& log, const fs::path& aside) { fs::rename(log, aside); },
+               {"second"},
+               {"first"}},
+    NameChange{"removed", [](const fs::path& log, const fs::path&) { fs::remove(log); }, {"second"}, {}},
+    NameChange{"moved aside and replaced",
+               [](const fs::path& log, const fs::path& aside) {
+                   fs::rename(log, aside);
+                   std::ofstream(log, std::ios::binary) << "other\r\n";
+               },
+               {"other", "second"},
+               {"first"}},
+    NameChange{"moved aside and replaced by a link",
+               [](const fs::path& log, const fs::path& aside) {
+                   fs::rename(log, aside);
+                   std::ofstream(log.parent_path() / "target.txt", std::ios::binary) << "untouched";
+                   fs::create_symlink(log.parent_path() / "target.txt", log);
+               },
+               {"untouched"}, // read through the link: the target was not written
+               {"first"}}};
+
+INSTANTIATE_TEST_SUITE_P(Changes, LogNameChange, testing::ValuesIn(kNameChanges));
+
+bool HasOpenRing() {
+    for (const fs::directory_entry& descriptor : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code failed;
+        if (fs::read_symlink(descriptor.path(), failed).string().find("io_uring") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether this system lets a process watch a file's name (a sandbox may forbid io_uring).
+bool SystemOffersTheWatch(const std::string& path) {
+    Platform::FileNameWatch probe;
+    return probe.Watch(path);
+}
+
+// The name's watch lets an entry go out without a look at the name; looking before every entry must
+// leave the same entries in the same files, whatever another writer does to the log between them.
+TEST(HelperLogNameWatch, EntriesLandWhereALookAtEveryEntryPutsThem) {
+    // Each file of the folder by its name (a moved-aside one by the start of its first line) with its
+    // lines.
+    const bool offered = SystemOffersTheWatch(TempFolder().Write("probe.log", ""));
+    auto run = [offered](bool watched) {
+        TempFolder folder;
+        Log::Instance().SetNameWatch(watched);
+        const std::string path = folder / "job.log";
+        Log::Instance().SetLogFile(Utf8ToWide(path), 0);
+        int entry = 0;
+        auto write = [&entry] { Log::Instance().LogTrace(Utf8ToWide(std::to_string(entry++))); };
+        write();
+        if (watched && offered) {
+            EXPECT_TRUE(HasOpenRing()) << "the name is watched";
+        }
+        for (const NameChange& change : kNameChanges) {
+            write();
+            change.act(path, folder / (std::string(change.what) + ".log"));
+            write();
+            std::thread(write).join(); // as a script run on a thread of its own
+            write();
+        }
+        // The link goes; another writer fills the log to its size, then a long run of entries.
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << std::string(0x200000, 'o') << "\r\n";
+        for (int i = 0; i < 40000; ++i) {
+            write();
+        }
+        std::map<std::string, Lines> files;
+        for (const fs::path& file : fs::directory_iterator(folder.Path())) {
+            const std::string name = file.filename().string();
+            Lines lines = LinesIn(file.string());
+            if (name.size() > 22 && name.rfind("job", 0) == 0 && IsTimeStamp(name.substr(3, 19), '.')) {
+                files["moved aside, starting " + lines.at(0).substr(0, 8)] = std::move(lines);
+            } else {
+                files[name] = std::move(lines);
+            }
+        }
+        return files;
+    };
+    const std::map<std::string, Lines> watched = run(true);
+    const std::map<std::string, Lines> looked = run(false);
+    Log::Instance().SetNameWatch(true);
+    EXPECT_EQ(watched, looked);
+    EXPECT_EQ(watched.count("moved aside, starting oooooooo"), 1u) << "moved aside at its size";
+    EXPECT_EQ(watched.size(), 7u) << "and once more after the filler";
+}
 
 TEST_F(HelperLog, EntriesStayInOrderWhileAnotherWriterMovesTheLogAside) {
     constexpr int kMoves = 50;
