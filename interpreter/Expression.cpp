@@ -567,25 +567,43 @@ inline const RunLinePlan& PlanOf(Expression* lineStart) {
 
 namespace {
 
-// Runs the line's program for its effects alone: it leaves no result item.
-void RunForEffect(Expression* lineStart, LineSteps& program) {
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    program.RunForEffect();
-}
-
 // Runs the line's program and keeps its results.
 void RunLine(Expression* lineStart, LineSteps& program) {
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    // The program's result items hold values until the line's next reset.
-    if (Expression* first = program.Run()) {
-        lineStart->runResult = first;
-        if (lineStart->parser != nullptr) {
-            lineStart->parser->NoteRunState();
-        }
+    // The program's result items hold values until the line's next run or reset, and the line's
+    // result is this run's: a loop runs the line again without a reset in between.
+    Expression* first = program.Run();
+    lineStart->runResult = first;
+    if (first != nullptr && lineStart->parser != nullptr) {
+        lineStart->parser->NoteRunState();
     }
 }
 
+void RunLineForEffect(Expression* lineStart, LineSteps& steps) {
+    // The line leaves no result item.
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    steps.RunForEffect();
+}
+
+bool RunLineForTruth(Expression* lineStart, LineSteps& steps) {
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    return steps.RunForTruth();
+}
+
 } // namespace
+
+std::unique_ptr<BlockSteps> CompileBlock(Expression* block) {
+    const Parser* parser = block->parser;
+    if (parser == nullptr || parser->lineCompiler == nullptr) {
+        throw Helper::Exception(u"The script has no compiler for its lines.");
+    }
+    return parser->lineCompiler->CompileBlock(block);
+}
+
+LineSteps* StepsOf(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    return plan.items.empty() ? nullptr : plan.program.get();
+}
 
 void ExecuteBlock(Expression* lineStart) {
     const RunLinePlan& plan = PlanOf(lineStart);
@@ -594,7 +612,7 @@ void ExecuteBlock(Expression* lineStart) {
     }
     // A block or construct alone on its line leaves no result item: it runs as a statement does.
     if (plan.program->RunsAlone()) {
-        RunForEffect(lineStart, *plan.program);
+        RunLineForEffect(lineStart, *plan.program);
         return;
     }
     RunLine(lineStart, *plan.program);
@@ -602,19 +620,14 @@ void ExecuteBlock(Expression* lineStart) {
 
 void ExecuteStatement(Expression* lineStart) {
     // A statement's results are read by nobody: its line runs for its effects alone.
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (!plan.items.empty()) {
-        RunForEffect(lineStart, *plan.program);
+    if (LineSteps* steps = StepsOf(lineStart)) {
+        RunLineForEffect(lineStart, *steps);
     }
 }
 
 bool ExecuteCondition(Expression* lineStart) {
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.items.empty()) {
-        return false;
-    }
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    return plan.program->RunForTruth();
+    LineSteps* steps = StepsOf(lineStart);
+    return steps != nullptr && RunLineForTruth(lineStart, *steps);
 }
 
 bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments) {
