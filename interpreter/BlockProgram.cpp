@@ -66,9 +66,7 @@ private:
 
     void JumpHere(int32_t from) { program_.steps_[static_cast<size_t>(from)].target = Here(); }
 
-    void Body(const Expression* construct) {
-        Block(static_cast<const VerticalContainer&>(*construct->body));
-    }
+    void Body(const Expression* construct) { Block(static_cast<const VerticalContainer&>(*construct->body)); }
 
     // The statement after `at` that runs something, or the end.
     static size_t NextRunning(const std::vector<Expression*>& statements, size_t at) {
@@ -89,8 +87,9 @@ private:
             const int32_t unless = Add(StepKind::JumpUnless, branch);
             Body(branch);
             const size_t next = NextRunning(statements, at);
-            const bool continues = next < statements.size() && (statements[next]->Is(NodeKind::ElseIfExpression) ||
-                                                                 statements[next]->Is(NodeKind::ElseExpression));
+            const bool continues =
+                next < statements.size() && (statements[next]->Is(NodeKind::ElseIfExpression) ||
+                                             statements[next]->Is(NodeKind::ElseExpression));
             if (!continues) {
                 JumpHere(unless);
                 break;

@@ -135,7 +135,8 @@ bool ForEachExpression::StartPasses(Passes& passes) {
 }
 
 void ForEachExpression::StoreElement(const Passes& passes, size_t index) {
-    StoreLoopVariable(passes.shareElements ? passes.array : kNoArray, *passes.elements[index], passes.variable);
+    StoreLoopVariable(passes.shareElements ? passes.array : kNoArray, *passes.elements[index],
+                      passes.variable);
 }
 
 Expression* ForEachExpression::Evaluate(Line&) {
