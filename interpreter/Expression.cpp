@@ -230,7 +230,8 @@ void Expression::SetBody(Expression* before, Expression* item) {
 
 void Expression::Reset() {
     // The nodes a reset reaches never change once the tree is built, so the first reset of a node
-    // lists them and later resets (a loop resets its block before every pass) go down that list.
+    // lists them and later resets (a loop run by its construct's node resets its block before every
+    // pass) go down that list.
     if (runLinePlan_ && runLinePlan_->resetReach) {
         // Nothing of the tree took on run state since this reset last cleared its nodes: a loop
         // whose lines leave nothing behind resets nothing.
