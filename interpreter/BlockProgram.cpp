@@ -161,7 +161,6 @@ bool BlockProgram::ConditionHolds(Step& step) {
 
 void BlockProgram::RunLine(Step& step) {
     if (!step.prepared) {
-        step.line = step.node;
         step.steps = StepsOf(step.node);
         step.prepared = true;
     }

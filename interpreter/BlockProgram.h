@@ -35,8 +35,8 @@ public:
         int32_t target = -1;
         // ForEachStart and ForEachNext: the loop's pass state in a run.
         int32_t loop = -1;
-        // Set at the step's first run: the line it runs (for a condition, the line inside its
-        // group when that is all it runs) and that line's steps, null for a line without items.
+        // Set at the step's first run: the steps of the line it runs, null for a line without
+        // items; for a condition that is only its group, the line inside the group, which it runs.
         bool prepared = false;
         Expression* line = nullptr;
         LineSteps* steps = nullptr;
