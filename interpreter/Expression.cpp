@@ -211,7 +211,8 @@ void Expression::SetBody(Expression* before, Expression* item) {
 
 void Expression::Reset() {
     // The nodes a reset reaches never change once the tree is built, so the first reset of a node
-    // lists them and later resets (a loop resets its block before every pass) go down that list.
+    // lists them and later resets (a loop run by its construct's node resets its block before every
+    // pass) go down that list.
     if (runLinePlan_ && runLinePlan_->resetReach) {
         // Nothing of the tree took on run state since this reset last cleared its nodes: a loop
         // whose lines leave nothing behind resets nothing.
@@ -548,25 +549,43 @@ inline const RunLinePlan& PlanOf(Expression* lineStart) {
 
 namespace {
 
-// Runs the line's program for its effects alone: it leaves no result item.
-void RunForEffect(Expression* lineStart, LineSteps& program) {
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    program.RunForEffect();
-}
-
 // Runs the line's program and keeps its results.
 void RunLine(Expression* lineStart, LineSteps& program) {
     ResultOwnerScope scope(lineStart->parser, lineStart);
-    // The program's result items hold values until the line's next reset.
-    if (Expression* first = program.Run()) {
-        lineStart->runResult = first;
-        if (lineStart->parser != nullptr) {
-            lineStart->parser->NoteRunState();
-        }
+    // The program's result items hold values until the line's next run or reset, and the line's
+    // result is this run's: a loop runs the line again without a reset in between.
+    Expression* first = program.Run();
+    lineStart->runResult = first;
+    if (first != nullptr && lineStart->parser != nullptr) {
+        lineStart->parser->NoteRunState();
     }
 }
 
+void RunLineForEffect(Expression* lineStart, LineSteps& steps) {
+    // The line leaves no result item.
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    steps.RunForEffect();
+}
+
+bool RunLineForTruth(Expression* lineStart, LineSteps& steps) {
+    ResultOwnerScope scope(lineStart->parser, lineStart);
+    return steps.RunForTruth();
+}
+
 } // namespace
+
+std::unique_ptr<BlockSteps> CompileBlock(Expression* block) {
+    const Parser* parser = block->parser;
+    if (parser == nullptr || parser->lineCompiler == nullptr) {
+        throw Helper::Exception(u"The script has no compiler for its lines.");
+    }
+    return parser->lineCompiler->CompileBlock(block);
+}
+
+LineSteps* StepsOf(Expression* lineStart) {
+    const RunLinePlan& plan = PlanOf(lineStart);
+    return plan.items.empty() ? nullptr : plan.program.get();
+}
 
 void ExecuteBlock(Expression* lineStart) {
     const RunLinePlan& plan = PlanOf(lineStart);
@@ -575,7 +594,7 @@ void ExecuteBlock(Expression* lineStart) {
     }
     // A block or construct alone on its line leaves no result item: it runs as a statement does.
     if (plan.program->RunsAlone()) {
-        RunForEffect(lineStart, *plan.program);
+        RunLineForEffect(lineStart, *plan.program);
         return;
     }
     RunLine(lineStart, *plan.program);
@@ -583,19 +602,14 @@ void ExecuteBlock(Expression* lineStart) {
 
 void ExecuteStatement(Expression* lineStart) {
     // A statement's results are read by nobody: its line runs for its effects alone.
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (!plan.items.empty()) {
-        RunForEffect(lineStart, *plan.program);
+    if (LineSteps* steps = StepsOf(lineStart)) {
+        RunLineForEffect(lineStart, *steps);
     }
 }
 
 bool ExecuteCondition(Expression* lineStart) {
-    const RunLinePlan& plan = PlanOf(lineStart);
-    if (plan.items.empty()) {
-        return false;
-    }
-    ResultOwnerScope scope(lineStart->parser, lineStart);
-    return plan.program->RunForTruth();
+    LineSteps* steps = StepsOf(lineStart);
+    return steps != nullptr && RunLineForTruth(lineStart, *steps);
 }
 
 bool ExecuteArguments(Expression* lineStart, size_t count, ArgumentValues& arguments) {

@@ -18,6 +18,7 @@ class ParseContext;
 class Token;
 struct RunLinePlan;
 class LineSteps;
+class BlockSteps;
 
 // The mark an item carries while a line that holds it is being reduced: its place in the line
 // (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
@@ -155,6 +156,11 @@ void ExecuteBlock(Expression* lineStart);
 void ExecuteStatement(Expression* lineStart);
 // Runs a condition's line for whether its first result is true, leaving no result item.
 bool ExecuteCondition(Expression* lineStart);
+// The steps of the line that starts here, worked out at the first call; null for a line without
+// items, which runs nothing. A block's list of steps keeps them, to run them without the line start.
+LineSteps* StepsOf(Expression* lineStart);
+// The list of steps of a block (a VerticalContainer), worked out by its parser's compiler.
+std::unique_ptr<BlockSteps> CompileBlock(Expression* block);
 // Runs the argument line of a call and appends the values of its first `count` results as the call
 // hands them to the function (see PassedValue), leaving no result item. False (and nothing run)
 // for a block or construct alone on the line, whose results a run of the line keeps instead.

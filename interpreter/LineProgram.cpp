@@ -1,6 +1,7 @@
 #include "interpreter/LineProgram.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/BlockProgram.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/ParseContext.h"
@@ -12,6 +13,7 @@
 #include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
+#include "interpreter/expressions/VerticalContainer.h"
 
 #include <array>
 #include <map>
@@ -117,6 +119,9 @@ class StepListCompiler : public LineCompiler {
 public:
     std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const override {
         return LineProgram::Compile(items, priorities);
+    }
+    std::unique_ptr<BlockSteps> CompileBlock(Expression* block) const override {
+        return BlockProgram::Compile(static_cast<VerticalContainer&>(*block));
     }
 };
 
@@ -779,12 +784,10 @@ void LineProgram::RunStep(const Step& step) {
     out.source = nullptr;
     switch (step.kind) {
     case Kind::Group: {
-        // As the group's own step: its line runs unless it has run since its reset, and the
-        // group's result item stands for the first result inside.
+        // As the group's own step: its line runs, and the group's result item stands for the
+        // first result inside.
         Expression* inner = step.item->argumentContainer;
-        if (inner->runResult == nullptr) {
-            ExecuteBlock(inner);
-        }
+        ExecuteBlock(inner);
         AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
         node->argumentContainer = inner->runResult;
         if (inner->runResult != nullptr) {

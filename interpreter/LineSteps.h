@@ -37,13 +37,25 @@ public:
     virtual bool RunsOnlyGroup(const Expression* group) const = 0;
 };
 
-// Works out the steps of a line at its first run. A parser is handed one, and every line runs by
-// the steps it gives: a parser without one cannot run a line.
+// What the run of a block asks of the one list of steps its statements and constructs were worked
+// out into (BlockProgram): the block (VerticalContainer) runs it without depending on it.
+class BlockSteps {
+public:
+    virtual ~BlockSteps() = default;
+    // Runs the block's statements once, in order, with its constructs' jumps and loops.
+    virtual void Run() = 0;
+};
+
+// Works out the steps of a line, and the list of steps of a block, at their first run. A parser is
+// handed one, and every line and block runs by the steps it gives: a parser without one cannot run
+// a line.
 class LineCompiler {
 public:
     virtual ~LineCompiler() = default;
     // The steps of a line with these items and run priorities.
     virtual std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const = 0;
+    // The steps of a block (a VerticalContainer), its constructs' blocks laid out in the same list.
+    virtual std::unique_ptr<BlockSteps> CompileBlock(Expression* block) const = 0;
 };
 
 } // namespace Larkwheel

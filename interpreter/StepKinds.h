@@ -1,8 +1,9 @@
 #pragma once
 
-// The kinds of step a line's program is made of, listed once: the enum below and the names the
-// tests compare with interpreter/README.md's table of steps are both made from this list. A new
-// kind goes here and into that table, which says what each does.
+// The kinds of step a line's program (the kinds up to AndChain) and a block's list of steps (the
+// rest) are made of, listed once: the enum below and the names the tests compare with
+// interpreter/README.md's table of steps are both made from this list. A new kind goes here and into
+// that table, which says what each does.
 #define LARKWHEEL_STEP_KINDS(KIND)                                                                           \
     KIND(Constant)                                                                                           \
     KIND(ReadVariable)                                                                                       \
@@ -18,7 +19,12 @@
     KIND(Call)                                                                                               \
     KIND(Group)                                                                                              \
     KIND(Marker)                                                                                             \
-    KIND(AndChain)
+    KIND(AndChain)                                                                                           \
+    KIND(RunLine)                                                                                            \
+    KIND(JumpUnless)                                                                                         \
+    KIND(Jump)                                                                                               \
+    KIND(ForEachStart)                                                                                       \
+    KIND(ForEachNext)
 
 namespace Larkwheel {
 

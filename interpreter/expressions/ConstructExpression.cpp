@@ -64,14 +64,10 @@ Expression* ConstructExpression::RunCondition() {
     const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
     if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
-        if (inner->runResult == nullptr) {
-            ExecuteBlock(inner);
-        }
+        ExecuteBlock(inner);
         return inner->runResult;
     }
-    if (argumentContainer->runResult == nullptr) {
-        ExecuteBlock(argumentContainer);
-    }
+    ExecuteBlock(argumentContainer);
     return FirstInnerResult(argumentContainer->runResult);
 }
 
@@ -79,8 +75,7 @@ bool ConstructExpression::ConditionHolds() {
     // A condition that is only its group runs the line inside for its truth alone.
     const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
-    if (program != nullptr && inner != nullptr && inner->runResult == nullptr &&
-        program->RunsOnlyGroup(argumentContainer)) {
+    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
         return ExecuteCondition(inner);
     }
     Expression* condition = RunCondition();
@@ -101,9 +96,7 @@ void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
 }
 
 void ConstructExpression::RunBody() {
-    if (body->runResult == nullptr) {
-        ExecuteBlock(body);
-    }
+    ExecuteBlock(body);
 }
 
 void ConstructExpression::BuildBranch(Expression* context) {

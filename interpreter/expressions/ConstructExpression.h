@@ -9,6 +9,11 @@ namespace Larkwheel {
 // What the keyword constructs share: while built they take in their group in parentheses and
 // their block in braces; they stand first in their line, use no neighbour and return no result.
 class ConstructExpression : public Expression {
+public:
+    // Runs the condition's line: whether its value counts as true (the value's type is not looked
+    // at).
+    bool ConditionHolds();
+
 protected:
     ConstructExpression(Token* token, std::u16string keyword);
 
@@ -21,15 +26,13 @@ protected:
 
     // The first result inside the group's check or run result, or null.
     static Expression* FirstInnerResult(Expression* groupResult);
-    // Runs the condition group unless it holds a run result; returns its first inner result.
+    // Runs the condition group; returns its first inner result.
     Expression* RunCondition();
-    // Whether the condition's value counts as true (the value's type is not looked at).
-    bool ConditionHolds();
     // Checks that the condition group gave a group result with a first part.
     void CheckCondition(const std::u16string& keyword);
     // After CheckCondition: the condition's value must have the type "bool".
     void RequireBoolCondition(const std::u16string& keyword);
-    // Runs the body unless it holds a run result.
+    // Runs the body.
     void RunBody();
 
     // If and ElseIf: the group after the keyword, then the block; `context` is linked last.

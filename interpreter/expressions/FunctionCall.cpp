@@ -150,13 +150,11 @@ void FunctionCall::RunArguments(ArgumentValues& arguments) {
     // Once the group's line has run as a program, the line inside hands its values over directly.
     const LineSteps* program = LineStepsOf(argumentContainer);
     Expression* inner = argumentContainer->argumentContainer;
-    if (program != nullptr && inner != nullptr && argumentContainer->runResult == nullptr &&
-        program->RunsOnlyGroup(argumentContainer) && ExecuteArguments(inner, declared, arguments)) {
+    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer) &&
+        ExecuteArguments(inner, declared, arguments)) {
         return;
     }
-    if (argumentContainer->runResult == nullptr) {
-        ExecuteBlock(argumentContainer);
-    }
+    ExecuteBlock(argumentContainer);
     Expression* argument = FirstArgument(argumentContainer->runResult);
     for (; argument != nullptr && arguments.size() < declared; argument = argument->next) {
         arguments.push_back(PassedValue(*argument));

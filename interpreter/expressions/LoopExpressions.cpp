@@ -119,19 +119,32 @@ void ForEachExpression::StoreLoopVariable(const std::shared_ptr<Value>& array, V
     parser->variables.Set(ShareValue(Value::Clone(&element)), name, loopVariable_);
 }
 
-Expression* ForEachExpression::Evaluate(Line&) {
-    if (argumentContainer->runResult == nullptr) {
-        ExecuteBlock(argumentContainer);
-    }
+bool ForEachExpression::StartPasses(Passes& passes) {
+    ExecuteBlock(argumentContainer);
     Parts parts = PartsOf(argumentContainer->runResult);
-    if (parts.variable != nullptr && parts.array != nullptr) {
-        Value* array = parts.array->GetValue();
-        // The array as its result item holds it, when it does, so that elements can be shared.
-        const std::shared_ptr<Value>& shared =
-            parts.array->value.get() == array ? parts.array->value : kNoArray;
-        for (Value* element : array->GetElements()) {
+    if (parts.variable == nullptr || parts.array == nullptr) {
+        return false;
+    }
+    Value* array = parts.array->GetValue();
+    // The array as its result item holds it, when it does, so that elements can be shared.
+    passes.shareElements = parts.array->value.get() == array;
+    passes.array = passes.shareElements ? parts.array->value : nullptr;
+    passes.elements = array->GetElements();
+    passes.variable = parts.variable->text;
+    return true;
+}
+
+void ForEachExpression::StoreElement(const Passes& passes, size_t index) {
+    StoreLoopVariable(passes.shareElements ? passes.array : kNoArray, *passes.elements[index],
+                      passes.variable);
+}
+
+Expression* ForEachExpression::Evaluate(Line&) {
+    Passes passes;
+    if (StartPasses(passes)) {
+        for (size_t index = 0; index < passes.elements.size(); ++index) {
             body->Reset();
-            StoreLoopVariable(shared, *element, parts.variable->text);
+            StoreElement(passes, index);
             RunBody();
         }
     }

@@ -28,6 +28,20 @@ public:
     // The element type of the array iterated, set by the check pass.
     std::u16string elementType;
 
+    // What the passes over the elements need: the array as its result item holds it (kept for
+    // the passes), whether its elements can be shared with it, the elements and the variable.
+    struct Passes {
+        std::shared_ptr<Value> array;
+        bool shareElements = false;
+        std::vector<Value*> elements;
+        std::u16string variable;
+    };
+    // Runs the group for the loop variable and the array; false when it gave no variable or no
+    // array, and no pass runs.
+    bool StartPasses(Passes& passes);
+    // Stores element `index` as the loop variable for its pass.
+    void StoreElement(const Passes& passes, size_t index);
+
 private:
     struct Parts {
         Expression* variable = nullptr;

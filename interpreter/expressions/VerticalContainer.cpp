@@ -35,11 +35,15 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
     LinkExpression(this, predecessor);
 }
 
+VerticalContainer::~VerticalContainer() = default;
+
 Expression* VerticalContainer::Evaluate(Line&) {
-    // A block runs once between resets of its statements, so every statement runs.
-    for (Expression* statement : statements) {
-        ExecuteStatement(statement);
+    // The statements and the constructs' blocks inside run as one list of steps, worked out once:
+    // a loop inside runs its passes without going back through the tree.
+    if (!steps_) {
+        steps_ = CompileBlock(this);
     }
+    steps_->Run();
     return nullptr;
 }
 

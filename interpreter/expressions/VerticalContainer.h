@@ -1,7 +1,9 @@
 #pragma once
 
 #include "interpreter/Expression.h"
+#include "interpreter/LineSteps.h"
 
+#include <memory>
 #include <vector>
 
 namespace Larkwheel {
@@ -13,7 +15,9 @@ public:
     // Takes in every token up to the "}" that closes the block.
     VerticalContainer(Token* token, Expression* predecessor);
 
-    // Runs each statement whose line has not run yet; marks nothing.
+    ~VerticalContainer() override;
+
+    // Runs the block's list of steps (worked out at its first run); marks nothing.
     Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override;
@@ -25,8 +29,14 @@ public:
     // True while the constructor takes in the block's tokens.
     bool building = false;
 
+    // The block's list of steps once it has run, else null.
+    const BlockSteps* Steps() const { return steps_.get(); }
+
 protected:
     void CollectResetTargets(std::vector<Expression*>& pending) override;
+
+private:
+    std::unique_ptr<BlockSteps> steps_;
 };
 
 } // namespace Larkwheel

@@ -22,6 +22,8 @@
 //   no-run                       parse only
 //   steps: <line>                after the run, with lines run as steps: the next line of the
 //                                script's step dump (StepDump.h), all of them in order
+//   block: <line>                after the run: the next line of the dump of the script block's
+//                                list of steps with its jumps (StepDump::DumpBlockSteps)
 //
 // Texts in expectations take the escapes \r, \n, \t and \\; "<text>" may be empty.
 namespace ScriptCases {

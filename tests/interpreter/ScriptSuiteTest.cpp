@@ -183,6 +183,9 @@ TEST_P(ScriptSuite, Runs) {
     if (Has(item, "steps")) {
         EXPECT_EQ(StepDump::DumpScript(parser), All(item, "steps"));
     }
+    if (Has(item, "block")) {
+        EXPECT_EQ(StepDump::DumpBlockSteps(parser), All(item, "block"));
+    }
 }
 
 std::string CaseName(const testing::TestParamInfo<ScriptSuite::ParamType>& info) {

@@ -1,6 +1,7 @@
 #include "StepDump.h"
 
 #include "helpers/TextConversion.h"
+#include "interpreter/BlockProgram.h"
 #include "interpreter/LineProgram.h"
 #include "interpreter/expressions/VariableExpression.h"
 #include "interpreter/expressions/VerticalContainer.h"
@@ -9,6 +10,7 @@ namespace StepDump {
 
 namespace {
 
+using Larkwheel::BlockProgram;
 using Larkwheel::Expression;
 using Larkwheel::LineProgram;
 using Larkwheel::Helper::WideToUtf8;
@@ -75,6 +77,23 @@ std::string LineText(const Expression* lineStart) {
 
 void DumpBlock(const Expression* block, const std::string& lead, std::vector<std::string>& lines);
 
+// A keyword construct or a block in braces: it stands alone on its line and its block's list of
+// steps runs it.
+bool IsConstructOrBlock(const Expression* statement) {
+    using Larkwheel::NodeKind;
+    switch (statement->GetKind()) {
+    case NodeKind::IfExpression:
+    case NodeKind::ElseIfExpression:
+    case NodeKind::ElseExpression:
+    case NodeKind::WhileExpression:
+    case NodeKind::ForEachExpression:
+    case NodeKind::VerticalContainer:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A construct alone on its line, with its condition (the line inside its group) and its block;
 // the constructs that follow it on the line (ElseIf, Else) in turn.
 void DumpConstructs(const Expression* construct, const std::string& lead, std::vector<std::string>& lines) {
@@ -100,8 +119,7 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
         if (statement->Is(Larkwheel::NodeKind::NextVerticalExpression) || statement->IsComment()) {
             continue; // a line break or comment, which runs nothing
         }
-        const LineProgram* program = ProgramOf(statement);
-        if (program != nullptr && program->RunsAlone()) {
+        if (IsConstructOrBlock(statement)) {
             DumpConstructs(statement, lead, lines);
         } else {
             lines.push_back(lead + LineText(statement));
@@ -109,7 +127,46 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
     }
 }
 
+std::string BlockStepText(const BlockProgram& program, size_t at) {
+    const BlockProgram::Step& step = program.Steps()[at];
+    std::string text = std::to_string(at) + " " + Larkwheel::StepKindName(step.kind);
+    if (step.target >= 0) {
+        text += " -> " + std::to_string(step.target);
+    }
+    switch (step.kind) {
+    case Larkwheel::StepKind::RunLine:
+        return text + ": " + LineText(step.node);
+    case Larkwheel::StepKind::JumpUnless: {
+        // The line the condition runs: the one inside its group.
+        const Expression* group = step.node->argumentContainer;
+        const Expression* line = step.line != nullptr ? step.line : group->argumentContainer;
+        return text + ": " + WideToUtf8(step.node->GetText()) + " (" + LineText(line) + ")";
+    }
+    case Larkwheel::StepKind::ForEachStart:
+        // The line inside the group, which gives the variable and the array.
+        return text + ": (" + LineText(step.node->argumentContainer->argumentContainer) + ")";
+    default:
+        return text;
+    }
+}
+
 } // namespace
+
+std::vector<std::string> DumpBlockSteps(const Larkwheel::Parser& parser) {
+    std::vector<std::string> lines;
+    if (parser.root == nullptr || !parser.root->Is(Larkwheel::NodeKind::VerticalContainer)) {
+        return lines;
+    }
+    const auto* program = dynamic_cast<const BlockProgram*>(
+        static_cast<const Larkwheel::VerticalContainer*>(parser.root)->Steps());
+    if (program == nullptr) {
+        return lines;
+    }
+    for (size_t at = 0; at < program->Steps().size(); ++at) {
+        lines.push_back(BlockStepText(*program, at));
+    }
+    return lines;
+}
 
 std::vector<std::string> DumpScript(const Larkwheel::Parser& parser) {
     std::vector<std::string> lines;

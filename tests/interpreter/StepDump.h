@@ -22,4 +22,16 @@ namespace StepDump {
 
 std::vector<std::string> DumpScript(const Larkwheel::Parser& parser);
 
+// The script block's one list of steps once it has run, one text per step: its place, its kind,
+// where it jumps to, and the steps of the line it runs.
+//
+//   0 RunLine: s1 = Assign $n 3
+//   1 JumpUnless -> 4: If (s1 = Compare > $n 0)   runs the line inside the group; on false, to 4
+//   2 RunLine: s1 = Assign $r "positive"
+//   3 Jump -> 5
+//   4 RunLine: no steps                           a line that never ran
+//   5 ForEachStart -> 9: (...)                    the group's line; with no array, to 9
+//   6 ForEachNext -> 9                            the next element; after the last, to 9
+std::vector<std::string> DumpBlockSteps(const Larkwheel::Parser& parser);
+
 } // namespace StepDump

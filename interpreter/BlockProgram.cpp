@@ -1,0 +1,215 @@
+#include "interpreter/BlockProgram.h"
+
+#include "interpreter/expressions/ConstructExpression.h"
+#include "interpreter/expressions/LoopExpressions.h"
+#include "interpreter/expressions/VerticalContainer.h"
+
+namespace Larkwheel {
+
+namespace {
+
+// A line break or ";" between statements, or a comment: it runs nothing.
+bool RunsNothing(const Expression* statement) {
+    return statement->Is(NodeKind::NextVerticalExpression) || statement->IsComment();
+}
+
+bool IsBranch(const Expression* statement) {
+    return statement->Is(NodeKind::IfExpression) || statement->Is(NodeKind::ElseIfExpression);
+}
+
+} // namespace
+
+// Lays a block's statements out as steps, the blocks of its constructs in place.
+class BlockProgram::Layout {
+public:
+    explicit Layout(BlockProgram& program) : program_(program) {}
+
+    void Block(const VerticalContainer& block) {
+        const std::vector<Expression*>& statements = block.statements;
+        for (size_t at = 0; at < statements.size(); ++at) {
+            Expression* statement = statements[at];
+            switch (statement->GetKind()) {
+            case NodeKind::IfExpression:
+            case NodeKind::ElseIfExpression:
+                at = Chain(statements, at);
+                break;
+            case NodeKind::ElseExpression:
+                Body(statement); // an Else no branch comes before runs as if none was taken
+                break;
+            case NodeKind::WhileExpression:
+                While(statement);
+                break;
+            case NodeKind::ForEachExpression:
+                ForEach(statement);
+                break;
+            case NodeKind::VerticalContainer:
+                Block(static_cast<const VerticalContainer&>(*statement));
+                break;
+            default:
+                if (!RunsNothing(statement)) {
+                    Add(StepKind::RunLine, statement);
+                }
+                break;
+            }
+        }
+    }
+
+private:
+    int32_t Here() const { return static_cast<int32_t>(program_.steps_.size()); }
+
+    int32_t Add(StepKind kind, Expression* node, int32_t loop = -1) {
+        Step step{kind, node};
+        step.loop = loop;
+        program_.steps_.push_back(step);
+        return Here() - 1;
+    }
+
+    void JumpHere(int32_t from) { program_.steps_[static_cast<size_t>(from)].target = Here(); }
+
+    void Body(const Expression* construct) { Block(static_cast<const VerticalContainer&>(*construct->body)); }
+
+    // The statement after `at` that runs something, or the end.
+    static size_t NextRunning(const std::vector<Expression*>& statements, size_t at) {
+        size_t next = at + 1;
+        while (next < statements.size() && RunsNothing(statements[next])) {
+            ++next;
+        }
+        return next;
+    }
+
+    // An If (or ElseIf) and the ElseIf and Else statements that follow it: each branch's block
+    // runs when its condition holds and jumps past the rest of the chain; the next branch is
+    // looked at only when it does not. Returns the chain's last statement.
+    size_t Chain(const std::vector<Expression*>& statements, size_t at) {
+        std::vector<int32_t> toEnd;
+        while (true) {
+            Expression* branch = statements[at];
+            const int32_t unless = Add(StepKind::JumpUnless, branch);
+            Body(branch);
+            const size_t next = NextRunning(statements, at);
+            const bool continues =
+                next < statements.size() && (statements[next]->Is(NodeKind::ElseIfExpression) ||
+                                             statements[next]->Is(NodeKind::ElseExpression));
+            if (!continues) {
+                JumpHere(unless);
+                break;
+            }
+            toEnd.push_back(Add(StepKind::Jump, branch));
+            JumpHere(unless);
+            at = next;
+            if (!IsBranch(statements[at])) {
+                Body(statements[at]); // the Else
+                break;
+            }
+        }
+        for (int32_t jump : toEnd) {
+            JumpHere(jump);
+        }
+        return at;
+    }
+
+    // The condition, the block and a jump back to the condition.
+    void While(Expression* loop) {
+        const int32_t unless = Add(StepKind::JumpUnless, loop);
+        Body(loop);
+        const int32_t back = Add(StepKind::Jump, loop);
+        program_.steps_[static_cast<size_t>(back)].target = unless;
+        JumpHere(unless);
+    }
+
+    // The group's run, then per element a step that stores it and the block, and a jump back.
+    void ForEach(Expression* loop) {
+        const int32_t index = program_.loops_++;
+        const int32_t start = Add(StepKind::ForEachStart, loop, index);
+        const int32_t next = Add(StepKind::ForEachNext, loop, index);
+        Body(loop);
+        const int32_t back = Add(StepKind::Jump, loop);
+        program_.steps_[static_cast<size_t>(back)].target = next;
+        JumpHere(start);
+        JumpHere(next);
+    }
+
+    BlockProgram& program_;
+};
+
+std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
+    std::unique_ptr<BlockProgram> program(new BlockProgram());
+    Layout(*program).Block(block);
+    program->steps_.shrink_to_fit();
+    return program;
+}
+
+bool BlockProgram::ConditionHolds(Step& step) {
+    if (!step.prepared) {
+        // A condition that is only its group (as nearly every one is) runs the line inside for
+        // its truth alone, as the construct's own run does.
+        Expression* group = step.node->argumentContainer;
+        const LineSteps* outer = StepsOf(group);
+        Expression* inner = group->argumentContainer;
+        if (outer != nullptr && inner != nullptr && outer->RunsOnlyGroup(group)) {
+            step.line = inner;
+            step.steps = StepsOf(inner);
+        }
+        step.prepared = true;
+    }
+    if (step.line == nullptr) {
+        return static_cast<ConstructExpression*>(step.node)->ConditionHolds();
+    }
+    // Straight to the steps: a line's steps make no result item for its start to own.
+    return step.steps != nullptr && step.steps->RunForTruth();
+}
+
+void BlockProgram::RunLine(Step& step) {
+    if (!step.prepared) {
+        step.steps = StepsOf(step.node);
+        step.prepared = true;
+    }
+    if (step.steps != nullptr) {
+        step.steps->RunForEffect();
+    }
+}
+
+void BlockProgram::Run() {
+    // The passes of each ForEach loop of this run; a run of its own for every run of the block.
+    std::vector<ForEachExpression::Passes> passes(static_cast<size_t>(loops_));
+    std::vector<size_t> nextElement(static_cast<size_t>(loops_), 0);
+    const auto end = static_cast<int32_t>(steps_.size());
+    for (int32_t at = 0; at < end;) {
+        Step& step = steps_[static_cast<size_t>(at)];
+        switch (step.kind) {
+        case StepKind::RunLine:
+            RunLine(step);
+            ++at;
+            break;
+        case StepKind::JumpUnless:
+            at = ConditionHolds(step) ? at + 1 : step.target;
+            break;
+        case StepKind::Jump:
+            at = step.target;
+            break;
+        case StepKind::ForEachStart: {
+            const auto loop = static_cast<size_t>(step.loop);
+            nextElement[loop] = 0;
+            at = static_cast<ForEachExpression*>(step.node)->StartPasses(passes[loop]) ? at + 1 : step.target;
+            break;
+        }
+        case StepKind::ForEachNext: {
+            const auto loop = static_cast<size_t>(step.loop);
+            ForEachExpression::Passes& pass = passes[loop];
+            if (nextElement[loop] < pass.elements.size()) {
+                static_cast<ForEachExpression*>(step.node)->StoreElement(pass, nextElement[loop]++);
+                ++at;
+            } else {
+                pass = ForEachExpression::Passes(); // lets go of the array
+                at = step.target;
+            }
+            break;
+        }
+        default:
+            ++at; // a line's kind of step: none is laid out in a block
+            break;
+        }
+    }
+}
+
+} // namespace Larkwheel
