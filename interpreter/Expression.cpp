@@ -575,7 +575,7 @@ bool RunLineForTruth(Expression* lineStart, LineSteps& steps) {
 } // namespace
 
 std::unique_ptr<BlockSteps> CompileBlock(Expression* block) {
-    const Parser* parser = block->parser;
+    const ParseContext* parser = block->parser;
     if (parser == nullptr || parser->lineCompiler == nullptr) {
         throw Helper::Exception(u"The script has no compiler for its lines.");
     }
