@@ -13,9 +13,14 @@
 # half a megabyte of relocation entries. The program stays position-independent: linked at a fixed
 # address it would start about a tenth faster still, but lose address-space randomisation. GNU ld
 # packs them; Debian's lld (14) does not know the option, so these two programs link with GNU ld.
+#
+# Sections nothing reaches are left out (--gc-sections): whatever the static archives bring that the
+# program never calls, its code and above all its tables of addresses, which the loader would
+# otherwise relocate page by page at every start. What the modules take from the program stays, as
+# the symbols it exports for them are kept as roots.
 function(larkwheel_start_quickly target)
     if(NOT LARKWHEEL_SANITIZE)
         target_link_options(${target} PRIVATE -static-libstdc++)
     endif()
-    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs -Wl,--gc-sections)
 endfunction()

@@ -148,23 +148,64 @@ bool CreateOwnerOnlyFolder(const std::string& path) {
     return MakeOneFolder(path);
 }
 
-bool CreateOwnerOnlyFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+namespace {
+
+// Opens the file for writing as an owner-only file (see CreateOwnerOnlyFile); -1 with the last error
+// set when it cannot be.
+int OpenOwnerOnlyFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return Fail();
+        Fail();
+        return -1;
     }
     struct stat info {};
     bool ok = fstat(fd, &info) == 0;
-    if (ok && !S_ISREG(info.st_mode)) {
+    if (ok && (!S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
         close(fd);
-        return FailWith(kErrorAccessDenied);
-    }
-    if (ok && info.st_uid != geteuid()) {
-        close(fd);
-        return FailWith(kErrorAccessDenied);
+        FailWith(kErrorAccessDenied);
+        return -1;
     }
     if (ok && (info.st_mode & 077) != 0) {
         ok = fchmod(fd, info.st_mode & 0700) == 0;
+    }
+    if (!ok) {
+        Fail();
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool CreateOwnerOnlyFile(const std::string& path) {
+    int fd = OpenOwnerOnlyFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+bool WriteOwnerOnlyFile(const std::string& path, const void* data, size_t size) {
+    // Emptied only once it is known to be this user's own file.
+    int fd = OpenOwnerOnlyFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ftruncate(fd, 0) == 0;
+    const char* next = static_cast<const char*>(data);
+    while (ok && size > 0) {
+        ssize_t written = write(fd, next, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written == 0) {
+            errno = EIO;
+        }
+        ok = written > 0;
+        next += ok ? written : 0;
+        size -= ok ? static_cast<size_t>(written) : 0;
     }
     if (!ok) {
         SetLastErrorFromErrno();

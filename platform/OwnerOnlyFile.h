@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Files and folders that only their owner may read or write: the scheduler's databases hold every
@@ -14,6 +15,13 @@ bool CreateOwnerOnlyFolder(const std::string& path);
 // contents and loses any group or other permission bits. Answers false, with the last error set,
 // when the file cannot be made, is no regular file, or belongs to another user.
 bool CreateOwnerOnlyFile(const std::string& path);
+
+// Makes the file as CreateOwnerOnlyFile does and writes `size` bytes as its whole content, in place:
+// for a file that nothing reads before the write is over, such as one a program started after it
+// is handed. Unlike WriteWholeFile it replaces no file, so the file system never has to flush the
+// content ahead of a rename. False with the last error set when the file cannot be made or written;
+// what was written of it then stays.
+bool WriteOwnerOnlyFile(const std::string& path, const void* data, size_t size);
 
 // Reads the whole of a regular file that belongs to this user and that group and others may neither
 // read nor write, without following a link. False with the last error set: kErrorAccessDenied when

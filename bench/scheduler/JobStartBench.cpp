@@ -33,7 +33,10 @@ struct Figures {
 };
 
 // Processor time of one ended child, in milliseconds; negative when it could not be started or failed.
-double RunOnce(const std::vector<std::string>& command) {
+// `fresh` is removed first: the service gives every run a result file of its own, and replacing an
+// existing file costs the file system a flush that a run never pays.
+double RunOnce(const std::vector<std::string>& command, const std::string& fresh) {
+    std::filesystem::remove(fresh);
     std::vector<char*> argv;
     for (const std::string& argument : command) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -52,11 +55,11 @@ double RunOnce(const std::vector<std::string>& command) {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-bool Measure(const std::vector<std::string>& command, int runs, Figures& figures) {
+bool Measure(const std::vector<std::string>& command, const std::string& fresh, int runs, Figures& figures) {
     std::vector<double> times;
     const auto start = std::chrono::steady_clock::now();
     for (int run = 0; run < runs; ++run) {
-        const double time = RunOnce(command);
+        const double time = RunOnce(command, fresh);
         if (time < 0) {
             return false;
         }
@@ -78,15 +81,16 @@ int main(int argc, char** argv) {
     // The job program runs only a script no one else may read or change.
     std::filesystem::permissions(script,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string result = folder / "result";
     const std::vector<std::vector<std::string>> commands = {
         {"/bin/true"},
-        {LARKWHEEL_BINARY_DIR "/bin/larkwheel-job", script, folder / "result"},
+        {LARKWHEEL_BINARY_DIR "/bin/larkwheel-job", script, result},
     };
     std::printf(
         "| program | processor time per run, min / median / mean | wall time per run |\n|---|---|---|\n");
     for (const std::vector<std::string>& command : commands) {
         Figures figures{};
-        if (!Measure(command, runs, figures)) {
+        if (!Measure(command, result, runs, figures)) {
             std::fprintf(stderr, "job_start_bench: %s could not be run\n", command[0].c_str());
             return 1;
         }

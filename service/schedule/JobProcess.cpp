@@ -4,7 +4,6 @@
 #include "helpers/TextConversion.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/ParentDeath.h"
-#include "platform/WholeFileWrite.h"
 
 #include <chrono>
 #include <exception>
@@ -30,6 +29,10 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The run's thread only starts the program and waits: a small stack, which the C library keeps for
+// the next run's thread instead of mapping a fresh one for each run.
+constexpr size_t kRunThreadStackBytes = 256 * 1024;
+
 // A signal ends a process with 128 plus its number.
 std::u16string HowItEnded(int exitCode) {
     if (exitCode > 128) {
@@ -45,13 +48,14 @@ JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFol
     : scriptFile_(ScriptFileOf(runsFolder, runId)), resultFile_(runsFolder + "/" + runId + ".result"),
       start_(started_.get_future()) {
     std::string bytes = Larkwheel::Helper::WideToUtf8(script);
-    if (!Platform::CreateOwnerOnlyFile(scriptFile_) ||
-        !Platform::WriteWholeFile(scriptFile_, bytes.data(), bytes.size())) {
+    // The run's own file, which no one reads before the program starts: written in place.
+    if (!Platform::WriteOwnerOnlyFile(scriptFile_, bytes.data(), bytes.size())) {
         throw std::runtime_error("The job's script cannot be written to " + scriptFile_ + ": " +
                                  LastErrorText());
     }
-    thread_ =
-        std::thread([this, jobProgram, changed = std::move(changed)] { StartAndWatch(jobProgram, changed); });
+    thread_ = Platform::SizedThread(
+        [this, jobProgram, changed = std::move(changed)] { StartAndWatch(jobProgram, changed); },
+        kRunThreadStackBytes);
 }
 
 void JobProcess::StartAndWatch(const std::string& jobProgram, std::function<void()> changed) {
@@ -96,7 +100,7 @@ JobProcess::~JobProcess() {
     if (running) {
         Kill();
     }
-    thread_.join();
+    thread_.Join();
     if (running) {
         Platform::WaitForProcess(id_);
     }

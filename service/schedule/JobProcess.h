@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Process.h"
+#include "platform/SizedThread.h"
 #include "service/job/JobOutcome.h"
 
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <future>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace SchedulerService {
 
@@ -70,7 +70,7 @@ private:
     std::string startFailure_;
     std::atomic<bool> exited_{false}; // the program has ended and waits to be reaped
     bool ended_ = false;              // reaped
-    std::thread thread_;
+    Platform::SizedThread thread_;
 };
 
 } // namespace SchedulerService
