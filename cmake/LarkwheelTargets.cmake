@@ -30,6 +30,11 @@ function(larkwheel_test folder)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_precompile_headers(${target} PRIVATE ${LARKWHEEL_TEST_PRECOMPILED})
+    if(LARKWHEEL_SANITIZE)
+        # The code under test keeps the build's optimisation; the tests' own code, mostly GoogleTest's
+        # macros, is compiled without, which halves its compile time with the sanitizers on.
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
     target_compile_definitions(${target} PRIVATE
         LARKWHEEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         LARKWHEEL_BINARY_DIR="${PROJECT_BINARY_DIR}"
