@@ -599,7 +599,8 @@ TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
             return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Succeeded"};
         },
         std::chrono::seconds(120)));
-    ASSERT_TRUE(WaitUntil([&] { return StatusesOf("Forever") == std::vector<std::string>{"Executing"}; }));
+    ASSERT_TRUE(WaitUntil([&] { return StatusesOf("Forever") == std::vector<std::string>{"Executing"}; }))
+        << "Forever: " << ::testing::PrintToString(StatusesOf("Forever"));
     // The run's log rows in the Logs pane.
     EXPECT_TRUE(WaitUntil([&] {
         for (const auto& row : RowsOf(*Frame()->GetLogsPane()->GetAllList())) {

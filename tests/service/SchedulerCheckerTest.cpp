@@ -241,8 +241,16 @@ TEST_F(SchedulerChecker, EveryDueOccurrenceOfASimulatedDayRunsOnceOnTimeAndNothi
             if (static_cast<int>(cancelled.size()) < kCancels && ++jumps % 7 == 0) {
                 CancelOneAhead(now, end, generator.Random(), cancelled);
             }
-            clock->JumpTo(std::min(next < 0 ? end : next, end) - kLead);
+            // The clock waits at the due time until the scheduler has started what is due: a
+            // machine too busy to give the scheduler (or this loop) a processor for a while makes
+            // the day last longer, not its runs late.
+            const std::int64_t target = std::min(next < 0 ? end : next, end);
+            clock->HoldAt(target);
+            clock->JumpTo(target - kLead);
             scheduler->Wake();
+        } else if (next <= now) {
+            ASSERT_TRUE(Eventually([&] { return AnyRunOpen() || EarliestWaiting() != next; }, 120s))
+                << "the occurrences due at " << next << " never started";
         }
         std::this_thread::sleep_for(5ms);
     }

@@ -3,9 +3,11 @@
 #include "service/schedule/Clock.h"
 #include "service/schedule/TimeZone.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 // A clock the test sets by hand. The scheduler waits for it only until it is woken.
@@ -47,6 +49,14 @@ public:
             realStart_ = std::chrono::steady_clock::now();
         }
     }
+    // From now on the clock runs no further than `instant` until it is held at another instant: a
+    // due time is reached however late the threads that watch the clock get a processor.
+    void HoldAt(std::int64_t instant) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        base_ = ExactLocked();
+        realStart_ = std::chrono::steady_clock::now();
+        hold_ = static_cast<double>(instant);
+    }
     // Stops the clock where it is.
     void Stop() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -72,7 +82,7 @@ private:
             return base_;
         }
         std::chrono::duration<double> real = std::chrono::steady_clock::now() - realStart_;
-        return base_ + real.count() * factor_;
+        return std::min(base_ + real.count() * factor_, std::max(base_, hold_));
     }
 
     mutable std::mutex mutex_;
@@ -80,6 +90,7 @@ private:
     double factor_;
     std::chrono::steady_clock::time_point realStart_ = std::chrono::steady_clock::now();
     bool stopped_ = false;
+    double hold_ = std::numeric_limits<double>::infinity();
 };
 
 // A zone whose clock is always the same distance from UTC: no daylight-saving time.
