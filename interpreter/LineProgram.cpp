@@ -71,21 +71,6 @@ void OperandOf(const Entry& entry, LineProgram::Operand& operand) {
     }
 }
 
-// A block in braces or a keyword construct alone on its line: it runs itself and leaves no result.
-bool IsStandaloneKind(NodeKind kind) {
-    switch (kind) {
-    case NodeKind::VerticalContainer:
-    case NodeKind::IfExpression:
-    case NodeKind::ElseIfExpression:
-    case NodeKind::ElseExpression:
-    case NodeKind::WhileExpression:
-    case NodeKind::ForEachExpression:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The integer arithmetic of an arithmetic step.
 int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     switch (kind) {

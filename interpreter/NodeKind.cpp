@@ -75,4 +75,18 @@ const std::u16string& ClassNameOf(NodeKind kind) {
     return none;
 }
 
+bool IsStandaloneKind(NodeKind kind) {
+    switch (kind) {
+    case NodeKind::VerticalContainer:
+    case NodeKind::IfExpression:
+    case NodeKind::ElseIfExpression:
+    case NodeKind::ElseExpression:
+    case NodeKind::WhileExpression:
+    case NodeKind::ForEachExpression:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace Larkwheel

@@ -47,4 +47,8 @@ enum class NodeKind : uint8_t {
 // The class name of the kind: a constant of ClassNames itself, empty for None.
 const std::u16string& ClassNameOf(NodeKind kind);
 
+// Whether a node of the kind is a block in braces or a keyword construct (If, ElseIf, Else, While,
+// ForEach): it stands alone on its line, and its block's list of steps runs it.
+bool IsStandaloneKind(NodeKind kind);
+
 } // namespace Larkwheel

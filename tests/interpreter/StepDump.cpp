@@ -77,23 +77,6 @@ std::string LineText(const Expression* lineStart) {
 
 void DumpBlock(const Expression* block, const std::string& lead, std::vector<std::string>& lines);
 
-// A keyword construct or a block in braces: it stands alone on its line and its block's list of
-// steps runs it.
-bool IsConstructOrBlock(const Expression* statement) {
-    using Larkwheel::NodeKind;
-    switch (statement->GetKind()) {
-    case NodeKind::IfExpression:
-    case NodeKind::ElseIfExpression:
-    case NodeKind::ElseExpression:
-    case NodeKind::WhileExpression:
-    case NodeKind::ForEachExpression:
-    case NodeKind::VerticalContainer:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A construct alone on its line, with its condition (the line inside its group) and its block;
 // the constructs that follow it on the line (ElseIf, Else) in turn.
 void DumpConstructs(const Expression* construct, const std::string& lead, std::vector<std::string>& lines) {
@@ -119,7 +102,7 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
         if (statement->Is(Larkwheel::NodeKind::NextVerticalExpression) || statement->IsComment()) {
             continue; // a line break or comment, which runs nothing
         }
-        if (IsConstructOrBlock(statement)) {
+        if (IsStandaloneKind(statement->GetKind())) {
             DumpConstructs(statement, lead, lines);
         } else {
             lines.push_back(lead + LineText(statement));
