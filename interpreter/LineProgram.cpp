@@ -87,6 +87,13 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
 const std::shared_ptr<Value>* const kTrue = &SharedBoolValue(true);
 const std::shared_ptr<Value>* const kFalse = &SharedBoolValue(false);
 
+// The variable's current value, as its node's GetValue gives it, read through the variable's slot
+// in the map without a call: a loop reads its variables on nearly every step.
+inline Value* CurrentValue(VariableExpression& variable) {
+    std::shared_ptr<Value>* stored = variable.parser->variables.Find(variable.text, variable.slot);
+    return stored != nullptr && *stored ? stored->get() : variable.GetValue();
+}
+
 // A constant's run value, or null when making it fails: its step then stays and fails as it runs.
 const std::shared_ptr<Value>* ConstantValue(Expression* item) {
     try {
@@ -146,6 +153,7 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const 
     program->CollectResults(program->Reduce(std::move(line), producers), producers);
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
+    program->NoteValueSlots();
     program->NoteOnlyGroup();
     program->NoteLoneComparison();
     program->NoteReadsOnly();
@@ -642,11 +650,28 @@ void LineProgram::NoteResultsRead() {
     }
 }
 
+void LineProgram::NoteValueSlots() {
+    for (const Step& step : steps_) {
+        switch (step.kind) {
+        case Kind::Constant:
+        case Kind::Compare:
+        case Kind::Or:
+        case Kind::Marker:
+        case Kind::AndChain:
+        case Kind::Group:
+            break; // a value kept elsewhere, "true" or "false", or a result item
+        default:
+            valueSlots_.push_back(step.out);
+            break;
+        }
+    }
+}
+
 void LineProgram::ClearSlots() {
     // Values held past the run would keep variables' values shared; the rest of a slot is set
-    // again by the step that writes it.
-    for (Slot& slot : slots_) {
-        slot.value.reset();
+    // again by the step that writes it, and a slot no step writes a value into holds none.
+    for (int32_t slot : valueSlots_) {
+        slots_[static_cast<size_t>(slot)].value.reset();
     }
 }
 
@@ -675,7 +700,7 @@ const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
 
 const Value& LineProgram::ValueOf(const Operand& operand) {
     if (operand.variable != nullptr) {
-        return *operand.variable->GetValue();
+        return *CurrentValue(*operand.variable);
     }
     if (operand.slot < 0) {
         return operand.item != nullptr ? *operand.item->GetValue() : *SharedNoneValue();
@@ -701,10 +726,14 @@ std::shared_ptr<Value> LineProgram::ReadResult(const Step& step) {
     }
 }
 
-LineProgram::Reading LineProgram::Read(const Operand& operand) const {
+const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
+    return reading.value != nullptr ? *reading.value : ValueOf(operand);
+}
+
+inline LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     Reading reading;
     if (operand.variable != nullptr) {
-        reading.value = operand.variable->GetValue();
+        reading.value = CurrentValue(*operand.variable);
     } else if (operand.slot < 0) {
         reading.value = operand.item != nullptr ? operand.item->GetValue() : SharedNoneValue().get();
     } else {
@@ -726,10 +755,6 @@ LineProgram::Reading LineProgram::Read(const Operand& operand) const {
         reading.isInteger = true;
     }
     return reading;
-}
-
-const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
-    return reading.value != nullptr ? *reading.value : ValueOf(operand);
 }
 
 void LineProgram::RunSteps(size_t begin, size_t end) {

@@ -145,6 +145,8 @@ private:
     void ReadConstantsInPlace();
     // Notes for every step whether another step reads its result.
     void NoteResultsRead();
+    // Notes the slots whose steps may leave a value in them, which the end of a run lets go of.
+    void NoteValueSlots();
     // Notes the group when the line runs only that group.
     void NoteOnlyGroup();
     // Notes whether the line is one comparison of operands read in place, which a condition runs
@@ -172,6 +174,8 @@ private:
     std::vector<Step> steps_;
     std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
+    // The slots a step may leave a value in (see NoteValueSlots).
+    std::vector<int32_t> valueSlots_;
     // The slots of the line's results in order, and for each the program's own result item (null
     // for a call's or group's result, which is its own).
     std::vector<int32_t> resultSlots_;
