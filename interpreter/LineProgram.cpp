@@ -671,7 +671,10 @@ void LineProgram::ClearSlots() {
     // Values held past the run would keep variables' values shared; the rest of a slot is set
     // again by the step that writes it, and a slot no step writes a value into holds none.
     for (int32_t slot : valueSlots_) {
-        slots_[static_cast<size_t>(slot)].value.reset();
+        std::shared_ptr<Value>& value = slots_[static_cast<size_t>(slot)].value;
+        if (value) {
+            value.reset();
+        }
     }
 }
 
@@ -757,16 +760,60 @@ inline LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     return reading;
 }
 
+inline bool LineProgram::IntegerIn(const Operand& operand, int64_t& integer) const {
+    if (operand.slot >= 0) {
+        const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+        integer = slot.integer;
+        return slot.isInteger;
+    }
+    if (operand.variable == nullptr) {
+        return false;
+    }
+    const Value* value = CurrentValue(*operand.variable);
+    if (std::optional<int64_t> reading = value->IntegerReading()) {
+        integer = *reading;
+        return true;
+    }
+    return false;
+}
+
 void LineProgram::RunSteps(size_t begin, size_t end) {
     for (size_t i = begin; i < end;) {
         const Step& step = steps_[i];
-        if (step.kind == Kind::AndChain) {
+        switch (step.kind) {
+        case Kind::AndChain:
             RunAndChain(step);
             i = static_cast<size_t>(step.skipTo);
-        } else {
+            continue;
+        case Kind::Add:
+        case Kind::Subtract:
+        case Kind::Multiply:
+        case Kind::AppendOrAdd: {
+            // Two integers on the integer path, the loops' most common step, without a value; any
+            // other operands go the whole way (which takes integers the same way).
+            int64_t left = 0;
+            int64_t right = 0;
+            if (IntegerIn(step.left, left) && IntegerIn(step.right, right)) {
+                Slot& out = slots_[static_cast<size_t>(step.out)];
+                out.item = nullptr;
+                out.source = nullptr;
+                out.integer = Wrap(step.kind, left, right);
+                out.isInteger = true;
+                break;
+            }
             RunStep(step);
-            ++i;
+            break;
         }
+        case Kind::Assign:
+            if (!AssignIntegerInPlace(step)) {
+                RunStep(step);
+            }
+            break;
+        default:
+            RunStep(step);
+            break;
+        }
+        ++i;
     }
 }
 
@@ -908,17 +955,9 @@ void LineProgram::RunAssignment(const Step& step) {
     } else if (step.right.slot < 0) {
         assigned = assignment->AssignedValue(step.right.item); // read in place, or missing
     } else {
-        // A step's own result is handed over to be shared, as a result item's is.
+        // A step's own result is handed over to be shared, as a result item's is (an integer
+        // that the variable's own number could take went there before: AssignIntegerInPlace).
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
-        // A constant's slot gives its own value, which keeps the constant's text ("007").
-        if (target != nullptr && right.isInteger && right.source == nullptr) {
-            if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
-                if (!effectOnly_ || step.outRead) {
-                    out.value = *stored; // shared: another count on the value, kept only when read
-                }
-                return;
-            }
-        }
         assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
     }
     if (target != nullptr) {
@@ -929,7 +968,32 @@ void LineProgram::RunAssignment(const Step& step) {
     out.value = std::move(assigned);
 }
 
-const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpression* target, int64_t integer) {
+inline bool LineProgram::AssignIntegerInPlace(const Step& step) {
+    VariableExpression* target = step.left.variable;
+    if (target == nullptr || step.right.variable != nullptr || step.right.slot < 0) {
+        return false;
+    }
+    const Slot& right = slots_[static_cast<size_t>(step.right.slot)];
+    // A constant's slot gives its own value, which keeps the constant's text ("007").
+    if (!right.isInteger || right.source != nullptr) {
+        return false;
+    }
+    const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer);
+    if (stored == nullptr) {
+        return false;
+    }
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    out.source = nullptr;
+    if (!effectOnly_ || step.outRead) {
+        out.value = *stored; // shared: another count on the value, kept only when read
+    }
+    return true;
+}
+
+inline const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpression* target,
+                                                                      int64_t integer) {
     std::shared_ptr<Value>* stored = target->parser->variables.Find(target->text, target->slot);
     if (stored == nullptr || stored->use_count() != 1) {
         return nullptr;

@@ -136,6 +136,9 @@ private:
         bool isInteger = false;
     };
     Reading Read(const Operand& operand) const;
+    // The integer of an operand that holds one on the integer path: a slot's integer, or a
+    // variable's number's reading; false for every other operand, which Read then reads.
+    bool IntegerIn(const Operand& operand, int64_t& integer) const;
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
     void RunStandalone();
@@ -170,6 +173,9 @@ private:
     // number, which spares making a new value on every pass; returns the variable's stored value,
     // or null when it cannot.
     const std::shared_ptr<Value>* StoreIntegerInPlace(VariableExpression* target, int64_t integer);
+    // An assignment of a step's integer to a variable whose own number takes it (see
+    // StoreIntegerInPlace); false when it cannot, and RunAssignment stores the value.
+    bool AssignIntegerInPlace(const Step& step);
 
     std::vector<Step> steps_;
     std::vector<AndPart> andParts_;
