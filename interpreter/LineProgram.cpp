@@ -490,6 +490,17 @@ void LineProgram::RunStandalone() {
     }
 }
 
+inline void LineProgram::ClearSlots() {
+    // Values held past the run would keep variables' values shared; the rest of a slot is set
+    // again by the step that writes it, and a slot no step writes a value into holds none.
+    for (int32_t slot : valueSlots_) {
+        std::shared_ptr<Value>& value = slots_[static_cast<size_t>(slot)].value;
+        if (value) {
+            value.reset();
+        }
+    }
+}
+
 // Lets go of the slots' values when a run ends, however it ends, and ends a run for effects.
 class LineProgram::RunEnd {
 public:
@@ -551,12 +562,18 @@ void LineProgram::RunForEffect() {
 }
 
 bool LineProgram::RunForTruth() {
+    if (loneComparison_) {
+        return Holds(steps_[0]); // nothing written, so nothing to let go of
+    }
+    return TruthOfRun();
+}
+
+// Kept out of RunForTruth, so that a lone comparison (a loop's condition, most often) does not pay
+// for setting up a run's end.
+[[gnu::noinline]] bool LineProgram::TruthOfRun() {
     if (standalone_ != nullptr) {
         RunStandalone();
         return false;
-    }
-    if (loneComparison_) {
-        return Holds(steps_[0]); // nothing written, so nothing to let go of
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
@@ -663,17 +680,6 @@ void LineProgram::NoteValueSlots() {
         default:
             valueSlots_.push_back(step.out);
             break;
-        }
-    }
-}
-
-void LineProgram::ClearSlots() {
-    // Values held past the run would keep variables' values shared; the rest of a slot is set
-    // again by the step that writes it, and a slot no step writes a value into holds none.
-    for (int32_t slot : valueSlots_) {
-        std::shared_ptr<Value>& value = slots_[static_cast<size_t>(slot)].value;
-        if (value) {
-            value.reset();
         }
     }
 }

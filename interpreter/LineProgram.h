@@ -142,6 +142,8 @@ private:
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
     void RunStandalone();
+    // RunForTruth of a line that is not one comparison of operands read in place.
+    bool TruthOfRun();
     void ClearSlots();
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
     // operators read it there (a constant that is one of the line's results keeps its step).
