@@ -735,7 +735,7 @@ std::shared_ptr<Value> LineProgram::ReadResult(const Step& step) {
     }
 }
 
-const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
+inline const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
     return reading.value != nullptr ? *reading.value : ValueOf(operand);
 }
 
@@ -930,6 +930,12 @@ void LineProgram::RunArithmetic(const Step& step) {
 bool LineProgram::Holds(const Step& step) {
     const auto* comparison = static_cast<ComparisonExpression*>(step.item);
     const Reading left = Read(step.left);
+    // A loop's bound is most often an integer: the right operand's integer is read without a
+    // reading when the left one has one.
+    int64_t rightInteger = 0;
+    if (left.isInteger && IntegerIn(step.right, rightInteger)) {
+        return comparison->Holds(left.integer < rightInteger ? -1 : (rightInteger < left.integer ? 1 : 0));
+    }
     const Reading right = Read(step.right);
     if (left.isInteger && right.isInteger) {
         return comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
