@@ -83,6 +83,11 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     }
 }
 
+// -1, 0 or 1 as `a` is below, equal to or above `b`: a comparison's relation between two integers.
+int Order(int64_t a, int64_t b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // The shared "true" and "false", found once: a condition's result is most often one of them.
 const std::shared_ptr<Value>* const kTrue = &SharedBoolValue(true);
 const std::shared_ptr<Value>* const kFalse = &SharedBoolValue(false);
@@ -934,11 +939,11 @@ bool LineProgram::Holds(const Step& step) {
     // reading when the left one has one.
     int64_t rightInteger = 0;
     if (left.isInteger && IntegerIn(step.right, rightInteger)) {
-        return comparison->Holds(left.integer < rightInteger ? -1 : (rightInteger < left.integer ? 1 : 0));
+        return comparison->Holds(Order(left.integer, rightInteger));
     }
     const Reading right = Read(step.right);
     if (left.isInteger && right.isInteger) {
-        return comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
+        return comparison->Holds(Order(left.integer, right.integer));
     }
     const Value& leftValue = ValueOf(step.left, left);
     return comparison->Compare(leftValue, ValueOf(step.right, right));

@@ -137,7 +137,7 @@ private:
     };
     Reading Read(const Operand& operand) const;
     // The integer of an operand that holds one on the integer path: a slot's integer, or a
-    // variable's number's reading; false for every other operand, which Read then reads.
+    // variable's number's reading; false for every other operand, which Read reads the whole way.
     bool IntegerIn(const Operand& operand, int64_t& integer) const;
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
