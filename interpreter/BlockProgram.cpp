@@ -159,7 +159,7 @@ bool BlockProgram::ConditionHolds(Step& step) {
     return step.steps != nullptr && step.steps->RunForTruth();
 }
 
-void BlockProgram::RunLine(Step& step) {
+inline void BlockProgram::RunLine(Step& step) {
     if (!step.prepared) {
         step.steps = StepsOf(step.node);
         step.prepared = true;

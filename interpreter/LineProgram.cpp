@@ -83,9 +83,21 @@ int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     }
 }
 
+// -1, 0 or 1 as `a` is below, equal to or above `b`: a comparison's relation between two integers.
+int Order(int64_t a, int64_t b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // The shared "true" and "false", found once: a condition's result is most often one of them.
 const std::shared_ptr<Value>* const kTrue = &SharedBoolValue(true);
 const std::shared_ptr<Value>* const kFalse = &SharedBoolValue(false);
+
+// The variable's current value, as its node's GetValue gives it, read through the variable's slot
+// in the map without a call: a loop reads its variables on nearly every step.
+inline Value* CurrentValue(VariableExpression& variable) {
+    std::shared_ptr<Value>* stored = variable.parser->variables.Find(variable.text, variable.slot);
+    return stored != nullptr && *stored ? stored->get() : variable.GetValue();
+}
 
 // A constant's run value, or null when making it fails: its step then stays and fails as it runs.
 const std::shared_ptr<Value>* ConstantValue(Expression* item) {
@@ -146,6 +158,7 @@ std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const 
     program->CollectResults(program->Reduce(std::move(line), producers), producers);
     program->ReadConstantsInPlace();
     program->NoteResultsRead();
+    program->NoteValueSlots();
     program->NoteOnlyGroup();
     program->NoteLoneComparison();
     program->NoteReadsOnly();
@@ -482,6 +495,17 @@ void LineProgram::RunStandalone() {
     }
 }
 
+inline void LineProgram::ClearSlots() {
+    // Values held past the run would keep variables' values shared; the rest of a slot is set
+    // again by the step that writes it, and a slot no step writes a value into holds none.
+    for (int32_t slot : valueSlots_) {
+        std::shared_ptr<Value>& value = slots_[static_cast<size_t>(slot)].value;
+        if (value) {
+            value.reset();
+        }
+    }
+}
+
 // Lets go of the slots' values when a run ends, however it ends, and ends a run for effects.
 class LineProgram::RunEnd {
 public:
@@ -543,12 +567,18 @@ void LineProgram::RunForEffect() {
 }
 
 bool LineProgram::RunForTruth() {
+    if (loneComparison_) {
+        return Holds(steps_[0]); // nothing written, so nothing to let go of
+    }
+    return TruthOfRun();
+}
+
+// Kept out of RunForTruth, so that a lone comparison (a loop's condition, most often) does not pay
+// for setting up a run's end.
+[[gnu::noinline]] bool LineProgram::TruthOfRun() {
     if (standalone_ != nullptr) {
         RunStandalone();
         return false;
-    }
-    if (loneComparison_) {
-        return Holds(steps_[0]); // nothing written, so nothing to let go of
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
@@ -642,11 +672,20 @@ void LineProgram::NoteResultsRead() {
     }
 }
 
-void LineProgram::ClearSlots() {
-    // Values held past the run would keep variables' values shared; the rest of a slot is set
-    // again by the step that writes it.
-    for (Slot& slot : slots_) {
-        slot.value.reset();
+void LineProgram::NoteValueSlots() {
+    for (const Step& step : steps_) {
+        switch (step.kind) {
+        case Kind::Constant:
+        case Kind::Compare:
+        case Kind::Or:
+        case Kind::Marker:
+        case Kind::AndChain:
+        case Kind::Group:
+            break; // a value kept elsewhere, "true" or "false", or a result item
+        default:
+            valueSlots_.push_back(step.out);
+            break;
+        }
     }
 }
 
@@ -675,7 +714,7 @@ const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
 
 const Value& LineProgram::ValueOf(const Operand& operand) {
     if (operand.variable != nullptr) {
-        return *operand.variable->GetValue();
+        return *CurrentValue(*operand.variable);
     }
     if (operand.slot < 0) {
         return operand.item != nullptr ? *operand.item->GetValue() : *SharedNoneValue();
@@ -701,10 +740,14 @@ std::shared_ptr<Value> LineProgram::ReadResult(const Step& step) {
     }
 }
 
-LineProgram::Reading LineProgram::Read(const Operand& operand) const {
+inline const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
+    return reading.value != nullptr ? *reading.value : ValueOf(operand);
+}
+
+inline LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     Reading reading;
     if (operand.variable != nullptr) {
-        reading.value = operand.variable->GetValue();
+        reading.value = CurrentValue(*operand.variable);
     } else if (operand.slot < 0) {
         reading.value = operand.item != nullptr ? operand.item->GetValue() : SharedNoneValue().get();
     } else {
@@ -728,20 +771,60 @@ LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     return reading;
 }
 
-const Value& LineProgram::ValueOf(const Operand& operand, const Reading& reading) {
-    return reading.value != nullptr ? *reading.value : ValueOf(operand);
+inline bool LineProgram::IntegerIn(const Operand& operand, int64_t& integer) const {
+    if (operand.slot >= 0) {
+        const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
+        integer = slot.integer;
+        return slot.isInteger;
+    }
+    if (operand.variable == nullptr) {
+        return false;
+    }
+    const Value* value = CurrentValue(*operand.variable);
+    if (std::optional<int64_t> reading = value->IntegerReading()) {
+        integer = *reading;
+        return true;
+    }
+    return false;
 }
 
 void LineProgram::RunSteps(size_t begin, size_t end) {
     for (size_t i = begin; i < end;) {
         const Step& step = steps_[i];
-        if (step.kind == Kind::AndChain) {
+        switch (step.kind) {
+        case Kind::AndChain:
             RunAndChain(step);
             i = static_cast<size_t>(step.skipTo);
-        } else {
+            continue;
+        case Kind::Add:
+        case Kind::Subtract:
+        case Kind::Multiply:
+        case Kind::AppendOrAdd: {
+            // Two integers on the integer path, the loops' most common step, without a value; any
+            // other operands go the whole way (which takes integers the same way).
+            int64_t left = 0;
+            int64_t right = 0;
+            if (IntegerIn(step.left, left) && IntegerIn(step.right, right)) {
+                Slot& out = slots_[static_cast<size_t>(step.out)];
+                out.item = nullptr;
+                out.source = nullptr;
+                out.integer = Wrap(step.kind, left, right);
+                out.isInteger = true;
+                break;
+            }
             RunStep(step);
-            ++i;
+            break;
         }
+        case Kind::Assign:
+            if (!AssignIntegerInPlace(step)) {
+                RunStep(step);
+            }
+            break;
+        default:
+            RunStep(step);
+            break;
+        }
+        ++i;
     }
 }
 
@@ -852,9 +935,15 @@ void LineProgram::RunArithmetic(const Step& step) {
 bool LineProgram::Holds(const Step& step) {
     const auto* comparison = static_cast<ComparisonExpression*>(step.item);
     const Reading left = Read(step.left);
+    // A loop's bound is most often an integer: the right operand's integer is read without a
+    // reading when the left one has one.
+    int64_t rightInteger = 0;
+    if (left.isInteger && IntegerIn(step.right, rightInteger)) {
+        return comparison->Holds(Order(left.integer, rightInteger));
+    }
     const Reading right = Read(step.right);
     if (left.isInteger && right.isInteger) {
-        return comparison->Holds(left.integer < right.integer ? -1 : (right.integer < left.integer ? 1 : 0));
+        return comparison->Holds(Order(left.integer, right.integer));
     }
     const Value& leftValue = ValueOf(step.left, left);
     return comparison->Compare(leftValue, ValueOf(step.right, right));
@@ -883,17 +972,9 @@ void LineProgram::RunAssignment(const Step& step) {
     } else if (step.right.slot < 0) {
         assigned = assignment->AssignedValue(step.right.item); // read in place, or missing
     } else {
-        // A step's own result is handed over to be shared, as a result item's is.
+        // A step's own result is handed over to be shared, as a result item's is (an integer
+        // that the variable's own number could take went there before: AssignIntegerInPlace).
         Slot& right = slots_[static_cast<size_t>(step.right.slot)];
-        // A constant's slot gives its own value, which keeps the constant's text ("007").
-        if (target != nullptr && right.isInteger && right.source == nullptr) {
-            if (const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer)) {
-                if (!effectOnly_ || step.outRead) {
-                    out.value = *stored; // shared: another count on the value, kept only when read
-                }
-                return;
-            }
-        }
         assigned = right.item != nullptr ? assignment->AssignedValue(right.item) : SharedIn(right);
     }
     if (target != nullptr) {
@@ -904,7 +985,32 @@ void LineProgram::RunAssignment(const Step& step) {
     out.value = std::move(assigned);
 }
 
-const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpression* target, int64_t integer) {
+inline bool LineProgram::AssignIntegerInPlace(const Step& step) {
+    VariableExpression* target = step.left.variable;
+    if (target == nullptr || step.right.variable != nullptr || step.right.slot < 0) {
+        return false;
+    }
+    const Slot& right = slots_[static_cast<size_t>(step.right.slot)];
+    // A constant's slot gives its own value, which keeps the constant's text ("007").
+    if (!right.isInteger || right.source != nullptr) {
+        return false;
+    }
+    const std::shared_ptr<Value>* stored = StoreIntegerInPlace(target, right.integer);
+    if (stored == nullptr) {
+        return false;
+    }
+    Slot& out = slots_[static_cast<size_t>(step.out)];
+    out.isInteger = false;
+    out.item = nullptr;
+    out.source = nullptr;
+    if (!effectOnly_ || step.outRead) {
+        out.value = *stored; // shared: another count on the value, kept only when read
+    }
+    return true;
+}
+
+inline const std::shared_ptr<Value>* LineProgram::StoreIntegerInPlace(VariableExpression* target,
+                                                                      int64_t integer) {
     std::shared_ptr<Value>* stored = target->parser->variables.Find(target->text, target->slot);
     if (stored == nullptr || stored->use_count() != 1) {
         return nullptr;

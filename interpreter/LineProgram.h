@@ -136,15 +136,22 @@ private:
         bool isInteger = false;
     };
     Reading Read(const Operand& operand) const;
+    // The integer of an operand that holds one on the integer path: a slot's integer, or a
+    // variable's number's reading; false for every other operand, which Read reads the whole way.
+    bool IntegerIn(const Operand& operand, int64_t& integer) const;
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
     void RunStandalone();
+    // RunForTruth of a line that is not one comparison of operands read in place.
+    bool TruthOfRun();
     void ClearSlots();
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
     // operators read it there (a constant that is one of the line's results keeps its step).
     void ReadConstantsInPlace();
     // Notes for every step whether another step reads its result.
     void NoteResultsRead();
+    // Notes the slots whose steps may leave a value in them, which the end of a run lets go of.
+    void NoteValueSlots();
     // Notes the group when the line runs only that group.
     void NoteOnlyGroup();
     // Notes whether the line is one comparison of operands read in place, which a condition runs
@@ -168,10 +175,15 @@ private:
     // number, which spares making a new value on every pass; returns the variable's stored value,
     // or null when it cannot.
     const std::shared_ptr<Value>* StoreIntegerInPlace(VariableExpression* target, int64_t integer);
+    // An assignment of a step's integer to a variable whose own number takes it (see
+    // StoreIntegerInPlace); false when it cannot, and RunAssignment stores the value.
+    bool AssignIntegerInPlace(const Step& step);
 
     std::vector<Step> steps_;
     std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
+    // The slots a step may leave a value in (see NoteValueSlots).
+    std::vector<int32_t> valueSlots_;
     // The slots of the line's results in order, and for each the program's own result item (null
     // for a call's or group's result, which is its own).
     std::vector<int32_t> resultSlots_;

@@ -342,10 +342,10 @@ Value::Composite& Value::Extras() {
     return *extras_;
 }
 
-bool Value::IsPlainScalar() const {
-    return !extras_ || (extras_->elements.empty() && extras_->properties.empty() && !extras_->handle &&
-                        !extras_->objectNamespace && !extras_->objectClass && !extras_->handleNamespace &&
-                        !extras_->handleType);
+bool Value::ExtrasArePlain() const {
+    return extras_->elements.empty() && extras_->properties.empty() && !extras_->handle &&
+           !extras_->objectNamespace && !extras_->objectClass && !extras_->handleNamespace &&
+           !extras_->handleType;
 }
 
 void Value::CopyPlainScalar(const Value& source) {

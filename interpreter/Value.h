@@ -152,7 +152,7 @@ public:
 
     // Whether the value is no more than its type, text or number and readings: no elements,
     // properties, handle, namespaces or classes. A copy of such a value may be written over one.
-    bool IsPlainScalar() const;
+    bool IsPlainScalar() const { return !extras_ || ExtrasArePlain(); }
     // Makes this plain scalar a copy of another plain scalar, sharing its text.
     void CopyPlainScalar(const Value& source);
 
@@ -188,6 +188,8 @@ private:
         std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
     };
     Composite& Extras();
+    // Whether the side block holds nothing but what a plain scalar may have.
+    bool ExtrasArePlain() const;
     // The side block's name under `name`, empty when there is no block or no name.
     std::u16string NameOrEmpty(const std::u16string* Composite::*name) const {
         return extras_ && (*extras_).*name ? *((*extras_).*name) : std::u16string();
