@@ -14,6 +14,14 @@ with an error when a language's answer is not the expected one. The call workloa
 with and without the helper log's entry per built-in call, to show what the entry costs. Lua has
 no XML reader, so the XML walk is compared with python3 only.
 
+The row of one line of 5 000 terms joined by "and" is followed by two rows that say what each side
+does with its compile and without it. Larkwheel compiles a line into its steps at its first run, so
+its first row's time (the first run, after the parse and check) includes that compile while
+CPython's leaves out the compile of its function. "with compile" gives Larkwheel's parse, check
+and first run against CPython's `compile()` of the source and the run of the code it made (and
+Lua's `load()` and run); "compiled" gives Larkwheel's second run of the same parsed script (its
+lines' steps already made) against the run of CPython's and Lua's compiled code.
+
 Then come single lines of 10^4, 10^5 and 10^6 terms (Larkwheel alone: CPython's compiler gives up
 on such a line with a RecursionError): the parse with its check and the run per term, the peak
 memory, and how many times as long the line took as the one of a tenth of its terms (10 when the
@@ -176,6 +184,23 @@ def python_timed(body, parse_only):
             "print('run_ns=%d' % (time.perf_counter_ns() - t))\nprint('result=%s' % result)\n" + PYTHON_PEAK)
 
 
+# The peer programs of a workload whose compile is timed apart: the compile of the source (the
+# function that does the work) and the run of the code it made, each between two marks.
+def python_compiled(body):
+    source = "def work():\n" + "".join("    " + line + "\n" for line in body.splitlines()) + "    return result\n"
+    return ("import time\nsrc = " + repr(source) + "\nt = time.perf_counter_ns()\n"
+            "code = compile(src, 'bench', 'exec')\nc = time.perf_counter_ns()\nspace = {}\n"
+            "exec(code, space)\nresult = space['work']()\ne = time.perf_counter_ns()\n"
+            "print('compile_ns=%d run_ns=%d' % (c - t, e - c))\nprint('result=%s' % result)\n" + PYTHON_PEAK)
+
+
+def lua_compiled(body):
+    return ("local src = [==[" + body + "\nreturn result\n]==]\nlocal t = os.clock()\n"
+            "local work = assert(load(src))\nlocal c = os.clock()\nlocal result = work()\nlocal e = os.clock()\n"
+            "print(string.format('compile_ns=%.0f run_ns=%.0f', (c - t) * 1e9, (e - c) * 1e9))\n"
+            "print('result=' .. tostring(result))\n" + LUA_PEAK)
+
+
 def lua_timed(body, parse_only):
     if parse_only:
         return ("local src = [==[" + body + "]==]\nlocal t = os.clock()\nassert(load(src))\n"
@@ -198,6 +223,30 @@ def run(command, expected):
     return figures
 
 
+# The rows of a workload timed with its compile and without it (see the docstring).
+COMPILE_SPLIT = "Line of 5000 terms joined by and"
+
+
+def compile_rows(bench, folder, n, sources, expected, options):
+    paths = {}
+    for language, text in (("larkwheel", sources["larkwheel"]), ("python", python_compiled(sources["python"])),
+                           ("lua", lua_compiled(sources["lua"]))):
+        paths[language] = os.path.join(folder, language + "-compiled.src")
+        with open(paths[language], "w", encoding="utf-8") as out:
+            out.write(text)
+    lark = run([bench, paths["larkwheel"], "--run-twice"] + options, expected)
+    py = run([sys.executable, paths["python"]], expected)
+    lua = run(["lua5.4", paths["lua"]], expected)
+    rows = (("  with compile: lw parse+check+run", lark["parse_ns"] + lark["run_ns"],
+             py["compile_ns"] + py["run_ns"], lua["compile_ns"] + lua["run_ns"]),
+            ("  compiled: lw 2nd run, peers' run", lark["run2_ns"], py["run_ns"], lua["run_ns"]))
+    for name, lark_ns, py_ns, lua_ns in rows:
+        lark_ns, py_ns, lua_ns = lark_ns / n, py_ns / n, lua_ns / n
+        print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_ns:>10.1f} ns "
+              f"{lark_ns / py_ns:>6.2f} {lark_ns / lua_ns:>6.2f}   {lark['peak_kib']} / {py['peak_kib']} / "
+              f"{lua['peak_kib']}", flush=True)
+
+
 def main():
     if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--long-lines"):
         sys.exit(__doc__)
@@ -218,7 +267,7 @@ def main():
             ("Calls (String.Length, .Contains)", 10**5, function_calls(10**5), False, []),
             ("  the same, no log entries", 10**5, function_calls(10**5), False, ["--no-trace"]),
             ("XML walk (ForEach over nodes)", 10**4, xml_walk(10**4, xml_path), False, []),
-            ("Line of 5000 terms joined by and", 5000, and_line(5000), False, []),
+            (COMPILE_SPLIT, 5000, and_line(5000), False, []),
             ("Parse a script (per line)", 10**4, parse_lines(10**4), True, []),
         ]
         print(f"{'workload':34} {'n':>9} {'larkwheel':>13} {'python3':>13} {'lua5.4':>13} "
@@ -245,6 +294,8 @@ def main():
             print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_text} "
                   f"{lark_ns / py_ns:>6.2f} {lua_ratio}   {lark['peak_kib']} / {py['peak_kib']} / "
                   f"{lua['peak_kib'] if lua else '-'}", flush=True)
+            if name == COMPILE_SPLIT:
+                compile_rows(bench, folder, n, sources, expected, options)
         long_lines(bench, folder)
 
 
