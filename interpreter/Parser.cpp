@@ -1,7 +1,10 @@
 #include "interpreter/Parser.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/TextCase.h"
 #include "interpreter/TokenPrototypes.h"
+
+#include <string_view>
 
 namespace Larkwheel {
 
@@ -56,12 +59,25 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         starts += entity->isBlank ? 0 : 1;
     }
     tokens.reserve(tokens.size() + starts);
+    // What each prototype's entities begin with, asked once: most prototypes cannot match most
+    // entities, and a line of many terms would otherwise ask each of them about every term.
+    std::vector<char16_t> firstCharacters;
+    firstCharacters.reserve(prototypes.size());
+    for (const Token* prototype : prototypes) {
+        firstCharacters.push_back(prototype->FirstCharacter());
+    }
     for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;
         }
+        const std::u16string_view text = entity->View();
+        const char16_t begins = text.empty() ? u'\0' : ToLowerAscii(text[0]);
         Token* made = nullptr;
-        for (Token* prototype : prototypes) {
+        for (size_t i = 0; i < prototypes.size(); ++i) {
+            if (firstCharacters[i] != u'\0' && firstCharacters[i] != begins) {
+                continue;
+            }
+            Token* prototype = prototypes[i];
             try {
                 made = prototype->Match(this, entity);
             } catch (const Helper::Exception& failure) {
