@@ -4,7 +4,7 @@
     bench/interpreter/setup.sh                      # once: installs lua5.4
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKWHEEL_BUILD_BENCH=ON
     cmake --build build/bench --target interpreter_script_bench
-    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines]
+    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line]
 
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
@@ -20,7 +20,8 @@ its first row's time (the first run, after the parse and check) includes that co
 CPython's leaves out the compile of its function. "with compile" gives Larkwheel's parse, check
 and first run against CPython's `compile()` of the source and the run of the code it made (and
 Lua's `load()` and run); "compiled" gives Larkwheel's second run of the same parsed script (its
-lines' steps already made) against the run of CPython's and Lua's compiled code.
+lines' steps already made) against the run of CPython's and Lua's compiled code. --and-line runs
+only these three rows.
 
 Then come single lines of 10^4, 10^5 and 10^6 terms (Larkwheel alone: CPython's compiler gives up
 on such a line with a RecursionError): the parse with its check and the run per term, the peak
@@ -127,8 +128,9 @@ def parse_lines(n):
     return {"larkwheel": "\r\n".join(lark), "python": "\n".join(py), "lua": "\n".join(lua)}, None
 
 
-# One statement of n terms whose operators take turns ("*" before "+" and "-"), and one of n texts
-# and numbers joined by "+"; the expected results are worked out here.
+# One statement of n terms whose operators take turns ("*" before "+" and "-"), one of n texts
+# and numbers joined by "+" and one of n variables joined by "and"; the expected results are worked
+# out here.
 def long_arithmetic_line(n):
     operators = ["+", "*", "-", "+", "*", "*", "-"]
     terms = ["3"]
@@ -148,11 +150,16 @@ def long_text_line(n):
     return "$s = " + " + ".join(terms) + "\r\n$result = String.Length($s)\r\n", str(n)
 
 
+def long_and_line(n):
+    return and_line(n)[0]["larkwheel"], "true"
+
+
 def long_lines(bench, folder):
     print(f"\n{'one line of n terms':34} {'n':>9} {'parse+check':>14} {'run':>13} {'peak MiB':>9} "
           f"{'x time of n/10':>15}")
     for name, make in (("arithmetic (+ - * by priority)", long_arithmetic_line),
-                       ("texts and numbers joined by +", long_text_line)):
+                       ("texts and numbers joined by +", long_text_line),
+                       ("variables joined by and", long_and_line)):
         previous = None
         for n in (10**4, 10**5, 10**6):
             text, expected = make(n)
@@ -248,11 +255,12 @@ def compile_rows(bench, folder, n, sources, expected, options):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--long-lines"):
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in ("--long-lines", "--and-line")):
         sys.exit(__doc__)
     bench = sys.argv[1]
+    only = sys.argv[2] if len(sys.argv) == 3 else None
     with tempfile.TemporaryDirectory() as folder:
-        if len(sys.argv) == 3:
+        if only == "--long-lines":
             long_lines(bench, folder)
             return
         xml_path = os.path.join(folder, "walk.xml")
@@ -270,6 +278,8 @@ def main():
             (COMPILE_SPLIT, 5000, and_line(5000), False, []),
             ("Parse a script (per line)", 10**4, parse_lines(10**4), True, []),
         ]
+        if only == "--and-line":
+            workloads = [workload for workload in workloads if workload[0] == COMPILE_SPLIT]
         print(f"{'workload':34} {'n':>9} {'larkwheel':>13} {'python3':>13} {'lua5.4':>13} "
               f"{'x py':>6} {'x lua':>6}   peak KiB (lw / py / lua)")
         for name, n, (sources, expected), parse_only, options in workloads:
@@ -296,7 +306,8 @@ def main():
                   f"{lua['peak_kib'] if lua else '-'}", flush=True)
             if name == COMPILE_SPLIT:
                 compile_rows(bench, folder, n, sources, expected, options)
-        long_lines(bench, folder)
+        if only is None:
+            long_lines(bench, folder)
 
 
 if __name__ == "__main__":
