@@ -158,7 +158,7 @@ Expression* Expression::Check(Line&) {
 }
 
 void Expression::SetValue(Value* newValue) {
-    value.reset(newValue);
+    value = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
 }
 
 Expression* Expression::GetCheckResult() const {
