@@ -23,13 +23,28 @@ bool IsOneOf(NodeKind kind, std::initializer_list<NodeKind> kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
+// A switch rather than a list: every node built is linked through this test.
 bool IsOperatorKind(NodeKind kind) {
-    using K = NodeKind;
-    return IsOneOf(kind, {K::AdditionExpression, K::AndExpression, K::AssignmentExpression,
-                          K::DivisionExpression, K::EqualsExpression, K::GreaterThanExpression,
-                          K::GreaterThanOrEqualExpression, K::InExpression, K::LessThanExpression,
-                          K::LessThanOrEqualExpression, K::MultiplicationExpression, K::NotEqualsExpression,
-                          K::OrExpression, K::SubtractionExpression, K::DividerExpression});
+    switch (kind) {
+    case NodeKind::AdditionExpression:
+    case NodeKind::AndExpression:
+    case NodeKind::AssignmentExpression:
+    case NodeKind::DivisionExpression:
+    case NodeKind::EqualsExpression:
+    case NodeKind::GreaterThanExpression:
+    case NodeKind::GreaterThanOrEqualExpression:
+    case NodeKind::InExpression:
+    case NodeKind::LessThanExpression:
+    case NodeKind::LessThanOrEqualExpression:
+    case NodeKind::MultiplicationExpression:
+    case NodeKind::NotEqualsExpression:
+    case NodeKind::OrExpression:
+    case NodeKind::SubtractionExpression:
+    case NodeKind::DividerExpression:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsBlockKeywordKind(NodeKind kind) {
@@ -143,7 +158,7 @@ Expression* Expression::Check(Line&) {
 }
 
 void Expression::SetValue(Value* newValue) {
-    value.reset(newValue);
+    value = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
 }
 
 Expression* Expression::GetCheckResult() const {

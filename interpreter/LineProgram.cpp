@@ -71,6 +71,10 @@ void OperandOf(const Entry& entry, LineProgram::Operand& operand) {
     }
 }
 
+bool IsVariable(const Entry& entry) {
+    return entry.item != nullptr && entry.item->Is(NodeKind::VariableExpression);
+}
+
 // The integer arithmetic of an arithmetic step.
 int64_t Wrap(Kind kind, int64_t a, int64_t b) {
     switch (kind) {
@@ -439,6 +443,15 @@ void LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std:
             continue;
         }
         AndPart reduced{static_cast<int32_t>(steps_.size()), 0, {}, nullptr};
+        if (i == first + 1 && IsVariable(line[first])) {
+            // A part that is one variable runs no step: the "and" reads the variable where it
+            // stands, when the part's turn comes, as it reads a step's result.
+            reduced.stepsEnd = reduced.stepsBegin;
+            OperandOf(line[first], reduced.result);
+            andParts_.push_back(reduced);
+            first = i + 1;
+            continue;
+        }
         const std::vector<Entry> left =
             Reduce(std::vector<Entry>(line.begin() + static_cast<std::ptrdiff_t>(first),
                                       line.begin() + static_cast<std::ptrdiff_t>(i)),

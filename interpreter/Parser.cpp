@@ -1,9 +1,65 @@
 #include "interpreter/Parser.h"
 
 #include "helpers/Exception.h"
+#include "interpreter/TextCase.h"
 #include "interpreter/TokenPrototypes.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
 namespace Larkwheel {
+
+namespace {
+
+// The prototypes an entity may match, in their order: those that may match any entity and those
+// whose first character the entity begins with (see Token::FirstCharacter). Most prototypes
+// cannot match most entities, and a line of many terms would otherwise ask each of them about
+// every term; the list for a character is made when an entity first begins with it.
+class PrototypesByFirstCharacter {
+public:
+    explicit PrototypesByFirstCharacter(const std::vector<Token*>& prototypes) : prototypes_(prototypes) {
+        firstCharacters_.reserve(prototypes.size());
+        for (const Token* prototype : prototypes) {
+            firstCharacters_.push_back(prototype->FirstCharacter());
+        }
+    }
+
+    const std::vector<Token*>& For(std::u16string_view text) {
+        const char16_t begins = text.empty() ? u'\0' : ToLowerAscii(text[0]);
+        if (begins < ascii_.size()) {
+            std::optional<std::vector<Token*>>& listed = ascii_[begins];
+            if (!listed) {
+                listed = List(begins);
+            }
+            return *listed;
+        }
+        auto found = others_.find(begins);
+        if (found == others_.end()) {
+            found = others_.emplace(begins, List(begins)).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::vector<Token*> List(char16_t begins) const {
+        std::vector<Token*> listed;
+        for (size_t i = 0; i < prototypes_.size(); ++i) {
+            if (firstCharacters_[i] == u'\0' || firstCharacters_[i] == begins) {
+                listed.push_back(prototypes_[i]);
+            }
+        }
+        return listed;
+    }
+
+    const std::vector<Token*>& prototypes_;
+    std::vector<char16_t> firstCharacters_;
+    std::array<std::optional<std::vector<Token*>>, 128> ascii_;
+    std::unordered_map<char16_t, std::vector<Token*>> others_;
+};
+
+} // namespace
 
 Parser::Parser() = default;
 
@@ -56,12 +112,13 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         starts += entity->isBlank ? 0 : 1;
     }
     tokens.reserve(tokens.size() + starts);
+    PrototypesByFirstCharacter candidates(prototypes);
     for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
         if (entity->isBlank) {
             continue;
         }
         Token* made = nullptr;
-        for (Token* prototype : prototypes) {
+        for (Token* prototype : candidates.For(entity->View())) {
             try {
                 made = prototype->Match(this, entity);
             } catch (const Helper::Exception& failure) {

@@ -26,6 +26,10 @@ public:
     // Returns a new token when the entity under the cursor starts a token of this kind, leaving the
     // cursor on the last entity consumed; null (cursor untouched) otherwise. Some kinds throw.
     virtual Token* Match(ParseContext* parser, Entity*& cursor) = 0;
+    // The character every entity this kind matches begins with, an ASCII letter in lower case (an
+    // entity's first letter is compared folded), or 0 when it may begin with any: the parser does
+    // not ask a prototype about an entity it cannot match.
+    virtual char16_t FirstCharacter() const { return 0; }
     virtual std::u16string GetTypeName() const = 0;
     // Builds the token's expression node attached to `context` and returns the token to continue
     // with (null when the token list has ended). A second call builds nothing and returns the

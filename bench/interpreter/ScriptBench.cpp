@@ -4,7 +4,11 @@
 // was done. The benchmark driver (run.py) compares the figures with the same work done by python3
 // and lua5.4.
 //
-//   interpreter_script_bench <script> [--parse-only] [--no-trace] [--look-at-log-name]
+//   interpreter_script_bench <script> [--parse-only] [--run-twice] [--no-trace] [--look-at-log-name]
+//
+// A line works out its steps at its first run, so the first run includes compiling the script's
+// lines; --run-twice runs the parsed script a second time and prints that run's time as well
+// ("run2_ns=<n>"), the run of lines already compiled.
 //
 // Every built-in function family is there. The helper log goes to <script>.log; --no-trace turns
 // its per-call entries off, so that a call's share of the log can be told apart, and
@@ -82,16 +86,18 @@ int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr
-            << "usage: interpreter_script_bench <script> [--parse-only] [--no-trace] [--look-at-log-name]\n";
+        std::cerr << "usage: interpreter_script_bench <script> [--parse-only] [--run-twice] [--no-trace] "
+                     "[--look-at-log-name]\n";
         return 2;
     }
     bool parseOnly = false;
+    bool runTwice = false;
     bool trace = true;
     bool watchLogName = true;
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
         parseOnly = parseOnly || option == "--parse-only";
+        runTwice = runTwice || option == "--run-twice";
         trace = trace && option != "--no-trace";
         watchLogName = watchLogName && option != "--look-at-log-name";
     }
@@ -114,7 +120,13 @@ int main(int argc, char** argv) {
             parser.Run();
             runNs = NanosecondsSince(start);
         }
-        std::cout << "parse_ns=" << parseNs << " run_ns=" << runNs << " peak_kib=" << PeakKiB() << "\n";
+        std::cout << "parse_ns=" << parseNs << " run_ns=" << runNs;
+        if (runTwice && !parseOnly && !parser.error.error) {
+            start = std::chrono::steady_clock::now();
+            parser.Run();
+            std::cout << " run2_ns=" << NanosecondsSince(start);
+        }
+        std::cout << " peak_kib=" << PeakKiB() << "\n";
     } catch (const Helper::Exception& failure) {
         std::cerr << Helper::WideToUtf8(failure.message) << "\n";
         return 1;

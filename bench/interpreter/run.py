@@ -4,7 +4,7 @@
     bench/interpreter/setup.sh                      # once: installs lua5.4
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKWHEEL_BUILD_BENCH=ON
     cmake --build build/bench --target interpreter_script_bench
-    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines]
+    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line]
 
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
@@ -13,6 +13,15 @@ pass) and runs nothing. Every other workload leaves its answer in `result` and t
 with an error when a language's answer is not the expected one. The call workload runs twice,
 with and without the helper log's entry per built-in call, to show what the entry costs. Lua has
 no XML reader, so the XML walk is compared with python3 only.
+
+The row of one line of 5 000 terms joined by "and" is followed by two rows that say what each side
+does with its compile and without it. Larkwheel compiles a line into its steps at its first run, so
+its first row's time (the first run, after the parse and check) includes that compile while
+CPython's leaves out the compile of its function. "with compile" gives Larkwheel's parse, check
+and first run against CPython's `compile()` of the source and the run of the code it made (and
+Lua's `load()` and run); "compiled" gives Larkwheel's second run of the same parsed script (its
+lines' steps already made) against the run of CPython's and Lua's compiled code. --and-line runs
+only these three rows.
 
 Then come single lines of 10^4, 10^5 and 10^6 terms (Larkwheel alone: CPython's compiler gives up
 on such a line with a RecursionError): the parse with its check and the run per term, the peak
@@ -119,8 +128,9 @@ def parse_lines(n):
     return {"larkwheel": "\r\n".join(lark), "python": "\n".join(py), "lua": "\n".join(lua)}, None
 
 
-# One statement of n terms whose operators take turns ("*" before "+" and "-"), and one of n texts
-# and numbers joined by "+"; the expected results are worked out here.
+# One statement of n terms whose operators take turns ("*" before "+" and "-"), one of n texts
+# and numbers joined by "+" and one of n variables joined by "and"; the expected results are worked
+# out here.
 def long_arithmetic_line(n):
     operators = ["+", "*", "-", "+", "*", "*", "-"]
     terms = ["3"]
@@ -140,11 +150,16 @@ def long_text_line(n):
     return "$s = " + " + ".join(terms) + "\r\n$result = String.Length($s)\r\n", str(n)
 
 
+def long_and_line(n):
+    return and_line(n)[0]["larkwheel"], "true"
+
+
 def long_lines(bench, folder):
     print(f"\n{'one line of n terms':34} {'n':>9} {'parse+check':>14} {'run':>13} {'peak MiB':>9} "
           f"{'x time of n/10':>15}")
     for name, make in (("arithmetic (+ - * by priority)", long_arithmetic_line),
-                       ("texts and numbers joined by +", long_text_line)):
+                       ("texts and numbers joined by +", long_text_line),
+                       ("variables joined by and", long_and_line)):
         previous = None
         for n in (10**4, 10**5, 10**6):
             text, expected = make(n)
@@ -176,6 +191,23 @@ def python_timed(body, parse_only):
             "print('run_ns=%d' % (time.perf_counter_ns() - t))\nprint('result=%s' % result)\n" + PYTHON_PEAK)
 
 
+# The peer programs of a workload whose compile is timed apart: the compile of the source (the
+# function that does the work) and the run of the code it made, each between two marks.
+def python_compiled(body):
+    source = "def work():\n" + "".join("    " + line + "\n" for line in body.splitlines()) + "    return result\n"
+    return ("import time\nsrc = " + repr(source) + "\nt = time.perf_counter_ns()\n"
+            "code = compile(src, 'bench', 'exec')\nc = time.perf_counter_ns()\nspace = {}\n"
+            "exec(code, space)\nresult = space['work']()\ne = time.perf_counter_ns()\n"
+            "print('compile_ns=%d run_ns=%d' % (c - t, e - c))\nprint('result=%s' % result)\n" + PYTHON_PEAK)
+
+
+def lua_compiled(body):
+    return ("local src = [==[" + body + "\nreturn result\n]==]\nlocal t = os.clock()\n"
+            "local work = assert(load(src))\nlocal c = os.clock()\nlocal result = work()\nlocal e = os.clock()\n"
+            "print(string.format('compile_ns=%.0f run_ns=%.0f', (c - t) * 1e9, (e - c) * 1e9))\n"
+            "print('result=' .. tostring(result))\n" + LUA_PEAK)
+
+
 def lua_timed(body, parse_only):
     if parse_only:
         return ("local src = [==[" + body + "]==]\nlocal t = os.clock()\nassert(load(src))\n"
@@ -198,12 +230,37 @@ def run(command, expected):
     return figures
 
 
+# The rows of a workload timed with its compile and without it (see the docstring).
+COMPILE_SPLIT = "Line of 5000 terms joined by and"
+
+
+def compile_rows(bench, folder, n, sources, expected, options):
+    paths = {}
+    for language, text in (("larkwheel", sources["larkwheel"]), ("python", python_compiled(sources["python"])),
+                           ("lua", lua_compiled(sources["lua"]))):
+        paths[language] = os.path.join(folder, language + "-compiled.src")
+        with open(paths[language], "w", encoding="utf-8") as out:
+            out.write(text)
+    lark = run([bench, paths["larkwheel"], "--run-twice"] + options, expected)
+    py = run([sys.executable, paths["python"]], expected)
+    lua = run(["lua5.4", paths["lua"]], expected)
+    rows = (("  with compile: lw parse+check+run", lark["parse_ns"] + lark["run_ns"],
+             py["compile_ns"] + py["run_ns"], lua["compile_ns"] + lua["run_ns"]),
+            ("  compiled: lw 2nd run, peers' run", lark["run2_ns"], py["run_ns"], lua["run_ns"]))
+    for name, lark_ns, py_ns, lua_ns in rows:
+        lark_ns, py_ns, lua_ns = lark_ns / n, py_ns / n, lua_ns / n
+        print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_ns:>10.1f} ns "
+              f"{lark_ns / py_ns:>6.2f} {lark_ns / lua_ns:>6.2f}   {lark['peak_kib']} / {py['peak_kib']} / "
+              f"{lua['peak_kib']}", flush=True)
+
+
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--long-lines"):
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in ("--long-lines", "--and-line")):
         sys.exit(__doc__)
     bench = sys.argv[1]
+    only = sys.argv[2] if len(sys.argv) == 3 else None
     with tempfile.TemporaryDirectory() as folder:
-        if len(sys.argv) == 3:
+        if only == "--long-lines":
             long_lines(bench, folder)
             return
         xml_path = os.path.join(folder, "walk.xml")
@@ -218,9 +275,11 @@ def main():
             ("Calls (String.Length, .Contains)", 10**5, function_calls(10**5), False, []),
             ("  the same, no log entries", 10**5, function_calls(10**5), False, ["--no-trace"]),
             ("XML walk (ForEach over nodes)", 10**4, xml_walk(10**4, xml_path), False, []),
-            ("Line of 5000 terms joined by and", 5000, and_line(5000), False, []),
+            (COMPILE_SPLIT, 5000, and_line(5000), False, []),
             ("Parse a script (per line)", 10**4, parse_lines(10**4), True, []),
         ]
+        if only == "--and-line":
+            workloads = [workload for workload in workloads if workload[0] == COMPILE_SPLIT]
         print(f"{'workload':34} {'n':>9} {'larkwheel':>13} {'python3':>13} {'lua5.4':>13} "
               f"{'x py':>6} {'x lua':>6}   peak KiB (lw / py / lua)")
         for name, n, (sources, expected), parse_only, options in workloads:
@@ -245,7 +304,10 @@ def main():
             print(f"{name:34} {n:>9} {lark_ns:>10.1f} ns {py_ns:>10.1f} ns {lua_text} "
                   f"{lark_ns / py_ns:>6.2f} {lua_ratio}   {lark['peak_kib']} / {py['peak_kib']} / "
                   f"{lua['peak_kib'] if lua else '-'}", flush=True)
-        long_lines(bench, folder)
+            if name == COMPILE_SPLIT:
+                compile_rows(bench, folder, n, sources, expected, options)
+        if only is None:
+            long_lines(bench, folder)
 
 
 if __name__ == "__main__":

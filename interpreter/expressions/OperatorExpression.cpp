@@ -27,18 +27,18 @@ Value* OperatorExpression::ValueOf(Expression* operand) {
     return missing.get();
 }
 
-void OperatorExpression::RequireType(Expression* operand, const char16_t* side, const std::u16string& name,
+void OperatorExpression::RequireType(Expression* operand, const char16_t* side, std::u16string_view name,
                                      std::initializer_list<const char16_t*> allowed,
-                                     const std::u16string& expected) {
+                                     std::u16string_view expected) {
     const std::u16string& type = TypeOf(operand);
     for (const char16_t* candidate : allowed) {
         if (type == candidate) {
             return;
         }
     }
-    throw Helper::Exception(std::u16string(side) + u" side of the '" + name +
-                            u"' operation must resolve to " + expected + u" data type instead of '" + type +
-                            u"'.");
+    std::u16string message(side);
+    message.append(u" side of the '").append(name).append(u"' operation must resolve to ").append(expected);
+    throw Helper::Exception(message.append(u" data type instead of '").append(type).append(u"'."));
 }
 
 void OperatorExpression::ConsumeOperands(Expression* left, Expression* right) {

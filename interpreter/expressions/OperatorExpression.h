@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace Larkwheel {
 
@@ -25,9 +26,10 @@ protected:
     // to be read only.
     static Value* ValueOf(Expression* operand);
     // Throws `side` + " side of the '" + name + "' operation must resolve to " + `expected` +
-    // " data type instead of '" + type + "'." unless the operand's type is one of `allowed`.
-    static void RequireType(Expression* operand, const char16_t* side, const std::u16string& name,
-                            std::initializer_list<const char16_t*> allowed, const std::u16string& expected);
+    // " data type instead of '" + type + "'." unless the operand's type is one of `allowed`. The
+    // texts are views: every operator of a script is checked, and only a failure writes them.
+    static void RequireType(Expression* operand, const char16_t* side, std::u16string_view name,
+                            std::initializer_list<const char16_t*> allowed, std::u16string_view expected);
     // Marks the left operand, the operator and the right operand used up.
     void ConsumeOperands(Expression* left, Expression* right);
 };

@@ -6,7 +6,7 @@ namespace {
 
 void InitializeResult(ResultExpression* result, NodeKind origin, Value* value) {
     result->SetOriginKind(origin);
-    result->value.reset(value);
+    result->value = value != nullptr ? ShareValue(value) : nullptr; // the count block from the pools
 }
 
 // A group's result stands for the first result inside the group.

@@ -6,10 +6,6 @@
 
 namespace Larkwheel::TreeBuilding {
 
-std::u16string TokenText(const Token* token) {
-    return token->entity->GetText();
-}
-
 Token* SkipCommentTokens(Token* first) {
     Token* token = first;
     while (token != nullptr && token->expression != nullptr && token->expression->IsComment()) {
@@ -39,7 +35,8 @@ bool StartsNewStatement(Expression* item) {
 
 Token* TakeInUntil(Token* continuation, Expression* predecessor, const std::u16string& closing,
                    const std::u16string& missingClosing, std::vector<Expression*>* statements) {
-    while (TokenText(continuation) != closing) {
+    // Every token of the group or block is compared: its entity's text is read where it stands.
+    while (continuation->entity->View() != closing) {
         Token* token = continuation;
         continuation = token->CreateExpression(predecessor);
         Expression* built = token->expression;

@@ -10,9 +10,6 @@
 // Steps shared by the nodes that take in the tokens after their own while the tree is built.
 namespace Larkwheel::TreeBuilding {
 
-// The text of a token's first entity.
-std::u16string TokenText(const Token* token);
-
 // The first expression built from `first` or, when that is a comment, from the tokens after it
 // (the comment built them); null when none was built.
 Expression* FirstNonComment(Token* first);

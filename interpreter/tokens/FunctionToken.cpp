@@ -4,6 +4,7 @@
 #include "interpreter/Entity.h"
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/ParseContext.h"
+#include "interpreter/TextCase.h"
 #include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/tokens/TokenMatching.h"
 
@@ -37,6 +38,10 @@ Token* Function::Match(ParseContext* parser, Entity*& cursor) {
     Token* made = new Function(parser, cursor, *this);
     cursor = name;
     return made;
+}
+
+char16_t Function::FirstCharacter() const {
+    return functionNamespace.empty() ? u'\0' : ToLowerAscii(functionNamespace[0]);
 }
 
 Token* Function::CreateExpression(Expression* context) {

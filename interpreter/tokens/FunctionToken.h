@@ -13,6 +13,8 @@ public:
     // A prototype describing `function`.
     explicit Function(const FunctionTemplate& function);
     Token* Match(ParseContext* parser, Entity*& cursor) override;
+    // The namespace's first letter: the namespace is matched in any letter case.
+    char16_t FirstCharacter() const override;
     std::u16string GetTypeName() const override { return u"function"; }
     const char16_t* Description() const override { return u"Namespace.Function"; }
     Token* CreateExpression(Expression* context) override;

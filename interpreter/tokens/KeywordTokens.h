@@ -18,6 +18,7 @@ public:
         bool matches = cursor->isIdentifier && TokenMatching::IsWordNoCase(cursor, Self::kWord);
         return matches ? new Self(parser, cursor) : nullptr;
     }
+    char16_t FirstCharacter() const override { return Self::kWord[0]; }
     std::u16string GetTypeName() const override { return Self::kWord; }
     Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, true); }
     std::u16string GetHelpKeyword() const override { return Self::kHelpKeyword; }

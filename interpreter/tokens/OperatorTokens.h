@@ -44,6 +44,8 @@ public:
         }
         return nullptr;
     }
+    // Symbols are no letters, and words are written in lower case.
+    char16_t FirstCharacter() const override { return Self::kText[0]; }
     std::u16string GetTypeName() const override { return Self::kTypeName; }
     Token* CreateExpression(Expression* context) override { return BuildOnce<Node>(context, false); }
 

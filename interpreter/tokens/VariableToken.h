@@ -12,6 +12,7 @@ public:
     explicit Variable(ParseContext* parser = nullptr, Entity* entity = nullptr, std::u16string_view name = {})
         : Token(parser, entity), variableName(name) {}
     Token* Match(ParseContext* parser, Entity*& cursor) override;
+    char16_t FirstCharacter() const override { return u'$'; }
     std::u16string GetTypeName() const override { return u"variable"; }
     const char16_t* Description() const override { return u"Variable"; }
     Token* CreateExpression(Expression* context) override;
@@ -27,6 +28,7 @@ public:
     explicit Property(ParseContext* parser = nullptr, Entity* entity = nullptr, std::u16string name = {})
         : Token(parser, entity), propertyName(std::move(name)) {}
     Token* Match(ParseContext* parser, Entity*& cursor) override;
+    char16_t FirstCharacter() const override { return u':'; }
     std::u16string GetTypeName() const override { return u"property"; }
     const char16_t* Description() const override { return u"Property"; }
     Token* CreateExpression(Expression* context) override;

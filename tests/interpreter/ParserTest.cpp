@@ -1,5 +1,6 @@
 #include "TestFunctions.h"
 #include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/LarkwheelParser.h"
 #include "interpreter/TokenPrototypes.h"
@@ -75,6 +76,39 @@ TEST_F(ParserTest, TokenKindsFollowThePrototypeOrder) {
                      u"semicolon", u"string_const", u"line_comment"}));
     EXPECT_EQ(TokenTypes(u"test.ECHO $m:Subject /* c */"),
               (Types{u"function", u"variable", u"property", u"multiline_comment"}));
+}
+
+// The tokenizer asks a prototype only about entities that begin with its first character: no
+// prototype may match, or fail on, an entity that begins otherwise. Every prototype, the registered
+// functions' and properties' among them, meets entities of every kind and letter case.
+TEST_F(ParserTest, APrototypeMatchesOnlyEntitiesBeginningWithItsFirstCharacter) {
+    LarkwheelParser parser;
+    Entity* first = parser.BuildEntities(
+        u"$a = 1 == 2 <= 3 >= 4 < 5 > 6 + 7 - 8 * 9 / 10 and AND Or not NOT If ELSEIF else ForEach in "
+        u"WHILE true FALSE ( ) { } , ; \"s\" // c\r\n/* c */ test.ECHO TEST.Echo Test.Count $m:Subject : "
+        u"iffy $ andy notes x.y _z 1.5 -2 \u00e9t\u00e9 \u00c9T\u00c9");
+    const std::vector<Token*>& prototypes = TokenPrototypeList();
+    size_t asked = 0;
+    for (Entity* entity = first; entity != nullptr; entity = entity->Next()) {
+        const std::u16string text = entity->GetText();
+        if (entity->isBlank || text.empty()) {
+            continue;
+        }
+        const char16_t begins = text[0] >= u'A' && text[0] <= u'Z' ? char16_t(text[0] + 32) : text[0];
+        for (Token* prototype : prototypes) {
+            const char16_t expected = prototype->FirstCharacter();
+            if (expected == u'\0' || expected == begins) {
+                continue;
+            }
+            ++asked;
+            Entity* cursor = entity;
+            Token* made = nullptr;
+            const std::string kind = Helper::WideToUtf8(prototype->GetTypeName());
+            EXPECT_NO_THROW(made = prototype->Match(&parser, cursor)) << kind;
+            EXPECT_EQ(made, nullptr) << kind << " matched '" << Helper::WideToUtf8(text) << "'";
+        }
+    }
+    EXPECT_GT(asked, prototypes.size()); // the skipped prototypes were asked
 }
 
 TEST_F(ParserTest, NamedConstantsBecomeNumbers) {
