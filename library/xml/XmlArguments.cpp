@@ -13,7 +13,8 @@ HandleClass& CheckedHandleArgument(const FunctionTemplate& function, size_t posi
     if (argument == nullptr || argument->Type() != type) {
         ThrowFunctionError(function, u"missing or invalid input argument '" + type + u"'.");
     }
-    HandleClass* handle = HandleArgument<HandleClass>(argument);
+    // The type is the handle type itself, so the handle object is all there is left to test.
+    auto* handle = dynamic_cast<HandleClass*>(argument->GetHandle());
     if (handle == nullptr || !handle->IsValid()) {
         ThrowFunctionError(function, u"invalid input argument '" + type + u"'.");
     }
@@ -43,8 +44,9 @@ XmlDocumentHandleObject& LiveDocumentArgument(const FunctionTemplate& function, 
     return *handle;
 }
 
-std::u16string TextArgument(const FunctionTemplate& function, size_t position, std::u16string_view name) {
-    return RequireNamedArgument(function, position, name, TypeNames::String).GetText();
+const std::u16string& TextArgument(const FunctionTemplate& function, size_t position,
+                                   std::u16string_view name) {
+    return RequireNamedArgument(function, position, name, TypeNames::String).Text();
 }
 
 } // namespace Larkwheel::Library::Xml
