@@ -2,6 +2,9 @@
 
 #include "library/common/Arguments.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace Larkwheel::Library::Xml {
 
 namespace {
@@ -13,8 +16,13 @@ HandleClass& CheckedHandleArgument(const FunctionTemplate& function, size_t posi
     if (argument == nullptr || argument->Type() != type) {
         ThrowFunctionError(function, u"missing or invalid input argument '" + type + u"'.");
     }
-    // The type is the handle type itself, so the handle object is all there is left to test.
-    auto* handle = dynamic_cast<HandleClass*>(argument->GetHandle());
+    // The type is the handle type itself, so the handle object is all there is left to test; the
+    // handle classes are final, so an object of the class is one of exactly its type.
+    static_assert(std::is_final_v<HandleClass>);
+    HandleObject* object = argument->GetHandle();
+    auto* handle = object != nullptr && typeid(*object) == typeid(HandleClass)
+                       ? static_cast<HandleClass*>(object)
+                       : nullptr;
     if (handle == nullptr || !handle->IsValid()) {
         ThrowFunctionError(function, u"invalid input argument '" + type + u"'.");
     }
