@@ -6,6 +6,7 @@
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/SharedValues.h"
+#include "platform/FaultGuard.h"
 #include "platform/LastError.h"
 
 #include <cxxabi.h>
@@ -26,11 +27,38 @@ Value* FunctionTemplate::GetArgument(size_t position) const {
     return arguments[position - 1].get();
 }
 
-std::shared_ptr<Value> FunctionTemplate::PassedArgument(const std::shared_ptr<Value>& value) {
-    if (value->IsPlainScalar()) {
-        return value;
+void FunctionTemplate::CopyArgumentsItMayChange() {
+    for (std::shared_ptr<Value>& argument : arguments) {
+        if (argument != nullptr && !argument->IsPlainScalar()) {
+            argument = ShareValue(Value::Clone(argument.get()));
+        }
     }
-    return ShareValue(Value::Clone(value.get()));
+}
+
+Value* FunctionTemplate::ReusableResult(ValueKind kind) const {
+    Value* last = lastResult_.get();
+    if (last == nullptr || lastResult_.use_count() != 1 || last->Kind() != kind || !last->IsPlainScalar()) {
+        return nullptr;
+    }
+    return last;
+}
+
+void FunctionTemplate::SetNumericResult(int64_t number) {
+    if (Value* reused = ReusableResult(ValueKind::Numeric)) {
+        reused->SetInteger(number); // the same text and readings as a new number made from it
+    } else {
+        lastResult_ = ShareValue(Value::CreateNumericFromInt64(number));
+    }
+    result = lastResult_;
+}
+
+void FunctionTemplate::SetStringResult(std::u16string text) {
+    if (Value* reused = ReusableResult(ValueKind::String)) {
+        reused->SetText(std::move(text));
+    } else {
+        lastResult_ = ShareValue(Value::CreateString(std::move(text)));
+    }
+    result = lastResult_;
 }
 
 void FunctionTemplate::FinishCall() {
@@ -59,35 +87,44 @@ void FunctionTemplate::RecordUnexpectedFailure(const std::u16string& text) {
     Helper::Log::Instance().LogError(message);
 }
 
-void FunctionTemplate::Invoke() {
+void FunctionTemplate::ExecuteReportingFailures() {
     Helper::Log& log = Helper::Log::Instance();
+    if (log.GetLevel() == 0) {
+        if (traceText != nullptr) {
+            log.WriteEntry(Helper::LogEntryType::Trace, *traceText);
+        } else {
+            log.LogTrace(DescribeSignature());
+        }
+    }
+    Platform::SetLastError(0);
+    Execute();
+    if (errorObject == nullptr || !errorObject->error) {
+        if (win32ErrorCode != 0) {
+            throw Helper::Exception(Helper::GetErrorText(win32ErrorCode));
+        }
+        Helper::ThrowLastError();
+    }
+}
+
+void FunctionTemplate::Invoke() {
     try {
-        Helper::RestoreSeTranslator restore(Helper::SetSeTranslator(Helper::TranslateStructuredException));
-        Helper::RunTranslatingFaults([this, &log] {
-            if (log.GetLevel() == 0) {
-                if (traceText != nullptr) {
-                    log.WriteEntry(Helper::LogEntryType::Trace, *traceText);
-                } else {
-                    log.LogTrace(DescribeSignature());
-                }
-            }
-            Platform::SetLastError(0);
-            Execute();
-            if (errorObject == nullptr || !errorObject->error) {
-                if (win32ErrorCode != 0) {
-                    throw Helper::Exception(Helper::GetErrorText(win32ErrorCode));
-                }
-                Helper::ThrowLastError();
-            }
-        });
+        // The fault guard is set up straight, and a fault it catches becomes the SE_Exception the
+        // structured-exception translator would throw for it, without a translator installed and
+        // put back around every call.
+        const uint32_t fault = Platform::RunCatchingFaults(
+            [](void* function) { static_cast<FunctionTemplate*>(function)->ExecuteReportingFailures(); },
+            this);
+        if (fault != 0) {
+            Helper::TranslateStructuredException(fault, nullptr);
+        }
     } catch (const Helper::SE_Exception& failure) {
         std::string code = std::to_string(failure.seCode);
         std::u16string text = failure.message + u": " + std::u16string(code.begin(), code.end());
         RecordFailure(text);
-        log.LogError(text);
+        Helper::Log::Instance().LogError(text);
     } catch (const Helper::Exception& failure) {
         RecordFailure(failure.message);
-        log.LogError(failure.message);
+        Helper::Log::Instance().LogError(failure.message);
     } catch (const std::bad_alloc&) {
         RecordUnexpectedFailure(u"not enough memory to complete the call.");
     } catch (const std::exception& failure) {

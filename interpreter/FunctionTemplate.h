@@ -19,7 +19,8 @@ namespace Larkwheel {
 // and hands its result to the call. A plain argument (text, number, boolean, date) is the
 // script's own value, shared for the call: functions read their arguments and change none of
 // those. Arguments with parts of their own (elements, properties, a handle) are deep copies,
-// which a function may change (closing a handle).
+// which a function may change (closing a handle), unless the function only reads its arguments
+// (OnlyReadsArguments): then they are the script's own values too.
 class FunctionTemplate {
 public:
     FunctionTemplate() = default;
@@ -51,6 +52,11 @@ public:
     // function's class that a call leaves set): such a function gets a fresh instance for every
     // run of a call; the others run again on the instance their call kept.
     virtual bool KeepsStateBetweenCalls() const { return false; }
+    // Whether Execute only reads its arguments: it changes none of them (no text, element,
+    // property or handle of the value itself) and keeps none after the call. Such a function is
+    // handed the script's own values, shared, even those with elements, properties or a handle,
+    // where the others get deep copies of those.
+    virtual bool OnlyReadsArguments() const { return false; }
     // DLL file names a stand-alone executable needs beside it for this function.
     virtual std::vector<std::u16string> GetDependencyDlls() const { return {}; }
     // position counts from 1. The base compares the type names exactly.
@@ -73,7 +79,11 @@ public:
     // The argument at `position` (counted from 1), or null when the script left it out.
     Value* GetArgument(size_t position) const;
     void SetResult(Value* value) { result = ShareValue(value); }
-    void SetStringResult(std::u16string text) { SetResult(Value::CreateString(std::move(text))); }
+    // A number or a text as the result, the same as a new value made from it. The value this
+    // instance gave its last call is written over in place when nothing else holds it any more,
+    // so that a call run again and again makes no value per run.
+    void SetNumericResult(int64_t number);
+    void SetStringResult(std::u16string text);
     // The process's shared "true" or "false", as comparisons give them: no value is made per call.
     void SetBoolResult(bool value);
     // Hands the result (null when none was set) to the caller.
@@ -89,9 +99,11 @@ public:
     void RememberTraceText();
 
     ArgumentValues arguments;
-    // What a call hands a function for an argument value: the value itself when it is plain, else
-    // a deep copy.
-    static std::shared_ptr<Value> PassedArgument(const std::shared_ptr<Value>& value);
+    // What a call hands a function for an argument value at first: the value itself, shared.
+    // CopyArgumentsItMayChange then gives a function that may change its arguments deep copies of
+    // those with elements, properties or a handle.
+    static const std::shared_ptr<Value>& PassedArgument(const std::shared_ptr<Value>& value) { return value; }
+    void CopyArgumentsItMayChange();
     // Shared like every value the script holds: never changed in place while another holds it.
     std::shared_ptr<Value> result;
     ErrorObject* errorObject = nullptr;
@@ -110,6 +122,14 @@ protected:
 
 private:
     std::string ownTraceText_;
+    // The value SetNumericResult or SetStringResult gave the last call, for the next one to write
+    // over when nothing else holds it.
+    std::shared_ptr<Value> lastResult_;
+    // lastResult_ when only this instance holds it and it is a plain value of `kind`, else null.
+    Value* ReusableResult(ValueKind kind) const;
+    // Execute with the call's trace entry before it, turning a failure it reports through
+    // win32ErrorCode or the thread's last error into an exception.
+    void ExecuteReportingFailures();
     void RecordFailure(const std::u16string& message);
     // A failure of none of the documented kinds: the function's prefix and `text`, also logged.
     void RecordUnexpectedFailure(const std::u16string& text);

@@ -65,13 +65,19 @@ const FunctionTemplate& FunctionCall::RegisteredTemplate() {
     FunctionRegistry& registry = FunctionRegistry::Instance();
     if (template_ == nullptr || templateGeneration_ != registry.Generation()) {
         const FunctionNameToken& function = FunctionToken();
-        keptInstance_.reset();
+        if (running_) {
+            dropKeptInstance_ = true; // the run using it lets go of it when it ends
+        } else {
+            keptInstance_.reset();
+        }
         template_ = registry.Find(function.functionNamespace, function.functionName);
         if (template_ == nullptr) {
             // Throws the registry's own message for the namespace or function that is missing.
             std::unique_ptr<FunctionTemplate>(registry.CreateInstance(
                 function.functionNamespace, function.functionName, parser->explicitSecurity, &parser->error));
         }
+        keepsState_ = template_->KeepsStateBetweenCalls();
+        onlyReadsArguments_ = template_->OnlyReadsArguments();
         templateGeneration_ = registry.Generation();
     }
     return *template_;
@@ -82,22 +88,6 @@ std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
     std::unique_ptr<FunctionTemplate> instance(registered.New(parser->explicitSecurity, &parser->error));
     instance->traceText = registered.traceText;
     return instance;
-}
-
-std::unique_ptr<FunctionTemplate> FunctionCall::TakeInstance() {
-    RegisteredTemplate();
-    if (keptInstance_ == nullptr) {
-        return CreateInstance();
-    }
-    keptInstance_->securityFlag = parser->explicitSecurity;
-    return std::move(keptInstance_);
-}
-
-void FunctionCall::KeepInstance(std::unique_ptr<FunctionTemplate> instance) {
-    if (!instance->KeepsStateBetweenCalls()) {
-        instance->FinishCall();
-        keptInstance_ = std::move(instance);
-    }
 }
 
 void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argument) const {
@@ -161,16 +151,43 @@ void FunctionCall::RunArguments(ArgumentValues& arguments) {
     }
 }
 
+std::shared_ptr<Value> FunctionCall::RunOn(FunctionTemplate& instance) {
+    RunArguments(instance.arguments);
+    if (!onlyReadsArguments_) {
+        instance.CopyArgumentsItMayChange();
+    }
+    instance.Invoke();
+    return instance.TakeResult();
+}
+
 std::shared_ptr<Value> FunctionCall::Call() {
     // The instance first, so that the arguments go straight into it; the check pass has already
-    // found the function, so making it cannot fail where running the arguments would not. A run
-    // that ends in an exception frees its instance; the next one makes a new one.
-    std::unique_ptr<FunctionTemplate> instance = TakeInstance();
-    RunArguments(instance->arguments);
-    instance->Invoke();
-    std::shared_ptr<Value> result = instance->TakeResult();
-    KeepInstance(std::move(instance));
-    return result;
+    // found the function, so making it cannot fail where running the arguments would not.
+    RegisteredTemplate();
+    if (running_ || keepsState_) {
+        std::unique_ptr<FunctionTemplate> instance = CreateInstance();
+        return RunOn(*instance);
+    }
+    if (keptInstance_ == nullptr) {
+        keptInstance_ = CreateInstance();
+    }
+    FunctionTemplate& instance = *keptInstance_;
+    instance.securityFlag = parser->explicitSecurity;
+    // However the run ends (a failing argument line throws), the instance is left as New made it.
+    struct RunScope {
+        FunctionCall& call;
+        FunctionTemplate& instance;
+        ~RunScope() {
+            instance.FinishCall();
+            call.running_ = false;
+            if (call.dropKeptInstance_) {
+                call.keptInstance_.reset();
+                call.dropKeptInstance_ = false;
+            }
+        }
+    } scope{*this, instance};
+    running_ = true;
+    return RunOn(instance);
 }
 
 Expression* FunctionCall::Evaluate(Line&) {

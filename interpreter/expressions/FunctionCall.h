@@ -30,19 +30,24 @@ public:
 private:
     const FunctionNameToken& FunctionToken() const;
     // The registry's template of the function, looked up by name only when the registry changed
-    // since the last look-up (which also lets go of the kept instance, made from the old one).
-    // Throws the registry's message when the function is not registered.
+    // since the last look-up (which also lets go of the kept instance, made from the old one, and
+    // notes what the runs need to know of the function). Throws the registry's message when the
+    // function is not registered.
     const FunctionTemplate& RegisteredTemplate();
     std::unique_ptr<FunctionTemplate> CreateInstance();
-    // The instance for a run: the kept one when there is one (a call run again from inside its own
-    // run gets a fresh one), else a new one.
-    std::unique_ptr<FunctionTemplate> TakeInstance();
-    // Keeps the instance of a finished run for the next one, when its function allows it.
-    void KeepInstance(std::unique_ptr<FunctionTemplate> instance);
+    // Runs the arguments and the function on `instance` and hands over the result.
+    std::shared_ptr<Value> RunOn(FunctionTemplate& instance);
     std::u16string QualifiedName() const { return text; }
     FunctionTemplate* template_ = nullptr;
     uint64_t templateGeneration_ = 0;
+    bool keepsState_ = false;
+    bool onlyReadsArguments_ = false;
+    // The instance the runs use, kept from one run to the next; `running_` while a run uses it, so
+    // that a call run again from inside its own run gets an instance of its own.
     std::unique_ptr<FunctionTemplate> keptInstance_;
+    bool running_ = false;
+    // Set when the registry changed while a run used the kept instance.
+    bool dropKeptInstance_ = false;
     // Passes copies of the argument values to `instance`, checking them against the declaration.
     void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
     // Runs the call's argument line and lists the values to hand the function.
@@ -50,7 +55,7 @@ private:
 };
 
 // What a call hands the function for the value of an argument's result item: the value the item
-// holds when it is plain, else a deep copy (see FunctionTemplate).
+// holds, shared, or a copy of a value the item reads from elsewhere (see FunctionTemplate).
 std::shared_ptr<Value> PassedValue(Expression& argument);
 
 } // namespace Larkwheel

@@ -75,7 +75,7 @@ public:
             ThrowFunctionError(*this, u"the DateTime is outside the range of presentable times.");
         }
         fields.weekday = Weekday(fields.local);
-        this->SetResult(Value::CreateNumericFromInt64(Field(fields)));
+        this->SetNumericResult(Field(fields));
     }
 
 protected:

@@ -70,7 +70,7 @@ void GetFileSize::Execute() {
     if (!Platform::GetFileAttributes(Utf8(path), attributes)) {
         win32ErrorCode = Platform::GetLastError();
     }
-    SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(attributes.size)));
+    SetNumericResult(static_cast<int64_t>(attributes.size));
 }
 
 void GetLastModifiedTime::Execute() {

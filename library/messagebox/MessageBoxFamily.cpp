@@ -70,7 +70,7 @@ public:
                                      ButtonStyle(buttons ? buttons->ToInt64() : 0) | Icon());
         // The box's own platform calls may leave a code behind; the call succeeded.
         Platform::SetLastError(0);
-        this->SetResult(Value::CreateNumericFromInt64(ScriptAnswer(answer)));
+        this->SetNumericResult(ScriptAnswer(answer));
     }
 
 protected:

@@ -45,6 +45,8 @@ template <typename Self>
 class StringFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"String"; }
+    // Every String function reads its arguments' texts and numbers and changes none of them.
+    bool OnlyReadsArguments() const override { return true; }
 };
 
 // String.Contains(SearchIn, Value) -> bool: whether Value occurs in SearchIn (case-sensitive).
@@ -85,8 +87,7 @@ public:
             start = static_cast<uint32_t>(startPos->ToInt64());
         }
         size_t found = searchIn.find(value, start);
-        SetResult(
-            Value::CreateNumericFromInt64(found == std::u16string::npos ? -1 : static_cast<int64_t>(found)));
+        SetNumericResult(found == std::u16string::npos ? -1 : static_cast<int64_t>(found));
     }
 };
 
@@ -152,7 +153,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override { return {u"Input"}; }
     void Execute() override {
         const std::u16string& input = RequiredText(*this, 1);
-        SetResult(Value::CreateNumericFromInt64(static_cast<int64_t>(input.size())));
+        SetNumericResult(static_cast<int64_t>(input.size()));
     }
 };
 

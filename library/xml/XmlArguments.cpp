@@ -2,6 +2,9 @@
 
 #include "library/common/Arguments.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace Larkwheel::Library::Xml {
 
 namespace {
@@ -13,7 +16,13 @@ HandleClass& CheckedHandleArgument(const FunctionTemplate& function, size_t posi
     if (argument == nullptr || argument->Type() != type) {
         ThrowFunctionError(function, u"missing or invalid input argument '" + type + u"'.");
     }
-    HandleClass* handle = HandleArgument<HandleClass>(argument);
+    // The type is the handle type itself, so the handle object is all there is left to test; the
+    // handle classes are final, so an object of the class is one of exactly its type.
+    static_assert(std::is_final_v<HandleClass>);
+    HandleObject* object = argument->GetHandle();
+    auto* handle = object != nullptr && typeid(*object) == typeid(HandleClass)
+                       ? static_cast<HandleClass*>(object)
+                       : nullptr;
     if (handle == nullptr || !handle->IsValid()) {
         ThrowFunctionError(function, u"invalid input argument '" + type + u"'.");
     }
@@ -43,8 +52,9 @@ XmlDocumentHandleObject& LiveDocumentArgument(const FunctionTemplate& function, 
     return *handle;
 }
 
-std::u16string TextArgument(const FunctionTemplate& function, size_t position, std::u16string_view name) {
-    return RequireNamedArgument(function, position, name, TypeNames::String).GetText();
+const std::u16string& TextArgument(const FunctionTemplate& function, size_t position,
+                                   std::u16string_view name) {
+    return RequireNamedArgument(function, position, name, TypeNames::String).Text();
 }
 
 } // namespace Larkwheel::Library::Xml

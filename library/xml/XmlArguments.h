@@ -32,6 +32,8 @@ Value& DocumentValueArgument(const FunctionTemplate& function, size_t position);
 XmlDocumentHandleObject& LiveDocumentArgument(const FunctionTemplate& function, size_t position);
 
 // A text parameter: present and of type exactly "string", else "missing input argument '<name>'.".
-std::u16string TextArgument(const FunctionTemplate& function, size_t position, std::u16string_view name);
+// The text is the argument's own, valid while the call runs.
+const std::u16string& TextArgument(const FunctionTemplate& function, size_t position,
+                                   std::u16string_view name);
 
 } // namespace Larkwheel::Library::Xml

@@ -10,10 +10,14 @@
 // nodes selected from them reach scripts as handle values (XmlHandleObjects.h).
 namespace Larkwheel::Library::Xml {
 
+// The functions work on documents through the handle objects and read their argument values
+// only, so a node handle passed in a loop is shared, never copied; DestroyXmlDocument, which
+// releases the handle of its argument, is the exception.
 template <typename Self>
 class XmlFunction : public LibraryFunction<Self> {
 public:
     std::u16string GetNamespace() const override { return u"Xml"; }
+    bool OnlyReadsArguments() const override { return true; }
 };
 
 // Xml.CreateXmlDocument(): a new document handle on a new empty document.
@@ -45,6 +49,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
+    bool OnlyReadsArguments() const override { return false; }
     void Execute() override;
 };
 

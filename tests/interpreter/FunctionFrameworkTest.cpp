@@ -163,6 +163,49 @@ TEST_F(FunctionFramework, EveryFailureChannelLandsInTheErrorObject) {
     }
 }
 
+// A call kept from one run to the next writes its number or text result over the value of its
+// last run only when nothing else holds that value; either way the result is what a new value
+// made from the number or text would be.
+TEST_F(FunctionFramework, AResultIsWrittenOverOnlyWhenNothingElseHoldsIt) {
+    struct Case {
+        const char16_t* function;
+        const char16_t* type;
+        const char16_t* results[3]; // of "abc", "abcdef", "abcdefgh"
+    } cases[] = {
+        {u"Size", u"numeric", {u"3", u"6", u"8"}},
+        {u"Twice", u"string", {u"abcabc", u"abcdefabcdef", u"abcdefghabcdefgh"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<FunctionTemplate> call(
+            FunctionRegistry::Instance().CreateInstance(u"Test", c.function, false, &errors));
+        auto run = [&call](const char16_t* text) {
+            call->arguments.emplace_back(Value::CreateString(text));
+            call->Invoke();
+            std::shared_ptr<Value> result = call->TakeResult();
+            call->FinishCall();
+            return result;
+        };
+        std::shared_ptr<Value> held = run(u"abc");
+        std::shared_ptr<Value> second = run(u"abcdef"); // the first is still held: a value of its own
+        EXPECT_NE(second.get(), held.get()) << c.function;
+        EXPECT_EQ(held->Text(), c.results[0]) << c.function;
+        EXPECT_EQ(second->Text(), c.results[1]) << c.function; // a number's text is written here
+        const Value* secondValue = second.get();
+        second.reset();
+        std::shared_ptr<Value> third = run(u"abcdefgh"); // nothing holds the second: written over
+        EXPECT_EQ(third.get(), secondValue) << c.function;
+        EXPECT_EQ(third->Type(), c.type);
+        EXPECT_EQ(third->Text(), c.results[2]) << c.function;
+        std::unique_ptr<Value> fresh(c.type == std::u16string(u"numeric")
+                                         ? Value::CreateNumericFromInt64(8)
+                                         : Value::CreateString(c.results[2]));
+        EXPECT_EQ(third->IntegerReading(), fresh->IntegerReading()) << c.function;
+        EXPECT_EQ(third->DoubleReading(), fresh->DoubleReading()) << c.function;
+        EXPECT_TRUE(third->IsPlainScalar());
+        EXPECT_FALSE(errors.error);
+    }
+}
+
 TEST_F(FunctionFramework, AHardwareFaultBecomesAScriptError) {
     auto call = FailCall(TestLibrary::kHardwareFault);
     call->Invoke();

@@ -198,6 +198,51 @@ public:
     void Execute() override { SetResult(Value::CreateHandle(u"Test", u"Thing", new TestHandleObject)); }
 };
 
+// Test.Twice(Value As string) -> string: the text twice, as a value the call may write over.
+class Twice : public TestFunction<Twice> {
+public:
+    std::u16string GetName() const override { return u"Twice"; }
+    std::u16string GetReturnType() const override { return u"string"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"Value"}; }
+    void Execute() override { SetStringResult(GetArgument(1)->Text() + GetArgument(1)->Text()); }
+};
+
+// Test.Size(Value As string) -> numeric: the length of the text, as a value the call may write over.
+class Size : public TestFunction<Size> {
+public:
+    std::u16string GetName() const override { return u"Size"; }
+    std::u16string GetReturnType() const override { return u"numeric"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"string"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"Value"}; }
+    void Execute() override { SetNumericResult(static_cast<int64_t>(GetArgument(1)->Text().size())); }
+};
+
+// Test.Grow(List As array:string) -> numeric: appends "d" to the list it is handed and counts
+// its elements.
+class Grow : public TestFunction<Grow> {
+public:
+    std::u16string GetName() const override { return u"Grow"; }
+    std::u16string GetReturnType() const override { return u"numeric"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"array:string"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"List"}; }
+    void Execute() override {
+        GetArgument(1)->AppendElement(Value::CreateString(u"d"));
+        SetNumericResult(static_cast<int64_t>(GetArgument(1)->Elements().size()));
+    }
+};
+
+// Test.Elements(List As array:string) -> numeric: counts the elements; it only reads its argument.
+class Elements : public TestFunction<Elements> {
+public:
+    std::u16string GetName() const override { return u"Elements"; }
+    std::u16string GetReturnType() const override { return u"numeric"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"array:string"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"List"}; }
+    bool OnlyReadsArguments() const override { return true; }
+    void Execute() override { SetNumericResult(static_cast<int64_t>(GetArgument(1)->Elements().size())); }
+};
+
 // Test.Close(Thing As handle:Test:Thing) -> none: frees the handle object.
 class Close : public TestFunction<Close> {
 public:
@@ -268,6 +313,10 @@ void EnsureTestFunctions() {
         FunctionTemplateInstance<Open>();
         FunctionTemplateInstance<Close>();
         FunctionTemplateInstance<IsOpen>();
+        FunctionTemplateInstance<Twice>();
+        FunctionTemplateInstance<Size>();
+        FunctionTemplateInstance<Grow>();
+        FunctionTemplateInstance<Elements>();
         PropertyTemplateInstance<MessageProperty<kSubject, kString>>();
         PropertyTemplateInstance<MessageProperty<kSize, kNumeric>>();
         PropertyTemplateInstance<MessageProperty<kAny, kEmpty>>();
