@@ -404,7 +404,8 @@ constexpr std::string_view kRecordEnd = "</record>";
 constexpr std::string_view kCdataEnd = "]]>";
 
 bool StandsAt(std::string_view document, size_t at, std::string_view text) {
-    return document.size() - at >= text.size() && std::memcmp(document.data() + at, text.data(), text.size()) == 0;
+    return document.size() - at >= text.size() &&
+           std::memcmp(document.data() + at, text.data(), text.size()) == 0;
 }
 
 } // namespace
