@@ -257,8 +257,9 @@ TEST_F(RequestExecutorTest, EveryKindOfValueIsWrittenAsSqlitesTextOfIt) {
     const std::string integers = "0 AS a, -1 AS b, -9223372036854775808 AS c, 9223372036854775807 AS d, "
                                  "12345678901234 AS e, CAST('7' AS INTEGER) AS f";
     const std::string selects[] = {
-        "SELECT " + integers + ", 1.5 AS g, 1e300 AS h, -0.0 AS i, 0.1 AS j, 2.0 AS k, NULL AS l, '7' AS m,"
-                               " x'414243' AS n, x'' AS o, 'plain ]] text' AS p",
+        "SELECT " + integers +
+            ", 1.5 AS g, 1e300 AS h, -0.0 AS i, 0.1 AS j, 2.0 AS k, NULL AS l, '7' AS m,"
+            " x'414243' AS n, x'' AS o, 'plain ]] text' AS p",
         "SELECT " + integers + ", x'00ff41' AS g, 'text ]]> <&>' AS h, 'bell' || char(7) AS i",
     };
     sqlite3* direct = nullptr;
