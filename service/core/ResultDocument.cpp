@@ -87,7 +87,11 @@ void ResultDocumentWriter::BeginRows(const std::vector<std::string_view>& column
 size_t ResultDocumentWriter::RecordBound(const std::vector<RowValue>& values) const {
     size_t bound = tagBytes_;
     for (const RowValue& value : values) {
-        bound += value.kind == RowValue::Kind::Integer ? kLongestIntegerText : value.text.size();
+        if (value.kind == RowValue::Kind::Integer) {
+            bound += kLongestIntegerText;
+        } else if (value.kind == RowValue::Kind::Text) {
+            bound += value.text.size();
+        }
     }
     return bound;
 }
