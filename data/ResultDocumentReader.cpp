@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 namespace DataManager {
@@ -287,6 +288,13 @@ bool ResultDocumentReader::ReadOn(std::string_view document, bool complete) {
             stage_ = Stage::Refused;
             break;
         }
+        if (stage_ == Stage::Records) {
+            const size_t next = ReadRepeatedRecords(document, resumeAt_);
+            if (next != resumeAt_) {
+                resumeAt_ = next;
+                scanner = Scanner(document, resumeAt_, xml11_);
+            }
+        }
         const Step step = ReadStep(scanner);
         if (step == Step::Short) {
             // The front of a document ends somewhere in the step, which is read again from its start
@@ -362,10 +370,10 @@ ResultDocumentReader::Step ResultDocumentReader::ReadStep(Scanner& scanner) {
     }
 }
 
-const ColumnForm* ResultDocumentReader::FollowingForm() {
+bool ResultDocumentReader::HasForms() {
     const std::shared_ptr<const ResultColumns>& columns = assembler_.Columns();
-    if (!assembler_.Matching() || !columns || assembler_.Count() >= columns->Names().size()) {
-        return nullptr;
+    if (!columns) {
+        return false;
     }
     if (formsOf_ != columns) {
         // Kept alive with forms_, so that the names of a later result never take its address.
@@ -379,7 +387,75 @@ const ColumnForm* ResultDocumentReader::FollowingForm() {
             forms_.emplace_back(std::string(name.begin(), name.end()));
         }
     }
+    return !forms_.empty();
+}
+
+const ColumnForm* ResultDocumentReader::FollowingForm() {
+    if (!assembler_.Matching() || !HasForms()) {
+        return nullptr;
+    }
     return assembler_.Count() < forms_.size() ? &forms_[assembler_.Count()] : nullptr;
+}
+
+namespace {
+
+constexpr std::string_view kRecordStart = "<record>";
+constexpr std::string_view kRecordEnd = "</record>";
+constexpr std::string_view kCdataEnd = "]]>";
+
+bool StandsAt(std::string_view document, size_t at, std::string_view text) {
+    return document.size() - at >= text.size() &&
+           std::memcmp(document.data() + at, text.data(), text.size()) == 0;
+}
+
+} // namespace
+
+size_t ResultDocumentReader::ReadRepeatedRecords(std::string_view document, size_t at) {
+    if (!HasForms()) {
+        return at;
+    }
+    while (ReadRepeatedRecord(document, at)) {
+    }
+    return at;
+}
+
+bool ResultDocumentReader::ReadRepeatedRecord(std::string_view document, size_t& at) {
+    // Exactly what the general steps read from these forms (ReadTag, TakeColumn, ReadTag), taken at
+    // once: the record's tags with nothing around them, each column a NULL or one CDATA section.
+    size_t pos = at;
+    if (!StandsAt(document, pos, kRecordStart)) {
+        return false;
+    }
+    pos += kRecordStart.size();
+    std::vector<std::u16string> values(forms_.size());
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        const ColumnForm& form = forms_[i];
+        // "<Name/>" and "<Name><![CDATA[" differ first right after the name.
+        const size_t afterName = pos + form.empty.size() - 2;
+        if (afterName < document.size() && document[afterName] == '/') {
+            if (!StandsAt(document, pos, form.empty)) {
+                return false;
+            }
+            pos += form.empty.size();
+            continue;
+        }
+        if (!StandsAt(document, pos, form.open)) {
+            return false;
+        }
+        pos += form.open.size();
+        const size_t end = document.find(kCdataEnd, pos);
+        if (end == std::string_view::npos || !StandsAt(document, end, form.close) ||
+            !AppendUtf16(values[i], document.substr(pos, end - pos), /*check=*/true, xml11_)) {
+            return false;
+        }
+        pos = end + form.close.size();
+    }
+    if (!StandsAt(document, pos, kRecordEnd)) {
+        return false;
+    }
+    rows_.emplace_back(assembler_.Columns(), std::move(values));
+    at = pos + kRecordEnd.size();
+    return true;
 }
 
 bool ResultDocumentReader::ReadColumns(Scanner& scanner, ResultSet& rows) {

@@ -92,8 +92,16 @@ private:
     Step ReadStep(CanonicalXml::Scanner& scanner);
     bool ReadColumns(CanonicalXml::Scanner& scanner, ResultSet& rows);
 
+    // Reads from `at` the records that stand whole in the service's own form with the columns of the
+    // record before, and answers where they end: the first record that is not so, or not whole yet,
+    // is left to the general steps.
+    size_t ReadRepeatedRecords(std::string_view document, size_t at);
+    bool ReadRepeatedRecord(std::string_view document, size_t& at);
+
     // The tags of the columns the records repeat, for reading them without a general tag scan.
     const CanonicalXml::ColumnForm* FollowingForm();
+    // True when forms_ holds the tags of every column of the record before.
+    bool HasForms();
 
     RowAssembler assembler_;
     std::vector<CanonicalXml::ColumnForm> forms_;

@@ -1,6 +1,5 @@
 #include "data/XmlValueText.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace DataManager::XmlValue {
@@ -159,11 +158,20 @@ void AppendValueFrom(std::string& out, Source source, bool& needsXml11) {
 
 } // namespace
 
+bool IsPlainValue(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c < 0x20 || c >= 0x7F || (c == '>' && i >= 2 && utf8[i - 1] == ']' && utf8[i - 2] == ']')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11) {
-    // Most values (numbers, ids, names) are printable ASCII without "]]>": one CDATA section as
-    // they stand, which is what the code point by code point path below would write for them.
-    bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (plain && utf8.find("]]>") == std::string_view::npos) {
+    // A plain value goes as one CDATA section as it stands, which is what the code point by code
+    // point path below would write for it.
+    if (IsPlainValue(utf8)) {
         out.append("<![CDATA[").append(utf8).append("]]>");
         return;
     }

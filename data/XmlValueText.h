@@ -19,6 +19,10 @@ void AppendValue(std::string& out, std::string_view utf8, bool& needsXml11);
 // U+FFFD.
 void AppendValue(std::string& out, std::u16string_view utf16, bool& needsXml11);
 
+// True when AppendValue writes the value as it stands in one CDATA section: printable ASCII without
+// "]]>" (most values: numbers, ids, names).
+bool IsPlainValue(std::string_view utf8);
+
 // Appends text with &, <, > and double quotes escaped, for documents declared XML 1.0: control
 // characters and what no XML can carry become U+FFFD.
 void AppendEscaped(std::string& out, std::string_view utf8);

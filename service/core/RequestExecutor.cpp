@@ -82,11 +82,22 @@ public:
         rows.columns.assign(columns.begin(), columns.end());
     }
 
-    void AddRow(const std::vector<std::optional<std::string_view>>& values) override {
+    void AddRow(const std::vector<RowValue>& values) override {
         auto& row = rowSets_.back().rows.emplace_back();
         row.reserve(values.size());
-        for (const auto& value : values) {
-            row.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+        char digits[kLongestIntegerText];
+        for (const RowValue& value : values) {
+            switch (value.kind) {
+            case RowValue::Kind::Null:
+                row.emplace_back();
+                break;
+            case RowValue::Kind::Integer:
+                row.emplace_back(IntegerText(value.integer, digits));
+                break;
+            case RowValue::Kind::Text:
+                row.emplace_back(value.text);
+                break;
+            }
         }
     }
 
@@ -231,7 +242,7 @@ StatementHandle RequestExecutor::Prepare(const std::string& sql, std::optional<F
 namespace {
 
 // Holds the connection's own mutex for a block. SQLite takes it again in every call on the
-// connection, three per value read; taken again by its holder (it is recursive) it costs next to
+// connection, once per value read; taken again by its holder (it is recursive) it costs next to
 // nothing, where taking it afresh each time was a fifth of a large result's time.
 class HeldConnectionMutex {
 public:
@@ -243,6 +254,30 @@ public:
 private:
     sqlite3_mutex* mutex_; // null when SQLite runs without mutexes: enter and leave do nothing
 };
+
+// Reads a column of the current row into `value` and answers the bytes it holds. An integer is
+// taken as it is stored: its text, which SQLite would make in storage of its own for each value, is
+// written by the sink. The value is read through sqlite3_value, whose functions, unlike the column
+// ones, do not take the connection's mutex again: the caller holds it (HeldConnectionMutex).
+size_t ReadValue(sqlite3_stmt* statement, int column, RowValue& value) {
+    sqlite3_value* cell = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(cell)) {
+    case SQLITE_NULL:
+        value.kind = RowValue::Kind::Null;
+        return 0;
+    case SQLITE_INTEGER:
+        value.kind = RowValue::Kind::Integer;
+        value.integer = sqlite3_value_int64(cell);
+        return sizeof value.integer;
+    default: {
+        // Real numbers and blobs as SQLite's text of them, as ever.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        value.kind = RowValue::Kind::Text;
+        value.text = std::string_view(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
+        return value.text.size();
+    }
+    }
+}
 
 } // namespace
 
@@ -259,17 +294,10 @@ bool RequestExecutor::CollectRows(sqlite3_stmt* statement, RowSink& sink, std::o
         }
         sink.BeginRows(columns);
     }
-    std::vector<std::optional<std::string_view>> values(static_cast<size_t>(columnCount));
+    std::vector<RowValue> values(static_cast<size_t>(columnCount));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         for (int i = 0; i < columnCount; ++i) {
-            if (sqlite3_column_type(statement, i) == SQLITE_NULL) {
-                values[i].reset();
-                continue;
-            }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            size_t size = static_cast<size_t>(sqlite3_column_bytes(statement, i));
-            values[i] = std::string_view(text ? text : "", size);
-            resultBytes_ += size;
+            resultBytes_ += ReadValue(statement, i, values[static_cast<size_t>(i)]);
         }
         if (resultBytes_ > maxResultBytes_) {
             failure = Failure{SQLITE_TOOBIG, "The result is too large to be sent."};

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace SchedulerService {
@@ -18,6 +21,15 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-
 // changed in place, so the document is never copied to put a declaration in front.
 constexpr size_t kMinorVersionAt = std::string_view("<?xml version=\"1.").size();
 constexpr std::string_view kSuccess = "<result status=\"success\">";
+constexpr std::string_view kCdataStart = "<![CDATA[";
+constexpr std::string_view kCdataEnd = "]]>";
+constexpr std::string_view kRecordStart = "<record>";
+constexpr std::string_view kRecordEnd = "</record>";
+
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
 
 void MarkXml11(std::string& document) {
     document[kMinorVersionAt] = '1';
@@ -45,14 +57,26 @@ ResultDocumentWriter::ResultDocumentWriter(std::string buffer, DocumentOutlet* o
     document_ += kSuccess;
 }
 
+std::string_view ResultDocumentWriter::ColumnTags::OpenTag() const {
+    return std::string_view(open).substr(0, open.size() - kCdataStart.size());
+}
+
+std::string_view ResultDocumentWriter::ColumnTags::CloseTag() const {
+    return std::string_view(close).substr(kCdataEnd.size());
+}
+
 void ResultDocumentWriter::BeginRows(const std::vector<std::string_view>& columns) {
     columns_.clear();
+    tagBytes_ = kRecordStart.size() + kRecordEnd.size();
     for (std::string_view name : columns) {
         if (!IsElementName(name) && !unfitColumn_) {
             unfitColumn_ = std::string(name);
         }
-        std::string tagName(name);
-        columns_.push_back({"<" + tagName + ">", "</" + tagName + ">", "<" + tagName + "/>"});
+        ColumnTags& tags = columns_.emplace_back();
+        tags.open.append("<").append(name).append(">").append(kCdataStart);
+        tags.close.append(kCdataEnd).append("</").append(name).append(">");
+        tags.empty.append("<").append(name).append("/>");
+        tagBytes_ += tags.open.size() + tags.close.size();
     }
     if (!anyRows_) {
         document_ += "<records>";
@@ -60,26 +84,89 @@ void ResultDocumentWriter::BeginRows(const std::vector<std::string_view>& column
     }
 }
 
-void ResultDocumentWriter::AddRow(const std::vector<std::optional<std::string_view>>& values) {
+size_t ResultDocumentWriter::RecordBound(const std::vector<RowValue>& values) const {
+    size_t bound = tagBytes_;
+    for (const RowValue& value : values) {
+        if (value.kind == RowValue::Kind::Integer) {
+            bound += kLongestIntegerText;
+        } else if (value.kind == RowValue::Kind::Text) {
+            bound += value.text.size();
+        }
+    }
+    return bound;
+}
+
+void ResultDocumentWriter::AddRow(const std::vector<RowValue>& values) {
     if (unfitColumn_) {
         return; // the answer is a failure anyway
     }
-    // The record is put together in a small buffer that stays in the cache, and goes into the
-    // document in one piece.
-    record_.assign("<record>");
+    const bool plain = std::all_of(values.begin(), values.end(), [](const RowValue& value) {
+        return value.kind != RowValue::Kind::Text || IsPlainValue(value.text);
+    });
+    const size_t bound = RecordBound(values);
+    // A large document grows into storage asked for huge pages.
+    Platform::MakeRoomWithHugePages(document_, bound);
+    if (plain) {
+        WriteRecordAsItStands(values, bound);
+    } else {
+        WriteRecordThroughEscaping(values);
+    }
+    RecordWritten();
+}
+
+void ResultDocumentWriter::AddRowThroughEscaping(const std::vector<RowValue>& values) {
+    if (unfitColumn_) {
+        return;
+    }
+    Platform::MakeRoomWithHugePages(document_, RecordBound(values));
+    WriteRecordThroughEscaping(values);
+    RecordWritten();
+}
+
+void ResultDocumentWriter::WriteRecordAsItStands(const std::vector<RowValue>& values, size_t bound) {
+    // Written in place at the document's end, in room made for the longest form of the record.
+    const size_t start = document_.size();
+    document_.resize(start + bound);
+    char* out = Put(&document_[start], kRecordStart);
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!values[i]) {
-            record_ += columns_[i].empty;
+        const ColumnTags& tags = columns_[i];
+        const RowValue& value = values[i];
+        if (value.kind == RowValue::Kind::Null) {
+            out = Put(out, tags.empty);
             continue;
         }
-        record_ += columns_[i].open;
-        AppendValue(record_, *values[i], xml11_);
-        record_ += columns_[i].close;
+        out = Put(out, tags.open);
+        if (value.kind == RowValue::Kind::Integer) {
+            out = std::to_chars(out, out + kLongestIntegerText, value.integer).ptr;
+        } else {
+            out = Put(out, value.text);
+        }
+        out = Put(out, tags.close);
     }
-    record_ += "</record>";
-    // A large document grows into storage asked for huge pages.
-    Platform::MakeRoomWithHugePages(document_, record_.size());
-    document_ += record_;
+    out = Put(out, kRecordEnd);
+    document_.resize(static_cast<size_t>(out - document_.data()));
+}
+
+void ResultDocumentWriter::WriteRecordThroughEscaping(const std::vector<RowValue>& values) {
+    char digits[kLongestIntegerText];
+    document_ += kRecordStart;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const ColumnTags& tags = columns_[i];
+        const RowValue& value = values[i];
+        if (value.kind == RowValue::Kind::Null) {
+            document_ += tags.empty;
+            continue;
+        }
+        document_ += tags.OpenTag();
+        AppendValue(document_,
+                    value.kind == RowValue::Kind::Integer ? IntegerText(value.integer, digits) : value.text,
+                    xml11_);
+        document_ += tags.CloseTag();
+    }
+    document_ += kRecordEnd;
+}
+
+void ResultDocumentWriter::RecordWritten() {
     if (outlet_) {
         outlet_->Grown(document_);
     }
@@ -111,12 +198,19 @@ std::string ResultDocumentWriter::Finish(const std::optional<Failure>& failure) 
 std::string WriteResultDocument(const ExecutionResult& result, std::string buffer) {
     ResultDocumentWriter writer(std::move(buffer));
     std::vector<std::string_view> columns;
-    std::vector<std::optional<std::string_view>> values;
+    std::vector<RowValue> values;
     for (const RowSet& rowSet : result.rowSets) {
         columns.assign(rowSet.columns.begin(), rowSet.columns.end());
         writer.BeginRows(columns);
         for (const auto& row : rowSet.rows) {
-            values.assign(row.begin(), row.end());
+            values.clear();
+            for (const std::optional<std::string>& value : row) {
+                RowValue& taken = values.emplace_back();
+                if (value) {
+                    taken.kind = RowValue::Kind::Text;
+                    taken.text = *value;
+                }
+            }
             writer.AddRow(values);
         }
     }

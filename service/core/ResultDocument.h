@@ -31,24 +31,37 @@ public:
     explicit ResultDocumentWriter(std::string buffer = {}, DocumentOutlet* outlet = nullptr);
 
     void BeginRows(const std::vector<std::string_view>& columns) override;
-    void AddRow(const std::vector<std::optional<std::string_view>>& values) override;
+    void AddRow(const std::vector<RowValue>& values) override;
+    // The same record written value by value through the general escaping, as AddRow writes a
+    // record with a value that cannot stand as it is (for tests, which compare both ways).
+    void AddRowThroughEscaping(const std::vector<RowValue>& values);
 
     // The finished document, in the buffer given: the records taken, or the failure document when
     // the request failed (or a column name cannot be sent). The writer is spent afterwards.
     std::string Finish(const std::optional<Failure>& failure);
 
 private:
+    // Room for the record when its values stand as they are; escaping makes a value longer.
+    size_t RecordBound(const std::vector<RowValue>& values) const;
+    void WriteRecordAsItStands(const std::vector<RowValue>& values, size_t bound);
+    void WriteRecordThroughEscaping(const std::vector<RowValue>& values);
+    void RecordWritten();
+
     std::string document_;
     DocumentOutlet* outlet_;
-    std::string record_;
-    // The tags of the columns of the statement whose rows are coming: "<Name>", "</Name>" and
-    // "<Name/>".
+    // The tags of the columns of the statement whose rows are coming: a value stands between
+    // "<Name><![CDATA[" and "]]></Name>", or, escaped, between "<Name>" and "</Name>" (the same
+    // texts without the CDATA marks); a NULL is "<Name/>".
     struct ColumnTags {
         std::string open;
         std::string close;
         std::string empty;
+        std::string_view OpenTag() const;
+        std::string_view CloseTag() const;
     };
     std::vector<ColumnTags> columns_;
+    // The bytes of a record of these columns besides its values.
+    size_t tagBytes_ = 0;
     bool anyRows_ = false;
     bool xml11_ = false;
     std::optional<std::string> unfitColumn_;

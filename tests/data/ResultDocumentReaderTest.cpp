@@ -149,6 +149,7 @@ TEST_F(ResultDocumentReading, RepeatedColumnsReadAsTheFullParserReadsThem) {
         "<record><AB><![CDATA[7]]></AB><B><![CDATA[8]]></B></record>",
         "<record><A><![CDATA[7]]></AB><B><![CDATA[8]]></B></record>",
         "<record><A><![CDATA[7]]></A ><B><![CDATA[8]]></B></record>",
+        "<record><A><![CDATA[7]]></A><B><![CDATA[8]]>abcd</record>", // as long as the end tag
         "<record><A><![CDATA[7]]></A><B><![CDATA[8",
     };
     for (const std::string& repeat : repeats) {

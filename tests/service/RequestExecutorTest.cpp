@@ -1,3 +1,4 @@
+#include "service/core/ResultDocument.h"
 #include "service/core/SchedulerDatabase.h"
 #include "support/TempFolder.h"
 
@@ -247,4 +248,45 @@ TEST_F(RequestExecutorTest, RefuseRowFailsTheTransactionWithTheRowRefusalAndItsM
     ASSERT_FALSE(db.Execute({"BEGIN TRANSACTION", guarded("0"), "COMMIT TRANSACTION"}).failure);
     EXPECT_EQ(db.Execute({"SELECT SettingValue FROM Settings"}).rowSets.at(0).rows.at(0).at(0),
               std::optional<std::string>("moved"));
+}
+
+// The service reads integers as stored and writes their text itself; every other value goes as
+// SQLite's own text of it. The document must be the one written from SQLite's text of every value,
+// for a row of values that stand as they are and for one that needs escaping.
+TEST_F(RequestExecutorTest, EveryKindOfValueIsWrittenAsSqlitesTextOfIt) {
+    const std::string integers = "0 AS a, -1 AS b, -9223372036854775808 AS c, 9223372036854775807 AS d, "
+                                 "12345678901234 AS e, CAST('7' AS INTEGER) AS f";
+    const std::string selects[] = {
+        "SELECT " + integers +
+            ", 1.5 AS g, 1e300 AS h, -0.0 AS i, 0.1 AS j, 2.0 AS k, NULL AS l, '7' AS m,"
+            " x'414243' AS n, x'' AS o, 'plain ]] text' AS p",
+        "SELECT " + integers + ", x'00ff41' AS g, 'text ]]> <&>' AS h, 'bell' || char(7) AS i",
+    };
+    sqlite3* direct = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &direct), SQLITE_OK);
+    for (const std::string& select : selects) {
+        // SQLite's text of every value, read the plain way.
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(direct, select.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        ExecutionResult expected;
+        RowSet& rows = expected.rowSets.emplace_back();
+        auto& row = rows.rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            rows.columns.emplace_back(sqlite3_column_name(statement, i));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            row.push_back(text ? std::optional<std::string>(std::string(
+                                     text, static_cast<size_t>(sqlite3_column_bytes(statement, i))))
+                               : std::nullopt);
+        }
+        sqlite3_finalize(statement);
+
+        ResultDocumentWriter writer;
+        ASSERT_FALSE(db.Execute({select}, writer));
+        EXPECT_EQ(writer.Finish(std::nullopt), WriteResultDocument(expected)) << select;
+        const ExecutionResult kept = db.Execute({select});
+        ASSERT_FALSE(kept.failure);
+        EXPECT_EQ(kept.rowSets.at(0).rows, rows.rows) << select;
+    }
+    sqlite3_close(direct);
 }

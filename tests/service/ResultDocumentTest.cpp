@@ -6,6 +6,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -171,4 +172,40 @@ TEST(ResultDocument, ADocumentThatOutgrowsHugePagesIsWrittenWhole) {
     const ExecutionResult result = OneColumn("V", values);
     EXPECT_TRUE(WriteResultDocument(result) == expected);
     EXPECT_TRUE(WriteResultDocument(result, std::string(3 << 20, 'x')) == expected);
+}
+
+// A record whose values can all stand as they are is written in place in one go; any other goes
+// value by value through the general escaping. Both ways must write the same bytes for every value
+// the first takes, and for the values that make a record take the second.
+TEST(ResultDocument, RecordsWrittenInPlaceMatchThoseWrittenThroughEscaping) {
+    auto integer = [](int64_t value) { return RowValue{RowValue::Kind::Integer, value, {}}; };
+    auto text = [](std::string_view value) { return RowValue{RowValue::Kind::Text, 0, value}; };
+    const RowValue null;
+    const std::vector<std::vector<RowValue>> rows = {
+        {integer(0), integer(-1), integer(INT64_MIN), integer(INT64_MAX), integer(1700000000)},
+        {text(""), text("plain text"), text("]]"), text("a]]b"), text("]> ~!")},
+        {null, integer(7), null, text("x"), null},
+        {text("a]]>b"), text("]]>"), integer(42), null, text("<&>")},
+        {text("bell\x07"), text("line\r\n"), text("\xC3\xA9"), text("\x7F"), text(std::string_view("\0", 1))},
+    };
+    const std::vector<std::string_view> columns = {"A", "B_2", "c.d", "E-e", "F"};
+    ResultDocumentWriter inPlace;
+    ResultDocumentWriter escaped;
+    inPlace.BeginRows(columns);
+    escaped.BeginRows(columns);
+    for (const std::vector<RowValue>& row : rows) {
+        ResultDocumentWriter one;
+        ResultDocumentWriter oneEscaped;
+        one.BeginRows(columns);
+        oneEscaped.BeginRows(columns);
+        one.AddRow(row);
+        oneEscaped.AddRowThroughEscaping(row);
+        EXPECT_EQ(one.Finish(std::nullopt), oneEscaped.Finish(std::nullopt));
+        inPlace.AddRow(row);
+        escaped.AddRowThroughEscaping(row);
+    }
+    const std::string document = inPlace.Finish(std::nullopt);
+    EXPECT_EQ(document, escaped.Finish(std::nullopt));
+    EXPECT_NE(document.find("<c.d><![CDATA[-9223372036854775808]]></c.d>"), std::string::npos) << document;
+    EXPECT_EQ(document.rfind("<?xml version=\"1.1\"", 0), 0u); // the bell of the last record
 }
