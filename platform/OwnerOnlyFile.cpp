@@ -193,7 +193,10 @@ bool WriteOwnerOnlyFile(const std::string& path, const void* data, size_t size) 
     if (fd < 0) {
         return false;
     }
-    bool ok = ftruncate(fd, 0) == 0;
+    // Emptied only when it holds something: on ext4 a truncation, even of an empty file, makes the
+    // close write the new content out to the disk at once, which a run's new file never needs.
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && (info.st_size == 0 || ftruncate(fd, 0) == 0);
     const char* next = static_cast<const char*>(data);
     while (ok && size > 0) {
         ssize_t written = write(fd, next, size);

@@ -9,8 +9,11 @@
 //
 // Prints one table row: start-up until N x 10 occurrences are planned, start delay (StartedAt - due)
 // median / p95 / max, missed and queued counts, starts per second while a minute's runs start,
-// service CPU per minute (without the bench's own sampling), run CPU per minute and per run, peak
-// children and zombies, peak RSS, and how long the scheduler took to stop.
+// service CPU per minute and per run (without the bench's own sampling), run CPU per minute and per
+// run, peak children and zombies, peak RSS, and how long the scheduler took to stop. Below it, the
+// load average before and after, and what /bin/true started one at a time costs right after the
+// measured minutes: processor time grows with the machine's load (on a busy virtual machine ten
+// times over), so a run's figures say most beside that floor.
 #include "data/db/ScriptBase64.h"
 #include "helpers/TextConversion.h"
 #include "service/core/SchedulerDatabase.h"
@@ -31,10 +34,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace SchedulerService;
 using SteadyClock = std::chrono::steady_clock;
@@ -140,6 +147,36 @@ ChildCount CountChildren() {
     return count;
 }
 
+// The processor time of /bin/true started and reaped one at a time, median of `runs`, in ms.
+double TrueCpuMs(int runs) {
+    std::vector<double> times;
+    char program[] = "/bin/true";
+    char* argv[] = {program, nullptr};
+    for (int i = 0; i < runs; ++i) {
+        pid_t child = 0;
+        if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
+            continue;
+        }
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child) {
+            times.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+        }
+    }
+    if (times.empty()) {
+        return -1;
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double LoadAverage() {
+    double load = -1;
+    getloadavg(&load, 1);
+    return load;
+}
+
 long PeakRssKb() {
     std::string status = ReadFile("/proc/self/status");
     std::string::size_type at = status.find("VmHWM:");
@@ -186,6 +223,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    const double loadBefore = LoadAverage();
     const double serviceCpu = CpuSeconds(RUSAGE_SELF);
     const double samplingCpu = ThreadCpuSeconds();
     const double runCpu = CpuSeconds(RUSAGE_CHILDREN);
@@ -207,6 +245,8 @@ int main(int argc, char** argv) {
     const double serviceCpuPerMinute =
         (CpuSeconds(RUSAGE_SELF) - serviceCpu - (ThreadCpuSeconds() - samplingCpu)) / minutes;
     const double runCpuPerMinute = (CpuSeconds(RUSAGE_CHILDREN) - runCpu) / minutes;
+    const double loadAfter = LoadAverage();
+    const double trueCpuMs = TrueCpuMs(50);
 
     // The occurrences due in the measured minutes.
     const std::string window = " FROM ExpandedScheduledItems WHERE OccurrenceDateTime>" +
@@ -238,20 +278,25 @@ int main(int argc, char** argv) {
     }
     const double runsPerSecond = burstSeconds > 0 ? static_cast<double>(burstRuns) / burstSeconds : 0;
     const double cpuPerRun = delays.empty() ? 0 : runCpuPerMinute * minutes / delays.size();
+    const double serviceCpuPerRun = delays.empty() ? 0 : serviceCpuPerMinute * minutes / delays.size();
 
+    std::printf("| N | planned N x 10 | delay median / p95 / max | started / missed / due | queued at end | "
+                "pending past a minute | starts/s while starting | service CPU/min (per run) | runs CPU/min "
+                "(per run) | "
+                "peak children / zombies | peak RSS | stop |\n");
     std::printf(
-        "| N | planned N x 10 | delay median / p95 / max | started / missed / due | queued at end | "
-        "pending past a minute | starts/s while starting | service CPU/min | runs CPU/min (per run) | "
-        "peak children / zombies | peak RSS | stop |\n");
-    std::printf("| %d | %.2f s | %lld / %lld / %lld s | %zu / %lld / %lld | %lld | %lld | %.0f | %.1f s | "
-                "%.1f s (%.1f "
-                "ms) | %d / %d | %ld MB | %.2f s |\n",
-                jobs, planned, static_cast<long long>(at(0.5)), static_cast<long long>(at(0.95)),
-                static_cast<long long>(delays.empty() ? -1 : delays.back()), delays.size(),
-                static_cast<long long>(missed), static_cast<long long>(due),
-                static_cast<long long>(queuedAtEnd), static_cast<long long>(pendingPastMinute), runsPerSecond,
-                serviceCpuPerMinute, runCpuPerMinute, cpuPerRun * 1000, peak.live, peak.zombies,
-                PeakRssKb() / 1024, stopSeconds);
+        "| %d | %.2f s | %lld / %lld / %lld s | %zu / %lld / %lld | %lld | %lld | %.0f | %.1f s (%.1f ms) | "
+        "%.1f s (%.1f "
+        "ms) | %d / %d | %ld MB | %.2f s |\n",
+        jobs, planned, static_cast<long long>(at(0.5)), static_cast<long long>(at(0.95)),
+        static_cast<long long>(delays.empty() ? -1 : delays.back()), delays.size(),
+        static_cast<long long>(missed), static_cast<long long>(due), static_cast<long long>(queuedAtEnd),
+        static_cast<long long>(pendingPastMinute), runsPerSecond, serviceCpuPerMinute,
+        serviceCpuPerRun * 1000, runCpuPerMinute, cpuPerRun * 1000, peak.live, peak.zombies,
+        PeakRssKb() / 1024, stopSeconds);
+    std::printf(
+        "load average %.1f before, %.1f after; /bin/true right after: %.2f ms of CPU (median of 50)\n",
+        loadBefore, loadAfter, trueCpuMs);
     service.Stop();
     return 0;
 }

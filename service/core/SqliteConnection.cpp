@@ -7,12 +7,17 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 namespace SchedulerService {
 
 namespace {
 // How long a statement waits for a lock held by another connection of the same database.
 constexpr int kBusyTimeoutMs = 10000;
+
+// How many statement texts a connection keeps prepared: the scheduler's own are fewer, and texts
+// made for one use (a list of values written out) must not make the connection grow.
+constexpr size_t kMostPreparedKept = 64;
 
 // The files SQLite keeps beside a database while it writes.
 const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -71,7 +76,36 @@ SqliteConnection::SqliteConnection(const std::string& path) : path_(path) {
 }
 
 SqliteConnection::~SqliteConnection() {
+    // A connection with statements left open does not close.
+    prepared_.clear();
     sqlite3_close(db_);
+}
+
+StatementHandle SqliteConnection::TakePrepared(const std::string& sql) {
+    if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
+        StatementHandle statement = std::move(kept->second);
+        prepared_.erase(kept);
+        return statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        throw LastError();
+    }
+    return StatementHandle(statement);
+}
+
+void SqliteConnection::GiveBackPrepared(const std::string& sql, StatementHandle statement) noexcept {
+    // Reset, it holds no read transaction open; its failure was reported by the step that failed.
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    if (prepared_.size() >= kMostPreparedKept) {
+        return;
+    }
+    try {
+        prepared_.try_emplace(sql, std::move(statement)); // a second one of the same text goes
+    } catch (const std::bad_alloc&) {
+        // Not kept: the next use prepares it again.
+    }
 }
 
 void SqliteConnection::Execute(const std::string& sql) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,11 +50,20 @@ public:
     // The connection's last error as a SqliteError; on a full disk with a message that says so.
     SqliteError LastError() const;
 
+    // A prepared statement of `sql`: one kept from an earlier use of the same text, or a new one.
+    // The scheduler runs the same few statements at every pass, and preparing them anew costs more
+    // than running most of them. Throws SqliteError.
+    StatementHandle TakePrepared(const std::string& sql);
+    // Gives a statement taken with TakePrepared back, reset and without its bound values, for the
+    // next use of `sql`; beyond a few dozen texts it is finalized instead.
+    void GiveBackPrepared(const std::string& sql, StatementHandle statement) noexcept;
+
 private:
     SqliteError ErrorOf(int code, const char* message) const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, StatementHandle> prepared_;
 };
 
 } // namespace SchedulerService

@@ -20,7 +20,6 @@
 #include "platform/OwnerOnlyFile.h"
 #include "platform/ParentDeath.h"
 #include "platform/ProcessLimits.h"
-#include "platform/WholeFileWrite.h"
 #include "service/job/JobScriptRun.h"
 
 #include <charconv>
@@ -73,7 +72,10 @@ int main(int argc, char** argv) {
     Platform::AnswerMessageBoxesOnStandardError();
     Larkwheel::Library::InstallAllFamilies();
     std::string result = SchedulerService::FormatJobOutcome(RunScriptFile(argv[1]));
-    const bool written = Platform::WriteWholeFile(argv[2], result.data(), result.size());
+    // Written in place into the run's own new file, which the service reads only once this program
+    // has ended: a file replaced by a rename would make the file system flush it to the disk first,
+    // at every run.
+    const bool written = Platform::WriteOwnerOnlyFile(argv[2], result.data(), result.size());
     Platform::EndDescendants();
     if (!written) {
         std::fprintf(stderr, "larkwheel-job: cannot write the result file %s\n", argv[2]);

@@ -70,18 +70,16 @@ std::set<std::string> RunRecords::RunsAskedToAbort(const std::vector<std::string
     if (runIds.empty()) {
         return runs;
     }
-    // Looked up by key: the table holds a month of runs or more.
-    std::string sql = "SELECT JobInstanceID FROM JobInstances WHERE JobInstanceStatus=" +
-                      std::to_string(RunStatus::kAbortInitiated) + " AND JobInstanceID IN (?";
-    for (size_t i = 1; i < runIds.size(); ++i) {
-        sql += ",?";
-    }
-    SqlStatement query(db_, (sql + ")").c_str());
-    for (size_t i = 0; i < runIds.size(); ++i) {
-        query.Bind(static_cast<int>(i + 1), runIds[i]);
-    }
+    // The open runs, by their index, in the same words as OpenRunIds (one text, prepared once): they
+    // are few, the runs of the table a month's worth or more.
+    SqlStatement query(
+        db_, "SELECT JobInstanceID,JobInstanceStatus FROM JobInstances WHERE JobInstanceStatus IN (" +
+                 RunStatus::SqlList(RunStatus::kOpen) + ")");
+    const std::set<std::string> asked(runIds.begin(), runIds.end());
     while (query.Step()) {
-        runs.insert(query.Text(0));
+        if (query.Int(1) == RunStatus::kAbortInitiated && asked.count(query.Text(0)) > 0) {
+            runs.insert(query.Text(0));
+        }
     }
     return runs;
 }

@@ -4,12 +4,11 @@
 
 namespace SchedulerService {
 
-SqlStatement::SqlStatement(SqliteConnection& connection, const std::string& sql) : connection_(connection) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        throw connection.LastError();
-    }
-    statement_.reset(statement);
+SqlStatement::SqlStatement(SqliteConnection& connection, const std::string& sql)
+    : connection_(connection), sql_(sql), statement_(connection.TakePrepared(sql)) {}
+
+SqlStatement::~SqlStatement() {
+    connection_.GiveBackPrepared(sql_, std::move(statement_));
 }
 
 SqlStatement& SqlStatement::Bind(int index, std::int64_t value) {

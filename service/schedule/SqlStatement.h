@@ -11,7 +11,12 @@ namespace SchedulerService {
 // written into the text). Failures throw SqliteError.
 class SqlStatement {
 public:
+    // Takes a statement of the connection's (see SqliteConnection::TakePrepared); it goes back to
+    // the connection with this object.
     SqlStatement(SqliteConnection& connection, const std::string& sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
 
     // Parameters count from 1.
     SqlStatement& Bind(int index, std::int64_t value);
@@ -34,6 +39,7 @@ public:
 
 private:
     SqliteConnection& connection_;
+    std::string sql_;
     StatementHandle statement_;
 };
 

@@ -11,7 +11,7 @@ namespace SchedulerService {
 
 WriteTransaction::WriteTransaction(SqliteConnection& connection, TableVersions* versions)
     : connection_(connection), versions_(versions) {
-    connection_.Execute("BEGIN IMMEDIATE");
+    RunSql(connection_, "BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction() {
@@ -42,7 +42,7 @@ void WriteTransaction::Commit() {
             }
         }
     }
-    connection_.Execute("COMMIT");
+    RunSql(connection_, "COMMIT");
     open_ = false;
     for (const auto& [table, value] : raised) {
         if (versions_) {
