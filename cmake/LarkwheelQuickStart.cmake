@@ -21,6 +21,7 @@
 # program never calls, its code and above all its tables of addresses, which the loader would
 # otherwise relocate page by page at every start. What the modules take from the program stays, as
 # the symbols it exports for them are kept as roots.
+#
 # The interpreter asks ICU which characters are letters and digits: those few functions and their
 # compiled-in tables come from ICU's archive, so that the program maps neither the shared ICU nor its
 # 30 MB of data (which the module of the Xml family maps when a script calls into it).

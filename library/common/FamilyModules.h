@@ -11,7 +11,7 @@
 #include <utility>
 
 // The seam between the program and the modules that hold the bodies of the families needing large
-// libraries (network, TLS, crypto, archives). The program registers those families' functions
+// libraries (network, TLS, crypto, archives, XML). The program registers those families' functions
 // as always (names, signatures, help keys); their bodies are built into one module per family,
 // which the program opens the first time a script's check finds a call into the family.
 namespace Larkwheel::Library {
