@@ -1,11 +1,12 @@
-// The runner's stand-in for the few libcurl entry points that Xerces-C's network accessor calls.
+// A stand-in for the few libcurl entry points that Xerces-C's network accessor calls.
 //
-// The runner and the job program link Xerces-C statically, and Debian builds it with a libcurl network accessor,
-// which would bring libcurl and its whole tree (GnuTLS, Kerberos, LDAP ...) into every made
-// program. The accessor is never used: every XML document is parsed with a resolver that answers
-// all outside entities and DTDs with empty input. So here every transfer fails at once, as if the
-// network were unreachable, and the made program stays free of those libraries.
-// Compiled into the runner and the job program only; the program and the tests keep the real libcurl.
+// The module of the Xml family links Xerces-C statically, and Debian builds it with a libcurl
+// network accessor, which would bring libcurl and its whole tree (GnuTLS, Kerberos, LDAP ...) into
+// every program that opens the module, and beside every made program. The accessor is never used: every XML
+// document is parsed with a resolver that answers all outside entities and DTDs with empty input. So here
+// every transfer fails at once, as if the network were unreachable, and the made program stays free of those
+// libraries. Compiled into the module of the Xml family only; the programs that parse XML themselves and the
+// tests keep the real libcurl.
 namespace {
 
 constexpr int kCurlOk = 0;

@@ -78,6 +78,8 @@ const char* FamilyModuleFileName(FunctionFamily family) {
         return "larkwheel-web.so";
     case FunctionFamily::Zip:
         return "larkwheel-zip.so";
+    case FunctionFamily::Xml:
+        return "larkwheel-xml.so";
     default:
         return nullptr;
     }

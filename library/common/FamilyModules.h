@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 // The seam between the program and the modules that hold the bodies of the families needing large
-// libraries (network, TLS, crypto, archives). The program registers those families' functions
+// libraries (network, TLS, crypto, archives, XML). The program registers those families' functions
 // as always (names, signatures, help keys); their bodies are built into one module per family,
 // which the program opens the first time a script's check finds a call into the family.
 namespace Larkwheel::Library {
@@ -60,11 +61,26 @@ public:
     void PrepareToRun() const final { LoadFamilyModule(family); }
 };
 
-// In a module: the table of the bodies of `Functions`, for its entry point.
-template <typename... Functions>
+// How a module runs a body: as it is (a family over no POCO, whose module then needs none of POCO's
+// libraries), or turning POCO's failures into the script's error.
+struct PlainBodies {
+    template <typename Body>
+    static void Run(Body&& body) {
+        body();
+    }
+};
+struct PocoBodies {
+    template <typename Body>
+    static void Run(Body&& body) {
+        RunTranslatingPocoFailures(std::forward<Body>(body));
+    }
+};
+
+// In a module: the table of the bodies of `Functions`, each run through `Runner`, for its entry point.
+template <typename Runner, typename... Functions>
 const FamilyBodies* BodiesOf() {
     static const FunctionBodyEntry entries[] = {{typeid(Functions).name(), [](FunctionTemplate& function) {
-                                                     RunTranslatingPocoFailures(
+                                                     Runner::Run(
                                                          [&] { static_cast<Functions&>(function).Run(); });
                                                  }}...};
     static const FamilyBodies bodies{kFamilyModuleInterface, entries, sizeof...(Functions)};
@@ -73,9 +89,13 @@ const FamilyBodies* BodiesOf() {
 
 } // namespace Larkwheel::Library
 
-// Defines a module's entry point over the body classes listed.
-#define LARKWHEEL_FAMILY_MODULE(...)                                                                         \
+// Defines a module's entry point over the body classes listed, run through `Runner`.
+#define LARKWHEEL_FAMILY_MODULE_RUN_BY(Runner, ...)                                                          \
     extern "C" __attribute__((visibility("default"))) const Larkwheel::Library::FamilyBodies*                \
     LarkwheelFamilyBodies() {                                                                                \
-        return Larkwheel::Library::BodiesOf<__VA_ARGS__>();                                                  \
+        return Larkwheel::Library::BodiesOf<Runner, __VA_ARGS__>();                                          \
     }
+
+// The same for a family over POCO.
+#define LARKWHEEL_FAMILY_MODULE(...)                                                                         \
+    LARKWHEEL_FAMILY_MODULE_RUN_BY(Larkwheel::Library::PocoBodies, __VA_ARGS__)

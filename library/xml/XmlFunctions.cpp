@@ -33,13 +33,13 @@ void WriteWholeFile(const std::u16string& path, const std::string& bytes, bool w
 
 } // namespace
 
-void CreateXmlDocument::Execute() {
+void CreateXmlDocument::Run() {
     SetResult(NewDocumentHandle(std::make_unique<XmlDocumentHandleObject>()));
 }
 
 // A text that names an existing file is loaded from that file; any other text (a missing file, a
 // folder) is parsed as XML, so a failure names the text that was parsed.
-void OpenXmlDocument::Execute() {
+void OpenXmlDocument::Run() {
     const std::u16string source = TextArgument(*this, 1, u"XmlStringOrXmlFile");
     auto document = std::make_unique<XmlDocumentHandleObject>();
     if (Helper::FileExists(source)) {
@@ -53,25 +53,25 @@ void OpenXmlDocument::Execute() {
 
 // Releasing through the argument empties the handle cell that every copy of the document handle
 // shares; the document handle object takes every node handle made from it along.
-void DestroyXmlDocument::Execute() {
+void DestroyXmlDocument::Run() {
     Value& document = DocumentValueArgument(*this, 1);
     if (HandleArgument<XmlDocumentHandleObject>(&document) != nullptr) {
         document.ReleaseHandle();
     }
 }
 
-void GetRootNode::Execute() {
+void GetRootNode::Run() {
     XmlDocumentHandleObject& document = CheckedDocumentArgument(*this, 1);
     SetResult(document.NewNodeHandle(document.Document().GetRoot()));
 }
 
-void SelectSingleNode::Execute() {
+void SelectSingleNode::Run() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"XmlPath");
     SetResult(parent.Document().NewNodeHandle(parent.Node()->SelectSingleNode(path)));
 }
 
-void SelectNodes::Execute() {
+void SelectNodes::Run() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"XmlPath");
     std::unique_ptr<Value> nodes(Value::CreateArray({}, kNodeArrayType));
@@ -82,7 +82,7 @@ void SelectNodes::Execute() {
 }
 
 // The name is not tested here: a name that is no XML name makes the document fail to serialise.
-void AddChildNode::Execute() {
+void AddChildNode::Run() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     std::u16string name = TextArgument(*this, 2, u"NodeName");
     Helper::Xml::XmlNode* child =
@@ -90,45 +90,45 @@ void AddChildNode::Execute() {
     SetResult(parent.Document().NewNodeHandle(child));
 }
 
-void SetInnerText::Execute() {
+void SetInnerText::Run() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     node.Node()->SetInnerText(TextArgument(*this, 2, u"Text"));
 }
 
-void GetInnerText::Execute() {
+void GetInnerText::Run() {
     SetStringResult(NodeArgument(*this, 1).Node()->GetInnerText());
 }
 
-void SetAttribute::Execute() {
+void SetAttribute::Run() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     std::u16string name = TextArgument(*this, 2, u"AttributeName");
     std::u16string text = TextArgument(*this, 3, u"AttributeText");
     node.Node()->SetAttribute(std::move(name), std::move(text));
 }
 
-void GetAttribute::Execute() {
+void GetAttribute::Run() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     SetStringResult(node.Node()->GetAttribute(TextArgument(*this, 2, u"AttributeName")));
 }
 
-void ExtractXml::Execute() {
+void ExtractXml::Run() {
     SetStringResult(Utf8ToWide(LiveDocumentArgument(*this, 1).Document().ToText()));
 }
 
 // The document is serialised before the file is touched, so a document that cannot be written
 // leaves the file as it was.
-void SaveXml::Execute() {
+void SaveXml::Run() {
     XmlDocumentHandleObject& document = LiveDocumentArgument(*this, 1);
     const std::u16string path = TextArgument(*this, 2, u"FilePath");
     WriteWholeFile(path, document.Document().ToText(), securityFlag);
     SetBoolResult(true);
 }
 
-void RemoveNode::Execute() {
+void RemoveNode::Run() {
     NodeArgument(*this, 1).Node()->RemoveFromParent();
 }
 
-void RemoveAttribute::Execute() {
+void RemoveAttribute::Run() {
     XmlNodeHandleObject& node = NodeArgument(*this, 1);
     node.Node()->RemoveAttribute(TextArgument(*this, 2, u"AttributeName"));
 }

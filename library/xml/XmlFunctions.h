@@ -1,20 +1,21 @@
 #pragma once
 
-#include "library/common/LibraryFunction.h"
+#include "library/common/FamilyModules.h"
 #include "library/xml/XmlArguments.h"
 
 #include <string>
 #include <vector>
 
 // The script functions of the Xml family, over the helper layer's XML documents. Documents and the
-// nodes selected from them reach scripts as handle values (XmlHandleObjects.h).
+// nodes selected from them reach scripts as handle values (XmlHandleObjects.h). Their bodies (Run)
+// are built into the module larkwheel-xml.so, with Xerces-C.
 namespace Larkwheel::Library::Xml {
 
 // The functions work on documents through the handle objects and read their argument values
 // only, so a node handle passed in a loop is shared, never copied; DestroyXmlDocument, which
 // releases the handle of its argument, is the exception.
 template <typename Self>
-class XmlFunction : public LibraryFunction<Self> {
+class XmlFunction : public ModuleFunction<Self, FunctionFamily::Xml> {
 public:
     std::u16string GetNamespace() const override { return u"Xml"; }
     bool OnlyReadsArguments() const override { return true; }
@@ -27,7 +28,7 @@ public:
     std::u16string GetReturnType() const override { return kDocumentHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {}; }
     std::vector<std::u16string> GetParameterNames() const override { return {}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.OpenXmlDocument(XmlStringOrXmlFile): a new document handle on the document loaded from the file that
@@ -38,7 +39,7 @@ public:
     std::u16string GetReturnType() const override { return kDocumentHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::String}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlStringOrXmlFile"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.DestroyXmlDocument(XmlDocument): frees the document handle, its document and every node handle made
@@ -50,7 +51,7 @@ public:
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
     bool OnlyReadsArguments() const override { return false; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.GetRootNode(XmlDocument): a node handle on the root pseudo-node (name ""), whose children are the
@@ -61,7 +62,7 @@ public:
     std::u16string GetReturnType() const override { return kNodeHandleType; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.SelectSingleNode(ParentXmlNode, XmlPath): a node handle on the first node the '/'-separated path
@@ -74,7 +75,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"XmlPath"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.SelectNodes(ParentXmlNode, XmlPath): a node handle on every node the path reaches, in document order;
@@ -87,7 +88,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"XmlPath"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.AddChildNode(ParentXmlNode, NodeName): appends a new element of that name as the last child; a node
@@ -100,7 +101,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"ParentXmlNode", u"NodeName"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.SetInnerText(XmlNode, Text): replaces the node's text (a CDATA node stays one).
@@ -112,7 +113,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"Text"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.GetInnerText(XmlNode): the node's text.
@@ -122,7 +123,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kNodeHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.SetAttribute(XmlNode, AttributeName, AttributeText): sets the attribute, adding it when absent.
@@ -136,7 +137,7 @@ public:
     std::vector<std::u16string> GetParameterNames() const override {
         return {u"XmlNode", u"AttributeName", u"AttributeText"};
     }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.GetAttribute(XmlNode, AttributeName): the attribute's value; "" when the node has none of that name.
@@ -148,7 +149,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"AttributeName"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.ExtractXml(XmlDocument): the serialised document.
@@ -158,7 +159,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kDocumentHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.SaveXml(XmlDocument, FilePath): writes the serialised document (UTF-8, no byte-order mark) to the file,
@@ -171,7 +172,7 @@ public:
         return {kDocumentHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlDocument", u"FilePath"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.RemoveNode(XmlNode): takes the node out of its parent's children; handles on it and below it keep
@@ -182,7 +183,7 @@ public:
     std::u16string GetReturnType() const override { return TypeNames::None; }
     std::vector<std::u16string> GetParameterTypes() const override { return {kNodeHandleType}; }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode"}; }
-    void Execute() override;
+    void Run();
 };
 
 // Xml.RemoveAttribute(XmlNode, AttributeName): removes the attribute of that name; nothing when there is
@@ -195,7 +196,7 @@ public:
         return {kNodeHandleType, TypeNames::String};
     }
     std::vector<std::u16string> GetParameterNames() const override { return {u"XmlNode", u"AttributeName"}; }
-    void Execute() override;
+    void Run();
 };
 
 } // namespace Larkwheel::Library::Xml

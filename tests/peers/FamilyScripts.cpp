@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kPageText = "served page";
 constexpr const char* kUploadText = "uploaded file";
 constexpr const char* kPackedText = "packed file";
+constexpr const char* kSavedXml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<jobs>\n\n "
+                                  " <job name=\"nightly\"/>\n\n</jobs>\n";
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -64,6 +66,11 @@ FamilyScripts::FamilyScripts() : web_(WriteSite(work_)) {
         {"Zip", "$packed = Zip.CompressSingleFile(" + Quoted(work_ / "packed.txt") + ", " +
                     Quoted(work_ / "packed.zip") + ")\r\n" + "$unpacked = Zip.Decompress(" +
                     Quoted(work_ / "packed.zip") + ", " + Quoted(work_ / "unpacked") + ")\r\n"},
+        {"Xml", "$document = Xml.OpenXmlDocument(\"<jobs><job/></jobs>\")\r\n"
+                "$job = Xml.SelectSingleNode(Xml.GetRootNode($document), \"jobs/job\")\r\n"
+                "Xml.SetAttribute($job, \"name\", \"nightly\")\r\n"
+                "$saved = Xml.SaveXml($document, " +
+                    Quoted(work_ / "saved.xml") + ")\r\n" + "Xml.DestroyXmlDocument($document)\r\n"},
     };
 }
 
@@ -81,6 +88,9 @@ std::string FamilyScripts::CheckEffect(const std::string& family) const {
     }
     if (family == "Zip") {
         return Expect("unpacked file", ReadFile(work_ / "unpacked/packed.txt"), kPackedText);
+    }
+    if (family == "Xml") {
+        return Expect("saved document", ReadFile(work_ / "saved.xml"), kSavedXml);
     }
     return "no script for the family " + family;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 // One script for each function family whose bodies the programs load from a module (Email, Ftp,
-// Web, Zip), each doing its family's real work against real peers on loopback, so that a test can
+// Web, Zip, Xml), each doing its family's real work against real peers on loopback, so that a test can
 // run them in any program and then check what they did.
 namespace Larkwheel::Testing {
 

@@ -41,13 +41,17 @@ TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
     const Case cases[] = {
         {u"$a = String.Trim(\" a \")\r\n",
          {},
-         {"larkwheel-", "libPocoNet", "libPocoNetSSL", "libPocoCrypto", "libPocoZip", "libssl", "libcrypto"}},
+         {"larkwheel-", "libPocoNet", "libPocoNetSSL", "libPocoCrypto", "libPocoZip", "libssl", "libcrypto",
+          "libicu", "libxerces", "libcurl"}},
         {u"If (1 == 2) {\r\n$z = Zip.CompressSingleFile(\"a\", \"b.zip\")\r\n}\r\n",
          {"larkwheel-zip.so", "libPocoZip"},
          {"larkwheel-email.so", "larkwheel-ftp.so", "larkwheel-web.so", "libPocoNet", "libssl"}},
         {u"$p = Web.GetPage(\"http://127.0.0.1:1/\")\r\nError.ClearError()\r\n",
          {"larkwheel-web.so", "libPocoNet", "libssl"},
          {"larkwheel-zip.so", "larkwheel-email.so", "libPocoZip"}},
+        {u"$document = Xml.CreateXmlDocument()\r\n",
+         {"larkwheel-xml.so", "libicuuc"},
+         {"larkwheel-zip.so", "larkwheel-web.so", "libPocoFoundation", "libxerces", "libcurl"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Larkwheel::Helper::WideToUtf8(test.script));
