@@ -476,19 +476,22 @@ TEST_P(ExitWhileLoading, EndsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Repeated, ExitWhileLoading, testing::Range(0, 5));
 
-// A user's day with the scheduler, on the real program and its own service, whose clock runs a
-// little ahead so that a rule for a minute soon falls due within seconds: what the user sees in
-// the trees, lists and the log at each step.
+// A user's day with the scheduler, on the real program and its own service: what the user sees in
+// the trees, lists and the log at each step. The service's clock stands an hour back while the user
+// makes the jobs, so that nothing comes due before they are complete however long that takes on a
+// busy computer (a run that starts between a job's save and its script's runs the empty script);
+// then the service starts again with its clock just before the jobs' minute.
 class UsersDay : public SchedulerViewsAndPanes {
 protected:
     void SetUp() override {
-        const int64_t now = static_cast<int64_t>(std::time(nullptr));
-        due = (now / 60 + 2) * 60; // a whole minute, at least a minute ahead of the computer's clock
-        // The service's clock shows `due` half a minute after the service starts.
-        setenv("LARKWHEEL_TEST_CLOCK_OFFSET", std::to_string(due - now - 30).c_str(), 1);
+        due = (static_cast<int64_t>(std::time(nullptr)) / 60 + 2) * 60; // a whole minute ahead
+        setenv("LARKWHEEL_TEST_CLOCK_OFFSET", "-3600", 1);
         SchedulerViewsAndPanes::SetUp();
         unsetenv("LARKWHEEL_TEST_CLOCK_OFFSET");
     }
+
+    // The service again, its clock a few seconds before `due`.
+    void BringTheServiceClockToDue() { RestartService(due - 5 - static_cast<int64_t>(std::time(nullptr))); }
 
     // The rows of a list as the user reads them.
     static std::vector<std::vector<std::string>> RowsOf(wxListCtrl& list) {
@@ -586,14 +589,18 @@ TEST_F(UsersDay, GroupJobsRunsAbortCancelDelete) {
     EXPECT_TRUE(dialogs.unexpected.empty());
     EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
 
-    // The occurrences show; the one an hour later waits. (Those at the minute may already have
-    // started on a slow machine, where making the jobs took longer than the service's head start.)
+    // The occurrences show, all waiting.
     CScheduledJobsView* scheduled = App().GetScheduledJobsView();
     ASSERT_NE(scheduled, nullptr);
     ASSERT_TRUE(WaitUntil([&] {
-        return StatusesOf("Nightly").size() == 2 && StatusesOf("Forever").size() == 1;
-    })) << StatusesOf("Nightly").size();
-    EXPECT_EQ(StatusesOf("Nightly").front(), "Scheduled");
+        return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Scheduled"} &&
+               StatusesOf("Forever") == std::vector<std::string>{"Scheduled"};
+    })) << "Nightly: "
+        << ::testing::PrintToString(StatusesOf("Nightly"))
+        << ", Forever: " << ::testing::PrintToString(StatusesOf("Forever"));
+
+    // At the minute both run: one to its end, the other on and on.
+    BringTheServiceClockToDue();
     ASSERT_TRUE(WaitUntil(
         [&] {
             return StatusesOf("Nightly") == std::vector<std::string>{"Scheduled", "Succeeded"};

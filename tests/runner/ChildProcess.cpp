@@ -73,7 +73,7 @@ struct BackgroundProcess::Impl {
     Poco::Pipe err;
     std::optional<Poco::ProcessHandle> handle;
     std::optional<Poco::PipeInputStream> outStream;
-    std::future<std::string> errorOutput;
+    std::shared_future<std::string> errorOutput;
     std::optional<int> exitCode;
 };
 
@@ -112,6 +112,10 @@ int BackgroundProcess::Wait(std::chrono::seconds limit) {
         impl_->exitCode = WaitUntil(*impl_->handle, Clock::now() + limit);
     }
     return impl_->exitCode.value_or(-1);
+}
+
+std::string BackgroundProcess::ErrorOutput() {
+    return impl_->errorOutput.get();
 }
 
 std::string BackgroundProcess::ReadLine() {

@@ -35,6 +35,8 @@ public:
     int Wait(std::chrono::seconds limit);
     // The first line the program wrote to standard output (waits for it).
     std::string ReadLine();
+    // What the program wrote to standard error; waits for the program's end.
+    std::string ErrorOutput();
 
 private:
     struct Impl;

@@ -21,11 +21,15 @@ protected:
         if (!fs::exists(kXvfb) || !fs::exists(kXdotool)) {
             GTEST_SKIP() << "needs Xvfb and xdotool (scripts/packages.txt)";
         }
-        // Xvfb picks a free display itself and names it on the descriptor we give it.
-        server_.emplace(
-            kXvfb,
-            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
-            std::map<std::string, std::string>{});
+        // Xvfb picks a free display itself and names it on the descriptor we give it. By default it
+        // resets when its last client leaves, and a reset drops every connection whose set-up it
+        // has not answered yet: each xdotool search that ends before the program has connected
+        // would be such a last client, and the program, finding no display, would answer its box
+        // on standard error. So the server never resets.
+        server_.emplace(kXvfb,
+                        std::vector<std::string>{"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen",
+                                                 "0", "800x600x24"},
+                        std::map<std::string, std::string>{});
         display_ = ":" + server_->ReadLine();
         ASSERT_NE(display_, ":") << "Xvfb did not start";
     }
@@ -40,10 +44,10 @@ protected:
     }
 
     // The id of the window with exactly this title, once it is mapped (a window that exists but is
-    // not yet shown cannot take the focus); "" after the time limit.
-    std::string WaitForWindow(const std::string& title) const {
+    // not yet shown cannot take the focus); "" when the program ended first or after the time limit.
+    std::string WaitForWindow(BackgroundProcess& program, const std::string& title) const {
         const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline && program.IsRunning()) {
             ProcessResult found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
             if (found.exitCode == 0 && !found.output.empty()) {
                 return found.output.substr(0, found.output.find('\n'));
@@ -57,9 +61,16 @@ protected:
     // presses a key in it and returns the program's exit code.
     int AnswerBox(const MadeProgram& program, const std::string& title, const std::string& key) {
         BackgroundProcess runner(program.Path().string(), {}, DisplayEnv());
-        std::string window = WaitForWindow(title);
-        EXPECT_FALSE(window.empty()) << "no window titled " << title;
+        std::string window = WaitForWindow(runner, title);
         if (window.empty()) {
+            if (runner.IsRunning()) {
+                ADD_FAILURE() << "no window titled " << title << " in time"
+                              << (server_->IsRunning() ? "" : "; the X server has ended");
+            } else {
+                ADD_FAILURE() << "the program ended (" << runner.Wait(std::chrono::seconds(0))
+                              << ") without a window titled " << title << "; it wrote:\n"
+                              << runner.ErrorOutput();
+            }
             return -1;
         }
         EXPECT_TRUE(runner.IsRunning()) << "the program must wait for its box";
