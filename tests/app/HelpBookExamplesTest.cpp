@@ -3,6 +3,7 @@
 // quotes is one, and its tables of escapes, named constants and operators are the interpreter's.
 // The book is read as the build writes it (the folder that is zipped into LarkwheelHelp.htb).
 #include "app/common/ScriptLibrary.h"
+#include "app/editor/MakeExe.h"
 #include "app/fixtures/ProgramRun.h"
 #include "app/fixtures/ScopedEnvironment.h"
 #include "helpers/Exception.h"
@@ -14,7 +15,7 @@
 #include "interpreter/Value.h"
 #include "interpreter/expressions/ConstantExpression.h"
 #include "interpreter/tokens/ConstantTokens.h"
-#include "platform/ResourceFile.h"
+#include "platform/MessageBox.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -262,12 +263,13 @@ TEST_F(HelpBook, TheLanguagePageNamesEveryOperatorWithItsPriority) {
     EXPECT_EQ(named, operators);
 }
 
-// A program made from the shipped runner with the script in it, as Make an EXE makes one.
+// A program made from the shipped runner with the script in it by Make an EXE itself, so that the
+// family modules the runner loads on first use lie beside it.
 std::string MadeProgram(const TempFolder& folder, const std::string& script) {
     std::string program = folder / "sample";
-    fs::copy_file(fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "vantrell.bin", program);
-    EXPECT_TRUE(Platform::ReplaceResources(
-        program, {Platform::Resource{u"LARKWHEEL", 130, 1033, script + std::string(1, '\0')}}));
+    const std::u16string appFolder = Utf8ToWide((fs::path(LARKWHEEL_BINARY_DIR) / "bin").string() + "/");
+    MakeExeReport report = MakeExecutable(Utf8ToWide(script), {}, appFolder, Utf8ToWide(program));
+    EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << WideToUtf8(report.text);
     return program;
 }
 

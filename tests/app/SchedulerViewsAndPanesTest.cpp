@@ -15,9 +15,9 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "helpers/Exception.h"
+#include "helpers/NewGuidText.h"
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/context/OneTransaction.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/DateField.h"
 #include "scheduler_ui/controls/TimePicker.h"
@@ -455,14 +455,20 @@ TEST_P(ExitWhileLoading, EndsCleanly) {
     {
         std::unique_ptr<DataManager::SharedMemSqliteConnection> database = Connect();
         constexpr int kJobs = 25000;
-        constexpr int kBatch = 2500;
+        constexpr int kBatch = 500;
         std::u16string group = SaveGroup(*database, u"Bulk");
+        // The rows Job::Save writes, a batch to a statement: saved one by one they took most of
+        // the test's processor time in the sanitizer build.
         for (int first = 0; first < kJobs; first += kBatch) {
-            RunInOneTransaction(*database, [&] {
-                for (int i = first; i < first + kBatch; ++i) {
-                    SaveJob(*database, u"Job " + Utf8ToWide(std::to_string(i)), i % 2 ? group : u"");
-                }
-            });
+            std::u16string insert =
+                u"INSERT INTO Jobs(JobID,JobName,JobDescription,JobLarkwheelSource,JobGroupID,IsActive) "
+                u"VALUES ";
+            for (int i = first; i < first + kBatch; ++i) {
+                insert += (i == first ? u"('" : u",('") + Utf8ToWide(NewGuidText()) + u"','Job " +
+                          Utf8ToWide(std::to_string(i)) + u"','',''," +
+                          (i % 2 ? u"'" + group + u"'" : std::u16string(u"NULL")) + u",1)";
+            }
+            database->Execute(insert);
         }
     }
     ASSERT_TRUE(StartApp());

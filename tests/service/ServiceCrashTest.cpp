@@ -157,8 +157,9 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
     TempFolder temp;
     const std::string folder = temp / "data";
     const std::string instance = ServiceProcess::UniqueInstance();
-    // Long enough to outlast the second service's attempt on a loaded machine.
-    const std::string sleepSeconds = "5." + std::to_string(std::random_device{}() % 1000000);
+    // The job sleeps until the test ends its sleep, after the second service's attempt, however
+    // long a loaded machine takes to start and refuse that service.
+    const std::string sleepSeconds = UniqueSleepSeconds();
     ServiceProcess first(folder, instance);
     // A loaded machine may take longer to start the service than a client waits for an answer.
     ASSERT_TRUE(Eventually([&] {
@@ -182,6 +183,7 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
               std::string::npos)
         << second.output;
     EXPECT_TRUE(ProcessWithArgumentRuns(sleepSeconds)) << "the refused service ended the running job";
+    KillProcessesWithArgument(sleepSeconds);
 
     ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 1; }))
         << OnlyRunOf(folder + "/Larkwheel.sqlite", job).description;
