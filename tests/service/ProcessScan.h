@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +49,42 @@ inline int CountProcessesWithArgument(const std::string& argument, bool children
 
 inline bool ProcessWithArgumentRuns(const std::string& argument) {
     return CountProcessesWithArgument(argument) > 0;
+}
+
+// What /proc tells of each process with the text on its command line (its id, name, state,
+// parent, session and signal masks): what a failing test shows of the processes it left behind.
+inline std::string DescribeProcessesWithArgument(const std::string& argument) {
+    std::string description;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos ||
+            ProcessFile(entry.path(), "cmdline").find(argument) == std::string::npos) {
+            continue;
+        }
+        description += "process " + id + ":";
+        std::istringstream status(ProcessFile(entry.path(), "status"));
+        for (std::string line; std::getline(status, line);) {
+            for (const char* field : {"Name:", "State:", "PPid:", "NSsid:", "Threads:", "SigPnd:", "ShdPnd:",
+                                      "SigBlk:", "SigCgt:"}) {
+                if (line.rfind(field, 0) == 0) {
+                    description += " " + line;
+                }
+            }
+        }
+        for (const auto& task : std::filesystem::directory_iterator(entry.path() / "task", ignored)) {
+            std::istringstream taskStatus(ProcessFile(task.path(), "status"));
+            for (std::string line; std::getline(taskStatus, line);) {
+                if (line.rfind("SigBlk:", 0) == 0 || line.rfind("Name:", 0) == 0) {
+                    description += " [" + task.path().filename().string() + "] " + line;
+                }
+            }
+            description +=
+                " [" + task.path().filename().string() + "] in " + ProcessFile(task.path(), "wchan");
+        }
+        description += "\n";
+    }
+    return description;
 }
 
 // Kills each process with the text on its command line, by its id: what a failing test left behind.
