@@ -88,7 +88,7 @@ pid_t StartProcessEndingDescendantsOfAWaitingThread() {
 }
 
 // The waiting thread may reap the killed child first and start another, which must be found and
-// ended too rather than waited for: the race is won either way, so the test runs it many times.
+// ended too rather than waited for. Which thread reaps it is a race, so the test runs it many times.
 TEST(Descendants, EndDescendantsEndsWhileAnotherThreadReapsAndStartsChildren) {
     for (int round = 0; round < 20; ++round) {
         const pid_t process = StartProcessEndingDescendantsOfAWaitingThread();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -51,8 +52,24 @@ inline bool ProcessWithArgumentRuns(const std::string& argument) {
     return CountProcessesWithArgument(argument) > 0;
 }
 
-// What /proc tells of each process with the text on its command line (its id, name, state,
-// parent, session and signal masks): what a failing test shows of the processes it left behind.
+// The lines of a /proc status file (of a process or a thread) that begin with one of `fields`.
+inline std::string StatusLines(const std::filesystem::path& process,
+                               std::initializer_list<const char*> fields) {
+    std::string lines;
+    std::istringstream status(ProcessFile(process, "status"));
+    for (std::string line; std::getline(status, line);) {
+        for (const char* field : fields) {
+            if (line.rfind(field, 0) == 0) {
+                lines += " " + line;
+            }
+        }
+    }
+    return lines;
+}
+
+// What /proc tells of each process with the text on its command line (its name, state, parent,
+// session and pending signals; for each thread its blocked signals and where it waits): what a
+// failing test shows of the processes it left behind.
 inline std::string DescribeProcessesWithArgument(const std::string& argument) {
     std::string description;
     std::error_code ignored;
@@ -62,25 +79,13 @@ inline std::string DescribeProcessesWithArgument(const std::string& argument) {
             ProcessFile(entry.path(), "cmdline").find(argument) == std::string::npos) {
             continue;
         }
-        description += "process " + id + ":";
-        std::istringstream status(ProcessFile(entry.path(), "status"));
-        for (std::string line; std::getline(status, line);) {
-            for (const char* field : {"Name:", "State:", "PPid:", "NSsid:", "Threads:", "SigPnd:", "ShdPnd:",
-                                      "SigBlk:", "SigCgt:"}) {
-                if (line.rfind(field, 0) == 0) {
-                    description += " " + line;
-                }
-            }
-        }
+        description +=
+            "process " + id + ":" +
+            StatusLines(entry.path(), {"Name:", "State:", "PPid:", "NSsid:", "SigPnd:", "ShdPnd:"});
         for (const auto& task : std::filesystem::directory_iterator(entry.path() / "task", ignored)) {
-            std::istringstream taskStatus(ProcessFile(task.path(), "status"));
-            for (std::string line; std::getline(taskStatus, line);) {
-                if (line.rfind("SigBlk:", 0) == 0 || line.rfind("Name:", 0) == 0) {
-                    description += " [" + task.path().filename().string() + "] " + line;
-                }
-            }
-            description +=
-                " [" + task.path().filename().string() + "] in " + ProcessFile(task.path(), "wchan");
+            description += "; thread " + task.path().filename().string() + ":" +
+                           StatusLines(task.path(), {"SigBlk:"}) + " waits in " +
+                           ProcessFile(task.path(), "wchan");
         }
         description += "\n";
     }
