@@ -3,18 +3,23 @@
 #include "platform/ProcFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
 namespace Platform {
 
 namespace {
+
+// How long ending the descendants waits for a killed child to end before it looks at /proc again.
+constexpr std::chrono::milliseconds kLookAgainAfter{1};
 
 // The parent of a process as its "pid (name) state ppid ..." line in /proc tells it (the name may
 // hold blanks and parentheses); 0 when the process has ended meanwhile.
@@ -54,6 +59,20 @@ bool HasChildren() {
     return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 || errno != ECHILD;
 }
 
+// Reaps every child that has ended; whether there was one.
+bool ReapEndedChildren() {
+    bool reaped = false;
+    for (;;) {
+        int status = 0;
+        const pid_t child = ::waitpid(-1, &status, WNOHANG | __WALL);
+        if (child > 0) {
+            reaped = true;
+        } else if (child == 0 || errno != EINTR) {
+            return reaped;
+        }
+    }
+}
+
 } // namespace
 
 bool BecomeSubreaper() {
@@ -83,9 +102,11 @@ void EndDescendants() {
         for (const ProcessId descendant : FindDescendants(self)) {
             ::kill(descendant, SIGKILL);
         }
-        int status = 0;
-        if (::waitpid(-1, &status, __WALL) < 0 && errno != EINTR) {
-            return; // ECHILD: no child is left
+        // Never a wait for a child without a time limit: another thread may reap the killed one first
+        // (a script waiting for its program) and leave only a child that was started or handed
+        // over after the look, which nothing has killed. Without a child to reap, look again soon.
+        if (!ReapEndedChildren()) {
+            std::this_thread::sleep_for(kLookAgainAfter);
         }
     }
 }

@@ -17,9 +17,10 @@ bool BecomeSubreaper();
 // /proc shows (so in any session or process group); parents come before their children.
 std::vector<ProcessId> FindDescendants(ProcessId ancestor);
 
-// Kills every descendant of this process (SIGKILL) and reaps its children until none is left
-// (waitpid answers ECHILD). A descendant that starts a program meanwhile is found at the next look:
-// with this process as their subreaper, what a killed process leaves behind becomes its child.
+// Kills every descendant of this process (SIGKILL) and reaps its children until none is left. It
+// looks at /proc again until then: a descendant that starts a program meanwhile, and what a killed
+// process leaves behind (a child of this process, its subreaper), are found at the next look, also
+// while another thread of this process reaps or starts programs of its own.
 void EndDescendants();
 
 } // namespace Platform

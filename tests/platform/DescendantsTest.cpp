@@ -1,10 +1,16 @@
 #include "platform/Descendants.h"
 
+#include "support/TimeFactor.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,6 +53,61 @@ TEST(Descendants, EndDescendantsEndsTheOrphansOfAnEndedChildAndReapsEverything) 
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child may be left";
     EXPECT_EQ(errno, ECHILD);
     Platform::EndDescendants(); // nothing left: returns at once
+}
+
+// A process, in a process group of its own, that ends its descendants (EndDescendants) while
+// another of its threads starts a child and waits for it, again and again, as a script that runs a
+// program in a loop does; exits 0 once EndDescendants has returned.
+pid_t StartProcessEndingDescendantsOfAWaitingThread() {
+    const pid_t process = ::fork();
+    if (process != 0) {
+        return process;
+    }
+    ::setpgid(0, 0);
+    Platform::BecomeSubreaper();
+    int ids[2];
+    if (::pipe(ids) != 0) {
+        ::_exit(2);
+    }
+    std::thread([started = ids[1]] {
+        for (;;) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            (void)!::write(started, "s", 1);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+    }).detach();
+    char started = 0;
+    (void)!::read(ids[0], &started, 1);
+    Platform::EndDescendants();
+    ::_exit(0);
+}
+
+// The waiting thread may reap the killed child first and start another, which must be found and
+// ended too rather than waited for. Which thread reaps it is a race, so the test runs it many times.
+TEST(Descendants, EndDescendantsEndsWhileAnotherThreadReapsAndStartsChildren) {
+    for (int round = 0; round < 20; ++round) {
+        const pid_t process = StartProcessEndingDescendantsOfAWaitingThread();
+        ASSERT_GT(process, 0);
+        const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(30s);
+        int status = -1;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(process, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        if (ended != process) {
+            ::kill(-process, SIGKILL);
+            ::waitpid(process, nullptr, 0);
+            FAIL() << "EndDescendants waited for a child that nothing had killed (round " << round << ")";
+        }
+        ::kill(-process, SIGKILL); // a child the thread started after EndDescendants returned
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +50,46 @@ inline int CountProcessesWithArgument(const std::string& argument, bool children
 
 inline bool ProcessWithArgumentRuns(const std::string& argument) {
     return CountProcessesWithArgument(argument) > 0;
+}
+
+// The lines of a /proc status file (of a process or a thread) that begin with one of `fields`.
+inline std::string StatusLines(const std::filesystem::path& process,
+                               std::initializer_list<const char*> fields) {
+    std::string lines;
+    std::istringstream status(ProcessFile(process, "status"));
+    for (std::string line; std::getline(status, line);) {
+        for (const char* field : fields) {
+            if (line.rfind(field, 0) == 0) {
+                lines += " " + line;
+            }
+        }
+    }
+    return lines;
+}
+
+// What /proc tells of each process with the text on its command line (its name, state, parent,
+// session and pending signals; for each thread its blocked signals and where it waits): what a
+// failing test shows of the processes it left behind.
+inline std::string DescribeProcessesWithArgument(const std::string& argument) {
+    std::string description;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos ||
+            ProcessFile(entry.path(), "cmdline").find(argument) == std::string::npos) {
+            continue;
+        }
+        description +=
+            "process " + id + ":" +
+            StatusLines(entry.path(), {"Name:", "State:", "PPid:", "NSsid:", "SigPnd:", "ShdPnd:"});
+        for (const auto& task : std::filesystem::directory_iterator(entry.path() / "task", ignored)) {
+            description += "; thread " + task.path().filename().string() + ":" +
+                           StatusLines(task.path(), {"SigBlk:"}) + " waits in " +
+                           ProcessFile(task.path(), "wchan");
+        }
+        description += "\n";
+    }
+    return description;
 }
 
 // Kills each process with the text on its command line, by its id: what a failing test left behind.

@@ -314,7 +314,8 @@ TEST(ServiceCrash, AKilledServiceLeavesNoProgramOfItsRunsInASessionOfItsOwn) {
     service.Kill();
     EXPECT_TRUE(Eventually([&] {
         return !ProcessWithArgumentRuns(sleepSeconds) && !ProcessWithArgumentRuns(folder + "/runs/");
-    })) << "a program of a run outlived its service";
+    })) << "a program of a run outlived its service:\n"
+        << DescribeProcessesWithArgument(sleepSeconds) << DescribeProcessesWithArgument(folder + "/runs/");
     KillProcessesWithArgument(sleepSeconds);
 }
 
