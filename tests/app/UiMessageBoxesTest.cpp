@@ -7,11 +7,14 @@
 #include "scheduler_ui/controls/WxText.h"
 #include "support/LayoutCheck.h"
 #include "support/ShellCommand.h"
+#include "support/TimeFactor.h"
 
 #include <wx/dcclient.h>
+#include <wx/dialog.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -37,6 +40,7 @@ protected:
         const std::string name = Larkwheel::Helper::WideToUtf8(caption);
         std::optional<int> width;
         bool closed = false;
+        const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(120));
         std::string seen;
         // The box runs a loop of its own: the look is made from a timer that fires in it.
         wxTimer look;
@@ -56,8 +60,16 @@ protected:
                 width = std::stoi(geometry.output.substr(at + 6));
             }
             LayoutCheck::SaveScreenshot(screenshot, [] {});
-            closed = true;
-            ShellCommand::Run("xdotool windowactivate --sync " + window + " key --clearmodifiers Return");
+            // The activation waits for the window manager; without an answer in time the next tick
+            // tries again rather than the box's own loop waiting for ever.
+            closed = ShellCommand::Run(
+                         "timeout " + std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
+                         " xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
+                         .exitCode == 0;
+            if (!closed && std::chrono::steady_clock::now() > giveUp) {
+                ADD_FAILURE() << name << " could not be activated and closed with Return";
+                EndModalBoxes();
+            }
         });
         look.Start(100);
         std::optional<MessageBoxAnswer> answer;
@@ -65,6 +77,16 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return answer.has_value(); })) << name << " was not answered";
         look.Stop();
         return width;
+    }
+
+    // Ends every modal box the program shows: only for a test that has already failed, so that it
+    // ends instead of waiting for ever on a box nobody can close.
+    static void EndModalBoxes() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) {
+                dialog->EndModal(wxID_CANCEL);
+            }
+        }
     }
 
     // What the caption takes in a title bar: its text in the bold system font (window managers'
