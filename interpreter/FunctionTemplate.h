@@ -12,15 +12,16 @@
 namespace Larkwheel {
 
 // Base of every built-in function. One registered instance per function class describes the
-// function and makes the instances that calls run on: a fresh one for every check, and for the
-// runs one that the call keeps and runs again on its next pass (its arguments, result and error
-// code made fresh each time), unless the function keeps state of its own between calls, which
-// gets a fresh instance for every run. A call instance gets the arguments, runs through Invoke
-// and hands its result to the call. A plain argument (text, number, boolean, date) is the
-// script's own value, shared for the call: functions read their arguments and change none of
-// those. Arguments with parts of their own (elements, properties, a handle) are deep copies,
-// which a function may change (closing a handle), unless the function only reads its arguments
-// (OnlyReadsArguments): then they are the script's own values too.
+// function and makes the instances that calls run on: a fresh one for every check, and for the runs
+// one that the call keeps and runs again on its next pass (its arguments and error code made fresh
+// each time, its number or text result written over when nothing else holds it), unless the
+// function keeps state of its own between calls, which gets a fresh instance for every run. A call
+// instance gets the arguments, runs through Invoke and hands its result to the call. A plain
+// argument (text, number, boolean, date) is the script's own value, shared for the call: functions
+// read their arguments and change none of those. Arguments with parts of their own (elements,
+// properties, a handle) are deep copies, which a function may change (closing a handle), unless the
+// function only reads its arguments (OnlyReadsArguments): then they are the script's own values
+// too.
 class FunctionTemplate {
 public:
     FunctionTemplate() = default;
