@@ -14,12 +14,17 @@ function(larkwheel_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# larkwheel_test(<folder> [DEPS <targets...>] [PROPERTIES <ctest properties...>])
+# larkwheel_test(<folder> [SEPARATE_FILES] [DEPS <targets...>] [PROPERTIES <ctest properties...>])
 # One GoogleTest executable per tests/<folder>, from every .cpp in it, each test case registered
 # with CTest as a test of its own; PROPERTIES are set on each (FIXTURES_REQUIRED, RESOURCE_LOCK ...).
 # Deadlines scale with LARKWHEEL_TEST_TIME_FACTOR (tests/support/TimeFactor.h).
+# The files are compiled eight to a unit (a unity build): each test file parses the same large
+# headers (wx, POCO, the fixtures) and loads the same precompiled header, which made up half of
+# its compile time. A file's own helpers in an unnamed namespace therefore need names of their own
+# within their unit; SEPARATE_FILES compiles a folder whose files' using-directives would clash
+# file by file.
 function(larkwheel_test folder)
-    cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE_FILES" "" "DEPS;PROPERTIES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT sources)
         return()
@@ -27,6 +32,9 @@ function(larkwheel_test folder)
     set(target ${folder}_tests)
     string(REPLACE "/" "_" target ${target})
     add_executable(${target} ${sources})
+    if(NOT ARG_SEPARATE_FILES)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_precompile_headers(${target} PRIVATE ${LARKWHEEL_TEST_PRECOMPILED})

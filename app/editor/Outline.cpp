@@ -6,10 +6,6 @@
 
 namespace {
 
-bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix) {
-    return !prefix.empty() && text.substr(at, prefix.size()) == prefix;
-}
-
 // Follows the blocks open along a line. A line belongs to the blocks open where it starts (so a
 // block's last line, with its End, folds with it), except a line that opens a block after closing
 // others ("} ElseIf (...) {"): it stands at the lowest level reached, where its own block starts.
@@ -64,7 +60,7 @@ LineFolding FoldLine(const LanguageDefinition& definition, std::u16string_view l
     }
     while (i < line.size()) {
         auto closing = std::find_if(types.begin(), types.end(), [&](const OutlineBlockType& type) {
-            return type.allowNestedBlocks && !type.ignore && StartsWith(line, i, type.end);
+            return type.allowNestedBlocks && !type.ignore && StartsWithAt(line, i, type.end);
         });
         if (state.depth > 0 && closing != types.end()) {
             --state.depth;
@@ -73,7 +69,7 @@ LineFolding FoldLine(const LanguageDefinition& definition, std::u16string_view l
             continue;
         }
         auto type = std::find_if(types.begin(), types.end(), [&](const OutlineBlockType& block) {
-            return StartsWith(line, i, block.start);
+            return StartsWithAt(line, i, block.start);
         });
         if (type == types.end()) {
             ++i;

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix) {
-    return !prefix.empty() && text.substr(at, prefix.size()) == prefix;
-}
-
 bool IsLineBreak(char16_t c) {
     return c == u'\n' || c == u'\r';
 }
@@ -73,14 +69,14 @@ std::vector<TextRange> FindLinks(const LanguageDefinition& definition, std::u16s
 size_t FindBlockEnd(std::u16string_view text, size_t from, std::u16string_view end, bool multiLine,
                     const std::vector<std::u16string>& escapes) {
     for (size_t at = from; at < text.size();) {
-        if (!end.empty() && StartsWith(text, at, end)) {
+        if (!end.empty() && StartsWithAt(text, at, end)) {
             return at + end.size();
         }
         if ((end.empty() || !multiLine) && IsLineBreak(text[at])) {
             return at;
         }
         auto escape = std::find_if(escapes.begin(), escapes.end(), [&](const std::u16string& sequence) {
-            return StartsWith(text, at, sequence);
+            return StartsWithAt(text, at, sequence);
         });
         at += escape != escapes.end() ? escape->size() : 1;
     }
@@ -126,7 +122,7 @@ LineColouring ColourLine(const LanguageDefinition& definition, std::u16string_vi
         bool inBlock = false;
         for (size_t b = 0; b < blocks && !inBlock; ++b) {
             const ColourBlock& block = definition.colourBlocks[b];
-            if (StartsWith(text, i, block.start)) {
+            if (StartsWithAt(text, i, block.start)) {
                 BlockEnd end = EndOfBlock(text, i + block.start.size(), block, definition.escapeSequences);
                 std::fill(styles.begin() + i, styles.begin() + end.end,
                           static_cast<uint8_t>(TextStyles::kBlockBase + b));
@@ -182,6 +178,10 @@ Colouring ColourText(const LanguageDefinition& definition, std::u16string_view t
         start = end;
     }
     return result;
+}
+
+bool StartsWithAt(std::u16string_view text, size_t at, std::u16string_view prefix) {
+    return !prefix.empty() && text.substr(at, prefix.size()) == prefix;
 }
 
 size_t LineEnd(std::u16string_view text, size_t start) {

@@ -59,6 +59,9 @@ std::u16string_view TrailingName(std::u16string_view text);
 // variable; a family name, and a function name after a family and ".", are names.
 std::optional<uint8_t> ScriptWordStyle(std::u16string_view line, size_t offset, std::u16string_view word);
 
+// Whether the text holds the (non-empty) prefix at `at`.
+bool StartsWithAt(std::u16string_view text, size_t at, std::u16string_view prefix);
+
 // Where the line that starts at `start` ends: after its "\r\n", "\n" or "\r", or at the text's end.
 size_t LineEnd(std::u16string_view text, size_t start);
 

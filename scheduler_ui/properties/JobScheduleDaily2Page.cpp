@@ -10,7 +10,7 @@
 namespace {
 
 // The daily page, this page and the page before them stay when the choice changes.
-constexpr int kPagesKept = 3;
+constexpr int kDaily2PagesKept = 3;
 
 // A row of controls and words, as the page's sentences read.
 wxBoxSizer* Sentence(std::initializer_list<wxObject*> parts) {
@@ -84,7 +84,7 @@ void CJobScheduleDaily2Page::SetNextPage(int choice) {
          std::initializer_list<wxWindow*>{hourlyMinute_, step_, from_, to_, rangeMinute_}) {
         picker->Disable();
     }
-    ReplaceFollowingPages(kPagesKept, choice == kNone ? nullptr : &weekdays_);
+    ReplaceFollowingPages(kDaily2PagesKept, choice == kNone ? nullptr : &weekdays_);
     if (choice == kHourly) {
         hourlyMinute_->Enable();
     } else if (choice == kEveryNHours) {

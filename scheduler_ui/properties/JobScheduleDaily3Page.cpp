@@ -10,7 +10,7 @@
 namespace {
 
 // The daily page, its branch page and this page stay when the choice changes.
-constexpr int kPagesKept = 3;
+constexpr int kDaily3PagesKept = 3;
 
 } // namespace
 
@@ -57,7 +57,7 @@ bool CJobScheduleDaily3Page::OnInitDialog() {
 
 void CJobScheduleDaily3Page::SetNextPage(int choice) {
     step_->Disable();
-    ReplaceFollowingPages(kPagesKept, choice == kNone ? nullptr : &weekdays_);
+    ReplaceFollowingPages(kDaily3PagesKept, choice == kNone ? nullptr : &weekdays_);
     if (choice == kEveryNMinutes) {
         step_->Enable();
     }

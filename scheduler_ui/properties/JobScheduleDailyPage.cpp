@@ -8,7 +8,7 @@
 namespace {
 
 // The wizard's first page and this page stay when the choice changes.
-constexpr int kPagesKept = 2;
+constexpr int kDailyPagesKept = 2;
 
 } // namespace
 
@@ -71,7 +71,7 @@ void CJobScheduleDailyPage::SetNextPage(int choice) {
         next = &daily3_;
         break;
     }
-    ReplaceFollowingPages(kPagesKept, next);
+    ReplaceFollowingPages(kDailyPagesKept, next);
     RequestButtons(next == nullptr ? 0 : kBackAndNext);
 }
 

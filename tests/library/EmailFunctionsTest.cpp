@@ -21,7 +21,7 @@ using Larkwheel::Testing::SmtpSecurity;
 using Larkwheel::Testing::SpooledMessage;
 
 // The families are installed before anything uses the registries, as the programs do.
-const bool installed = (Larkwheel::Library::Email::InstallEmailFamily(), true);
+const bool emailFunctionsFamiliesInstalled = (Larkwheel::Library::Email::InstallEmailFamily(), true);
 
 constexpr int64_t kSecureSsl = 1;
 constexpr int64_t kSecureTls = 2;

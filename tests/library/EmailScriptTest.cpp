@@ -16,7 +16,7 @@ using Larkwheel::Testing::SmtpSecurity;
 using Larkwheel::Testing::SpooledMessage;
 
 // The families are installed before the first parser builds its token prototypes.
-const bool installed = (Larkwheel::Library::Email::InstallEmailFamily(), true);
+const bool emailScriptFamiliesInstalled = (Larkwheel::Library::Email::InstallEmailFamily(), true);
 
 std::u16string PortText(uint16_t port) {
     return Larkwheel::Helper::Utf8ToWide(std::to_string(port));

@@ -18,7 +18,7 @@ using Larkwheel::Value;
 using Larkwheel::Helper::Utf8ToWide;
 
 // The families are installed before anything uses the registries, as the programs do.
-const bool installed =
+const bool fileFunctionsFamiliesInstalled =
     (Larkwheel::Library::File::InstallFileFamily(), Larkwheel::Library::Folder::InstallFolderFamily(), true);
 
 const std::u16string kAccessDenied = u"Access is denied.\r\n";

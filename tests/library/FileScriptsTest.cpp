@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Helper::WideToUtf8;
 
-const bool installed =
+const bool fileScriptsFamiliesInstalled =
     (Larkwheel::Library::File::InstallFileFamily(), Larkwheel::Library::Folder::InstallFolderFamily(), true);
 
 class FileScripts : public testing::Test {

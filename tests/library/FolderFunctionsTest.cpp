@@ -15,7 +15,7 @@ using Larkwheel::FunctionRegistry;
 using Larkwheel::Value;
 using Larkwheel::Helper::Utf8ToWide;
 
-const bool installed =
+const bool folderFunctionsFamiliesInstalled =
     (Larkwheel::Library::File::InstallFileFamily(), Larkwheel::Library::Folder::InstallFolderFamily(), true);
 
 class FolderFunctionsTest : public testing::Test {

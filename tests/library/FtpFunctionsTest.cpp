@@ -20,7 +20,7 @@ using Larkwheel::Testing::FtpPeerOptions;
 using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
-const bool installed = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
+const bool ftpFunctionsFamiliesInstalled = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
 
 std::u16string Wide(const fs::path& path) {
     return path.u16string();

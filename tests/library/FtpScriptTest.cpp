@@ -21,7 +21,7 @@ using Larkwheel::Testing::FtpPeerOptions;
 using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before the first parser builds its token prototypes.
-const bool installed = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
+const bool ftpScriptFamiliesInstalled = (Larkwheel::Library::Ftp::InstallFtpFamily(), true);
 
 std::u16string Quoted(const std::string& text) {
     return u"\"" + Larkwheel::Helper::Utf8ToWide(text) + u"\"";

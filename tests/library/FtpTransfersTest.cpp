@@ -1,5 +1,6 @@
 #include "library/ftp/FtpTransfers.h"
 
+#include "ShortTimeouts.h"
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "peers/LoopbackPeers.h"
@@ -23,8 +24,6 @@ using Larkwheel::Testing::FtpPeer;
 using Larkwheel::Testing::FtpPeerOptions;
 using Larkwheel::Testing::kLoopbackHost;
 using Larkwheel::Testing::TemporaryFolder;
-
-const NetworkTimeouts kShortTimeouts{Poco::Timespan(2, 0), Poco::Timespan(2, 0)};
 
 std::string RandomBytes(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);

@@ -1,5 +1,6 @@
 #include "library/email/SmtpClient.h"
 
+#include "ShortTimeouts.h"
 #include "library/email/EmailComposer.h"
 #include "peers/LoopbackPeers.h"
 #include "support/TimeFactor.h"
@@ -27,8 +28,6 @@ using Larkwheel::Testing::SpooledMessage;
 using Larkwheel::Testing::TemporaryFolder;
 using Larkwheel::Testing::TestCertificates;
 using PeerSecurity = Larkwheel::Testing::SmtpSecurity;
-
-const NetworkTimeouts kShortTimeouts{Poco::Timespan(2, 0), Poco::Timespan(2, 0)};
 
 SmtpSecurity ClientSecurity(PeerSecurity security) {
     return security == PeerSecurity::Smtps      ? SmtpSecurity::Ssl

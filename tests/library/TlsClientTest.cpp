@@ -1,5 +1,6 @@
 #include "library/common/TlsClient.h"
 
+#include "ShortTimeouts.h"
 #include "library/common/NetworkConnection.h"
 #include "peers/LoopbackPeers.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 using namespace Larkwheel::Library::Network;
 using namespace Larkwheel::Testing;
-
-const NetworkTimeouts kShortTimeouts{Poco::Timespan(2, 0), Poco::Timespan(2, 0)};
 
 std::string Get(Poco::Net::StreamSocket& connection, const std::string& path) {
     Poco::Net::SocketStream stream(connection);

@@ -19,7 +19,7 @@ using Larkwheel::Testing::TemporaryFolder;
 using Larkwheel::Testing::TestCertificates;
 
 // The families are installed before anything uses the registries, as the programs do.
-const bool installed = (Larkwheel::Library::Web::InstallWebFamily(), true);
+const bool webFunctionsFamiliesInstalled = (Larkwheel::Library::Web::InstallWebFamily(), true);
 
 std::u16string Url(const std::string& scheme, uint16_t port, const std::string& target) {
     return Utf8ToWide(scheme + "://127.0.0.1:" + std::to_string(port) + target);

@@ -15,7 +15,7 @@ using Helper::WideToUtf8;
 namespace {
 
 // The program installs every family before the first parser is built; so does this test.
-const bool kXmlFamilyInstalled = (Library::Xml::InstallXmlFamily(), true);
+const bool kXmlScriptFamilyInstalled = (Library::Xml::InstallXmlFamily(), true);
 
 // Parses, checks and runs a script the way the runner does.
 std::unique_ptr<LarkwheelParser> RunScript(const std::string& script) {

@@ -24,7 +24,7 @@ using Larkwheel::Value;
 using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before anything uses the registries, as the programs do.
-const bool installed = (Larkwheel::Library::Zip::InstallZipFamily(), true);
+const bool zipFunctionsFamiliesInstalled = (Larkwheel::Library::Zip::InstallZipFamily(), true);
 
 std::unique_ptr<Value> PathValue(const fs::path& path) {
     return Text(path.u16string());

@@ -19,7 +19,7 @@ using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Testing::TemporaryFolder;
 
 // The families are installed before the first parser builds its token prototypes.
-const bool installed =
+const bool zipScriptFamiliesInstalled =
     (Larkwheel::Library::Zip::InstallZipFamily(), Larkwheel::Library::Web::InstallWebFamily(),
      Larkwheel::Library::Handle::InstallHandleFamily(), true);
 

@@ -1,11 +1,10 @@
 #include "MadeProgram.h"
 #include "helpers/TextConversion.h"
 #include "platform/ResourceFile.h"
+#include "support/FileBytes.h"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 
 using namespace RunnerTest;
 namespace fs = std::filesystem;
@@ -13,15 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kLoadFailure = BoxLine("Error", "error", "Failed to load the Larkwheel script!");
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 TEST(ShippedRunner, CarriesThePlaceholderScriptAndRunsItSilently) {
     std::optional<std::vector<Platform::Resource>> resources = Platform::ReadResources(ShippedRunner());
@@ -217,8 +207,7 @@ TEST(Runner, LooksForSharedLibrariesBesideItselfFirst) {
     EXPECT_EQ(run.exitCode, 0);
     const std::string& trace = run.errorOutput;
     // The math library is the one shared library every made program needs besides the C library.
-    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libm.so.6").string()),
-              std::string::npos)
+    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libm.so.6").string()), std::string::npos)
         << trace;
     EXPECT_EQ(trace.find("libxerces-c"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("libb64"), std::string::npos) << trace;

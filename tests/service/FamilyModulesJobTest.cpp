@@ -10,10 +10,6 @@
 
 namespace {
 
-const FixedOffsetZone kUtc(0);
-const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
-const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
-
 bool HasEnded(int runStatus) {
     return Scheduler::RunStatus::IsOneOf(Scheduler::RunStatus::kFinal, runStatus);
 }

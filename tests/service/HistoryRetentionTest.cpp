@@ -9,7 +9,6 @@
 
 namespace {
 
-const FixedOffsetZone kUtc(0);
 constexpr std::int64_t kDay = 86400;
 
 class HistoryRetention : public SchedulerFixture {

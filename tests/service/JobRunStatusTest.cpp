@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const FixedOffsetZone kUtc(0);
-const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
-const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
-
 const char* const kSpinningScript = "While (true) {\r\n $x = 1\r\n}\r\n";
 
 bool HasLogEntry(const std::vector<StoredLogEntry>& log, const std::string& type, const std::string& text) {

@@ -12,10 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const FixedOffsetZone kUtc(0);
-const std::int64_t kStart = UtcSeconds(2030, 6, 5, 9, 58);
-const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
-
 class JobSlots : public SchedulerFixture {
 protected:
     JobSlots() {

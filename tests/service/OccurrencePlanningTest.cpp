@@ -12,8 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const FixedOffsetZone kUtc(0);
-
 // The scheduler looks again by itself at most every 30 s; within this time it must have heard of a
 // change through the tables' change events.
 constexpr auto kHeardOfChange = 10s;

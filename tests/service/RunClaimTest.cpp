@@ -8,8 +8,6 @@ namespace {
 
 using SchedulerService::SqlStatement;
 
-const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
-
 class RunClaim : public SchedulerFixture {
 protected:
     // A job with an occurrence due at `due`, stored as the scheduler plans one.

@@ -90,5 +90,9 @@ protected:
 // The instant of a UTC calendar time.
 std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute);
 
+// The due minute of the runs of most run tests, and where their clock starts: two minutes before.
+inline const std::int64_t kDue = UtcSeconds(2030, 6, 5, 10, 0);
+inline const std::int64_t kStart = kDue - 120;
+
 // A one-off rule at a UTC instant (for a scheduler that reads rules in UTC).
 RuleShape OneOffAt(std::int64_t utcSeconds);

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One exchange on the main channel: answers once the service serves it.
-std::string Exchange(const std::string& instance, const std::string& request) {
+// One exchange on the main channel, tried once.
+std::string ExchangeOnce(const std::string& instance, const std::string& request) {
     Scheduler::SharedMem::ChannelNames names =
         Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
     Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
@@ -83,9 +83,10 @@ TEST(ServiceProgram, MakesItsDataFolderServesAndStopsOnTerm) {
     std::string folder = temp / "new/data";
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(folder, instance);
-    EXPECT_NE(Exchange(instance, "<request><statement>SELECT count(*) AS n FROM Jobs</statement></request>")
-                  .find("<n><![CDATA[0]]></n>"),
-              std::string::npos);
+    EXPECT_NE(
+        ExchangeOnce(instance, "<request><statement>SELECT count(*) AS n FROM Jobs</statement></request>")
+            .find("<n><![CDATA[0]]></n>"),
+        std::string::npos);
     EXPECT_EQ(Permissions(folder), fs::perms::owner_all);
     for (const char* file : {"Larkwheel.sqlite", "LarkwheelLog.sqlite", "Settings.xml"}) {
         EXPECT_EQ(Permissions(folder + "/" + file), fs::perms::owner_read | fs::perms::owner_write) << file;
@@ -99,11 +100,11 @@ TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
     TempFolder temp;
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess first(temp / "one", instance);
-    Exchange(instance, "<request/>"); // the first one serves
+    ExchangeOnce(instance, "<request/>"); // the first one serves
     ServiceProcess second(temp / "two", instance);
     EXPECT_EQ(second.Wait(), 3);
     EXPECT_FALSE(fs::exists(temp / "two")) << "the refused service touched its data folder";
-    EXPECT_NE(Exchange(instance, "<request/>").find("status=\"success\""), std::string::npos);
+    EXPECT_NE(ExchangeOnce(instance, "<request/>").find("status=\"success\""), std::string::npos);
 }
 
 TEST(ServiceProgram, AnswersHelpAndRefusesUnknownArguments) {
@@ -117,11 +118,11 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
     TempFolder temp;
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(temp / "data", instance);
-    Exchange(instance, "<request/>");
+    ExchangeOnce(instance, "<request/>");
     std::string answer;
     std::thread slow([&] {
         try {
-            answer = Exchange(
+            answer = ExchangeOnce(
                 instance, "<request><statement>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
                           "FROM c WHERE x &lt; 2000000000) SELECT max(x) AS m FROM c</statement></request>");
         } catch (const Scheduler::Exception& error) {

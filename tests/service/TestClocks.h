@@ -102,3 +102,6 @@ public:
 private:
     std::int64_t offset_;
 };
+
+// The zone of the rules of most scheduler tests.
+inline const FixedOffsetZone kUtc(0);
