@@ -19,7 +19,6 @@ void FunctionRegistry::Register(FunctionTemplate* function) {
         ++generation_;
     }
     slot = function;
-    function->RememberTraceText();
 }
 
 FunctionTemplate* FunctionRegistry::CreateInstance(const std::u16string& space, const std::u16string& name,

@@ -90,8 +90,8 @@ void FunctionTemplate::RecordUnexpectedFailure(const std::u16string& text) {
 void FunctionTemplate::ExecuteReportingFailures() {
     Helper::Log& log = Helper::Log::Instance();
     if (log.GetLevel() == 0) {
-        if (traceText != nullptr) {
-            log.WriteEntry(Helper::LogEntryType::Trace, *traceText);
+        if (traceSource != nullptr) {
+            log.WriteEntry(Helper::LogEntryType::Trace, traceSource->TraceText());
         } else {
             log.LogTrace(DescribeSignature());
         }
@@ -172,9 +172,9 @@ Value* FunctionTemplate::GetDefaultResult() const {
     return nullptr;
 }
 
-void FunctionTemplate::RememberTraceText() {
-    ownTraceText_ = Helper::WideToUtf8(DescribeSignature());
-    traceText = &ownTraceText_;
+const std::string& FunctionTemplate::TraceText() const {
+    std::call_once(traceTextMade_, [this] { ownTraceText_ = Helper::WideToUtf8(DescribeSignature()); });
+    return ownTraceText_;
 }
 
 std::u16string FunctionTemplate::DescribeSignature() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,12 @@ public:
     // stays for the next ones), no result, no error code.
     void FinishCall();
 
-    // The helper log's text of a call, DescribeSignature's in UTF-8: made once for a registered
-    // template (RememberTraceText) and pointed to by the instances made from it, so that a loop of
-    // calls does not build the same text for every entry. Null: made at the call.
-    const std::string* traceText = nullptr;
-    void RememberTraceText();
+    // The registered template whose helper-log text a call writes (TraceText), so that a loop of
+    // calls does not build the same text for every entry. Null: the text is made at the call.
+    const FunctionTemplate* traceSource = nullptr;
+    // DescribeSignature's text in UTF-8, made at the first entry that needs it and kept: a program
+    // registers every function at its start, and most runs write the entries of a few or none.
+    const std::string& TraceText() const;
 
     ArgumentValues arguments;
     // What a call hands a function for an argument value at first: the value itself, shared.
@@ -122,7 +124,8 @@ protected:
     }
 
 private:
-    std::string ownTraceText_;
+    mutable std::once_flag traceTextMade_;
+    mutable std::string ownTraceText_;
     // The value SetNumericResult or SetStringResult gave the last call, for the next one to write
     // over when nothing else holds it.
     std::shared_ptr<Value> lastResult_;

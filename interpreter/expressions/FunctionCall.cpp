@@ -86,7 +86,7 @@ const FunctionTemplate& FunctionCall::RegisteredTemplate() {
 std::unique_ptr<FunctionTemplate> FunctionCall::CreateInstance() {
     const FunctionTemplate& registered = RegisteredTemplate();
     std::unique_ptr<FunctionTemplate> instance(registered.New(parser->explicitSecurity, &parser->error));
-    instance->traceText = registered.traceText;
+    instance->traceSource = &registered;
     return instance;
 }
 
