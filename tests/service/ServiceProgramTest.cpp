@@ -1,6 +1,5 @@
-#include "data/ChannelProtocol.h"
+#include "ChannelExchange.h"
 #include "data/SchedulerException.h"
-#include "data/SharedMemClient.h"
 #include "helpers/TextConversion.h"
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
@@ -20,18 +19,6 @@ using namespace SchedulerService;
 namespace fs = std::filesystem;
 
 namespace {
-
-// One exchange on the main channel, tried once.
-std::string ExchangeOnce(const std::string& instance, const std::string& request) {
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
-    std::vector<char> bytes(request.begin(), request.end());
-    bytes.push_back('\0');
-    std::vector<char> response;
-    client.Transact(bytes, response);
-    return std::string(response.begin(), response.end());
-}
 
 // The processor time the process has used so far, in clock ticks (user and system, fields 14 and
 // 15 of its stat line, after the name in parentheses).
