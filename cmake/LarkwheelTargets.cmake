@@ -53,7 +53,19 @@ function(larkwheel_test folder)
     # Each test case is a CTest test of its own, run in a process of its own. They run in the build
     # folder, where the compiler ran: with ccache's base folder set, __FILE__ is relative to it.
     math(EXPR timeout "120 * ${LARKWHEEL_TEST_TIME_FACTOR}")
+    set(sanitizer_environment)
+    if(LARKWHEEL_SANITIZE)
+        # The sanitizer runtime of this compiler works out where a dynamic TLS block (the
+        # thread_local variables of a module opened with dlopen, such as the Email module) begins and
+        # ends from its address: a block that lands 16 bytes into a page is read as glibc 2.19's
+        # header, and the leak check at exit then scans from a garbage address and crashes ("Tracer
+        # caught signal 11") after the test has passed. Without the interception the blocks are
+        # still found, as heap memory reachable from the thread's own TLS. Appended to the caller's
+        # ASAN_OPTIONS (the value begins with the options' separator).
+        set(sanitizer_environment
+            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${timeout}
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-        PROPERTIES TIMEOUT ${timeout} LABELS ${folder} ${ARG_PROPERTIES})
+        PROPERTIES TIMEOUT ${timeout} LABELS ${folder} ${sanitizer_environment} ${ARG_PROPERTIES})
 endfunction()
