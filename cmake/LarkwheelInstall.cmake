@@ -61,9 +61,11 @@ larkwheel_write_configured(${PROJECT_SOURCE_DIR}/service/larkwheel-scheduler.ser
 # is missing, the next session's update (or the package manager's) builds it.
 find_program(update_mime_database update-mime-database)
 if(update_mime_database)
-    execute_process(COMMAND \${update_mime_database} \${root}/share/mime RESULT_VARIABLE failed OUTPUT_QUIET)
+    # Its note that a prefix outside XDG_DATA_DIRS is not searched is shown only with a failure.
+    execute_process(COMMAND \${update_mime_database} \${root}/share/mime RESULT_VARIABLE failed
+                    OUTPUT_QUIET ERROR_VARIABLE said)
     if(failed)
-        message(WARNING \"update-mime-database \${root}/share/mime failed\")
+        message(WARNING \"update-mime-database \${root}/share/mime failed: \${said}\")
     endif()
 endif()
 ")
