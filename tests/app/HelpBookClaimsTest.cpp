@@ -92,6 +92,9 @@ const Claim kClaims[] = {
      "$r = Web.GetPage(\"{secure}/page.html\")", "string <p>Grüße</p>", ""},
     {"GetPage", "The body is read as UTF-8 up to its first NUL byte", "$r = Web.GetPage(\"{web}/nul.txt\")",
      "string before", ""},
+    {"GetPage",
+     "characters of another character set that are not UTF-8 come back as the replacement character U+FFFD",
+     "$r = Web.GetPage(\"{web}/latin1.txt\")", "string caf\uFFFD au lait", ""},
     {"GetPage", "Any other answer (a redirect, \"404 Not Found\", a server error) gives nothing",
      "$r = Web.GetPage(\"{web}/missing.html\")", "none ",
      "Web.GetPage: The server answered 404 File not found."},
@@ -244,6 +247,7 @@ protected:
         environment_.Set("LARKWHEEL_NETWORK_TIMEOUT", "2");
         site_.Write("page.html", "<p>Grüße</p>");
         site_.Write("nul.txt", std::string("before\0after", 12));
+        site_.Write("latin1.txt", "caf\xE9 au lait");
         fs::create_directories(ftp_.Home() + "/reports");
         std::ofstream(ftp_.Home() + "/reports/May.csv", std::ios::binary) << "may";
         {
