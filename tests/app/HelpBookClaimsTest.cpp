@@ -212,6 +212,64 @@ const Claim kClaims[] = {
      "$r = Folder.Copy(\"{dir}/none\", \"{dir}/copy\")", "none ",
      "Folder.Copy: SourceFolderPath is not a folder."},
 
+    // String, Error
+    {"Find", "or -1 when there is none, also when StartPos lies beyond the end or is negative",
+     "$r = String.Find(\"abc\", \"c\", 9)", "numeric -1", ""},
+    {"Find", "or -1 when there is none", "$r = String.Find(\"abc\", \"z\")", "numeric -1", ""},
+    {"Trim", "the text without blanks and tabs at its ends", "$r = String.Trim(\"  a b^^t\")", "string a b",
+     ""},
+    {"Split", "empty when the text holds nothing but separators",
+     "$r = 0\nForEach ($piece In String.Split(\",;,\", \",;\")) {\n    $r = $r + 1\n}", "numeric 0", ""},
+    {"InsertAt",
+     "\"String.InsertAt: size of the Input string is less than the insert Position.\" when Position lies "
+     "beyond the end",
+     "$r = String.InsertAt(\"abc\", 9, \"x\")", "none ",
+     "String.InsertAt: size of the Input string is less than the insert Position."},
+    {"GetAt", "an empty text when Length is 0 or less, or Position is the length",
+     "$r = String.GetAt(\"abc\", 3, 1)", "string ", ""},
+    {"GetAt",
+     "\"String.GetAt: size of the Input string is less than the get Position.\" when Position lies beyond "
+     "the end",
+     "$r = String.GetAt(\"abc\", 5, 1)", "none ",
+     "String.GetAt: size of the Input string is less than the get Position."},
+    {"GetErrorMessage", "an empty text when there is no error", "$r = Error.GetErrorMessage()", "string ",
+     ""},
+
+    // More of Xml, Zip, Email, Ftp, File and Folder
+    {"GetAttribute", "an empty text when the element has no such attribute",
+     "$doc = Xml.OpenXmlDocument(\"<jobs/>\")\n$r = Xml.GetAttribute(Xml.GetRootNode($doc), \"name\")",
+     "string ", ""},
+    {"GetRootNode", "\"Xml.GetRootNode: invalid input argument 'handle:Xml:XmlDocument'.\" for a freed one",
+     "$doc = Xml.OpenXmlDocument(\"<jobs/>\")\nXml.DestroyXmlDocument($doc)\n$r = Xml.GetRootNode($doc)",
+     "none ", "Xml.GetRootNode: invalid input argument 'handle:Xml:XmlDocument'."},
+    {"AddFileToZipArchive",
+     "or the ZIP layer's text (for instance for a name that is in the archive already)",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\nZip.AddFileToZipArchive($zip, \"{dir}/in.txt\")\n"
+     "$r = Zip.AddFileToZipArchive($zip, \"{dir}/in.txt\")",
+     "none ", "~"},
+    {"Decompress", "the folder is created when missing",
+     "Zip.CompressSingleFile(\"{dir}/in.txt\", \"{dir}/in.zip\")\nZip.Decompress(\"{dir}/in.zip\", "
+     "\"{dir}/out/deep\")\n"
+     "$r = File.ReadUTF8(\"{dir}/out/deep/in.txt\")",
+     "string report", ""},
+    {"CreateSecureSmtpClient",
+     "\"Email.CreateSecureSmtpClient: invalid argument 'SecureConnectionType'.\" for a type other than 1 or "
+     "2",
+     "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {smtp}, 3)", "none ",
+     "Email.CreateSecureSmtpClient: invalid argument 'SecureConnectionType'."},
+    {"Download", "the server's text when it refuses",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.Download($ftp, \"reports/none.csv\", \"{dir}/none.csv\")",
+     "bool false", "~550"},
+    {"Delete1",
+     "Answers False and sets the system's text (\"The system cannot find the file specified.\" when there is "
+     "no such file)",
+     "$r = File.Delete(\"{dir}/none.txt\")", "bool false", "The system cannot find the file specified.\r\n"},
+    {"Rename", "Sets \"Folder.Rename: argument 1 is not a folder.\" when there is no such folder",
+     "$r = Folder.Rename(\"{dir}/none\", \"other\")", "none ", "Folder.Rename: argument 1 is not a folder."},
+    {"Run", "\"The directory name is invalid.\" for a missing Directory",
+     "$r = System.Run(\"/bin/true\", \"\", \"{dir}/none\")", "bool false",
+     "The directory name is invalid.\r\n"},
+
     // System, Handle
     {"Run", "Answers False and sets the system's text: \"The system cannot find the file specified.\"",
      "$r = System.Run(\"{dir}/no-such-program\")", "bool false",
