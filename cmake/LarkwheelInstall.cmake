@@ -4,6 +4,7 @@
 #                                 library manifest, the help book, the samples
 #   bin/                          links to the programs a user starts
 #   share/applications/           the menu entry, share/icons/hicolor/ its icon
+#   share/mime/packages/          the file type of *.larkwheel scripts, which the menu entry opens
 #   share/systemd/user/           the scheduler service's systemd user unit
 # Paths written into installed files are worked out at install time, so that --prefix and DESTDIR
 # hold for them too.
@@ -29,6 +30,8 @@ if(TARGET larkwheel_samples)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/samples/
             DESTINATION ${LARKWHEEL_INSTALL_APPDIR}/Samples/LarkwheelFiles)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/larkwheel-mime.xml
+        DESTINATION share/mime/packages RENAME larkwheel.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/images/Larkwheel.png
         DESTINATION share/icons/hicolor/48x48/apps RENAME larkwheel.png)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/images/LarkwheelSmall.png
@@ -54,4 +57,15 @@ larkwheel_write_configured(${PROJECT_SOURCE_DIR}/resources/desktop/larkwheel.des
     @LARKWHEEL_PROGRAM@ \${app}/larkwheel share/applications/larkwheel.desktop)
 larkwheel_write_configured(${PROJECT_SOURCE_DIR}/service/larkwheel-scheduler.service.in
     @LARKWHEEL_SCHEDULER@ \${app}/larkwheel-scheduler share/systemd/user/larkwheel-scheduler.service)
+# The desktop learns the new file type from the database of the prefix's share/mime; where the tool
+# is missing, the next session's update (or the package manager's) builds it.
+find_program(update_mime_database update-mime-database)
+if(update_mime_database)
+    # Its note that a prefix outside XDG_DATA_DIRS is not searched is shown only with a failure.
+    execute_process(COMMAND \${update_mime_database} \${root}/share/mime RESULT_VARIABLE failed
+                    OUTPUT_QUIET ERROR_VARIABLE said)
+    if(failed)
+        message(WARNING \"update-mime-database \${root}/share/mime failed: \${said}\")
+    endif()
+endif()
 ")

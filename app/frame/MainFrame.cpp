@@ -68,16 +68,6 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {kRefresh, "Refresh"},
 };
 
-struct WebPage {
-    int command;
-    const char* address;
-};
-constexpr WebPage kWebPages[] = {
-    {kHelpOnWeb, "https://larkwheel.example.org/help"},
-    {kWebSite, "https://larkwheel.example.org/"},
-    {kContactUs, "https://larkwheel.example.org/contact"},
-};
-
 // Commands that a script window or a scheduler view serves, and those without a handler: disabled
 // while nothing takes them.
 constexpr int kDisabledUnlessServed[] = {kSave,
@@ -145,9 +135,6 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrameAny<wxAuiMDIParentFrame>)
     EVT_MENU(kViewStatusBar, CMainFrame::OnToggleStatusBar)
     EVT_MENU(kViewJobGroups, CMainFrame::OnTogglePane)
     EVT_MENU(kViewLogs, CMainFrame::OnTogglePane)
-    EVT_MENU(kHelpOnWeb, CMainFrame::OnWebPage)
-    EVT_MENU(kWebSite, CMainFrame::OnWebPage)
-    EVT_MENU(kContactUs, CMainFrame::OnWebPage)
     EVT_MENU(kWindows, CMainFrame::OnWindows)
     EVT_MENU(kNextPane, CMainFrame::OnNextPane)
     EVT_MENU(kPreviousPane, CMainFrame::OnNextPane)
@@ -547,14 +534,6 @@ void CMainFrame::OnUpdatePane(wxUpdateUIEvent& event) {
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) {
     event.Enable(false);
-}
-
-void CMainFrame::OnWebPage(wxCommandEvent& event) {
-    for (const WebPage& page : kWebPages) {
-        if (page.command == event.GetId()) {
-            wxLaunchDefaultBrowser(page.address); // a failure is not reported
-        }
-    }
 }
 
 void CMainFrame::OnWindows(wxCommandEvent&) {

@@ -92,7 +92,6 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnToggleStatusBar(wxCommandEvent& event);
     void OnTogglePane(wxCommandEvent& event);
-    void OnWebPage(wxCommandEvent& event);
     void OnWindows(wxCommandEvent& event);
     void OnNextPane(wxCommandEvent& event);
 

@@ -106,10 +106,8 @@ wxMenu* WindowMenu() {
 wxMenu* HelpMenu() {
     auto* menu = new wxMenu;
     Add(menu, kHelpContents, "Contents && Index", "Open Larkwheel's help");
-    menu->AppendSeparator();
-    Add(menu, kHelpOnWeb, "Larkwheel Help on the Web", "Open the help pages on the web");
-    Add(menu, kWebSite, "Open Larkwheel Web Site", "Open Larkwheel's web site");
-    Add(menu, kContactUs, "Contact Us...", "Write to Larkwheel's makers");
+    // Larkwheel has no web site yet: the commands for its help on the web, its site and its contact
+    // page are left out of the menu until it has one.
     menu->AppendSeparator();
     Add(menu, kAbout, "&About Larkwheel...", "Show the program's version");
     return menu;

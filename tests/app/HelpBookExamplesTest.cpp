@@ -16,6 +16,7 @@
 #include "interpreter/expressions/ConstantExpression.h"
 #include "interpreter/tokens/ConstantTokens.h"
 #include "platform/MessageBox.h"
+#include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -300,6 +301,61 @@ TEST(ShippedSamples, RunCleanThroughTheRunnerWithoutAnErrorBox) {
         ++ran;
     }
     EXPECT_GE(ran, 3u);
+}
+
+// The first line of the result file that the job program writes for a run of the script, as a
+// scheduled job's status: "Succeeded", "SomeFailed" (a function call failed, even when the script
+// cleared it) or "Failed". The script is copied into `folder`, which belongs to the account that runs.
+std::string JobStatus(const fs::path& sample, const fs::path& folder) {
+    const fs::path script = folder / "sample.larkwheel";
+    const fs::path result = folder / "result.txt";
+    fs::copy_file(sample, script, fs::copy_options::overwrite_existing);
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string job = (fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "larkwheel-job").string();
+    ProgramRun::Of(job, {script.string(), result.string()}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    std::string status = ReadText(result);
+    return status.substr(0, status.find('\n'));
+}
+
+// The samples a user runs first run clean for any account, the first time and again, also as
+// scheduled jobs, which count a function's failure that the script cleared itself.
+TEST(ShippedSamples, RunSucceededAsScheduledJobsForEveryAccountFirstTimeIncluded) {
+    const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
+    std::vector<fs::path> runnable;
+    for (const auto& entry : fs::recursive_directory_iterator(samples)) {
+        if (entry.path().extension() == ".larkwheel" &&
+            !std::regex_search(ReadText(entry.path()), std::regex("(Email|Ftp|Web)\\.", std::regex::icase))) {
+            runnable.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(runnable.size(), 3u);
+    for (const fs::path& sample : runnable) {
+        SCOPED_TRACE(sample.string());
+        TempFolder folder;
+        EXPECT_EQ(JobStatus(sample, folder.Path()), "Succeeded") << "first run";
+        EXPECT_EQ(JobStatus(sample, folder.Path()), "Succeeded") << "second run";
+    }
+    const std::string unavailable = OtherAccount::Unavailable();
+    if (!unavailable.empty()) {
+        GTEST_SKIP() << "not run as a second account: " << unavailable;
+    }
+    const std::string job = (fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "larkwheel-job").string();
+    if (OtherAccount::Run([&] { return access(job.c_str(), X_OK) == 0 ? 0 : 1; }) != 0) {
+        GTEST_SKIP() << "the second account cannot reach " << job;
+    }
+    for (const fs::path& sample : runnable) {
+        SCOPED_TRACE(sample.string() + " as a second account");
+        TempFolder folder;
+        fs::copy_file(sample, folder / "shipped.larkwheel");
+        ASSERT_EQ(chown(folder.Path().c_str(), OtherAccount::Uid(), OtherAccount::Gid()), 0);
+        ASSERT_EQ(chown((folder / "shipped.larkwheel").c_str(), OtherAccount::Uid(), OtherAccount::Gid()), 0);
+        for (const char* run : {"first run", "second run"}) {
+            const int status = OtherAccount::Run([&] {
+                return JobStatus(folder / "shipped.larkwheel", folder.Path()) == "Succeeded" ? 0 : 1;
+            });
+            EXPECT_EQ(status, 0) << run << ": " << ReadText(folder / "result.txt");
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
+#include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "support/DialogDriver.h"
@@ -66,6 +67,22 @@ TEST_F(Help, F1OpensTheTopicOfTheTokenAtTheCaret) {
         EXPECT_EQ(ShownText().rfind(c.heading, 0), 0u) << c.page << ": " << ShownText();
     }
     EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+}
+
+// Every item of the Help menu does something here: the commands for web pages the product does not
+// have are left out.
+TEST_F(Help, TheMenuOffersTheBookAndTheAboutBoxOnly) {
+    ASSERT_TRUE(StartApp());
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    const int help = bar->FindMenu("Help");
+    ASSERT_NE(help, wxNOT_FOUND);
+    std::vector<int> commands;
+    for (const wxMenuItem* item : bar->GetMenu(help)->GetMenuItems()) {
+        if (!item->IsSeparator()) {
+            commands.push_back(item->GetId());
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<int>{Ids::kHelpContents, Ids::kAbout}));
 }
 
 TEST_F(Help, ContentsAndIndexOpensTheBookAtItsStartPage) {

@@ -61,13 +61,27 @@ TEST_F(InstalledProgram, HasItsFilesBesideItAndAValidMenuEntry) {
     EXPECT_NE(unit.find("ExecStart=" + (appFolder / "larkwheel-scheduler").string() + "\n"),
               std::string::npos)
         << unit;
+    // A service that finds its instance served already ends with 3, which no restart mends.
+    EXPECT_NE(unit.find("\nRestartPreventExitStatus=3\n"), std::string::npos) << unit;
 
     const fs::path entry = prefix / "share/applications/larkwheel.desktop";
     ShellCommand validation = ShellCommand::Run("desktop-file-validate '" + entry.string() + "'");
     EXPECT_EQ(validation.exitCode, 0) << validation.output;
     EXPECT_EQ(validation.output.find("error"), std::string::npos) << validation.output;
-    EXPECT_NE(TempFolder::Read(entry.string()).find("Exec=" + (appFolder / "larkwheel").string() + "\n"),
-              std::string::npos);
+    // The entry opens the script file it is handed, and says it opens Larkwheel scripts, a file
+    // type the installation adds to the prefix's MIME database.
+    const std::string desktop = TempFolder::Read(entry.string());
+    EXPECT_NE(desktop.find("Exec=" + (appFolder / "larkwheel").string() + " %f\n"), std::string::npos)
+        << desktop;
+    EXPECT_NE(desktop.find("\nMimeType=application/x-larkwheel-script;\n"), std::string::npos) << desktop;
+    const std::string type = TempFolder::Read((prefix / "share/mime/packages/larkwheel.xml").string());
+    EXPECT_NE(type.find("<mime-type type=\"application/x-larkwheel-script\">"), std::string::npos) << type;
+    EXPECT_NE(type.find("<glob pattern=\"*.larkwheel\"/>"), std::string::npos) << type;
+    if (ShellCommand::Run("command -v update-mime-database").exitCode == 0) {
+        EXPECT_NE(TempFolder::Read((prefix / "share/mime/globs2").string())
+                      .find("application/x-larkwheel-script:*.larkwheel"),
+                  std::string::npos);
+    }
 }
 
 // The program's application folder is the folder of its resolved executable, so a program made
