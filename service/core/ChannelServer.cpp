@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -39,7 +40,8 @@ std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
 
 } // namespace
 
-ChannelServer::ChannelServer(const ChannelNames& names, Handler handler) : handler_(std::move(handler)) {
+ChannelServer::ChannelServer(const ChannelNames& names, Handler handler, Refusal oversized)
+    : handler_(std::move(handler)), oversized_(std::move(oversized)) {
     std::u16string lockName = ServiceLockName(names.mapping);
     serviceLock_ = Made(Platform::SharedSemaphore::Create(WideToUtf8(lockName), 1, 1), lockName);
     if (Platform::WaitForObject(*serviceLock_, kServiceLockWaitMs) != Platform::kWaitObject0) {
@@ -100,6 +102,7 @@ void ChannelServer::TakeSignal() {
     if (length == kOpener) {
         state_ = State::Receiving;
         request_.clear();
+        requestTooLarge_ = false;
         Answer(kOpener, kAccepted);
         return;
     }
@@ -140,9 +143,24 @@ void ChannelServer::TakeRequestChunk(int32_t length) {
     if (length == kEnd) {
         Respond(kEnd);
     } else if (length > 0 && length <= kMaxChunk) {
-        request_.append(block_.Payload(), static_cast<size_t>(length));
+        TakeRequestBytes(static_cast<size_t>(length));
         Answer(length, kAccepted);
     }
+}
+
+void ChannelServer::TakeRequestBytes(size_t length) {
+    // Past the limit the request is only counted out: a request of any size, or one that memory
+    // cannot hold, is refused without ending the service.
+    if (!requestTooLarge_ && request_.size() + length <= kMaxRequestBytes) {
+        try {
+            request_.append(block_.Payload(), length);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    requestTooLarge_ = true;
+    request_.clear();
+    request_.shrink_to_fit();
 }
 
 void ChannelServer::Respond(int32_t heard) {
@@ -151,7 +169,8 @@ void ChannelServer::Respond(int32_t heard) {
     responseSent_ = 0;
     chunkSent_ = restart_ = abandoned_ = false;
     response_.clear();
-    response_ = handler_(request_, std::move(response_), *this);
+    response_ = requestTooLarge_ ? oversized_() : handler_(request_, std::move(response_), *this);
+    requestTooLarge_ = false;
     request_.clear();
     request_.shrink_to_fit();
     state_ = State::Responding;

@@ -1,11 +1,13 @@
 #include "service/core/RequestAnswer.h"
 
+#include "data/ChannelProtocol.h"
 #include "service/core/RequestDocument.h"
 #include "service/core/ResultDocument.h"
 
 #include <sqlite3.h>
 
 #include <new>
+#include <string>
 
 namespace SchedulerService {
 
@@ -37,6 +39,13 @@ std::string AnswerRequest(SchedulerDatabase& database, std::string_view request,
     } catch (const std::bad_alloc&) {
         return FailureAnswer(Failure{SQLITE_NOMEM, "The scheduler service ran out of memory."}, outlet);
     }
+}
+
+std::string AnswerOversizedRequest() {
+    return WriteFailureDocument(
+        Failure{SQLITE_TOOBIG, "The request is larger than the " +
+                                   std::to_string(Scheduler::SharedMem::kMaxRequestBytes >> 20) +
+                                   " MiB the scheduler service takes."});
 }
 
 } // namespace SchedulerService

@@ -18,4 +18,7 @@ std::string AnswerRequest(SchedulerDatabase& database, std::string_view request,
                           const std::function<void(const std::string&)>& onDiskFull = {},
                           DocumentOutlet* outlet = nullptr);
 
+// The failure document that answers a request longer than the channel takes (kMaxRequestBytes).
+std::string AnswerOversizedRequest();
+
 } // namespace SchedulerService
