@@ -181,13 +181,17 @@ std::optional<int> TryWaitForProcess(ProcessId child) {
 }
 
 bool WaitUntilProcessEnds(ProcessId child) {
+    return AwaitProcessEnd(child).has_value();
+}
+
+std::optional<ProcessEnd> AwaitProcessEnd(ProcessId child) {
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return info.si_code == CLD_EXITED ? ProcessEnd::Exited : ProcessEnd::Signalled;
 }
 
 void SignalProcessGroup(ProcessId leader, StopSignal signal) {

@@ -45,6 +45,14 @@ std::optional<int> TryWaitForProcess(ProcessId child);
 // started. False when it cannot be waited for (it is not a child of this process, or was reaped).
 bool WaitUntilProcessEnds(ProcessId child);
 
+enum class ProcessEnd {
+    Exited,    // it ended by itself, with an exit code
+    Signalled, // a signal ended it (SIGKILL, a crash, the out-of-memory killer ...)
+};
+
+// As WaitUntilProcessEnds, and tells how the child ended; nothing when it cannot be waited for.
+std::optional<ProcessEnd> AwaitProcessEnd(ProcessId child);
+
 enum class StopSignal {
     Terminate, // asks the processes to end (SIGTERM); they may clean up first
     Kill,      // ends them at once (SIGKILL)
