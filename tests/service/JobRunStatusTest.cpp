@@ -175,13 +175,16 @@ TEST_F(JobRunStatus, AScriptPastTheMemoryLimitFailsItsRunAndTheServiceGoesOn) {
     if (Platform::kAddressSanitizerBuild) {
         GTEST_SKIP() << "job programs of a sanitizer build run without the address-space limit";
     }
-    // Each replacement multiplies the text's length; the last would need far more than the limit.
+    // Each replacement multiplies the text's length, the last ones by few copies of a long text:
+    // the last would need twice the limit. Few, large appends reach the limit with the fewest
+    // steps and pages touched (a loaded machine pays for each page).
     const std::string greedy = AddJob("Greedy",
                                       "$a = \"aaaaaaaaaaaaaaaa\"\r\n"
                                       "$b = String.Replace($a, \"a\", $a)\r\n"
                                       "$c = String.Replace($b, \"a\", $b)\r\n"
-                                      "$d = String.Replace($c, \"a\", \"aaaaaaaa\")\r\n"
-                                      "$e = String.Replace($d, \"a\", $c)\r\n",
+                                      "$q = String.Replace($b, \"a\", $c)\r\n"
+                                      "$x = String.Replace($a, \"a\", $q)\r\n"
+                                      "$e = String.Replace(\"aaaaaaaa\", \"a\", $x)\r\n",
                                       {OneOffAt(kDue)});
     const std::string next = AddJob("Next", "$a = 1\r\n", {OneOffAt(kDue + 60)});
     auto clock = std::make_shared<ManualClock>(kStart);
