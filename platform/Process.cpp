@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/LastError.h"
+#include "platform/ProcFile.h"
 #include "platform/ProcessLimits.h"
 
 #include <cerrno>
@@ -198,6 +199,25 @@ void SignalProcessGroup(ProcessId leader, StopSignal signal) {
     if (leader > 0) {
         ::kill(-leader, signal == StopSignal::Terminate ? SIGTERM : SIGKILL);
     }
+}
+
+void PauseProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGSTOP);
+    }
+}
+
+void ResumeProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGCONT);
+    }
+}
+
+bool IsProcessStopped(ProcessId id) {
+    // "pid (name) state ...", where the name may hold blanks and parentheses.
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(id) + "/stat");
+    const std::string::size_type close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
 }
 
 void DetachProcess(ProcessId child) {

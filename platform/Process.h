@@ -61,6 +61,13 @@ enum class StopSignal {
 // Sends the signal to every process of the group that `leader` leads (see StartProcessGroup).
 void SignalProcessGroup(ProcessId leader, StopSignal signal);
 
+// Stops every process of the group (SIGSTOP) until ResumeProcessGroup (SIGCONT).
+void PauseProcessGroup(ProcessId leader);
+void ResumeProcessGroup(ProcessId leader);
+
+// Whether the process is stopped (its state in /proc is "T"); false when there is none.
+bool IsProcessStopped(ProcessId id);
+
 // Lets the child run on by itself; it is reaped in the background when it ends, so it never
 // lingers as a zombie.
 void DetachProcess(ProcessId child);

@@ -2,7 +2,17 @@
 
 #include "platform/Descendants.h"
 
+#include <chrono>
+#include <thread>
+
 namespace SchedulerService {
+
+namespace {
+
+// How long a pause waits for the job programs to have stopped; an ended one never does.
+constexpr std::chrono::milliseconds kLongestPauseWait{500};
+
+} // namespace
 
 JobPrograms::JobPrograms() {
     Platform::BecomeSubreaper();
@@ -37,6 +47,27 @@ int JobPrograms::Reap(Platform::ProcessId id) {
     std::lock_guard<std::mutex> lock(listLock_);
     running_.erase(id);
     return exitCode;
+}
+
+void JobPrograms::Pause() {
+    std::lock_guard<std::mutex> lock(listLock_);
+    for (const Platform::ProcessId id : running_) {
+        Platform::PauseProcessGroup(id);
+    }
+    // A write under way when the signal came still ends first.
+    const auto deadline = std::chrono::steady_clock::now() + kLongestPauseWait;
+    for (const Platform::ProcessId id : running_) {
+        while (!Platform::IsProcessStopped(id) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+void JobPrograms::Resume() {
+    std::lock_guard<std::mutex> lock(listLock_);
+    for (const Platform::ProcessId id : running_) {
+        Platform::ResumeProcessGroup(id);
+    }
 }
 
 bool JobPrograms::IsJobProgram(Platform::ProcessId id) {

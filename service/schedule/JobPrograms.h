@@ -35,6 +35,12 @@ public:
     // Reaps the ended job program and answers its exit code (Platform::WaitForProcess).
     int Reap(Platform::ProcessId id);
 
+    // Stops the job programs with their process groups (SIGSTOP), and waits a little for each to
+    // have stopped, until Resume: while the service makes room on a full disk, the room goes to it
+    // and not to a run that writes all it can. Any thread may call them.
+    void Pause();
+    void Resume();
+
 private:
     bool IsJobProgram(Platform::ProcessId id);
 

@@ -64,6 +64,9 @@ public:
     // When the next run that was asked to end is due to be killed, if any.
     std::optional<std::chrono::steady_clock::time_point> NextKillTime() const;
 
+    // The job programs of the runs, which any thread may pause and resume (JobPrograms).
+    JobPrograms& Programs() { return programs_; }
+
 private:
     struct Run {
         std::string occurrenceId;
