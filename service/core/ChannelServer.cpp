@@ -132,6 +132,7 @@ void ChannelServer::TakeWholeRequest(int32_t word) {
         return;
     }
     request_.assign(block_.Payload(), static_cast<size_t>(length));
+    requestTooLarge_ = false;
     // Taken before the statements run, so that the client waits for them past the opener's time;
     // a client that has taken its word back has given up on the request, which then never runs.
     if (block_.ReplaceLength(word, kWorking)) {
