@@ -152,9 +152,13 @@ void JobRunner::Supervise() {
 void JobRunner::EndRunsAskedToAbort() {
     std::vector<std::string> unasked;
     for (auto& [runId, run] : runs_) {
-        // A program that has started may be asked to end, whether its start is recorded or not.
+        // A program that has started may be asked to end, whether its start is recorded or not; one
+        // that has ended by itself keeps how it ended.
         if (!run.abortRequested && !run.outcome && run.process->HasStarted() && run.process->Started()) {
-            unasked.push_back(runId);
+            run.outcome = run.process->TakeOutcome();
+            if (!run.outcome) {
+                unasked.push_back(runId);
+            }
         }
     }
     const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
