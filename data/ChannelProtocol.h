@@ -46,6 +46,11 @@ namespace Scheduler::SharedMem {
 constexpr uint32_t kMappingSize = 1048576;
 constexpr int32_t kMaxChunk = static_cast<int32_t>(kMappingSize) - 4;
 
+// The largest request the service takes. A longer one is refused with a failure document and the
+// channel goes on; the client ends such a request as soon as it has sent one byte past it, so
+// that neither side holds or moves the rest.
+constexpr size_t kMaxRequestBytes = size_t(64) << 20; // 64 MiB
+
 constexpr int32_t kOpener = -1;
 constexpr int32_t kEnd = 0;
 constexpr int32_t kAccepted = -2; // written by the service

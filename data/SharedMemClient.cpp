@@ -148,10 +148,15 @@ void Client::SendRequest(const RequestSource& request, size_t written) {
     // may already be there.
     size_t chunk =
         written > 0 ? written : FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
+    size_t sent = 0;
     while (chunk > 0) {
         Say(static_cast<int32_t>(chunk));
         AwaitAnswer(
             chunkAnswer_, [](int32_t length) { return length == kAccepted; }, kExchangeStepTimeoutMs, false);
+        sent += chunk;
+        if (sent > kMaxRequestBytes) {
+            break; // the service refuses it whatever follows: the rest is neither made nor moved
+        }
         chunk = FillChunk(request, block_.Payload(), static_cast<size_t>(kMaxChunk));
     }
 }

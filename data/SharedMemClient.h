@@ -51,7 +51,8 @@ public:
     // Throws Scheduler::Exception (-1) when the service does not take the opener within 5000 ms
     // ("ScheduledJobs service is not responding."), when it stops or stalls during the exchange,
     // or when it answers outside the protocol. The channel is ready for the next exchange after
-    // every failure.
+    // every failure. A request longer than kMaxRequestBytes is sent only that far and a byte more:
+    // the service answers it with its refusal.
     void Transact(const std::vector<char>& request, std::vector<char>& response);
     // The same for a request held elsewhere, and a response that `reader`, when given, reads as it
     // arrives. `response` holds the whole response at the end either way.

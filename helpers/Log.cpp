@@ -4,6 +4,7 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "helpers/TextCut.h"
 #include "platform/Directories.h"
 #include "platform/FileDelete.h"
 #include "platform/Files.h"
@@ -25,6 +26,14 @@ namespace Larkwheel::Helper {
 namespace {
 
 constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
+// The longest message an entry holds; a longer one is cut with a mark (TextCut.h), so that one
+// entry (a failure quoting a whole document) cannot take a log far past its size.
+constexpr size_t kLongestMessage = 64 * 1024;
+// The size is looked at before every entry once the log is this near its size, and at least after
+// every so many bytes before: the writers of a shared log, each counting only its own entries,
+// then find it full at about the same entry, however many they are.
+constexpr uint64_t kNearTheSize = 128 * 1024;
+constexpr uint64_t kMostBytesBetweenLooks = 16 * 1024;
 // Entries that threads other than the one the log's name is watched from write, looking at the
 // name each time, before the watch moves to the thread that writes then.
 constexpr uint32_t kEntriesBeforeTheWatchMoves = 64;
@@ -171,15 +180,14 @@ private:
     std::string extension_;
 };
 
-// What a writer may append to a log of `size` bytes before it looks at the size again: an eighth of
-// what is left below the rotation size, so that the writers of a shared log, each counting only its
-// own entries, find it full soon after it is, and a few entries' worth at least, but never more
-// than is left: a log only this process writes moves aside at the same entry as when its size is
-// looked at before every entry.
+// What a writer may append to a log of `size` bytes before it looks at the size again: never more
+// than is left, so that a log only this process writes moves aside at the same entry as when its
+// size is looked at before every entry, nor more than a few entries' worth, and nothing once the
+// log is near its size, so that the writers of a shared log, each counting only its own entries,
+// find it full as soon as it is.
 uint64_t BytesBeforeSizeLook(uint64_t size) {
-    constexpr uint64_t kFewEntries = 4096;
     const uint64_t left = size >= kRotationSize ? 0 : kRotationSize - size;
-    return std::max(left / 8, std::min(left, kFewEntries));
+    return left <= kNearTheSize ? 0 : std::min(left - kNearTheSize, kMostBytesBetweenLooks);
 }
 
 // The calling thread's id, asked of the system once per thread.
@@ -242,7 +250,11 @@ void Log::FormatEntry(LogEntryType type, const std::string& message) {
     entry_ += "; ";
     entry_ += TimeStampOfNow();
     entry_ += "): ";
-    entry_ += message;
+    if (message.size() <= kLongestMessage) {
+        entry_ += message;
+    } else {
+        entry_ += CutToLength(message, kLongestMessage);
+    }
     entry_ += "\r\n";
     if (type == LogEntryType::Error) {
         entry_ += kErrorFrame;

@@ -24,18 +24,20 @@
 // with a time stamp (and " (2)", " (3)" ... for further files of the same second). An entry that
 // another process appends while the file moves lands in the moved file: none is lost. Of the files
 // moved aside, the newest kKeptAsideLogs are kept: moving one more aside deletes the oldest, so the
-// log and its files stay within a bounded size.
+// log and its files stay within a bounded size. A message longer than 64 KiB is cut with a mark, so
+// that a file passes its size by at most about one entry of each writer.
 // A symbolic link in place of the log file is not followed: the log is then not written.
 //
 // The file stays open between entries (not inherited by programs this process starts), and an entry
 // goes to the file of the log's name: when another process has moved the log aside, removed or
 // replaced it, the file of that name is opened (or created) again. A watch on the name
 // (platform/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
-// write. The name and the file's size are looked at only when the watch reports something, now and
-// then as the file grows (sooner the nearer it is to its size, so that a log only this process
-// writes moves aside at the entry that reaches it), and for entries of threads other than the
-// watching one until one of them has written a number of entries and the watch moves to it. Without
-// the watch the name is looked at before every entry.
+// write. The name and the file's size are looked at only when the watch reports something, every
+// 16 KiB of this process's entries, and before every entry in the last 128 KiB below its size (so
+// that a log only this process writes moves aside at the entry that reaches it, and a log many
+// processes write at once moves aside as soon as it is full), and for entries of threads other
+// than the watching one until one of them has written a number of entries and the watch moves to
+// it. Without the watch the name is looked at before every entry.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };

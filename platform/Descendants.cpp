@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -21,15 +22,36 @@ namespace {
 // How long ending the descendants waits for a killed child to end before it looks at /proc again.
 constexpr std::chrono::milliseconds kLookAgainAfter{1};
 
-// The parent of a process as its "pid (name) state ppid ..." line in /proc tells it (the name may
-// hold blanks and parentheses); 0 when the process has ended meanwhile.
-ProcessId ParentOf(const std::string& process) {
+// Fields of a process's "pid (name) state ppid ..." line in /proc, by their number in proc(5).
+constexpr int kParentField = 4;
+constexpr int kStartTimeField = 22;
+
+// The numeric field `field` (4 or later) of the process's line in /proc (the name may hold blanks
+// and parentheses); nothing when the process has ended meanwhile.
+std::optional<std::uint64_t> StatField(const std::string& process, int field) {
     const std::string stat = ReadProcFile("/proc/" + process + "/stat");
-    const std::string::size_type close = stat.rfind(')');
-    if (close == std::string::npos || close + 4 > stat.size()) {
-        return 0;
+    std::string::size_type at = stat.rfind(')');
+    if (at == std::string::npos) {
+        return std::nullopt;
     }
-    return static_cast<ProcessId>(std::strtol(stat.c_str() + close + 4, nullptr, 10));
+    // The state is field 3, the first after the name.
+    for (int skipped = 2; skipped < field; ++skipped) {
+        at = stat.find(' ', at + 1);
+        if (at == std::string::npos) {
+            return std::nullopt;
+        }
+    }
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(stat.c_str() + at + 1, &end, 10);
+    if (end == stat.c_str() + at + 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The parent of a process; 0 when the process has ended meanwhile.
+ProcessId ParentOf(const std::string& process) {
+    return static_cast<ProcessId>(StatField(process, kParentField).value_or(0));
 }
 
 // Every process of the system by its parent.
@@ -73,14 +95,9 @@ bool ReapEndedChildren() {
     }
 }
 
-} // namespace
-
-bool BecomeSubreaper() {
-    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-}
-
-std::vector<ProcessId> FindDescendants(ProcessId ancestor) {
-    const std::unordered_multimap<ProcessId, ProcessId> children = ChildrenByParent();
+// The descendants of `ancestor` among the processes by their parent; parents before children.
+std::vector<ProcessId> DescendantsIn(const std::unordered_multimap<ProcessId, ProcessId>& children,
+                                     ProcessId ancestor) {
     std::vector<ProcessId> descendants;
     auto addChildrenOf = [&](ProcessId parent) {
         const auto [first, last] = children.equal_range(parent);
@@ -93,6 +110,64 @@ std::vector<ProcessId> FindDescendants(ProcessId ancestor) {
         addChildrenOf(descendants[next]);
     }
     return descendants;
+}
+
+} // namespace
+
+bool BecomeSubreaper() {
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+std::vector<ProcessId> FindDescendants(ProcessId ancestor) {
+    return DescendantsIn(ChildrenByParent(), ancestor);
+}
+
+std::optional<std::uint64_t> ProcessStartTicks(ProcessId id) {
+    return StatField(std::to_string(id), kStartTimeField);
+}
+
+void EndOrphansOf(ProcessId endedChild, const std::function<bool(ProcessId)>& startedHere) {
+    const std::optional<std::uint64_t> since = ProcessStartTicks(endedChild);
+    if (!since) {
+        return;
+    }
+    const ProcessId self = ::getpid();
+    for (;;) {
+        const std::unordered_multimap<ProcessId, ProcessId> children = ChildrenByParent();
+        std::vector<ProcessId> orphans;
+        const auto [first, last] = children.equal_range(self);
+        for (auto child = first; child != last; ++child) {
+            const ProcessId id = child->second;
+            const std::optional<std::uint64_t> started = ProcessStartTicks(id);
+            if (id != endedChild && started && *started >= *since && !startedHere(id)) {
+                orphans.push_back(id);
+            }
+        }
+        if (orphans.empty()) {
+            return;
+        }
+        for (const ProcessId orphan : orphans) {
+            // Its descendants first: once it is gone they are handed over, and found at the next look.
+            for (const ProcessId descendant : DescendantsIn(children, orphan)) {
+                ::kill(descendant, SIGKILL);
+            }
+            ::kill(orphan, SIGKILL);
+        }
+        bool reaped = false;
+        for (const ProcessId orphan : orphans) {
+            int status = 0;
+            while (true) {
+                const pid_t result = ::waitpid(orphan, &status, WNOHANG | __WALL);
+                if (result >= 0 || errno != EINTR) {
+                    reaped |= result > 0;
+                    break;
+                }
+            }
+        }
+        if (!reaped) {
+            std::this_thread::sleep_for(kLookAgainAfter);
+        }
+    }
 }
 
 void EndDescendants() {

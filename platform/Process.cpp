@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/LastError.h"
+#include "platform/ProcFile.h"
 #include "platform/ProcessLimits.h"
 
 #include <cerrno>
@@ -181,19 +182,42 @@ std::optional<int> TryWaitForProcess(ProcessId child) {
 }
 
 bool WaitUntilProcessEnds(ProcessId child) {
+    return AwaitProcessEnd(child).has_value();
+}
+
+std::optional<ProcessEnd> AwaitProcessEnd(ProcessId child) {
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return info.si_code == CLD_EXITED ? ProcessEnd::Exited : ProcessEnd::Signalled;
 }
 
 void SignalProcessGroup(ProcessId leader, StopSignal signal) {
     if (leader > 0) {
         ::kill(-leader, signal == StopSignal::Terminate ? SIGTERM : SIGKILL);
     }
+}
+
+void PauseProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGSTOP);
+    }
+}
+
+void ResumeProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGCONT);
+    }
+}
+
+bool IsProcessStopped(ProcessId id) {
+    // "pid (name) state ...", where the name may hold blanks and parentheses.
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(id) + "/stat");
+    const std::string::size_type close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
 }
 
 void DetachProcess(ProcessId child) {

@@ -45,6 +45,14 @@ std::optional<int> TryWaitForProcess(ProcessId child);
 // started. False when it cannot be waited for (it is not a child of this process, or was reaped).
 bool WaitUntilProcessEnds(ProcessId child);
 
+enum class ProcessEnd {
+    Exited,    // it ended by itself, with an exit code
+    Signalled, // a signal ended it (SIGKILL, a crash, the out-of-memory killer ...)
+};
+
+// As WaitUntilProcessEnds, and tells how the child ended; nothing when it cannot be waited for.
+std::optional<ProcessEnd> AwaitProcessEnd(ProcessId child);
+
 enum class StopSignal {
     Terminate, // asks the processes to end (SIGTERM); they may clean up first
     Kill,      // ends them at once (SIGKILL)
@@ -52,6 +60,13 @@ enum class StopSignal {
 
 // Sends the signal to every process of the group that `leader` leads (see StartProcessGroup).
 void SignalProcessGroup(ProcessId leader, StopSignal signal);
+
+// Stops every process of the group (SIGSTOP) until ResumeProcessGroup (SIGCONT).
+void PauseProcessGroup(ProcessId leader);
+void ResumeProcessGroup(ProcessId leader);
+
+// Whether the process is stopped (its state in /proc is "T"); false when there is none.
+bool IsProcessStopped(ProcessId id);
 
 // Lets the child run on by itself; it is reaped in the background when it ends, so it never
 // lingers as a zombie.

@@ -8,6 +8,7 @@
 #include "service/schedule/DiskFullLog.h"
 #include "service/schedule/JobScheduler.h"
 #include "service/schedule/OffsetClock.h"
+#include "service/schedule/ReserveForRequests.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -57,6 +58,10 @@ int Run(const SchedulerService::CommandLine& line) {
     }
     service.OnDiskFull(
         [&diskFullLog](const std::string& message) { diskFullLog.ReportFailedRequest(message); });
+    // The room kept aside goes, while the service runs, to the first change that finds the disk full.
+    SchedulerService::ReserveForRequests reserve(service.Data().reserveFile,
+                                                 scheduler ? &scheduler->Programs() : nullptr);
+    service.MakeRoomOnDiskFull(&reserve);
     // Published before any request is answered, so that a program that reaches the service finds
     // its data folder (the Options' database paths) too.
     if (!Scheduler::PublishedDataFolderFile(line.options.instance).empty() &&
@@ -76,6 +81,7 @@ int Run(const SchedulerService::CommandLine& line) {
         }
     }
     // Jobs still running are stopped and recorded before the channels close.
+    reserve.ForgetPrograms();
     scheduler.reset();
     service.Stop();
     Scheduler::WithdrawDataFolder(line.options.instance);

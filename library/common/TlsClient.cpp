@@ -1,6 +1,7 @@
 #include "library/common/TlsClient.h"
 
 #include <Poco/Delegate.h>
+#include <Poco/Exception.h>
 #include <Poco/Net/IPAddress.h>
 #include <Poco/Net/NetSSL.h>
 #include <Poco/Net/SSLException.h>
@@ -74,7 +75,14 @@ Poco::Net::SecureStreamSocket StartTls(const Poco::Net::StreamSocket& connected,
                                        Poco::Net::Context::Ptr context) {
     lastVerificationError.clear();
     try {
-        return Poco::Net::SecureStreamSocket::attach(connected, host, context);
+        Poco::Net::SecureStreamSocket secure =
+            Poco::Net::SecureStreamSocket::attach(connected, host, context);
+        // A server that answers the handshake after the receive time-out leaves it unfinished without
+        // an error; it would go on at the first write, where a refused certificate loses its reason.
+        // It is finished here, within the time-out once more, or it has timed out.
+        if (secure.completeHandshake() != 1)
+            throw Poco::TimeoutException("The server did not answer the TLS handshake");
+        return secure;
     } catch (const Poco::Net::SSLException&) {
         if (lastVerificationError.empty())
             throw;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -39,7 +40,8 @@ std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
 
 } // namespace
 
-ChannelServer::ChannelServer(const ChannelNames& names, Handler handler) : handler_(std::move(handler)) {
+ChannelServer::ChannelServer(const ChannelNames& names, Handler handler, Refusal oversized)
+    : handler_(std::move(handler)), oversized_(std::move(oversized)) {
     std::u16string lockName = ServiceLockName(names.mapping);
     serviceLock_ = Made(Platform::SharedSemaphore::Create(WideToUtf8(lockName), 1, 1), lockName);
     if (Platform::WaitForObject(*serviceLock_, kServiceLockWaitMs) != Platform::kWaitObject0) {
@@ -100,6 +102,7 @@ void ChannelServer::TakeSignal() {
     if (length == kOpener) {
         state_ = State::Receiving;
         request_.clear();
+        requestTooLarge_ = false;
         Answer(kOpener, kAccepted);
         return;
     }
@@ -129,6 +132,7 @@ void ChannelServer::TakeWholeRequest(int32_t word) {
         return;
     }
     request_.assign(block_.Payload(), static_cast<size_t>(length));
+    requestTooLarge_ = false;
     // Taken before the statements run, so that the client waits for them past the opener's time;
     // a client that has taken its word back has given up on the request, which then never runs.
     if (block_.ReplaceLength(word, kWorking)) {
@@ -140,9 +144,24 @@ void ChannelServer::TakeRequestChunk(int32_t length) {
     if (length == kEnd) {
         Respond(kEnd);
     } else if (length > 0 && length <= kMaxChunk) {
-        request_.append(block_.Payload(), static_cast<size_t>(length));
+        TakeRequestBytes(static_cast<size_t>(length));
         Answer(length, kAccepted);
     }
+}
+
+void ChannelServer::TakeRequestBytes(size_t length) {
+    // Past the limit the request is only counted out: a request of any size, or one that memory
+    // cannot hold, is refused without ending the service.
+    if (!requestTooLarge_ && request_.size() + length <= kMaxRequestBytes) {
+        try {
+            request_.append(block_.Payload(), length);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    requestTooLarge_ = true;
+    request_.clear();
+    request_.shrink_to_fit();
 }
 
 void ChannelServer::Respond(int32_t heard) {
@@ -151,7 +170,8 @@ void ChannelServer::Respond(int32_t heard) {
     responseSent_ = 0;
     chunkSent_ = restart_ = abandoned_ = false;
     response_.clear();
-    response_ = handler_(request_, std::move(response_), *this);
+    response_ = requestTooLarge_ ? oversized_() : handler_(request_, std::move(response_), *this);
+    requestTooLarge_ = false;
     request_.clear();
     request_.shrink_to_fit();
     state_ = State::Responding;

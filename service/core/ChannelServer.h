@@ -3,6 +3,7 @@
 #include "data/ChannelProtocol.h"
 #include "platform/HandOffWait.h"
 #include "service/core/DocumentOutlet.h"
+#include "service/core/RequestAnswer.h"
 
 #include <atomic>
 #include <functional>
@@ -27,11 +28,14 @@ public:
     // for the handler to write the next one into, and `outlet` takes the response as it grows.
     using Handler =
         std::function<std::string(std::string_view request, std::string buffer, DocumentOutlet& outlet)>;
+    // The response to a request longer than kMaxRequestBytes, which is never held whole.
+    using Refusal = std::function<std::string()>;
 
     // Opens or creates the channel's mapping and events and takes the channel's service lock, which
     // it holds for its life. Throws std::runtime_error when an object cannot be made or another
     // service already serves the channel.
-    ChannelServer(const Scheduler::SharedMem::ChannelNames& names, Handler handler);
+    ChannelServer(const Scheduler::SharedMem::ChannelNames& names, Handler handler,
+                  Refusal oversized = AnswerOversizedRequest);
     ~ChannelServer() override;
     ChannelServer(const ChannelServer&) = delete;
     ChannelServer& operator=(const ChannelServer&) = delete;
@@ -54,6 +58,7 @@ private:
     void TakeSignal();
     void TakeWholeRequest(int32_t word);
     void TakeRequestChunk(int32_t length);
+    void TakeRequestBytes(size_t length);
     // Runs the request and sends the first response chunk in answer to the client's word `heard`,
     // unless the response went out while it was written.
     void Respond(int32_t heard);
@@ -73,6 +78,7 @@ private:
     bool Answer(int32_t heard, int32_t length);
 
     Handler handler_;
+    Refusal oversized_;
     std::unique_ptr<Platform::SharedSemaphore> serviceLock_;
     std::unique_ptr<Platform::SharedMemory> mapping_;
     std::unique_ptr<Platform::SharedEvent> serverEvent_;
@@ -80,6 +86,7 @@ private:
     Scheduler::SharedMem::Block block_{nullptr};
     std::atomic<State> state_{State::Idle};
     std::string request_;
+    bool requestTooLarge_ = false; // the request went past kMaxRequestBytes; its bytes are dropped
     std::string response_;
     // Where the response stands: the client's word its first chunk answers, the bytes sent, whether
     // a chunk was sent (the next answers kNext), whether the next starts the response again, and

@@ -12,11 +12,6 @@ namespace {
 const char* const kBeginFraming = "BEGIN TRANSACTION";
 const char* const kCommitFraming = "COMMIT TRANSACTION";
 
-bool IsFramed(const std::vector<std::string>& statements) {
-    return statements.size() >= 2 && statements.front() == kBeginFraming &&
-           statements.back() == kCommitFraming;
-}
-
 // Skips blanks, semicolons and comments.
 const char* SkipBlanksAndComments(const char* text, const char* end) {
     while (text < end) {
@@ -107,6 +102,11 @@ private:
 
 } // namespace
 
+bool IsOneTransaction(const std::vector<std::string>& statements) {
+    return statements.size() >= 2 && statements.front() == kBeginFraming &&
+           statements.back() == kCommitFraming;
+}
+
 ExecutionResult RequestExecutor::Execute(const std::vector<std::string>& statements) {
     ExecutionResult result;
     RowSetSink sink(result.rowSets);
@@ -120,7 +120,7 @@ ExecutionResult RequestExecutor::Execute(const std::vector<std::string>& stateme
 std::optional<Failure> RequestExecutor::Execute(const std::vector<std::string>& statements, RowSink& sink) {
     resultBytes_ = 0;
     rowRefused_ = false;
-    if (IsFramed(statements)) {
+    if (IsOneTransaction(statements)) {
         return ExecuteFramed(statements, sink);
     }
     std::optional<Failure> failure;

@@ -11,6 +11,9 @@ namespace SchedulerService {
 
 // Runs the statements of one client request on one database.
 //
+// Whether the request's statements are framed as one transaction (see RequestExecutor).
+bool IsOneTransaction(const std::vector<std::string>& statements);
+
 // The statements run in order and the first failure ends the request. A request whose first
 // statement is "BEGIN TRANSACTION" and whose last is "COMMIT TRANSACTION" is one transaction: the
 // executor begins and commits it itself and rolls it back when any statement fails, since a client

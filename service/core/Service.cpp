@@ -33,11 +33,13 @@ void UpdateSettings(const DataFolder& data) {
 Service::Service(const ServiceOptions& options)
     : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
                    [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {
-                       return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_, &outlet);
+                       return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_, &outlet,
+                                            diskFullRoom_);
                    }),
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
                   [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {
-                      return AnswerRequest(logDatabase_, request, std::move(buffer), onDiskFull_, &outlet);
+                      return AnswerRequest(logDatabase_, request, std::move(buffer), onDiskFull_, &outlet,
+                                           diskFullRoom_);
                   }),
       data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
       folderLock_(LockDataFolder(data_)), diskFull_(SettleReserve(data_)),

@@ -2,6 +2,7 @@
 
 #include "service/core/ChannelServer.h"
 #include "service/core/DataFolder.h"
+#include "service/core/RequestAnswer.h"
 #include "service/core/RequestDocument.h"
 #include "service/core/SchedulerDatabase.h"
 
@@ -49,6 +50,9 @@ public:
     // Called, on a channel's thread, with the answer's message whenever a request failed on a full
     // disk. Set before Start().
     void OnDiskFull(std::function<void(const std::string&)> report) { onDiskFull_ = std::move(report); }
+    // Where a request that failed on a full disk finds room to run once more (RequestAnswer.h); it
+    // must outlive the channels. Set before Start().
+    void MakeRoomOnDiskFull(DiskFullRoom* room) { diskFullRoom_ = room; }
 
 private:
     void ServeChannel(ChannelServer& channel, const char* name);
@@ -65,6 +69,7 @@ private:
     std::atomic<bool> failed_{false};
     std::vector<std::thread> threads_;
     std::function<void(const std::string&)> onDiskFull_;
+    DiskFullRoom* diskFullRoom_ = nullptr;
 };
 
 } // namespace SchedulerService

@@ -34,19 +34,14 @@ std::string ReadFile(const std::string& path) {
 constexpr size_t kRunThreadStackBytes = 256 * 1024;
 
 // A signal ends a process with 128 plus its number.
-std::u16string HowItEnded(int exitCode) {
-    if (exitCode > 128) {
-        return u"signal " + Larkwheel::Helper::IntToWString(exitCode - 128);
-    }
-    return u"exit code " + Larkwheel::Helper::IntToWString(exitCode);
-}
+constexpr int kSignalled = 128;
 
 } // namespace
 
-JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
-                       const std::u16string& script, std::function<void()> changed)
-    : scriptFile_(ScriptFileOf(runsFolder, runId)), resultFile_(runsFolder + "/" + runId + ".result"),
-      start_(started_.get_future()) {
+JobProcess::JobProcess(JobPrograms& programs, const std::string& jobProgram, const std::string& runsFolder,
+                       const std::string& runId, const std::u16string& script, std::function<void()> changed)
+    : programs_(programs), scriptFile_(ScriptFileOf(runsFolder, runId)),
+      resultFile_(runsFolder + "/" + runId + ".result"), start_(started_.get_future()) {
     std::string bytes = Larkwheel::Helper::WideToUtf8(script);
     // The run's own file, which no one reads before the program starts: written in place.
     if (!Platform::WriteOwnerOnlyFile(scriptFile_, bytes.data(), bytes.size())) {
@@ -60,8 +55,8 @@ JobProcess::JobProcess(const std::string& jobProgram, const std::string& runsFol
 
 void JobProcess::StartAndWatch(const std::string& jobProgram, std::function<void()> changed) {
     // The job program ends with this process (its parent), and with this thread, which started it.
-    Platform::ProcessId id = Platform::StartProcessGroup(
-        jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())}, "");
+    Platform::ProcessId id =
+        programs_.Start(jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())});
     if (id < 0) {
         started_.set_exception(std::make_exception_ptr(
             std::runtime_error("The job program " + jobProgram + " cannot be started: " + LastErrorText())));
@@ -71,7 +66,7 @@ void JobProcess::StartAndWatch(const std::string& jobProgram, std::function<void
     started_.set_value(id);
     changed();
     // Only the owner reaps, and only after this: the id cannot go to another process meanwhile.
-    Platform::WaitUntilProcessEnds(id);
+    programs_.AwaitEnd(id);
     exited_ = true;
     changed();
 }
@@ -102,7 +97,7 @@ JobProcess::~JobProcess() {
     }
     thread_.Join();
     if (running) {
-        Platform::WaitForProcess(id_);
+        programs_.Reap(id_);
     }
     std::error_code ignored;
     std::filesystem::remove(scriptFile_, ignored);
@@ -114,7 +109,7 @@ std::optional<JobOutcome> JobProcess::TakeOutcome() {
         return std::nullopt;
     }
     ended_ = true;
-    return ReadOutcome(Platform::WaitForProcess(id_));
+    return ReadOutcome(programs_.Reap(id_));
 }
 
 JobOutcome JobProcess::ReadOutcome(int exitCode) const {
@@ -123,8 +118,13 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
             return *outcome;
         }
     }
+    if (exitCode > kSignalled) {
+        return {JobOutcome::Kind::Failed, u"The run was cut short: its job program was ended by signal " +
+                                              Larkwheel::Helper::IntToWString(exitCode - kSignalled) + u"."};
+    }
     return {JobOutcome::Kind::Failed,
-            u"The job program ended without reporting how the script ended (" + HowItEnded(exitCode) + u")."};
+            u"The job program ended without reporting how the script ended (exit code " +
+                Larkwheel::Helper::IntToWString(exitCode) + u")."};
 }
 
 void JobProcess::Terminate() {

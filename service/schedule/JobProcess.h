@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "platform/SizedThread.h"
 #include "service/job/JobOutcome.h"
+#include "service/schedule/JobPrograms.h"
 
 #include <atomic>
 #include <functional>
@@ -28,8 +29,10 @@ public:
     // went. Throws std::runtime_error with the reason when the file cannot be written. `changed` is
     // called on the run's thread once the start is over and once the program has ended, each time
     // after HasStarted or TakeOutcome can tell.
-    JobProcess(const std::string& jobProgram, const std::string& runsFolder, const std::string& runId,
-               const std::u16string& script, std::function<void()> changed);
+    // The program is started and reaped through `programs`, which ends what it leaves behind when
+    // a signal ends it, before `changed` tells of its end.
+    JobProcess(JobPrograms& programs, const std::string& jobProgram, const std::string& runsFolder,
+               const std::string& runId, const std::u16string& script, std::function<void()> changed);
     // A program still running is killed with its group first, so that nothing is left behind.
     ~JobProcess();
     JobProcess(const JobProcess&) = delete;
@@ -48,8 +51,8 @@ public:
     static std::string ScriptFileOf(const std::string& runsFolder, const std::string& runId);
 
     // How the run ended, once the program has ended; none while it runs. A program that ended
-    // without writing its outcome (it crashed, or was stopped) counts as failed, with its exit code
-    // or signal in the description.
+    // without writing its outcome counts as failed, with its exit code in the description; one that
+    // a signal ended (it crashed, or was killed) as cut short, with the signal.
     std::optional<JobOutcome> TakeOutcome();
 
     // Asks the program and the programs it started to end (SIGTERM).
@@ -62,6 +65,7 @@ private:
     void StartAndWatch(const std::string& jobProgram, std::function<void()> changed);
     JobOutcome ReadOutcome(int exitCode) const;
 
+    JobPrograms& programs_;
     std::string scriptFile_;
     std::string resultFile_;
     std::promise<Platform::ProcessId> started_;

@@ -70,7 +70,7 @@ void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
         Run run;
         try {
             claims_.MarkStarting(runId);
-            run.process = std::make_unique<JobProcess>(paths_.jobProgram, paths_.runsFolder, runId,
+            run.process = std::make_unique<JobProcess>(programs_, paths_.jobProgram, paths_.runsFolder, runId,
                                                        records_.JobScript(occurrence.jobId), runChanged_);
         } catch (const std::runtime_error& failure) {
             failed.push_back(StartFailure(runId, occurrence.id, occurrence.jobName, failure.what()));
@@ -130,14 +130,10 @@ void JobRunner::Forget(const std::string& runId) {
 }
 
 void JobRunner::Supervise() {
+    // Before anything is written: a write that fails (on a full disk, say) never holds up an abort.
+    EndRunsAskedToAbort();
     RecordStarts();
-    std::vector<std::string> unasked;
-    for (const auto& [runId, run] : runs_) {
-        if (!run.starting && !run.abortRequested) {
-            unasked.push_back(runId);
-        }
-    }
-    const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
+    RecordAbortRequests();
     std::vector<RunEnd> ends;
     for (auto& [runId, run] : runs_) {
         if (run.starting) {
@@ -148,11 +144,43 @@ void JobRunner::Supervise() {
         }
         if (run.outcome) {
             ends.push_back(EndOf(runId, run));
-            continue;
         }
-        HandleAbortRequest(runId, run, asked.count(runId) > 0);
     }
     RecordEnds(ends);
+}
+
+void JobRunner::EndRunsAskedToAbort() {
+    std::vector<std::string> unasked;
+    for (auto& [runId, run] : runs_) {
+        // A program that has started may be asked to end, whether its start is recorded or not; one
+        // that has ended by itself keeps how it ended.
+        if (!run.abortRequested && !run.outcome && run.process->HasStarted() && run.process->Started()) {
+            run.outcome = run.process->TakeOutcome();
+            if (!run.outcome) {
+                unasked.push_back(runId);
+            }
+        }
+    }
+    const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
+    const SteadyClock::time_point now = SteadyClock::now();
+    for (auto& [runId, run] : runs_) {
+        if (asked.count(runId) > 0) {
+            run.process->Terminate();
+            run.abortRequested = now;
+        } else if (run.abortRequested && !run.killed && now - *run.abortRequested >= kAbortGrace) {
+            run.process->Kill();
+            run.killed = true;
+        }
+    }
+}
+
+void JobRunner::RecordAbortRequests() {
+    for (auto& [runId, run] : runs_) {
+        if (run.abortRequested && !run.abortRecorded) {
+            records_.MarkAbortInitiated(runId, run.occurrenceId);
+            run.abortRecorded = true;
+        }
+    }
 }
 
 void JobRunner::RecordEnds(const std::vector<RunEnd>& ends) {
@@ -179,21 +207,6 @@ void JobRunner::LogEnd(const std::string& jobName, const RunEnd& end) {
     default:
         log_.Error(job + " failed: " + end.description);
         break;
-    }
-}
-
-void JobRunner::HandleAbortRequest(const std::string& runId, Run& run, bool asked) {
-    if (!run.abortRequested) {
-        if (asked) {
-            run.process->Terminate();
-            run.abortRequested = SteadyClock::now();
-            records_.MarkAbortInitiated(runId, run.occurrenceId);
-        }
-        return;
-    }
-    if (!run.killed && SteadyClock::now() - *run.abortRequested >= kAbortGrace) {
-        run.process->Kill();
-        run.killed = true;
     }
 }
 

@@ -51,9 +51,10 @@ public:
     // takes its slot at once, and is in progress here (Owns) until its end is recorded.
     void Start(const std::vector<DueOccurrence>& occurrences);
 
-    // Records the runs whose job programs have started since (Executing) and those that could not
-    // start, records the runs that ended, starts ending the runs the front end asked to abort
-    // (status 9), and kills those that did not end within the grace period.
+    // Starts ending the runs the front end asked to abort (status 9) and kills those that did not
+    // end within the grace period, before it writes anything; then records the runs whose job
+    // programs have started since (Executing) and those that could not start, the abort requests,
+    // and the runs that ended.
     void Supervise();
 
     // Ends every run (SIGTERM, SIGKILL after the grace period) and records it as aborted with the
@@ -62,6 +63,9 @@ public:
 
     // When the next run that was asked to end is due to be killed, if any.
     std::optional<std::chrono::steady_clock::time_point> NextKillTime() const;
+
+    // The job programs of the runs, which any thread may pause and resume (JobPrograms).
+    JobPrograms& Programs() { return programs_; }
 
 private:
     struct Run {
@@ -73,14 +77,18 @@ private:
         bool starting = true; // until its start is recorded
         std::optional<std::chrono::steady_clock::time_point> abortRequested;
         bool killed = false;
+        bool abortRecorded = false; // on its occurrence
         // How it ended, kept until it is recorded, so that a record that failed is tried again.
         std::optional<JobOutcome> outcome;
     };
 
     // Records the starts that are over: Executing, or failed when the program could not start.
     void RecordStarts();
-    // Asks the run to end, records the request on its occurrence, and kills it after the grace.
-    void HandleAbortRequest(const std::string& runId, Run& run, bool asked);
+    // Asks the runs the front end asked to abort to end, and kills those asked before that have not
+    // ended within the grace period; reads the database only, so that it works on a full disk.
+    void EndRunsAskedToAbort();
+    // Records the abort requests acted on, on the runs' occurrences.
+    void RecordAbortRequests();
     // How the ended run went: its outcome, or Aborted when it was asked to end.
     RunEnd EndOf(const std::string& runId, Run& run);
     // Kills what is left of the run.
@@ -99,6 +107,7 @@ private:
     const Clock& clock_;
     Paths paths_;
     std::function<void()> runChanged_;
+    JobPrograms programs_;            // outlives the runs
     std::map<std::string, Run> runs_; // by run id
     std::set<std::string> busyJobs_;  // the jobs of runs_
 };

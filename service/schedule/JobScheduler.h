@@ -67,6 +67,8 @@ public:
     // Whether a look that began after the wake-up of that number has finished: whoever changed
     // something and woke the scheduler can wait for a look that saw the change.
     bool HasLookedSince(std::uint64_t wakeUp) const { return wakeUpsLooked_ >= wakeUp; }
+    // The job programs of the runs in progress, which any thread may pause and resume.
+    JobPrograms& Programs() { return runner_.Programs(); }
 
 private:
     void Loop();

@@ -4,6 +4,7 @@
 #include "data/db/ScriptBase64.h"
 #include "helpers/TextConversion.h"
 #include "service/schedule/SqlStatement.h"
+#include "service/schedule/StoredText.h"
 #include "service/schedule/WriteTransaction.h"
 
 namespace SchedulerService {
@@ -153,7 +154,7 @@ void RunRecords::MarkExecuting(const std::vector<RunStart>& started) {
                  " WHERE ExpandedScheduledItemID=? AND Status=" + std::to_string(RunStatus::kStarting));
     for (const RunStart& start : started) {
         run.Rewind();
-        run.Bind(1, start.description).Bind(2, start.runId).Run();
+        run.Bind(1, StoredText(start.description)).Bind(2, start.runId).Run();
         occurrence.Rewind();
         occurrence.Bind(1, start.occurrenceId).Run();
     }
@@ -195,7 +196,11 @@ void RunRecords::Finish(const std::vector<RunEnd>& ended, std::int64_t now) {
     bool changed = false;
     for (const RunEnd& end : ended) {
         run.Rewind();
-        if (run.Bind(1, end.status).Bind(2, end.description).Bind(3, now).Bind(4, end.runId).Run() == 0) {
+        if (run.Bind(1, end.status)
+                .Bind(2, StoredText(end.description))
+                .Bind(3, now)
+                .Bind(4, end.runId)
+                .Run() == 0) {
             continue; // ended already, or gone with its job
         }
         changed = true;
@@ -217,7 +222,7 @@ void RunRecords::SettleUnstarted(const std::string& runId, const std::string& oc
                               ",JobInstanceStatusDescription=?,"
                               "FinishedAt=? WHERE JobInstanceID=? AND JobInstanceStatus=" +
                               std::to_string(RunStatus::kStarting));
-    if (run.Bind(1, description).Bind(2, now).Bind(3, runId).Run() == 0) {
+    if (run.Bind(1, StoredText(description)).Bind(2, now).Bind(3, runId).Run() == 0) {
         return; // it has moved on meanwhile
     }
     SqlStatement(db_, "UPDATE ExpandedScheduledItems SET Status=" + std::to_string(RunStatus::kScheduled) +

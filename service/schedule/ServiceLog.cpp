@@ -3,6 +3,7 @@
 #include "helpers/Log.h"
 #include "helpers/TextConversion.h"
 #include "service/schedule/SqlStatement.h"
+#include "service/schedule/StoredText.h"
 #include "service/schedule/WriteTransaction.h"
 
 #include <iostream>
@@ -13,7 +14,7 @@ ServiceLog::ServiceLog(SqliteConnection& logDatabase, const Clock& clock)
     : database_(logDatabase), clock_(clock) {}
 
 void ServiceLog::Write(const char* type, const std::string& entry) {
-    kept_.push_back({type, entry, clock_.Now()});
+    kept_.push_back({type, StoredText(entry), clock_.Now()});
     if (batches_ == 0) {
         WriteKept();
     }

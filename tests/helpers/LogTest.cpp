@@ -40,6 +40,15 @@ std::string WriterMessage(const std::string& tag, int index) {
     return tag + " " + std::to_string(index) + " " + std::string(700, 'x');
 }
 
+// Entries of many kilobytes each, as failures that quote documents make them.
+constexpr int kBigEntriesPerWriter = 30;
+constexpr size_t kBigMessageBytes = 40 * 1024;
+
+std::string BigWriterMessage(const std::string& tag, int index) {
+    std::string message = tag + " " + std::to_string(index) + " ";
+    return message + std::string(kBigMessageBytes - message.size(), 'y');
+}
+
 const bool kChildDone = [] {
     const char* action = std::getenv(kChildAction);
     if (action == nullptr) {
@@ -53,6 +62,15 @@ const bool kChildDone = [] {
         }
         for (int i = 0; i < kEntriesPerWriter; ++i) {
             Log::Instance().WriteEntry(LogEntryType::Trace, WriterMessage(std::getenv(kChildTag), i));
+        }
+    } else if (std::string(action) == "bigwriter") {
+        std::string path = std::getenv(kChildLogPath);
+        Log::Instance().SetLogFile(Utf8ToWide(path), 0);
+        while (!fs::exists(path + ".go")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < kBigEntriesPerWriter; ++i) {
+            Log::Instance().WriteEntry(LogEntryType::Trace, BigWriterMessage(std::getenv(kChildTag), i));
         }
     } else if (std::string(action) == "trace") {
         Log::Instance().LogTrace(u"written beside the executable");
@@ -210,6 +228,49 @@ TEST_F(HelperLog, TwoProcessesWritingAtOnceLoseNoEntry) {
         EXPECT_EQ(messages.count(WriterMessage("first", i)), 1u);
         EXPECT_EQ(messages.count(WriterMessage("second", i)), 1u);
     }
+}
+
+// One entry whose message quotes a whole document keeps its beginning and a mark; the log stays
+// within its size.
+TEST_F(HelperLog, AHugeMessageIsCutWithAMark) {
+    std::string path = folder_ / "huge.log";
+    UseLog(path);
+    const std::string message = "XML parse error in " + std::string(3 << 20, 'd');
+    Log::Instance().WriteEntry(LogEntryType::Error, message);
+
+    const std::string text = TempFolder::Read(path);
+    const std::string mark = "... [cut: " + std::to_string(message.size()) + " bytes in all]\r\n";
+    EXPECT_LE(text.size(), 64u * 1024 + 300);
+    ASSERT_NE(text.find("): XML parse error in ddd"), std::string::npos);
+    EXPECT_NE(text.find("d" + mark + std::string(51, '*') + "\r\n"), std::string::npos)
+        << text.substr(text.size() - 120);
+}
+
+// Writers in several processes, each counting only what it writes itself, still move the log
+// aside at its size: no file passes it by more than one entry of each writer.
+TEST_F(HelperLog, ManyWritersOfBigEntriesKeepEachFileWithinItsSize) {
+    constexpr uint64_t kRotationSize = 0x200000;
+    constexpr int kWriters = 12;
+    std::string path = folder_ / "many.log";
+    std::vector<Poco::ProcessHandle> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.push_back(LaunchChild(ThisProgram(), {{kChildAction, "bigwriter"},
+                                                      {kChildLogPath, path},
+                                                      {kChildTag, "writer" + std::to_string(writer)}}));
+    }
+    folder_.Write("many.log.go", "");
+    for (Poco::ProcessHandle& writer : writers) {
+        ASSERT_EQ(writer.wait(), 0);
+    }
+    const uint64_t entryBytes = kBigMessageBytes + 200;
+    size_t files = 0;
+    for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
+        if (file.extension() == ".log") {
+            ++files;
+            EXPECT_LE(fs::file_size(file), kRotationSize + kWriters * entryBytes) << file;
+        }
+    }
+    EXPECT_EQ(files, 1 + kKeptAsideLogs);
 }
 
 TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKeepsTheNewestFiles) {

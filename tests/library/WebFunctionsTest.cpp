@@ -106,6 +106,9 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
 }
 
 TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
+    // A loaded machine may take seconds over a handshake: only the silent server's step below is
+    // about the time-out.
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "120");
     HttpPeer secure(site_.Path(), &TestCertificates::Get().server);
     HttpPeer wrongName(site_.Path(), &TestCertificates::Get().wrongName);
     const std::u16string url = Url("https", secure.Port(), "/page.html");
@@ -122,11 +125,22 @@ TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
     EXPECT_EQ(u"none", GetPage(Url("https", wrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
     SilentPeer silent;
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2");
     EXPECT_EQ(u"none", GetPage(Url("https", silent.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
     // The request went over TLS: the plain-HTTP peer never saw one.
     EXPECT_EQ(1u, secure.Requests().size());
     EXPECT_TRUE(wrongName.Requests().empty());
+}
+
+// A server that answers the handshake only after the reply time-out has passed once: its refused
+// certificate still names the reason, however the handshake's reads were timed.
+TEST_F(WebFunctionsTest, AServerSlowToAnswerTheHandshakeIsRefusedForItsCertificate) {
+    Larkwheel::Testing::TrustTestCaInThisProcess();
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "4");
+    HttpPeer slowWrongName(site_.Path(), &TestCertificates::Get().wrongName, 5);
+    EXPECT_EQ(u"none", GetPage(Url("https", slowWrongName.Port(), "/page.html"))->Type());
+    EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
 }
 
 } // namespace

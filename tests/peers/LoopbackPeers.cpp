@@ -92,11 +92,14 @@ std::vector<std::string> FtpArguments(const FtpPeerOptions& options) {
     return arguments;
 }
 
-std::vector<std::string> HttpArguments(const std::string& root, const KeyPair* certificate) {
+std::vector<std::string> HttpArguments(const std::string& root, const KeyPair* certificate,
+                                       int handshakeDelaySeconds) {
     std::vector<std::string> arguments = {"--root", root, "--request-log", "requests.log"};
     if (certificate)
         arguments.insert(arguments.end(),
                          {"--cert", certificate->certificateFile, "--key", certificate->keyFile});
+    if (handshakeDelaySeconds > 0)
+        arguments.insert(arguments.end(), {"--handshake-delay", std::to_string(handshakeDelaySeconds)});
     return arguments;
 }
 
@@ -136,8 +139,8 @@ std::string FtpPeer::Home() const {
     return process_.Work() / "home";
 }
 
-HttpPeer::HttpPeer(const std::string& root, const KeyPair* certificate)
-    : process_("http_peer.py", HttpArguments(root, certificate)) {}
+HttpPeer::HttpPeer(const std::string& root, const KeyPair* certificate, int handshakeDelaySeconds)
+    : process_("http_peer.py", HttpArguments(root, certificate, handshakeDelaySeconds)) {}
 
 std::vector<std::string> HttpPeer::Requests() const {
     return ReadLines(process_.Work() / "requests.log");

@@ -146,8 +146,10 @@ private:
 
 class HttpPeer {
 public:
-    // Serves the files below `root`; over HTTPS with `certificate` when it is given.
-    explicit HttpPeer(const std::string& root, const KeyPair* certificate = nullptr);
+    // Serves the files below `root`; over HTTPS with `certificate` when it is given. Each connection
+    // waits `handshakeDelaySeconds` before it is accepted (and its TLS handshake answered).
+    explicit HttpPeer(const std::string& root, const KeyPair* certificate = nullptr,
+                      int handshakeDelaySeconds = 0);
 
     uint16_t Port() const { return process_.Port(); }
     // Every request line so far, each followed by a tab and the Host header.

@@ -80,6 +80,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+    handshake_delay = 0.0
+
+    def get_request(self):
+        # A server slow to answer: the client's first bytes (its TLS hello) wait this long.
+        time.sleep(self.handshake_delay)
+        return super().get_request()
 
     def shutdown_request(self, request):
         # End TLS with close_notify, as a well-behaved server does; without it OpenSSL clients
@@ -99,12 +105,15 @@ def main():
     parser.add_argument("--cert", help="serve HTTPS with this certificate")
     parser.add_argument("--key")
     parser.add_argument("--request-log")
+    parser.add_argument("--handshake-delay", type=float, default=0.0,
+                        help="seconds each connection waits before it is accepted")
     args = parser.parse_args()
     peer_common.start(args)
 
     Handler.request_log = args.request_log
     handler = functools.partial(Handler, directory=args.root)
     server = Server((peer_common.HOST, 0), handler)
+    server.handshake_delay = args.handshake_delay
     if args.cert:
         context = peer_common.server_tls_context(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)

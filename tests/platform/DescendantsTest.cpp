@@ -1,5 +1,6 @@
 #include "platform/Descendants.h"
 
+#include "platform/Process.h"
 #include "support/TimeFactor.h"
 
 #include <cerrno>
@@ -53,6 +54,52 @@ TEST(Descendants, EndDescendantsEndsTheOrphansOfAnEndedChildAndReapsEverything) 
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child may be left";
     EXPECT_EQ(errno, ECHILD);
     Platform::EndDescendants(); // nothing left: returns at once
+}
+
+// Orphans handed over by a child that ended are ended; a child that this process started itself, or
+// that started before the ended child, is not one of them.
+TEST(Descendants, EndOrphansOfEndsOnlyWhatTheEndedChildLeft) {
+    ASSERT_TRUE(Platform::BecomeSubreaper());
+    const pid_t older = ::fork(); // started before the child: not its orphan
+    if (older == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(20ms); // a tick of the start clock at least
+    int ids[2];
+    ASSERT_EQ(::pipe(ids), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        (void)!::write(ids[1], &grandchild, sizeof grandchild);
+        ::_exit(0);
+    }
+    ::close(ids[1]);
+    pid_t orphan = -1;
+    (void)!::read(ids[0], &orphan, sizeof orphan);
+    ::close(ids[0]);
+    const pid_t ownChild = ::fork(); // started after the child, but by this process
+    if (ownChild == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_TRUE(Platform::WaitUntilProcessEnds(child));
+    ASSERT_EQ(::kill(orphan, 0), 0) << "the orphan must still run";
+
+    Platform::EndOrphansOf(child, [&](Platform::ProcessId id) { return id == ownChild; });
+
+    EXPECT_EQ(::kill(orphan, 0), -1) << "the orphan must be killed and reaped";
+    EXPECT_EQ(::kill(older, 0), 0);
+    EXPECT_EQ(::kill(ownChild, 0), 0);
+    EXPECT_EQ(Platform::TryWaitForProcess(child), 0) << "the ended child stays for its reaper";
+    for (const pid_t left : {older, ownChild}) {
+        ::kill(left, SIGKILL);
+        ::waitpid(left, nullptr, 0);
+    }
 }
 
 // A process, in a process group of its own, that ends its descendants (EndDescendants) while

@@ -1,5 +1,6 @@
 // Runs of real jobs in the job program, followed through their status codes by the scheduler, with
 // the front end's commands sent through the data layer as the program sends them.
+#include "ChannelExchange.h"
 #include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
@@ -7,8 +8,11 @@
 #include "platform/ProcessLimits.h"
 #include "service/schedule/JobProcess.h"
 #include "service/schedule/SqlStatement.h"
+#include "service/schedule/StoredText.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,13 +175,16 @@ TEST_F(JobRunStatus, AScriptPastTheMemoryLimitFailsItsRunAndTheServiceGoesOn) {
     if (Platform::kAddressSanitizerBuild) {
         GTEST_SKIP() << "job programs of a sanitizer build run without the address-space limit";
     }
-    // Each replacement multiplies the text's length; the last would need far more than the limit.
+    // Each replacement multiplies the text's length, the last ones by few copies of a long text:
+    // the last would need twice the limit. Few, large appends reach the limit with the fewest
+    // steps and pages touched (a loaded machine pays for each page).
     const std::string greedy = AddJob("Greedy",
                                       "$a = \"aaaaaaaaaaaaaaaa\"\r\n"
                                       "$b = String.Replace($a, \"a\", $a)\r\n"
                                       "$c = String.Replace($b, \"a\", $b)\r\n"
-                                      "$d = String.Replace($c, \"a\", \"aaaaaaaa\")\r\n"
-                                      "$e = String.Replace($d, \"a\", $c)\r\n",
+                                      "$q = String.Replace($b, \"a\", $c)\r\n"
+                                      "$x = String.Replace($a, \"a\", $q)\r\n"
+                                      "$e = String.Replace(\"aaaaaaaa\", \"a\", $x)\r\n",
                                       {OneOffAt(kDue)});
     const std::string next = AddJob("Next", "$a = 1\r\n", {OneOffAt(kDue + 60)});
     auto clock = std::make_shared<ManualClock>(kStart);
@@ -421,6 +428,168 @@ TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
     EXPECT_EQ(Platform::WaitForProcess(leftover), 128 + 9);
     Platform::SignalProcessGroup(stranger, Platform::StopSignal::Kill);
     Platform::WaitForProcess(stranger);
+}
+
+} // namespace
+
+namespace {
+
+// The process id of a run's job program, from the description of the run while it executes.
+Platform::ProcessId JobProgramOf(const StoredOccurrence& running) {
+    const std::string prefix = "Running as process ";
+    return running.description.rfind(prefix, 0) == 0 ? std::stoi(running.description.substr(prefix.size()))
+                                                     : -1;
+}
+
+// A job program that a signal ends cannot end what its script started: the service, their
+// subreaper, ends all of it before the run is settled, so the job's next run starts alone.
+TEST_F(JobRunStatus, WhatAKilledJobProgramLeftEndsBeforeItsRunIsSettled) {
+    const std::string marker = std::to_string(std::random_device{}() % 1000000);
+    const std::string doubleForked = "4000." + marker;
+    const std::string ownSession = "4001." + marker;
+    const std::string ignoresTerm = "4002." + marker;
+    const std::string forker = folder.Write("fork.sh", "/bin/sleep " + doubleForked + " &\n");
+    const std::string ignorer =
+        folder.Write("ignore.sh", "trap '' TERM\nexec /bin/sleep " + ignoresTerm + "\n");
+    const std::string started = folder / "started";
+    // The first run starts the three and runs on; the second finds the mark and ends at once.
+    const std::string job = AddJob("Leaves",
+                                   "If (File.Exists(\"" + started +
+                                       "\")) {\r\n $a = 1\r\n} Else {\r\n"
+                                       " File.WriteUTF8(\"" +
+                                       started +
+                                       "\", \"x\")\r\n"
+                                       " System.Run(\"/bin/sh\", \"" +
+                                       forker + "\", \"\", false)\r\n" + SleepInOwnSessionLine(ownSession) +
+                                       " System.Run(\"/bin/sh\", \"" + ignorer + "\", \"\", false)\r\n" +
+                                       kSpinningScript + "}\r\n",
+                                   {OneOffAt(kDue), OneOffAt(kDue + 60)});
+    const std::string sleepProgram("sleep\0", 6);
+    auto allRun = [&] {
+        for (const std::string& seconds : {doubleForked, ownSession, ignoresTerm}) {
+            if (!ProcessWithArgumentRuns(sleepProgram + seconds)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto noneRuns = [&] {
+        return !ProcessWithArgumentRuns(doubleForked) && !ProcessWithArgumentRuns(ownSession) &&
+               !ProcessWithArgumentRuns(ignoresTerm);
+    };
+    auto occurrence = [&](size_t index) {
+        std::vector<StoredOccurrence> all = Occurrences(job);
+        std::sort(all.begin(), all.end(),
+                  [](const StoredOccurrence& a, const StoredOccurrence& b) { return a.time < b.time; });
+        return all.size() == 2 ? all[index] : StoredOccurrence{};
+    };
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    ASSERT_TRUE(Eventually([&] { return occurrence(0).time == kDue && occurrence(0).status == 0; }));
+    clock->Set(kDue);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return occurrence(0).status == 6; }));
+    const Platform::ProcessId jobProgram = JobProgramOf(occurrence(0));
+    ASSERT_GT(jobProgram, 0) << occurrence(0).description;
+    ASSERT_TRUE(Eventually(allRun)) << "the script did not start its three programs";
+
+    ::kill(jobProgram, SIGKILL);
+    StoredOccurrence ended;
+    ASSERT_TRUE(Eventually([&] { return (ended = occurrence(0)).status == 3; }));
+    // Gone by the time the run is settled, not later.
+    EXPECT_TRUE(noneRuns()) << DescribeProcessesWithArgument(marker);
+    EXPECT_EQ(ended.runStatus, 3);
+    EXPECT_EQ(ended.description, "The run was cut short: its job program was ended by signal 9.");
+    EXPECT_TRUE(LogShows("Error", "Job 'Leaves' failed: The run was cut short"));
+
+    clock->Set(kDue + 60);
+    scheduler->Wake();
+    ASSERT_TRUE(Eventually([&] { return occurrence(1).status == 1; }));
+    EXPECT_EQ(occurrence(1).description, "The script ran to its end.");
+    EXPECT_EQ(CountRuns(job), 2);
+    for (const std::string& seconds : {doubleForked, ownSession, ignoresTerm}) {
+        KillProcessesWithArgument(seconds);
+    }
+}
+
+// A script's failure can quote a whole document: its run and its log entry keep the beginning,
+// marked as cut, so that the views can still load them.
+TEST_F(JobRunStatus, AHugeFailureTextIsStoredCutWithAMark) {
+    const std::string job =
+        AddJob("Deep",
+               "$a = \"<a>" + std::string(100, 'a') + "\"\r\n$b = String.Replace($a, \"a\", \"" +
+                   std::string(90, 'a') + "\")\r\n$c = String.Replace($b, \"a\", \"" + std::string(40, 'b') +
+                   "\")\r\n$d = Xml.OpenXmlDocument($c)\r\n",
+               {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    StartScheduler(clock, kUtc);
+    AwaitOnlyOccurrence(job, 0);
+    clock->Set(kDue);
+    scheduler->Wake();
+    const StoredOccurrence failed = AwaitOnlyOccurrence(job, 3);
+    const std::string mark = "... [cut: ";
+    const auto isCut = [&](const std::string& text) {
+        return text.size() <= SchedulerService::kStoredTextLimit && text.size() > 60000 &&
+               text.find(mark) != std::string::npos && text.back() == ']' &&
+               text.find("bytes in all]", text.find(mark)) != std::string::npos;
+    };
+    EXPECT_EQ(failed.description.rfind("input ended before all started tags were ended", 0), 0u)
+        << failed.description.substr(0, 200);
+    EXPECT_TRUE(isCut(failed.description)) << failed.description.size() << " bytes, ending "
+                                           << failed.description.substr(failed.description.size() - 60);
+    ASSERT_TRUE(LogShows("Error", "Job 'Deep' failed: input ended"));
+    for (const StoredLogEntry& entry : SchedulerLog()) {
+        if (entry.entry.rfind("Job 'Deep' failed", 0) == 0) {
+            EXPECT_TRUE(isCut(entry.entry)) << entry.entry.size() << " bytes";
+        }
+    }
+}
+
+// A request past the channel's limit is refused with a failure document; the channel serves on,
+// and a job that runs meanwhile ends as it would have.
+TEST_F(JobRunStatus, ARequestPastTheLimitIsRefusedAndTheRunningJobEndsNormally) {
+    const std::string go = folder / "go";
+    const std::string waiter = folder.Write("wait.sh", "while [ ! -e '" + go + "' ]; do sleep 0.05; done\n");
+    const std::string job =
+        AddJob("Waits", "System.Run(\"/bin/sh\", \"" + waiter + "\")\r\n", {OneOffAt(kDue)});
+    auto clock = std::make_shared<ManualClock>(kStart);
+    RunUntilExecuting(job, clock);
+
+    Scheduler::SharedMem::Client channel = ChannelExchangeParts::ClientOf(instance, false);
+    struct Case {
+        size_t size;
+        bool refused;
+    };
+    constexpr size_t kLimit = Scheduler::SharedMem::kMaxRequestBytes;
+    for (const Case& test : {Case{kLimit, false}, Case{kLimit + 1, true}, Case{size_t(3) << 30, true}}) {
+        SCOPED_TRACE(test.size);
+        size_t taken = 0;
+        std::vector<char> response;
+        channel.TransactWritten(
+            [&](char* out, size_t capacity) {
+                const size_t chunk = std::min(capacity, test.size - taken);
+                std::memset(out, 'x', chunk);
+                taken += chunk;
+                return chunk;
+            },
+            response);
+        const std::string answer(response.begin(), response.end());
+        EXPECT_NE(answer.find("status=\"failure\""), std::string::npos) << answer.substr(0, 300);
+        EXPECT_EQ(answer.find("The request is larger than the 64 MiB the scheduler service takes.") !=
+                      std::string::npos,
+                  test.refused)
+            << answer.substr(0, 300);
+        // The client sends no more than it must for the service to see it past the limit.
+        EXPECT_LE(taken, kLimit + static_cast<size_t>(Scheduler::SharedMem::kMaxChunk));
+    }
+    EXPECT_NE(Exchange(instance, "<request><statement><![CDATA[SELECT 7 AS Seven]]></statement></request>")
+                  .find("<Seven><![CDATA[7]]></Seven>"),
+              std::string::npos)
+        << "the channel serves on";
+
+    folder.Write("go", "");
+    const StoredOccurrence ended = AwaitOnlyOccurrence(job, 1);
+    EXPECT_EQ(ended.description, "The script ran to its end.");
 }
 
 } // namespace

@@ -1,10 +1,20 @@
 // The real service on a real file system that runs full: a small tmpfs of the test's own, mounted in
 // a mount namespace of the test process (the service it starts shares it; the machine sees nothing).
+#include "data/SharedMemSqliteConnection.h"
+#include "data/Transaction.h"
+#include "data/complex/JobCpx.h"
+#include "data/db/DataObjectVersion.h"
+#include "data/db/ExpandedScheduledItem.h"
+#include "data/db/JobInstance.h"
+#include "helpers/TextConversion.h"
 #include "service/ChannelExchange.h"
+#include "service/SchedulerFixture.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +23,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -140,4 +151,114 @@ TEST(ServiceOnFullDisk, StartsServesWhatIsStoredRefusesChangesAndLosesNothing) {
     EXPECT_TRUE(Holds(Exchange(instance, kAddGroup), "status=\"success\""));
     EXPECT_EQ(service.Stop(), 0);
     EXPECT_EQ(fs::file_size(folder + "/Larkwheel.reserve"), 1024u * 1024u);
+}
+
+namespace {
+
+// A job whose one occurrence fell due ten seconds ago, saved through `client` as the program saves
+// it: the service runs it at its next look.
+std::string AddJobDueNowOnFullDisk(DataManager::Database& client, const std::string& script) {
+    Scheduler::Complex::JobCpx job;
+    job.GetJob().SetField(u"JobName", u"Fills");
+    job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
+    OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
+    job.Save(client);
+    const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
+    const std::int64_t due =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() -
+        10;
+    Scheduler::Db::ExpandedScheduledItem occurrence;
+    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
+    occurrence.SetField(u"ScheduledItemID", ruleId);
+    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
+    occurrence.Save(client);
+    return WideToUtf8(job.GetJob().GetJobID());
+}
+
+// The job's one run as the service answers for it: "<status>|<id>", or "" without one.
+std::string RunOnFullDisk(const std::string& instance, const std::string& jobId) {
+    const std::string answer =
+        Exchange(instance, "<request><statement>SELECT JobInstanceStatus || '|' || JobInstanceID AS Run FROM "
+                           "JobInstances WHERE JobID='" +
+                               jobId + "'</statement></request>");
+    const std::string open = "<Run><![CDATA[";
+    const size_t at = answer.find(open);
+    return at == std::string::npos
+               ? ""
+               : answer.substr(at + open.size(), answer.find("]]>", at) - at - open.size());
+}
+
+std::string RunDescriptionOnFullDisk(const std::string& instance, const std::string& jobId) {
+    const std::string answer =
+        Exchange(instance, "<request><statement>SELECT JobInstanceStatusDescription AS Text FROM "
+                           "JobInstances WHERE JobID='" +
+                               jobId + "'</statement></request>");
+    const std::string open = "<Text><![CDATA[";
+    const size_t at = answer.find(open);
+    return at == std::string::npos
+               ? ""
+               : answer.substr(at + open.size(), answer.find("]]>", at) - at - open.size());
+}
+
+bool EventuallyOnFullDisk(const std::function<bool()>& condition, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(timeout);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+// A run whose script fills the data folder's disk and goes on trying to write is ended by an abort:
+// the abort is taken while the disk is full, and the job program is signalled before anything is
+// written.
+TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "16m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const std::string folder = temp / "disk/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(folder, instance);
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
+    Scheduler::SharedMem::ChannelNames names =
+        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
+    DataManager::SharedMemSqliteConnection client(std::make_unique<Scheduler::SharedMem::Client>(
+        names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
+    const std::string filler = temp / "disk/filler";
+    const std::string job = AddJobDueNowOnFullDisk(
+        client, "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
+                    "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n");
+    std::string run;
+    ASSERT_TRUE(EventuallyOnFullDisk([&] { return (run = RunOnFullDisk(instance, job)).rfind("6|", 0) == 0; },
+                                     std::chrono::seconds(60)))
+        << run;
+    ASSERT_TRUE(EventuallyOnFullDisk([&] { return disk.FreeBytes() == 0; }, std::chrono::seconds(60)))
+        << "the script did not fill the disk";
+    // "Running as process N."
+    std::string running = RunDescriptionOnFullDisk(instance, job);
+    const std::string jobProgram = "/proc/" + running.substr(19, running.size() - 20);
+    ASSERT_TRUE(fs::exists(jobProgram)) << jobProgram;
+
+    std::unique_ptr<DataManager::Transaction> transaction(client.BeginTransaction());
+    transaction->Begin();
+    Scheduler::Db::JobInstance::RequestAbortIfRunning(Utf8ToWide(run.substr(2)), client);
+    ASSERT_NO_THROW(transaction->Commit());
+    // The job program ends at once; its end is recorded as soon as the disk has room for it.
+    EXPECT_TRUE(EventuallyOnFullDisk([&] { return !fs::exists(jobProgram); }, std::chrono::seconds(20)))
+        << "the run that fills the disk goes on";
+    const std::string stopped = RunOnFullDisk(instance, job);
+    EXPECT_TRUE(stopped.rfind("9|", 0) == 0 || stopped.rfind("10|", 0) == 0) << stopped;
+    fs::remove(filler);
+    EXPECT_TRUE(EventuallyOnFullDisk([&] { return RunOnFullDisk(instance, job).rfind("10|", 0) == 0; },
+                                     std::chrono::seconds(20)))
+        << RunOnFullDisk(instance, job);
+    EXPECT_EQ(RunDescriptionOnFullDisk(instance, job), "Aborted on request.");
+    EXPECT_EQ(service.Stop(), 0);
 }
