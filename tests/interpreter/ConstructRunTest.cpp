@@ -22,6 +22,10 @@ protected:
         LarkwheelParser parser;
         parser.Parse(Helper::Utf8ToWide(script));
         parser.Run();
+        return Variables(parser);
+    }
+
+    static std::map<std::string, std::string> Variables(LarkwheelParser& parser) {
         std::map<std::string, std::string> variables;
         for (const std::u16string& name : parser.variables.Names()) {
             if (name != u"$x") {
@@ -57,6 +61,24 @@ TEST_F(ConstructRun, AsAStatementAndInsideAGroupAlike) {
         EXPECT_EQ(asStatement, insideGroup);
         EXPECT_NE(asStatement.at("$log"), "string "); // the construct did its work
     }
+}
+
+// A parsed script runs again from the start: nothing of its first run (a group's results, a
+// branch taken, a loop's passes) changes what its second run does.
+TEST_F(ConstructRun, ASecondRunRunsAsTheFirst) {
+    const std::string script = "$n = 0\r\n$log = \"\"\r\n"
+                               "$x = (While ($n < 3) {\r\n  $n = $n + 1\r\n"
+                               "  $y = (If ($n == 2) { $log = $log + \"b\" } )\r\n"
+                               "  $z = (ForEach ($s In Test.List()) { $log = $log + $s })\r\n})\r\n"
+                               "If ($n == 3) { $log = $log + \"!\" }\r\n"
+                               "$w = ({ $log = $log + \"/\" })\r\n";
+    LarkwheelParser parser;
+    parser.Parse(Helper::Utf8ToWide(script));
+    parser.Run();
+    const auto first = Variables(parser);
+    EXPECT_EQ(first.at("$log"), "string abcbabcabc!/");
+    parser.Run();
+    EXPECT_EQ(Variables(parser), first);
 }
 
 } // namespace
