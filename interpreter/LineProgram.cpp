@@ -103,6 +103,24 @@ inline Value* CurrentValue(VariableExpression& variable) {
     return stored != nullptr && *stored ? stored->get() : variable.GetValue();
 }
 
+// The argument line of a call, run for the values it hands the function: once the line inside the
+// parentheses is known, its results go to the function directly; a construct or block alone there
+// runs and leaves no argument.
+void RunCallArguments(FunctionCall& call, size_t count, ArgumentValues& arguments) {
+    Expression* group = call.argumentContainer;
+    LineSteps& groupLine = *StepsOf(group);
+    Expression* inner = group->argumentContainer;
+    if (inner != nullptr && groupLine.RunsOnlyGroup(group) &&
+        StepsOf(inner)->RunForArguments(count, arguments)) {
+        return;
+    }
+    Expression* groupResult = groupLine.Run();
+    Expression* argument = groupResult != nullptr ? groupResult->argumentContainer : nullptr;
+    for (; argument != nullptr && arguments.size() < count; argument = argument->next) {
+        arguments.push_back(PassedValue(*argument));
+    }
+}
+
 // A constant's run value, or null when making it fails: its step then stays and fails as it runs.
 const std::shared_ptr<Value>* ConstantValue(Expression* item) {
     try {
@@ -145,8 +163,7 @@ LineProgram::~LineProgram() {
 std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const int32_t* priorities) {
     std::unique_ptr<LineProgram> program(new LineProgram());
     if (items.size() == 1 && IsStandaloneKind(items[0]->GetKind())) {
-        program->standalone_ = items[0];
-        program->aloneLine_ = std::make_unique<Line>(items.begin(), items.end());
+        program->alone_ = BlockProgram::CompileStatement(items[0]);
         return program;
     }
     std::vector<Entry> line;
@@ -399,7 +416,7 @@ bool LineProgram::TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_
     int32_t last = at;
     if (kind == Kind::Group) {
         step.node = static_cast<int32_t>(groupNodes_.size());
-        auto* node = new AccumulatedExpression(nullptr, nullptr);
+        auto* node = new AccumulatedExpression();
         node->SetOriginKind(NodeKind::HorizontalContainer);
         node->value = SharedNoneValue();
         groupNodes_.push_back(node);
@@ -487,7 +504,7 @@ void LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
             continue;
         }
         // The result item belongs to the program: no run of the line makes or frees one.
-        auto* node = new AccumulatedExpression(nullptr, nullptr);
+        auto* node = new AccumulatedExpression();
         if (producer.kind == Kind::ReadVariable) {
             node->SetOriginKind(NodeKind::VariableExpression);
             node->text = producer.item->text;
@@ -495,16 +512,6 @@ void LineProgram::CollectResults(const std::vector<Entry>& line, const std::vect
             node->SetOriginKind(producer.item->GetKind());
         }
         resultNodes_.push_back(node);
-    }
-}
-
-void LineProgram::RunStandalone() {
-    // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
-    // Only a reduction takes items out of a line, so the one-item line is kept between runs.
-    standalone_->mark = LineMark{0, false};
-    standalone_->Evaluate(*aloneLine_);
-    if (standalone_->mark->consumed) {
-        standalone_->mark.reset();
     }
 }
 
@@ -537,13 +544,12 @@ private:
 };
 
 Expression* LineProgram::Run() {
-    if (standalone_ != nullptr) {
-        RunStandalone(); // a block or construct leaves no result item
+    if (alone_ != nullptr) {
+        alone_->Run(); // a block or construct leaves no result item
         return nullptr;
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
-    resultsHeld_ = true;
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (size_t i = 0; i < resultSlots_.size(); ++i) {
@@ -571,8 +577,8 @@ Expression* LineProgram::Run() {
 }
 
 void LineProgram::RunForEffect() {
-    if (standalone_ != nullptr) {
-        RunStandalone();
+    if (alone_ != nullptr) {
+        alone_->Run();
         return;
     }
     RunEnd end(*this, true);
@@ -589,8 +595,8 @@ bool LineProgram::RunForTruth() {
 // Kept out of RunForTruth, so that a lone comparison (a loop's condition, most often) does not pay
 // for setting up a run's end.
 [[gnu::noinline]] bool LineProgram::TruthOfRun() {
-    if (standalone_ != nullptr) {
-        RunStandalone();
+    if (alone_ != nullptr) {
+        alone_->Run();
         return false;
     }
     RunEnd end(*this);
@@ -606,7 +612,7 @@ bool LineProgram::RunForTruth() {
 }
 
 bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
-    if (standalone_ != nullptr) {
+    if (alone_ != nullptr) {
         return false;
     }
     if (!resultReads_.empty()) {
@@ -698,18 +704,6 @@ void LineProgram::NoteValueSlots() {
         default:
             valueSlots_.push_back(step.out);
             break;
-        }
-    }
-}
-
-void LineProgram::Release() {
-    if (!resultsHeld_) {
-        return;
-    }
-    resultsHeld_ = false;
-    for (AccumulatedExpression* node : resultNodes_) {
-        if (node != nullptr) {
-            node->value.reset();
         }
     }
 }
@@ -865,21 +859,20 @@ void LineProgram::RunStep(const Step& step) {
     out.source = nullptr;
     switch (step.kind) {
     case Kind::Group: {
-        // As the group's own step: its line runs, and the group's result item stands for the
-        // first result inside.
-        Expression* inner = step.item->argumentContainer;
-        ExecuteBlock(inner);
+        // The line inside the parentheses runs, and the group's result item stands for its first
+        // result (a construct or block alone there leaves none).
+        Expression* first = StepsOf(step.item->argumentContainer)->Run();
         AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
-        node->argumentContainer = inner->runResult;
-        if (inner->runResult != nullptr) {
-            inner->runResult->owner = node;
+        node->argumentContainer = first;
+        if (first != nullptr) {
+            first->owner = node;
         }
         out.item = node;
         break;
     }
     case Kind::Call: {
         // As the call's result item would give it: a "none" value when the function set none.
-        std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call();
+        std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call(&RunCallArguments);
         out.value = result ? std::move(result) : ShareValue(Value::CreateNone());
         break;
     }

@@ -19,7 +19,8 @@ class CompilingLine;
 // computes exactly what the item's own run step computes (through the same functions, and through
 // a 64-bit integer wherever the item would read one from its operands), so values, messages and
 // the line's results are those of the reduction. Every line has a program; a block or a keyword
-// construct alone on its line is run directly.
+// construct alone on its line (as one written inside parentheses is) runs as its own list of block
+// steps (BlockProgram), laid out as a block's statement is.
 class LineProgram final : public LineSteps {
 public:
     // The program of a line with these items and run priorities.
@@ -40,12 +41,8 @@ public:
     // call hands them to the function, without result items. False (nothing run) for a block or
     // construct alone on the line.
     bool RunForArguments(size_t count, ArgumentValues& arguments) override;
-    // Lets go of the last run's result value, as a reset of the line does with its results.
-    void Release() override;
-    // Whether result items hold values of the last run, which Release lets go of.
-    bool HoldsResults() const override { return resultsHeld_; }
     // Whether the line is a block or keyword construct alone, which leaves no result item.
-    bool RunsAlone() const override { return standalone_ != nullptr; }
+    bool RunsAlone() const override { return alone_ != nullptr; }
     // Whether the line runs only this group, whose result item is the line's only result: such a
     // line's one effect is to run the line inside the group.
     bool RunsOnlyGroup(const Expression* group) const override {
@@ -141,7 +138,6 @@ private:
     bool IntegerIn(const Operand& operand, int64_t& integer) const;
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
-    void RunStandalone();
     // RunForTruth of a line that is not one comparison of operands read in place.
     bool TruthOfRun();
     void ClearSlots();
@@ -190,19 +186,15 @@ private:
     std::vector<AccumulatedExpression*> resultNodes_;
     // The result items of the line's groups, one per group, reused on every run.
     std::vector<AccumulatedExpression*> groupNodes_;
-    // Whether result items hold values of the last Run, which Release lets go of.
-    bool resultsHeld_ = false;
     // Whether the running pass is for effects only, so that results no step reads are not kept.
     bool effectOnly_ = false;
-    // A block or keyword construct that is the whole line.
-    Expression* standalone_ = nullptr;
+    // The list of steps of a block or keyword construct that is the whole line.
+    std::unique_ptr<BlockSteps> alone_;
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
     bool loneComparison_ = false;
     // For a line that only reads constants and variables: the step of each result, in order.
     std::vector<int32_t> resultReads_;
-    // The line of a block or construct alone, which it runs with.
-    std::unique_ptr<Line> aloneLine_;
 };
 
 } // namespace Larkwheel

@@ -45,12 +45,6 @@ const std::shared_ptr<Value>& ConstantExpression::RunValue() {
     return runValue_;
 }
 
-Expression* ConstantExpression::Evaluate(Line&) {
-    const std::shared_ptr<Value>& built = RunValue();
-    Consume(this);
-    return AccumulatedExpression::Create(parser, NodeKind::None, built);
-}
-
 Expression* ConstantExpression::Check(Line&) {
     Value* built = BuildValue();
     Consume(this);

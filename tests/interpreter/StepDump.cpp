@@ -140,8 +140,7 @@ std::vector<std::string> DumpBlockSteps(const Larkwheel::Parser& parser) {
     if (parser.root == nullptr || !parser.root->Is(Larkwheel::NodeKind::VerticalContainer)) {
         return lines;
     }
-    const auto* program = dynamic_cast<const BlockProgram*>(
-        static_cast<const Larkwheel::VerticalContainer*>(parser.root)->Steps());
+    const auto* program = dynamic_cast<const BlockProgram*>(parser.RootSteps());
     if (program == nullptr) {
         return lines;
     }
