@@ -11,7 +11,6 @@
 namespace Larkwheel {
 
 class AccumulatedExpression;
-class CompilingLine;
 
 // A statement line worked out once for all its runs. Which item a line's reduction takes next
 // depends only on the items' fixed priorities and places, never on values, so the steps of the
@@ -23,10 +22,6 @@ class CompilingLine;
 // steps (BlockProgram), laid out as a block's statement is.
 class LineProgram final : public LineSteps {
 public:
-    // The program of a line with these items and run priorities.
-    static std::unique_ptr<LineProgram> Compile(const LineItems& items, const int32_t* priorities);
-    // What a parser is handed to work out its lines' steps with.
-    static const LineCompiler& Compiler();
     ~LineProgram() override;
 
     // Runs the line once; returns its result item (null when it leaves none).
@@ -100,6 +95,9 @@ public:
     };
 
 private:
+    // Works the steps out (LineCompilation.h).
+    friend class LineCompilation;
+
     // A step's result: a value, a value kept elsewhere for good (a constant's, "true" and
     // "false"), a 64-bit integer not yet written as a value, or the result item of a group.
     struct Slot {
@@ -112,16 +110,6 @@ private:
 
     class RunEnd;
     LineProgram() = default;
-    // Lists the steps that reduce `line` as the reduction would, and returns what the reduction
-    // leaves of it.
-    std::vector<Entry> Reduce(std::vector<Entry> line, std::vector<int32_t>& producers);
-    // Lists the parts of a line whose first "and" is the entry `at` of `line`.
-    void ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
-    // Lists the step of the item chosen at `at` and takes what it uses up out of `line`;
-    // false when the reduction stops there.
-    bool TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
-    // Notes which slots end as the line's results and makes their result items.
-    void CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
     const Value& ValueOf(const Operand& operand);
@@ -141,20 +129,6 @@ private:
     // RunForTruth of a line that is not one comparison of operands read in place.
     bool TruthOfRun();
     void ClearSlots();
-    // Drops the steps that only read a constant: their slots hold the constant's value for good and
-    // operators read it there (a constant that is one of the line's results keeps its step).
-    void ReadConstantsInPlace();
-    // Notes for every step whether another step reads its result.
-    void NoteResultsRead();
-    // Notes the slots whose steps may leave a value in them, which the end of a run lets go of.
-    void NoteValueSlots();
-    // Notes the group when the line runs only that group.
-    void NoteOnlyGroup();
-    // Notes whether the line is one comparison of operands read in place, which a condition runs
-    // without its slots.
-    void NoteLoneComparison();
-    // Notes, for a line that only reads constants and variables, the step that gives each result.
-    void NoteReadsOnly();
     // The value a constant, variable or marker step gives.
     static std::shared_ptr<Value> ReadResult(const Step& step);
     void RunSteps(size_t begin, size_t end);
