@@ -123,6 +123,10 @@ std::unique_ptr<LineProgram> LineCompilation::Compile(const LineItems& items, co
     compilation.NoteOnlyGroup();
     compilation.NoteLoneComparison();
     compilation.NoteReadsOnly();
+    // A loop runs the line on every pass, but a script runs most of its lines once: the lists keep
+    // only what they hold (the steps of the constants read in place are gone).
+    program->steps_.shrink_to_fit();
+    program->slots_.shrink_to_fit();
     return program;
 }
 
