@@ -60,7 +60,9 @@ private:
     int32_t Here() const { return static_cast<int32_t>(program_.steps_.size()); }
 
     int32_t Add(StepKind kind, Expression* node, int32_t loop = -1) {
-        Step step{kind, node};
+        Step step;
+        step.kind = kind;
+        step.node = node;
         step.loop = loop;
         program_.steps_.push_back(step);
         return Here() - 1;

@@ -34,18 +34,19 @@ public:
 
     // What each kind does: interpreter/README.md.
     struct Step {
-        StepKind kind;
         // RunLine: the line's start. JumpUnless, ForEachStart and ForEachNext: the construct.
         Expression* node = nullptr;
+        // Set at the step's first run (`prepared`): the steps of the line it runs, null for a line
+        // without items; for a condition that is only its group, the line inside the group, which
+        // it runs.
+        Expression* line = nullptr;
+        LineSteps* steps = nullptr;
         // Jump, JumpUnless, ForEachStart, ForEachNext: the step to go on with when it jumps.
         int32_t target = -1;
         // ForEachStart and ForEachNext: the loop's pass state in a run.
         int32_t loop = -1;
-        // Set at the step's first run: the steps of the line it runs, null for a line without
-        // items; for a condition that is only its group, the line inside the group, which it runs.
+        StepKind kind = StepKind::RunLine;
         bool prepared = false;
-        Expression* line = nullptr;
-        LineSteps* steps = nullptr;
     };
     // For inspection (the tests' dump of a block's steps): the steps in the order they are laid out.
     const std::vector<Step>& Steps() const { return steps_; }

@@ -59,9 +59,10 @@ void OperandOf(const Entry& entry, LineProgram::Operand& operand) {
     if (entry.item == nullptr) {
         operand.slot = entry.slot;
     } else if (entry.item->Is(NodeKind::VariableExpression)) {
-        operand.variable = static_cast<VariableExpression*>(entry.item);
+        operand.node = entry.item;
+        operand.isVariable = true;
     } else {
-        operand.item = entry.item;
+        operand.node = entry.item;
     }
 }
 
@@ -355,7 +356,10 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
     }
     auto out = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
-    Step step{kind, chosen, {}, {}, out};
+    Step step;
+    step.kind = kind;
+    step.item = chosen;
+    step.out = out;
     int32_t first = at;
     int32_t last = at;
     if (kind == Kind::Group) {
@@ -444,19 +448,6 @@ void LineCompilation::CollectResults(const std::vector<Entry>& line, const std::
             continue;
         }
         resultSlots_.push_back(entry.slot);
-        if (producer.kind == Kind::Group) {
-            resultNodes_.push_back(nullptr); // the group's own result item
-            continue;
-        }
-        // The result item belongs to the program: no run of the line makes or frees one.
-        auto* node = new AccumulatedExpression();
-        if (producer.kind == Kind::ReadVariable) {
-            node->SetOriginKind(NodeKind::VariableExpression);
-            node->text = producer.item->text;
-        } else if (producer.kind == Kind::Marker || producer.kind == Kind::ReadProperty) {
-            node->SetOriginKind(producer.item->GetKind());
-        }
-        resultNodes_.push_back(node);
     }
 }
 
@@ -501,7 +492,7 @@ void LineCompilation::ReadConstantsInPlace() {
 void LineCompilation::NoteResultsRead() {
     std::vector<bool> read(slots_.size(), false);
     auto noteOperand = [&](const Operand& operand) {
-        if (operand.variable == nullptr && operand.slot >= 0) {
+        if (!operand.isVariable && operand.slot >= 0) {
             read[static_cast<size_t>(operand.slot)] = true;
         }
     };

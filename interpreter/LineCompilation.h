@@ -61,7 +61,6 @@ private:
     std::vector<Slot>& slots_ = program_.slots_;
     std::vector<int32_t>& valueSlots_ = program_.valueSlots_;
     std::vector<int32_t>& resultSlots_ = program_.resultSlots_;
-    std::vector<AccumulatedExpression*>& resultNodes_ = program_.resultNodes_;
     std::vector<AccumulatedExpression*>& groupNodes_ = program_.groupNodes_;
     const Expression*& onlyGroup_ = program_.onlyGroup_;
     bool& loneComparison_ = program_.loneComparison_;

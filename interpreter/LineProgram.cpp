@@ -109,6 +109,9 @@ Expression* LineProgram::Run() {
         alone_->Run(); // a block or construct leaves no result item
         return nullptr;
     }
+    if (resultNodes_.size() != resultSlots_.size()) {
+        MakeResultNodes();
+    }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
     Expression* first = nullptr;
@@ -135,6 +138,31 @@ Expression* LineProgram::Run() {
         last = node;
     }
     return first;
+}
+
+void LineProgram::MakeResultNodes() {
+    for (int32_t slot : resultSlots_) {
+        const Step* producer = nullptr;
+        for (const Step& step : steps_) {
+            if (step.out == slot) {
+                producer = &step;
+                break;
+            }
+        }
+        if (producer == nullptr || producer->kind == Kind::Group) {
+            resultNodes_.push_back(nullptr); // the group's own result item (every result has a step)
+            continue;
+        }
+        // The result item belongs to the program: no run of the line makes or frees one.
+        auto* node = new AccumulatedExpression();
+        if (producer->kind == Kind::ReadVariable) {
+            node->SetOriginKind(NodeKind::VariableExpression);
+            node->text = producer->item->text;
+        } else if (producer->kind == Kind::Marker || producer->kind == Kind::ReadProperty) {
+            node->SetOriginKind(producer->item->GetKind());
+        }
+        resultNodes_.push_back(node);
+    }
 }
 
 void LineProgram::RunForEffect() {
@@ -207,11 +235,11 @@ const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
 }
 
 const Value& LineProgram::ValueOf(const Operand& operand) {
-    if (operand.variable != nullptr) {
-        return *CurrentValue(*operand.variable);
+    if (operand.isVariable) {
+        return *CurrentValue(*operand.Variable());
     }
     if (operand.slot < 0) {
-        return operand.item != nullptr ? *operand.item->GetValue() : *SharedNoneValue();
+        return operand.node != nullptr ? *operand.node->GetValue() : *SharedNoneValue();
     }
     Slot& slot = slots_[static_cast<size_t>(operand.slot)];
     if (slot.item != nullptr) {
@@ -240,10 +268,10 @@ inline const Value& LineProgram::ValueOf(const Operand& operand, const Reading& 
 
 inline LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     Reading reading;
-    if (operand.variable != nullptr) {
-        reading.value = CurrentValue(*operand.variable);
+    if (operand.isVariable) {
+        reading.value = CurrentValue(*operand.Variable());
     } else if (operand.slot < 0) {
-        reading.value = operand.item != nullptr ? operand.item->GetValue() : SharedNoneValue().get();
+        reading.value = operand.node != nullptr ? operand.node->GetValue() : SharedNoneValue().get();
     } else {
         const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
         if (slot.isInteger) {
@@ -271,10 +299,10 @@ inline bool LineProgram::IntegerIn(const Operand& operand, int64_t& integer) con
         integer = slot.integer;
         return slot.isInteger;
     }
-    if (operand.variable == nullptr) {
+    if (!operand.isVariable) {
         return false;
     }
-    const Value* value = CurrentValue(*operand.variable);
+    const Value* value = CurrentValue(*operand.Variable());
     if (std::optional<int64_t> reading = value->IntegerReading()) {
         integer = *reading;
         return true;
@@ -416,7 +444,7 @@ void LineProgram::RunArithmetic(const Step& step) {
         }
     }
     if (step.kind == Kind::AppendOrAdd) {
-        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, rightValue)) {
+        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.Variable(), rightValue)) {
             out.value.reset(appended);
             return;
         }
@@ -456,14 +484,14 @@ void LineProgram::RunComparison(const Step& step) {
 }
 
 void LineProgram::RunAssignment(const Step& step) {
-    VariableExpression* target = step.left.variable;
+    VariableExpression* target = step.left.Variable();
     Slot& out = slots_[static_cast<size_t>(step.out)];
     std::shared_ptr<Value> assigned;
     auto* assignment = static_cast<AssignmentExpression*>(step.item);
-    if (step.right.variable != nullptr) {
-        assigned = assignment->AssignedValue(step.right.variable);
+    if (step.right.isVariable) {
+        assigned = assignment->AssignedValue(step.right.Variable());
     } else if (step.right.slot < 0) {
-        assigned = assignment->AssignedValue(step.right.item); // read in place, or missing
+        assigned = assignment->AssignedValue(step.right.Item()); // read in place, or missing
     } else {
         // A step's own result is handed over to be shared, as a result item's is (an integer
         // that the variable's own number could take went there before: AssignIntegerInPlace).
@@ -473,14 +501,14 @@ void LineProgram::RunAssignment(const Step& step) {
     if (target != nullptr) {
         target->parser->variables.Set(assigned, target->text, target->slot);
     } else {
-        assignment->StoreIn(step.left.item, assigned); // a property, or nothing to store in
+        assignment->StoreIn(step.left.Item(), assigned); // a property, or nothing to store in
     }
     out.value = std::move(assigned);
 }
 
 inline bool LineProgram::AssignIntegerInPlace(const Step& step) {
-    VariableExpression* target = step.left.variable;
-    if (target == nullptr || step.right.variable != nullptr || step.right.slot < 0) {
+    VariableExpression* target = step.left.Variable();
+    if (target == nullptr || step.right.isVariable || step.right.slot < 0) {
         return false;
     }
     const Slot& right = slots_[static_cast<size_t>(step.right.slot)];

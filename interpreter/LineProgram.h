@@ -3,6 +3,7 @@
 #include "interpreter/Expression.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/StepKinds.h"
+#include "interpreter/expressions/VariableExpression.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,26 +48,32 @@ public:
     // Where a step reads an operand: a slot written by an earlier step, a variable item that the
     // reduction has not taken yet and that an operator reads in place, any other item not taken
     // yet that it reads in place (a property), or nothing: a missing operand reads as "none".
+    // Sixteen bytes: a line keeps two per step for all its runs.
     struct Operand {
         int32_t slot = -1;
-        class VariableExpression* variable = nullptr;
-        Expression* item = nullptr;
-        bool Missing() const { return slot < 0 && variable == nullptr && item == nullptr; }
+        bool isVariable = false;
+        // The variable or other item read in place.
+        Expression* node = nullptr;
+        VariableExpression* Variable() const {
+            return isVariable ? static_cast<VariableExpression*>(node) : nullptr;
+        }
+        Expression* Item() const { return isVariable ? nullptr : node; }
+        bool Missing() const { return slot < 0 && node == nullptr; }
     };
     // What each kind does: interpreter/README.md.
     using Kind = StepKind;
     struct Step {
-        Kind kind;
-        Expression* item;
+        Expression* item = nullptr;
         Operand left;
         Operand right;
-        int32_t out;
+        int32_t out = -1;
         // For an "and": its parts in the program's part list, and the step after their steps.
         int32_t partsBegin = 0;
         int32_t partsEnd = 0;
         int32_t skipTo = 0;
         // For a group: its result item in the program's list.
         int32_t node = -1;
+        Kind kind = Kind::Constant;
         // Whether a later step reads this step's result: a run for effects only need not keep it.
         bool outRead = true;
     };
@@ -129,6 +136,8 @@ private:
     // RunForTruth of a line that is not one comparison of operands read in place.
     bool TruthOfRun();
     void ClearSlots();
+    // Makes the result items of the line's results (see resultNodes_).
+    void MakeResultNodes();
     // The value a constant, variable or marker step gives.
     static std::shared_ptr<Value> ReadResult(const Step& step);
     void RunSteps(size_t begin, size_t end);
@@ -155,7 +164,8 @@ private:
     // The slots a step may leave a value in (see NoteValueSlots).
     std::vector<int32_t> valueSlots_;
     // The slots of the line's results in order, and for each the program's own result item (null
-    // for a call's or group's result, which is its own).
+    // for a group's result, which is its own), made at the first Run: a statement's line and a
+    // condition run without them, and most lines are no more.
     std::vector<int32_t> resultSlots_;
     std::vector<AccumulatedExpression*> resultNodes_;
     // The result items of the line's groups, one per group, reused on every run.
