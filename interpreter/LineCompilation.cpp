@@ -116,14 +116,19 @@ std::unique_ptr<LineProgram> LineCompilation::Compile(const LineItems& items, co
     program->slots_.reserve(items.size());
     std::vector<int32_t> producers; // the step that writes each slot
     producers.reserve(items.size());
-    LineCompilation compilation(*program);
-    compilation.CollectResults(compilation.Reduce(std::move(line), producers), producers);
-    compilation.ReadConstantsInPlace();
-    compilation.NoteResultsRead();
-    compilation.NoteValueSlots();
-    compilation.NoteOnlyGroup();
-    compilation.NoteLoneComparison();
-    compilation.NoteReadsOnly();
+    {
+        LineCompilation compilation(*program);
+        compilation.CollectResults(compilation.Reduce(std::move(line), producers), producers);
+        compilation.ReadConstantsInPlace();
+        compilation.NoteResultsRead();
+        compilation.NoteValueSlots();
+        compilation.NoteOnlyGroup();
+        compilation.NoteLoneComparison();
+        compilation.NoteReadsOnly();
+    }
+    if (program->rare_->Empty()) {
+        program->rare_.reset();
+    }
     // A loop runs the line on every pass, but a script runs most of its lines once: the lists keep
     // only what they hold (the steps of the constants read in place are gone).
     program->steps_.shrink_to_fit();

@@ -27,7 +27,7 @@ private:
     using Slot = LineProgram::Slot;
     using AndPart = LineProgram::AndPart;
 
-    explicit LineCompilation(LineProgram& program) : program_(program) {}
+    explicit LineCompilation(LineProgram& program) : program_(program), rare_(program.RareParts()) {}
 
     // Lists the steps that reduce `line` as the reduction would, and returns what the reduction
     // leaves of it.
@@ -55,16 +55,18 @@ private:
     void NoteReadsOnly();
 
     LineProgram& program_;
-    // The program's lists, by the names its runs know them by.
+    // The program's lists, by the names its runs know them by; the rare ones are let go of when
+    // the line has none of them (Compile).
+    LineProgram::Rare& rare_;
     std::vector<Step>& steps_ = program_.steps_;
-    std::vector<AndPart>& andParts_ = program_.andParts_;
+    std::vector<AndPart>& andParts_ = rare_.andParts;
     std::vector<Slot>& slots_ = program_.slots_;
-    std::vector<int32_t>& valueSlots_ = program_.valueSlots_;
-    std::vector<int32_t>& resultSlots_ = program_.resultSlots_;
-    std::vector<AccumulatedExpression*>& groupNodes_ = program_.groupNodes_;
+    LineProgram::SlotList& valueSlots_ = program_.valueSlots_;
+    LineProgram::SlotList& resultSlots_ = program_.resultSlots_;
+    std::vector<AccumulatedExpression*>& groupNodes_ = rare_.groupNodes;
     const Expression*& onlyGroup_ = program_.onlyGroup_;
     bool& loneComparison_ = program_.loneComparison_;
-    std::vector<int32_t>& resultReads_ = program_.resultReads_;
+    std::vector<int32_t>& resultReads_ = rare_.resultReads;
 };
 
 } // namespace Larkwheel

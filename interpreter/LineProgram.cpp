@@ -68,10 +68,13 @@ void RunCallArguments(FunctionCall& call, size_t count, ArgumentValues& argument
 } // namespace
 
 LineProgram::~LineProgram() {
-    for (AccumulatedExpression* node : resultNodes_) {
+    if (!rare_) {
+        return;
+    }
+    for (AccumulatedExpression* node : rare_->resultNodes) {
         delete node;
     }
-    for (AccumulatedExpression* node : groupNodes_) {
+    for (AccumulatedExpression* node : rare_->groupNodes) {
         delete node;
     }
 }
@@ -109,7 +112,7 @@ Expression* LineProgram::Run() {
         alone_->Run(); // a block or construct leaves no result item
         return nullptr;
     }
-    if (resultNodes_.size() != resultSlots_.size()) {
+    if (!resultSlots_.empty() && (!rare_ || rare_->resultNodes.size() != resultSlots_.size())) {
         MakeResultNodes();
     }
     RunEnd end(*this);
@@ -118,7 +121,7 @@ Expression* LineProgram::Run() {
     Expression* last = nullptr;
     for (size_t i = 0; i < resultSlots_.size(); ++i) {
         Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
-        Expression* node = resultNodes_[i];
+        Expression* node = rare_->resultNodes[i];
         if (node == nullptr) {
             node = slot.item;
         } else if (slot.source == nullptr) {
@@ -141,6 +144,7 @@ Expression* LineProgram::Run() {
 }
 
 void LineProgram::MakeResultNodes() {
+    std::vector<AccumulatedExpression*>& resultNodes = RareParts().resultNodes;
     for (int32_t slot : resultSlots_) {
         const Step* producer = nullptr;
         for (const Step& step : steps_) {
@@ -150,7 +154,7 @@ void LineProgram::MakeResultNodes() {
             }
         }
         if (producer == nullptr || producer->kind == Kind::Group) {
-            resultNodes_.push_back(nullptr); // the group's own result item (every result has a step)
+            resultNodes.push_back(nullptr); // the group's own result item (every result has a step)
             continue;
         }
         // The result item belongs to the program: no run of the line makes or frees one.
@@ -161,7 +165,7 @@ void LineProgram::MakeResultNodes() {
         } else if (producer->kind == Kind::Marker || producer->kind == Kind::ReadProperty) {
             node->SetOriginKind(producer->item->GetKind());
         }
-        resultNodes_.push_back(node);
+        resultNodes.push_back(node);
     }
 }
 
@@ -204,12 +208,13 @@ bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
     if (alone_ != nullptr) {
         return false;
     }
-    if (!resultReads_.empty()) {
+    if (rare_ && !rare_->resultReads.empty()) {
+        const std::vector<int32_t>& resultReads = rare_->resultReads;
         // Constants and variables only: each result is read where it stands, in the line's order
         // (reads have no effects, so their order among the steps makes no difference).
-        for (size_t i = 0; i < resultReads_.size() && arguments.size() < count; ++i) {
+        for (size_t i = 0; i < resultReads.size() && arguments.size() < count; ++i) {
             arguments.push_back(
-                FunctionTemplate::PassedArgument(ReadResult(steps_[static_cast<size_t>(resultReads_[i])])));
+                FunctionTemplate::PassedArgument(ReadResult(steps_[static_cast<size_t>(resultReads[i])])));
         }
         return true;
     }
@@ -356,7 +361,7 @@ void LineProgram::RunAndChain(const Step& step) {
     out.item = nullptr;
     bool result = true;
     for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
-        const AndPart& part = andParts_[static_cast<size_t>(i)];
+        const AndPart& part = rare_->andParts[static_cast<size_t>(i)];
         RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
         if (part.failure != nullptr) {
             throw Helper::Exception(part.failure);
@@ -377,7 +382,7 @@ void LineProgram::RunStep(const Step& step) {
         // The line inside the parentheses runs, and the group's result item stands for its first
         // result (a construct or block alone there leaves none).
         Expression* first = StepsOf(step.item->argumentContainer)->Run();
-        AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
+        AccumulatedExpression* node = rare_->groupNodes[static_cast<size_t>(step.node)];
         node->argumentContainer = first;
         if (first != nullptr) {
             first->owner = node;

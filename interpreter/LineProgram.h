@@ -5,6 +5,8 @@
 #include "interpreter/StepKinds.h"
 #include "interpreter/expressions/VariableExpression.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -158,18 +160,38 @@ private:
     // StoreIntegerInPlace); false when it cannot, and RunAssignment stores the value.
     bool AssignIntegerInPlace(const Step& step);
 
+    // A few slot numbers, kept in the program itself: most lines have one or two.
+    using SlotList = boost::container::small_vector<int32_t, 2>;
+    // What only some lines need, kept apart so that the others carry one pointer for it: a script
+    // keeps the steps of every line that ran.
+    struct Rare {
+        std::vector<AndPart> andParts;
+        // For each result of the line, the program's own result item (null for a group's result,
+        // which is its own), made at the first Run: a statement's line and a condition run without
+        // them, and most lines are no more.
+        std::vector<AccumulatedExpression*> resultNodes;
+        // The result items of the line's groups, one per group, reused on every run.
+        std::vector<AccumulatedExpression*> groupNodes;
+        // For a line that only reads constants and variables: the step of each result, in order.
+        std::vector<int32_t> resultReads;
+        bool Empty() const {
+            return andParts.empty() && resultNodes.empty() && groupNodes.empty() && resultReads.empty();
+        }
+    };
+    Rare& RareParts() {
+        if (!rare_) {
+            rare_ = std::make_unique<Rare>();
+        }
+        return *rare_;
+    }
+
     std::vector<Step> steps_;
-    std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
     // The slots a step may leave a value in (see NoteValueSlots).
-    std::vector<int32_t> valueSlots_;
-    // The slots of the line's results in order, and for each the program's own result item (null
-    // for a group's result, which is its own), made at the first Run: a statement's line and a
-    // condition run without them, and most lines are no more.
-    std::vector<int32_t> resultSlots_;
-    std::vector<AccumulatedExpression*> resultNodes_;
-    // The result items of the line's groups, one per group, reused on every run.
-    std::vector<AccumulatedExpression*> groupNodes_;
+    SlotList valueSlots_;
+    // The slots of the line's results in order.
+    SlotList resultSlots_;
+    std::unique_ptr<Rare> rare_;
     // Whether the running pass is for effects only, so that results no step reads are not kept.
     bool effectOnly_ = false;
     // The list of steps of a block or keyword construct that is the whole line.
@@ -177,8 +199,6 @@ private:
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
     bool loneComparison_ = false;
-    // For a line that only reads constants and variables: the step of each result, in order.
-    std::vector<int32_t> resultReads_;
 };
 
 } // namespace Larkwheel
