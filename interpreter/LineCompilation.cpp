@@ -368,7 +368,7 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
     int32_t first = at;
     int32_t last = at;
     if (kind == Kind::Group) {
-        step.node = static_cast<int32_t>(groupNodes_.size());
+        step.detail = static_cast<int32_t>(groupNodes_.size());
         auto* node = new AccumulatedExpression();
         node->SetOriginKind(NodeKind::HorizontalContainer);
         node->value = SharedNoneValue();
@@ -405,8 +405,9 @@ void LineCompilation::ReduceAndParts(const std::vector<Entry>& line, size_t at,
                                      std::vector<int32_t>& producers) {
     // The "and" step comes before the steps of its parts, which it runs itself, each only while
     // the parts before it were true.
-    const size_t andStep = steps_.size() - 1;
-    steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
+    const auto chain = static_cast<size_t>(andChains_.size());
+    steps_.back().detail = static_cast<int32_t>(chain);
+    andChains_.push_back(LineProgram::AndChain{static_cast<int32_t>(andParts_.size()), 0, 0});
     size_t first = 0;
     for (size_t i = at; i <= line.size(); ++i) {
         const bool end = i == line.size();
@@ -437,8 +438,8 @@ void LineCompilation::ReduceAndParts(const std::vector<Entry>& line, size_t at,
         andParts_.push_back(reduced);
         first = i + 1;
     }
-    steps_[andStep].partsEnd = static_cast<int32_t>(andParts_.size());
-    steps_[andStep].skipTo = static_cast<int32_t>(steps_.size());
+    andChains_[chain].partsEnd = static_cast<int32_t>(andParts_.size());
+    andChains_[chain].skipTo = static_cast<int32_t>(steps_.size());
 }
 
 void LineCompilation::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
@@ -485,8 +486,8 @@ void LineCompilation::ReadConstantsInPlace() {
     }
     newIndex[steps_.size()] = static_cast<int32_t>(kept);
     steps_.resize(kept);
-    for (Step& step : steps_) {
-        step.skipTo = newIndex[static_cast<size_t>(step.skipTo)];
+    for (LineProgram::AndChain& chain : andChains_) {
+        chain.skipTo = newIndex[static_cast<size_t>(chain.skipTo)];
     }
     for (AndPart& part : andParts_) {
         part.stepsBegin = newIndex[static_cast<size_t>(part.stepsBegin)];

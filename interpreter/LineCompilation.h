@@ -59,6 +59,7 @@ private:
     // the line has none of them (Compile).
     LineProgram::Rare& rare_;
     std::vector<Step>& steps_ = program_.steps_;
+    std::vector<LineProgram::AndChain>& andChains_ = rare_.andChains;
     std::vector<AndPart>& andParts_ = rare_.andParts;
     std::vector<Slot>& slots_ = program_.slots_;
     LineProgram::SlotList& valueSlots_ = program_.valueSlots_;

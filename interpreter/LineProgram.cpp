@@ -321,7 +321,7 @@ void LineProgram::RunSteps(size_t begin, size_t end) {
         switch (step.kind) {
         case Kind::AndChain:
             RunAndChain(step);
-            i = static_cast<size_t>(step.skipTo);
+            i = static_cast<size_t>(rare_->andChains[static_cast<size_t>(step.detail)].skipTo);
             continue;
         case Kind::Add:
         case Kind::Subtract:
@@ -360,7 +360,8 @@ void LineProgram::RunAndChain(const Step& step) {
     out.isInteger = false;
     out.item = nullptr;
     bool result = true;
-    for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
+    const AndChain& chain = rare_->andChains[static_cast<size_t>(step.detail)];
+    for (int32_t i = chain.partsBegin; i < chain.partsEnd && result; ++i) {
         const AndPart& part = rare_->andParts[static_cast<size_t>(i)];
         RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
         if (part.failure != nullptr) {
@@ -382,7 +383,7 @@ void LineProgram::RunStep(const Step& step) {
         // The line inside the parentheses runs, and the group's result item stands for its first
         // result (a construct or block alone there leaves none).
         Expression* first = StepsOf(step.item->argumentContainer)->Run();
-        AccumulatedExpression* node = rare_->groupNodes[static_cast<size_t>(step.node)];
+        AccumulatedExpression* node = rare_->groupNodes[static_cast<size_t>(step.detail)];
         node->argumentContainer = first;
         if (first != nullptr) {
             first->owner = node;

@@ -69,15 +69,19 @@ public:
         Operand left;
         Operand right;
         int32_t out = -1;
-        // For an "and": its parts in the program's part list, and the step after their steps.
-        int32_t partsBegin = 0;
-        int32_t partsEnd = 0;
-        int32_t skipTo = 0;
-        // For a group: its result item in the program's list.
-        int32_t node = -1;
+        // For an "and": its chain in the program's list of chains; for a group: its result item
+        // in the program's list of group items.
+        int32_t detail = -1;
         Kind kind = Kind::Constant;
         // Whether a later step reads this step's result: a run for effects only need not keep it.
         bool outRead = true;
+    };
+    // The parts of a line joined by "and" in the program's part list, and the step after their
+    // steps.
+    struct AndChain {
+        int32_t partsBegin = 0;
+        int32_t partsEnd = 0;
+        int32_t skipTo = 0;
     };
     // The steps of one part of a line joined by "and" and the part's one result; or, for a part
     // that does not leave exactly one, the message its run ends with once its steps have run.
@@ -165,6 +169,7 @@ private:
     // What only some lines need, kept apart so that the others carry one pointer for it: a script
     // keeps the steps of every line that ran.
     struct Rare {
+        std::vector<AndChain> andChains;
         std::vector<AndPart> andParts;
         // For each result of the line, the program's own result item (null for a group's result,
         // which is its own), made at the first Run: a statement's line and a condition run without
@@ -175,7 +180,8 @@ private:
         // For a line that only reads constants and variables: the step of each result, in order.
         std::vector<int32_t> resultReads;
         bool Empty() const {
-            return andParts.empty() && resultNodes.empty() && groupNodes.empty() && resultReads.empty();
+            return andChains.empty() && andParts.empty() && resultNodes.empty() && groupNodes.empty() &&
+                   resultReads.empty();
         }
     };
     Rare& RareParts() {
