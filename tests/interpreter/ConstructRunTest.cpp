@@ -10,9 +10,9 @@ using namespace Larkwheel;
 
 namespace {
 
-// A keyword construct runs in two ways: as a statement of a block, laid out in the block's list
-// of steps, and inside a group, where its node runs it (resetting its block between passes). Both
-// must leave the same variables.
+// A keyword construct is laid out in two places: among the steps of the block it is a statement of,
+// and, written alone inside a group, as a list of block steps of its own that the group's line runs.
+// Both must leave the same variables.
 class ConstructRun : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
