@@ -1,5 +1,6 @@
 #include "interpreter/BlockProgram.h"
 
+#include "interpreter/ParseContext.h"
 #include "interpreter/expressions/ConstructExpression.h"
 #include "interpreter/expressions/LoopExpressions.h"
 #include "interpreter/expressions/VerticalContainer.h"
@@ -24,8 +25,9 @@ class BlockProgram::Layout {
 public:
     explicit Layout(BlockProgram& program) : program_(program) {}
 
-    void Block(const VerticalContainer& block) {
-        const std::vector<Expression*>& statements = block.statements;
+    void Block(const VerticalContainer& block) { Statements(block.statements); }
+
+    void Statements(const std::vector<Expression*>& statements) {
         for (size_t at = 0; at < statements.size(); ++at) {
             Expression* statement = statements[at];
             switch (statement->GetKind()) {
@@ -58,7 +60,9 @@ private:
     int32_t Here() const { return static_cast<int32_t>(program_.steps_.size()); }
 
     int32_t Add(StepKind kind, Expression* node, int32_t loop = -1) {
-        Step step{kind, node};
+        Step step;
+        step.kind = kind;
+        step.node = node;
         step.loop = loop;
         program_.steps_.push_back(step);
         return Here() - 1;
@@ -136,6 +140,15 @@ std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
     std::unique_ptr<BlockProgram> program(new BlockProgram());
     Layout(*program).Block(block);
     program->steps_.shrink_to_fit();
+    program->loopVariables_.resize(static_cast<size_t>(program->loops_));
+    return program;
+}
+
+std::unique_ptr<BlockProgram> BlockProgram::CompileStatement(Expression* statement) {
+    std::unique_ptr<BlockProgram> program(new BlockProgram());
+    Layout(*program).Statements({statement});
+    program->steps_.shrink_to_fit();
+    program->loopVariables_.resize(static_cast<size_t>(program->loops_));
     return program;
 }
 
@@ -153,7 +166,10 @@ bool BlockProgram::ConditionHolds(Step& step) {
         step.prepared = true;
     }
     if (step.line == nullptr) {
-        return static_cast<ConstructExpression*>(step.node)->ConditionHolds();
+        // The group's line and the group's result, whose first inner result is the condition.
+        Expression* groupResult = StepsOf(step.node->argumentContainer)->Run();
+        Expression* condition = ConstructExpression::FirstInnerResult(groupResult);
+        return condition != nullptr && condition->GetValue()->ToBool();
     }
     // Straight to the steps: a line's steps make no result item for its start to own.
     return step.steps != nullptr && step.steps->RunForTruth();
@@ -169,10 +185,56 @@ inline void BlockProgram::RunLine(Step& step) {
     }
 }
 
+namespace {
+
+// Stands for an array that no result item holds.
+const std::shared_ptr<Value> kNoArray;
+
+} // namespace
+
+bool BlockProgram::StartPasses(Expression* loop, Passes& passes) {
+    // The group's line leaves the group's result, whose chain holds the loop variable's, the
+    // "In"'s and the array's results.
+    Expression* groupResult = StepsOf(loop->argumentContainer)->Run();
+    const ForEachExpression::Parts parts = ForEachExpression::PartsOf(groupResult);
+    if (parts.variable == nullptr || parts.array == nullptr) {
+        return false;
+    }
+    Value* array = parts.array->GetValue();
+    // The array as its result item holds it, when it does, so that elements can be shared.
+    passes.shareElements = parts.array->value.get() == array;
+    passes.array = passes.shareElements ? parts.array->value : nullptr;
+    passes.elements = array->GetElements();
+    passes.variable = &parts.variable->text;
+    passes.next = 0;
+    return true;
+}
+
+void BlockProgram::StoreElement(const Step& step, Passes& passes) {
+    Value& element = *passes.elements[passes.next++];
+    const std::shared_ptr<Value>& array = passes.shareElements ? passes.array : kNoArray;
+    VariableMap& variables = step.node->parser->variables;
+    VariableSlot& slot = loopVariables_[static_cast<size_t>(step.loop)];
+    // A plain element is shared with the array, which it keeps alive: nothing changes a value in
+    // place while another holds it, and an array's elements never change.
+    if (array && element.IsPlainScalar()) {
+        variables.Set(std::shared_ptr<Value>(array, &element), *passes.variable, slot);
+        return;
+    }
+    // The last element's copy is written over when nothing else holds it and both are plain
+    // scalars: the same as a new copy, without making one per element.
+    std::shared_ptr<Value>* stored = variables.Find(*passes.variable, slot);
+    if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar() &&
+        element.IsPlainScalar()) {
+        (*stored)->CopyPlainScalar(element);
+        return;
+    }
+    variables.Set(ShareValue(Value::Clone(&element)), *passes.variable, slot);
+}
+
 void BlockProgram::Run() {
     // The passes of each ForEach loop of this run; a run of its own for every run of the block.
-    std::vector<ForEachExpression::Passes> passes(static_cast<size_t>(loops_));
-    std::vector<size_t> nextElement(static_cast<size_t>(loops_), 0);
+    std::vector<Passes> passes(static_cast<size_t>(loops_));
     const auto end = static_cast<int32_t>(steps_.size());
     for (int32_t at = 0; at < end;) {
         Step& step = steps_[static_cast<size_t>(at)];
@@ -187,20 +249,16 @@ void BlockProgram::Run() {
         case StepKind::Jump:
             at = step.target;
             break;
-        case StepKind::ForEachStart: {
-            const auto loop = static_cast<size_t>(step.loop);
-            nextElement[loop] = 0;
-            at = static_cast<ForEachExpression*>(step.node)->StartPasses(passes[loop]) ? at + 1 : step.target;
+        case StepKind::ForEachStart:
+            at = StartPasses(step.node, passes[static_cast<size_t>(step.loop)]) ? at + 1 : step.target;
             break;
-        }
         case StepKind::ForEachNext: {
-            const auto loop = static_cast<size_t>(step.loop);
-            ForEachExpression::Passes& pass = passes[loop];
-            if (nextElement[loop] < pass.elements.size()) {
-                static_cast<ForEachExpression*>(step.node)->StoreElement(pass, nextElement[loop]++);
+            Passes& pass = passes[static_cast<size_t>(step.loop)];
+            if (pass.next < pass.elements.size()) {
+                StoreElement(step, pass);
                 ++at;
             } else {
-                pass = ForEachExpression::Passes(); // lets go of the array
+                pass = Passes(); // lets go of the array
                 at = step.target;
             }
             break;

@@ -192,6 +192,18 @@ std::u16string FunctionTemplate::DescribeSignature() const {
 
 void SplitBySeparator(const std::u16string& separators, const std::u16string& text,
                       std::vector<std::u16string>& pieces) {
+    // The pieces are counted first, so that the list is made once at its size: growing it moves
+    // every piece made so far, which took as long as the split itself for a long text of words.
+    size_t count = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find_first_of(separators, start);
+        if (end == std::u16string::npos) {
+            end = text.size();
+        }
+        count += end > start ? 1 : 0;
+        start = end + 1;
+    }
+    pieces.reserve(pieces.size() + count);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of(separators, start);

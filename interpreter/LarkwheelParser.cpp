@@ -1,14 +1,14 @@
 #include "interpreter/LarkwheelParser.h"
 
 #include "interpreter/FunctionRegistry.h"
-#include "interpreter/LineProgram.h"
+#include "interpreter/LineCompilation.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
 
 namespace Larkwheel {
 
 LarkwheelParser::LarkwheelParser() {
-    lineCompiler = &LineProgram::Compiler();
+    lineCompiler = &LineCompilation::Compiler();
     RegisterTokenPrototypes();
 }
 

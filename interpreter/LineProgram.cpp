@@ -5,7 +5,6 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/ParseContext.h"
-#include "interpreter/PriorityCounts.h"
 #include "interpreter/expressions/ArithmeticExpressions.h"
 #include "interpreter/expressions/AssignmentExpression.h"
 #include "interpreter/expressions/ComparisonExpressions.h"
@@ -13,67 +12,12 @@
 #include "interpreter/expressions/FunctionCall.h"
 #include "interpreter/expressions/Results.h"
 #include "interpreter/expressions/VariableExpression.h"
-#include "interpreter/expressions/VerticalContainer.h"
-
-#include <array>
-#include <map>
 
 namespace Larkwheel {
 
 namespace {
 
 using Kind = LineProgram::Kind;
-using Entry = LineProgram::Entry;
-
-// The kind of step for an operator item, or false when the program does not cover it.
-bool OperatorKind(const Expression* item, Kind& kind) {
-    switch (item->GetKind()) {
-    case NodeKind::AdditionExpression:
-        kind = Kind::Add;
-        return true;
-    case NodeKind::SubtractionExpression:
-        kind = Kind::Subtract;
-        return true;
-    case NodeKind::MultiplicationExpression:
-        kind = Kind::Multiply;
-        return true;
-    case NodeKind::DivisionExpression:
-        kind = Kind::Divide;
-        return true;
-    case NodeKind::AssignmentExpression:
-        kind = Kind::Assign;
-        return true;
-    case NodeKind::OrExpression:
-        kind = Kind::Or;
-        return true;
-    case NodeKind::EqualsExpression:
-    case NodeKind::NotEqualsExpression:
-    case NodeKind::GreaterThanExpression:
-    case NodeKind::GreaterThanOrEqualExpression:
-    case NodeKind::LessThanExpression:
-    case NodeKind::LessThanOrEqualExpression:
-        kind = Kind::Compare;
-        return true;
-    default:
-        return false;
-    }
-}
-
-// An operand as the operator finds it: a result, a variable item read in place, or any other item
-// not taken yet, which the operator reads in place too (and uses up, as the reduction does).
-void OperandOf(const Entry& entry, LineProgram::Operand& operand) {
-    if (entry.item == nullptr) {
-        operand.slot = entry.slot;
-    } else if (entry.item->Is(NodeKind::VariableExpression)) {
-        operand.variable = static_cast<VariableExpression*>(entry.item);
-    } else {
-        operand.item = entry.item;
-    }
-}
-
-bool IsVariable(const Entry& entry) {
-    return entry.item != nullptr && entry.item->Is(NodeKind::VariableExpression);
-}
 
 // The integer arithmetic of an arithmetic step.
 int64_t Wrap(Kind kind, int64_t a, int64_t b) {
@@ -103,408 +47,35 @@ inline Value* CurrentValue(VariableExpression& variable) {
     return stored != nullptr && *stored ? stored->get() : variable.GetValue();
 }
 
-// A constant's run value, or null when making it fails: its step then stays and fails as it runs.
-const std::shared_ptr<Value>* ConstantValue(Expression* item) {
-    try {
-        return &static_cast<ConstantExpression*>(item)->RunValue();
-    } catch (...) {
-        return nullptr;
+// The argument line of a call, run for the values it hands the function: once the line inside the
+// parentheses is known, its results go to the function directly; a construct or block alone there
+// runs and leaves no argument.
+void RunCallArguments(FunctionCall& call, size_t count, ArgumentValues& arguments) {
+    Expression* group = call.argumentContainer;
+    LineSteps& groupLine = *StepsOf(group);
+    Expression* inner = group->argumentContainer;
+    if (inner != nullptr && groupLine.RunsOnlyGroup(group) &&
+        StepsOf(inner)->RunForArguments(count, arguments)) {
+        return;
+    }
+    Expression* groupResult = groupLine.Run();
+    Expression* argument = groupResult != nullptr ? groupResult->argumentContainer : nullptr;
+    for (; argument != nullptr && arguments.size() < count; argument = argument->next) {
+        arguments.push_back(PassedValue(*argument));
     }
 }
 
 } // namespace
-
-namespace {
-
-class StepListCompiler : public LineCompiler {
-public:
-    std::unique_ptr<LineSteps> Compile(const LineItems& items, const int32_t* priorities) const override {
-        return LineProgram::Compile(items, priorities);
-    }
-    std::unique_ptr<BlockSteps> CompileBlock(Expression* block) const override {
-        return BlockProgram::Compile(static_cast<VerticalContainer&>(*block));
-    }
-};
-
-} // namespace
-
-const LineCompiler& LineProgram::Compiler() {
-    static const StepListCompiler compiler;
-    return compiler;
-}
 
 LineProgram::~LineProgram() {
-    for (AccumulatedExpression* node : resultNodes_) {
+    if (!rare_) {
+        return;
+    }
+    for (AccumulatedExpression* node : rare_->resultNodes) {
         delete node;
     }
-    for (AccumulatedExpression* node : groupNodes_) {
+    for (AccumulatedExpression* node : rare_->groupNodes) {
         delete node;
-    }
-}
-
-std::unique_ptr<LineProgram> LineProgram::Compile(const LineItems& items, const int32_t* priorities) {
-    std::unique_ptr<LineProgram> program(new LineProgram());
-    if (items.size() == 1 && IsStandaloneKind(items[0]->GetKind())) {
-        program->standalone_ = items[0];
-        program->aloneLine_ = std::make_unique<Line>(items.begin(), items.end());
-        return program;
-    }
-    std::vector<Entry> line;
-    line.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        line.push_back(Entry{items[i], -1, priorities[i]});
-    }
-    // An item gives at most one step and one slot.
-    program->steps_.reserve(items.size());
-    program->slots_.reserve(items.size());
-    std::vector<int32_t> producers; // the step that writes each slot
-    producers.reserve(items.size());
-    program->CollectResults(program->Reduce(std::move(line), producers), producers);
-    program->ReadConstantsInPlace();
-    program->NoteResultsRead();
-    program->NoteValueSlots();
-    program->NoteOnlyGroup();
-    program->NoteLoneComparison();
-    program->NoteReadsOnly();
-    return program;
-}
-
-void LineProgram::NoteReadsOnly() {
-    for (const Step& step : steps_) {
-        if (step.kind != Kind::Constant && step.kind != Kind::ReadVariable && step.kind != Kind::Marker) {
-            return;
-        }
-    }
-    std::vector<int32_t> stepOf(slots_.size(), -1);
-    for (size_t i = 0; i < steps_.size(); ++i) {
-        stepOf[static_cast<size_t>(steps_[i].out)] = static_cast<int32_t>(i);
-    }
-    for (int32_t slot : resultSlots_) {
-        resultReads_.push_back(stepOf[static_cast<size_t>(slot)]);
-    }
-}
-
-void LineProgram::NoteLoneComparison() {
-    // Its operands must be read where they stand: variables, or constants read in place.
-    auto readInPlace = [this](const Operand& operand) {
-        return operand.slot < 0 || slots_[static_cast<size_t>(operand.slot)].source != nullptr;
-    };
-    loneComparison_ = steps_.size() == 1 && steps_[0].kind == Kind::Compare && resultSlots_.size() == 1 &&
-                      resultSlots_[0] == steps_[0].out && readInPlace(steps_[0].left) &&
-                      readInPlace(steps_[0].right);
-}
-
-void LineProgram::NoteOnlyGroup() {
-    if (steps_.size() == 1 && steps_[0].kind == Kind::Group && resultSlots_.size() == 1 &&
-        resultSlots_[0] == steps_[0].out) {
-        onlyGroup_ = steps_[0].item;
-    }
-}
-
-// The line as the compilation reduces it, in the way the reduction holds its own line: entries
-// linked by place, so that a step takes out what it used up without moving the rest, and the
-// number of entries of each priority, so that the next entry is found without looking through the
-// whole line again. A line of N terms compiles in time linear in N.
-class CompilingLine {
-public:
-    explicit CompilingLine(std::vector<Entry> entries)
-        : entries_(std::move(entries)), links_(entries_.size()) {
-        const auto count = static_cast<int32_t>(entries_.size());
-        for (int32_t place = 0; place < count; ++place) {
-            links_[static_cast<size_t>(place)] = Links{place - 1, place + 1 < count ? place + 1 : -1};
-            Count(entries_[static_cast<size_t>(place)].priority);
-        }
-        first_ = size_ > 0 ? 0 : -1;
-        searchFrom_ = first_;
-    }
-
-    bool empty() const { return size_ == 0; }
-    size_t size() const { return size_; }
-    int32_t First() const { return first_; }
-    int32_t Next(int32_t place) const { return links_[static_cast<size_t>(place)].next; }
-    int32_t Previous(int32_t place) const { return links_[static_cast<size_t>(place)].previous; }
-    const Entry& At(int32_t place) const { return entries_[static_cast<size_t>(place)]; }
-
-    // The place of the leftmost entry of the highest priority.
-    int32_t Chosen() {
-        const int32_t highest = Highest();
-        if (highest != searchedPriority_) {
-            searchedPriority_ = highest;
-            searchFrom_ = first_;
-        }
-        while (At(searchFrom_).priority != highest) {
-            searchFrom_ = Next(searchFrom_);
-        }
-        return searchFrom_;
-    }
-
-    // Takes the entries from `first` to `last` out and leaves `result`, when given, in their place.
-    void Replace(int32_t first, int32_t last, const Entry* result) {
-        const int32_t before = Previous(first);
-        const int32_t after = Next(last);
-        for (int32_t place = first;; place = Next(place)) {
-            Forget(At(place).priority);
-            if (place == last) {
-                break;
-            }
-        }
-        int32_t kept = after;
-        if (result != nullptr) {
-            entries_[static_cast<size_t>(first)] = *result;
-            Count(result->priority);
-            links_[static_cast<size_t>(first)] = Links{before, after};
-            if (after >= 0) {
-                links_[static_cast<size_t>(after)].previous = first;
-            }
-            kept = first;
-        } else if (after >= 0) {
-            links_[static_cast<size_t>(after)].previous = before;
-        }
-        if (before >= 0) {
-            links_[static_cast<size_t>(before)].next = kept;
-        } else {
-            first_ = kept;
-        }
-        // Everything before the step's first entry has a lower priority than the one searched
-        // for, so the search goes on from the entry before it.
-        searchFrom_ = before >= 0 ? before : first_;
-    }
-
-    // Leaves `result` alone in the line.
-    void ReplaceAll(const Entry& result) { *this = CompilingLine(std::vector<Entry>{result}); }
-
-    // The entries in order, and the index among them of the entry at `place`.
-    std::vector<Entry> Entries(int32_t place = -1, size_t* index = nullptr) const {
-        std::vector<Entry> entries;
-        entries.reserve(size_);
-        for (int32_t at = first_; at >= 0; at = Next(at)) {
-            if (at == place && index != nullptr) {
-                *index = entries.size();
-            }
-            entries.push_back(At(at));
-        }
-        return entries;
-    }
-
-private:
-    struct Links {
-        int32_t previous = -1;
-        int32_t next = -1;
-    };
-    void Count(int32_t priority) {
-        ++size_;
-        priorities_.Count(priority);
-    }
-    void Forget(int32_t priority) {
-        --size_;
-        priorities_.Forget(priority);
-    }
-    int32_t Highest() { return priorities_.Highest(); }
-
-    std::vector<Entry> entries_;
-    std::vector<Links> links_;
-    PriorityCounts priorities_;
-    size_t size_ = 0;
-    int32_t first_ = -1;
-    int32_t searchedPriority_ = -1;
-    int32_t searchFrom_ = -1;
-};
-
-namespace {
-
-// "$v = $v + x" as the addition finds it: the line is exactly the target variable, "=", the same
-// variable, the "+" as its fourth entry and one operand (the condition under which "+" extends the
-// text).
-bool IsAppendShape(const CompilingLine& line, int32_t at) {
-    if (line.size() != 5) {
-        return false;
-    }
-    std::array<const Entry*, 5> entries{};
-    int32_t place = line.First();
-    for (size_t i = 0; i < entries.size(); place = line.Next(place), ++i) {
-        if (i == 3 && place != at) {
-            return false;
-        }
-        entries[i] = &line.At(place);
-    }
-    auto isVariable = [&](size_t i) {
-        return entries[i]->item != nullptr && entries[i]->item->Is(NodeKind::VariableExpression);
-    };
-    return isVariable(0) && isVariable(2) && entries[1]->item != nullptr &&
-           entries[1]->item->Is(NodeKind::AssignmentExpression) &&
-           entries[0]->item->text == entries[2]->item->text;
-}
-
-// The kind of step of an item that takes only itself, or false for an operator.
-bool SingleItemKind(const Expression* item, Kind& kind) {
-    switch (item->GetKind()) {
-    case NodeKind::ConstantExpression:
-        kind = Kind::Constant;
-        return true;
-    case NodeKind::VariableExpression:
-        kind = Kind::ReadVariable;
-        return true;
-    case NodeKind::PropertyExpression:
-        kind = Kind::ReadProperty;
-        return true;
-    case NodeKind::InExpression:
-    case NodeKind::DividerExpression:
-        kind = Kind::Marker;
-        return true;
-    case NodeKind::FunctionCall:
-        kind = Kind::Call;
-        return true;
-    case NodeKind::HorizontalContainer:
-        kind = Kind::Group;
-        return true;
-    case NodeKind::AndExpression:
-        kind = Kind::AndChain;
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-std::vector<Entry> LineProgram::Reduce(std::vector<Entry> entries, std::vector<int32_t>& producers) {
-    // The same choice as the reduction: the leftmost entry of the highest priority, until the
-    // highest one is a result or an item that runs nothing.
-    CompilingLine line(std::move(entries));
-    while (!line.empty() && TakeChosen(line, line.Chosen(), producers)) {
-    }
-    return line.Entries();
-}
-
-bool LineProgram::TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers) {
-    Expression* chosen = line.At(at).item;
-    if (chosen == nullptr || !chosen->evaluable) {
-        return false;
-    }
-    if (chosen->Is(NodeKind::HorizontalContainer) && chosen->argumentContainer == nullptr) {
-        line.Replace(at, at, nullptr); // "()" runs nothing and leaves nothing
-        return true;
-    }
-    Kind kind = Kind::Constant;
-    const bool single = SingleItemKind(chosen, kind);
-    // A block or keyword construct begins a statement of its own in the tree, so that one is only
-    // ever alone on its line, where it runs itself (see Compile).
-    if (!single && !OperatorKind(chosen, kind)) {
-        return false;
-    }
-    auto out = static_cast<int32_t>(slots_.size());
-    slots_.emplace_back();
-    Step step{kind, chosen, {}, {}, out};
-    int32_t first = at;
-    int32_t last = at;
-    if (kind == Kind::Group) {
-        step.node = static_cast<int32_t>(groupNodes_.size());
-        auto* node = new AccumulatedExpression(nullptr, nullptr);
-        node->SetOriginKind(NodeKind::HorizontalContainer);
-        node->value = SharedNoneValue();
-        groupNodes_.push_back(node);
-    } else if (!single) {
-        // An operator uses up its neighbours, whatever they are; a missing one reads as "none".
-        if (line.Previous(at) >= 0) {
-            first = line.Previous(at);
-            OperandOf(line.At(first), step.left);
-        }
-        if (line.Next(at) >= 0) {
-            last = line.Next(at);
-            OperandOf(line.At(last), step.right);
-        }
-        if (kind == Kind::Add && IsAppendShape(line, at)) {
-            step.kind = Kind::AppendOrAdd;
-        }
-    }
-    producers.push_back(static_cast<int32_t>(steps_.size()));
-    steps_.push_back(step);
-    const Entry result{nullptr, out, 0};
-    if (kind == Kind::AndChain) {
-        // The whole line is taken apart into the parts between its "and"s.
-        size_t index = 0;
-        ReduceAndParts(line.Entries(at, &index), index, producers);
-        line.ReplaceAll(result);
-    } else {
-        line.Replace(first, last, &result);
-    }
-    return true;
-}
-
-void LineProgram::ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers) {
-    // The "and" step comes before the steps of its parts, which it runs itself, each only while
-    // the parts before it were true.
-    const size_t andStep = steps_.size() - 1;
-    steps_[andStep].partsBegin = static_cast<int32_t>(andParts_.size());
-    size_t first = 0;
-    for (size_t i = at; i <= line.size(); ++i) {
-        const bool end = i == line.size();
-        if (!end && (line[i].item == nullptr || !line[i].item->Is(NodeKind::AndExpression))) {
-            continue;
-        }
-        AndPart reduced{static_cast<int32_t>(steps_.size()), 0, {}, nullptr};
-        if (i == first + 1 && IsVariable(line[first])) {
-            // A part that is one variable runs no step: the "and" reads the variable where it
-            // stands, when the part's turn comes, as it reads a step's result.
-            reduced.stepsEnd = reduced.stepsBegin;
-            OperandOf(line[first], reduced.result);
-            andParts_.push_back(reduced);
-            first = i + 1;
-            continue;
-        }
-        const std::vector<Entry> left =
-            Reduce(std::vector<Entry>(line.begin() + static_cast<std::ptrdiff_t>(first),
-                                      line.begin() + static_cast<std::ptrdiff_t>(i)),
-                   producers);
-        reduced.stepsEnd = static_cast<int32_t>(steps_.size());
-        if (left.size() == 1) {
-            OperandOf(left[0], reduced.result);
-        } else {
-            reduced.failure = end ? u"Failed to collect right side of the And expression."
-                                  : u"Failed to collect left side of the And expression.";
-        }
-        andParts_.push_back(reduced);
-        first = i + 1;
-    }
-    steps_[andStep].partsEnd = static_cast<int32_t>(andParts_.size());
-    steps_[andStep].skipTo = static_cast<int32_t>(steps_.size());
-}
-
-void LineProgram::CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers) {
-    // As the reduction collects a line's results: the results that lead what is left, leaving out
-    // the commas'; items never taken may follow them.
-    for (const Entry& entry : line) {
-        if (entry.item != nullptr) {
-            break;
-        }
-        const Step& producer = steps_[static_cast<size_t>(producers[static_cast<size_t>(entry.slot)])];
-        if (producer.kind == Kind::Marker && producer.item->Is(NodeKind::DividerExpression)) {
-            continue;
-        }
-        resultSlots_.push_back(entry.slot);
-        if (producer.kind == Kind::Group) {
-            resultNodes_.push_back(nullptr); // the group's own result item
-            continue;
-        }
-        // The result item belongs to the program: no run of the line makes or frees one.
-        auto* node = new AccumulatedExpression(nullptr, nullptr);
-        if (producer.kind == Kind::ReadVariable) {
-            node->SetOriginKind(NodeKind::VariableExpression);
-            node->text = producer.item->text;
-        } else if (producer.kind == Kind::Marker || producer.kind == Kind::ReadProperty) {
-            node->SetOriginKind(producer.item->GetKind());
-        }
-        resultNodes_.push_back(node);
-    }
-}
-
-void LineProgram::RunStandalone() {
-    // As the reduction takes the line's only item: it runs with its mark, and a construct uses it up.
-    // Only a reduction takes items out of a line, so the one-item line is kept between runs.
-    standalone_->mark = LineMark{0, false};
-    standalone_->Evaluate(*aloneLine_);
-    if (standalone_->mark->consumed) {
-        standalone_->mark.reset();
     }
 }
 
@@ -537,18 +108,20 @@ private:
 };
 
 Expression* LineProgram::Run() {
-    if (standalone_ != nullptr) {
-        RunStandalone(); // a block or construct leaves no result item
+    if (alone_ != nullptr) {
+        alone_->Run(); // a block or construct leaves no result item
         return nullptr;
+    }
+    if (!resultSlots_.empty() && (!rare_ || rare_->resultNodes.size() != resultSlots_.size())) {
+        MakeResultNodes();
     }
     RunEnd end(*this);
     RunSteps(0, steps_.size());
-    resultsHeld_ = true;
     Expression* first = nullptr;
     Expression* last = nullptr;
     for (size_t i = 0; i < resultSlots_.size(); ++i) {
         Slot& slot = slots_[static_cast<size_t>(resultSlots_[i])];
-        Expression* node = resultNodes_[i];
+        Expression* node = rare_->resultNodes[i];
         if (node == nullptr) {
             node = slot.item;
         } else if (slot.source == nullptr) {
@@ -570,9 +143,35 @@ Expression* LineProgram::Run() {
     return first;
 }
 
+void LineProgram::MakeResultNodes() {
+    std::vector<AccumulatedExpression*>& resultNodes = RareParts().resultNodes;
+    for (int32_t slot : resultSlots_) {
+        const Step* producer = nullptr;
+        for (const Step& step : steps_) {
+            if (step.out == slot) {
+                producer = &step;
+                break;
+            }
+        }
+        if (producer == nullptr || producer->kind == Kind::Group) {
+            resultNodes.push_back(nullptr); // the group's own result item (every result has a step)
+            continue;
+        }
+        // The result item belongs to the program: no run of the line makes or frees one.
+        auto* node = new AccumulatedExpression();
+        if (producer->kind == Kind::ReadVariable) {
+            node->SetOriginKind(NodeKind::VariableExpression);
+            node->text = producer->item->text;
+        } else if (producer->kind == Kind::Marker || producer->kind == Kind::ReadProperty) {
+            node->SetOriginKind(producer->item->GetKind());
+        }
+        resultNodes.push_back(node);
+    }
+}
+
 void LineProgram::RunForEffect() {
-    if (standalone_ != nullptr) {
-        RunStandalone();
+    if (alone_ != nullptr) {
+        alone_->Run();
         return;
     }
     RunEnd end(*this, true);
@@ -589,8 +188,8 @@ bool LineProgram::RunForTruth() {
 // Kept out of RunForTruth, so that a lone comparison (a loop's condition, most often) does not pay
 // for setting up a run's end.
 [[gnu::noinline]] bool LineProgram::TruthOfRun() {
-    if (standalone_ != nullptr) {
-        RunStandalone();
+    if (alone_ != nullptr) {
+        alone_->Run();
         return false;
     }
     RunEnd end(*this);
@@ -606,15 +205,16 @@ bool LineProgram::RunForTruth() {
 }
 
 bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
-    if (standalone_ != nullptr) {
+    if (alone_ != nullptr) {
         return false;
     }
-    if (!resultReads_.empty()) {
+    if (rare_ && !rare_->resultReads.empty()) {
+        const std::vector<int32_t>& resultReads = rare_->resultReads;
         // Constants and variables only: each result is read where it stands, in the line's order
         // (reads have no effects, so their order among the steps makes no difference).
-        for (size_t i = 0; i < resultReads_.size() && arguments.size() < count; ++i) {
+        for (size_t i = 0; i < resultReads.size() && arguments.size() < count; ++i) {
             arguments.push_back(
-                FunctionTemplate::PassedArgument(ReadResult(steps_[static_cast<size_t>(resultReads_[i])])));
+                FunctionTemplate::PassedArgument(ReadResult(steps_[static_cast<size_t>(resultReads[i])])));
         }
         return true;
     }
@@ -626,92 +226,6 @@ bool LineProgram::RunForArguments(size_t count, ArgumentValues& arguments) {
                                                  : FunctionTemplate::PassedArgument(SharedIn(slot)));
     }
     return true;
-}
-
-void LineProgram::ReadConstantsInPlace() {
-    std::vector<bool> isResult(slots_.size(), false);
-    for (int32_t slot : resultSlots_) {
-        isResult[static_cast<size_t>(slot)] = true;
-    }
-    // Steps keep their order, moved down in place; "and" parts and jumps are renumbered to the
-    // steps that stay.
-    std::vector<int32_t> newIndex(steps_.size() + 1, 0);
-    size_t kept = 0;
-    for (size_t i = 0; i < steps_.size(); ++i) {
-        newIndex[i] = static_cast<int32_t>(kept);
-        const Step& step = steps_[i];
-        if (step.kind == Kind::Constant && !isResult[static_cast<size_t>(step.out)]) {
-            if (const std::shared_ptr<Value>* value = ConstantValue(step.item)) {
-                Slot& slot = slots_[static_cast<size_t>(step.out)];
-                slot.source = value;
-                // A number on the integer path is read by the operators as its integer, which the
-                // constant's value never changes.
-                if (std::optional<int64_t> reading = (*value)->IntegerReading()) {
-                    slot.integer = *reading;
-                    slot.isInteger = true;
-                }
-                continue;
-            }
-        }
-        steps_[kept++] = step;
-    }
-    newIndex[steps_.size()] = static_cast<int32_t>(kept);
-    steps_.resize(kept);
-    for (Step& step : steps_) {
-        step.skipTo = newIndex[static_cast<size_t>(step.skipTo)];
-    }
-    for (AndPart& part : andParts_) {
-        part.stepsBegin = newIndex[static_cast<size_t>(part.stepsBegin)];
-        part.stepsEnd = newIndex[static_cast<size_t>(part.stepsEnd)];
-    }
-}
-
-void LineProgram::NoteResultsRead() {
-    std::vector<bool> read(slots_.size(), false);
-    auto noteOperand = [&](const Operand& operand) {
-        if (operand.variable == nullptr && operand.slot >= 0) {
-            read[static_cast<size_t>(operand.slot)] = true;
-        }
-    };
-    for (const Step& step : steps_) {
-        noteOperand(step.left);
-        noteOperand(step.right);
-    }
-    for (const AndPart& part : andParts_) {
-        noteOperand(part.result);
-    }
-    for (Step& step : steps_) {
-        step.outRead = read[static_cast<size_t>(step.out)];
-    }
-}
-
-void LineProgram::NoteValueSlots() {
-    for (const Step& step : steps_) {
-        switch (step.kind) {
-        case Kind::Constant:
-        case Kind::Compare:
-        case Kind::Or:
-        case Kind::Marker:
-        case Kind::AndChain:
-        case Kind::Group:
-            break; // a value kept elsewhere, "true" or "false", or a result item
-        default:
-            valueSlots_.push_back(step.out);
-            break;
-        }
-    }
-}
-
-void LineProgram::Release() {
-    if (!resultsHeld_) {
-        return;
-    }
-    resultsHeld_ = false;
-    for (AccumulatedExpression* node : resultNodes_) {
-        if (node != nullptr) {
-            node->value.reset();
-        }
-    }
 }
 
 const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
@@ -726,11 +240,11 @@ const std::shared_ptr<Value>& LineProgram::SharedIn(Slot& slot) {
 }
 
 const Value& LineProgram::ValueOf(const Operand& operand) {
-    if (operand.variable != nullptr) {
-        return *CurrentValue(*operand.variable);
+    if (operand.isVariable) {
+        return *CurrentValue(*operand.Variable());
     }
     if (operand.slot < 0) {
-        return operand.item != nullptr ? *operand.item->GetValue() : *SharedNoneValue();
+        return operand.node != nullptr ? *operand.node->GetValue() : *SharedNoneValue();
     }
     Slot& slot = slots_[static_cast<size_t>(operand.slot)];
     if (slot.item != nullptr) {
@@ -759,10 +273,10 @@ inline const Value& LineProgram::ValueOf(const Operand& operand, const Reading& 
 
 inline LineProgram::Reading LineProgram::Read(const Operand& operand) const {
     Reading reading;
-    if (operand.variable != nullptr) {
-        reading.value = CurrentValue(*operand.variable);
+    if (operand.isVariable) {
+        reading.value = CurrentValue(*operand.Variable());
     } else if (operand.slot < 0) {
-        reading.value = operand.item != nullptr ? operand.item->GetValue() : SharedNoneValue().get();
+        reading.value = operand.node != nullptr ? operand.node->GetValue() : SharedNoneValue().get();
     } else {
         const Slot& slot = slots_[static_cast<size_t>(operand.slot)];
         if (slot.isInteger) {
@@ -790,10 +304,10 @@ inline bool LineProgram::IntegerIn(const Operand& operand, int64_t& integer) con
         integer = slot.integer;
         return slot.isInteger;
     }
-    if (operand.variable == nullptr) {
+    if (!operand.isVariable) {
         return false;
     }
-    const Value* value = CurrentValue(*operand.variable);
+    const Value* value = CurrentValue(*operand.Variable());
     if (std::optional<int64_t> reading = value->IntegerReading()) {
         integer = *reading;
         return true;
@@ -807,7 +321,7 @@ void LineProgram::RunSteps(size_t begin, size_t end) {
         switch (step.kind) {
         case Kind::AndChain:
             RunAndChain(step);
-            i = static_cast<size_t>(step.skipTo);
+            i = static_cast<size_t>(rare_->andChains[static_cast<size_t>(step.detail)].skipTo);
             continue;
         case Kind::Add:
         case Kind::Subtract:
@@ -846,8 +360,9 @@ void LineProgram::RunAndChain(const Step& step) {
     out.isInteger = false;
     out.item = nullptr;
     bool result = true;
-    for (int32_t i = step.partsBegin; i < step.partsEnd && result; ++i) {
-        const AndPart& part = andParts_[static_cast<size_t>(i)];
+    const AndChain& chain = rare_->andChains[static_cast<size_t>(step.detail)];
+    for (int32_t i = chain.partsBegin; i < chain.partsEnd && result; ++i) {
+        const AndPart& part = rare_->andParts[static_cast<size_t>(i)];
         RunSteps(static_cast<size_t>(part.stepsBegin), static_cast<size_t>(part.stepsEnd));
         if (part.failure != nullptr) {
             throw Helper::Exception(part.failure);
@@ -865,21 +380,20 @@ void LineProgram::RunStep(const Step& step) {
     out.source = nullptr;
     switch (step.kind) {
     case Kind::Group: {
-        // As the group's own step: its line runs, and the group's result item stands for the
-        // first result inside.
-        Expression* inner = step.item->argumentContainer;
-        ExecuteBlock(inner);
-        AccumulatedExpression* node = groupNodes_[static_cast<size_t>(step.node)];
-        node->argumentContainer = inner->runResult;
-        if (inner->runResult != nullptr) {
-            inner->runResult->owner = node;
+        // The line inside the parentheses runs, and the group's result item stands for its first
+        // result (a construct or block alone there leaves none).
+        Expression* first = StepsOf(step.item->argumentContainer)->Run();
+        AccumulatedExpression* node = rare_->groupNodes[static_cast<size_t>(step.detail)];
+        node->argumentContainer = first;
+        if (first != nullptr) {
+            first->owner = node;
         }
         out.item = node;
         break;
     }
     case Kind::Call: {
         // As the call's result item would give it: a "none" value when the function set none.
-        std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call();
+        std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call(&RunCallArguments);
         out.value = result ? std::move(result) : ShareValue(Value::CreateNone());
         break;
     }
@@ -936,7 +450,7 @@ void LineProgram::RunArithmetic(const Step& step) {
         }
     }
     if (step.kind == Kind::AppendOrAdd) {
-        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.variable, rightValue)) {
+        if (Value* appended = AdditionExpression::AppendToUnshared(step.left.Variable(), rightValue)) {
             out.value.reset(appended);
             return;
         }
@@ -976,14 +490,14 @@ void LineProgram::RunComparison(const Step& step) {
 }
 
 void LineProgram::RunAssignment(const Step& step) {
-    VariableExpression* target = step.left.variable;
+    VariableExpression* target = step.left.Variable();
     Slot& out = slots_[static_cast<size_t>(step.out)];
     std::shared_ptr<Value> assigned;
     auto* assignment = static_cast<AssignmentExpression*>(step.item);
-    if (step.right.variable != nullptr) {
-        assigned = assignment->AssignedValue(step.right.variable);
+    if (step.right.isVariable) {
+        assigned = assignment->AssignedValue(step.right.Variable());
     } else if (step.right.slot < 0) {
-        assigned = assignment->AssignedValue(step.right.item); // read in place, or missing
+        assigned = assignment->AssignedValue(step.right.Item()); // read in place, or missing
     } else {
         // A step's own result is handed over to be shared, as a result item's is (an integer
         // that the variable's own number could take went there before: AssignIntegerInPlace).
@@ -993,14 +507,14 @@ void LineProgram::RunAssignment(const Step& step) {
     if (target != nullptr) {
         target->parser->variables.Set(assigned, target->text, target->slot);
     } else {
-        assignment->StoreIn(step.left.item, assigned); // a property, or nothing to store in
+        assignment->StoreIn(step.left.Item(), assigned); // a property, or nothing to store in
     }
     out.value = std::move(assigned);
 }
 
 inline bool LineProgram::AssignIntegerInPlace(const Step& step) {
-    VariableExpression* target = step.left.variable;
-    if (target == nullptr || step.right.variable != nullptr || step.right.slot < 0) {
+    VariableExpression* target = step.left.Variable();
+    if (target == nullptr || step.right.isVariable || step.right.slot < 0) {
         return false;
     }
     const Slot& right = slots_[static_cast<size_t>(step.right.slot)];

@@ -3,6 +3,9 @@
 #include "interpreter/Expression.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/StepKinds.h"
+#include "interpreter/expressions/VariableExpression.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +14,6 @@
 namespace Larkwheel {
 
 class AccumulatedExpression;
-class CompilingLine;
 
 // A statement line worked out once for all its runs. Which item a line's reduction takes next
 // depends only on the items' fixed priorities and places, never on values, so the steps of the
@@ -19,13 +21,10 @@ class CompilingLine;
 // computes exactly what the item's own run step computes (through the same functions, and through
 // a 64-bit integer wherever the item would read one from its operands), so values, messages and
 // the line's results are those of the reduction. Every line has a program; a block or a keyword
-// construct alone on its line is run directly.
+// construct alone on its line (as one written inside parentheses is) runs as its own list of block
+// steps (BlockProgram), laid out as a block's statement is.
 class LineProgram final : public LineSteps {
 public:
-    // The program of a line with these items and run priorities.
-    static std::unique_ptr<LineProgram> Compile(const LineItems& items, const int32_t* priorities);
-    // What a parser is handed to work out its lines' steps with.
-    static const LineCompiler& Compiler();
     ~LineProgram() override;
 
     // Runs the line once; returns its result item (null when it leaves none).
@@ -40,12 +39,8 @@ public:
     // call hands them to the function, without result items. False (nothing run) for a block or
     // construct alone on the line.
     bool RunForArguments(size_t count, ArgumentValues& arguments) override;
-    // Lets go of the last run's result value, as a reset of the line does with its results.
-    void Release() override;
-    // Whether result items hold values of the last run, which Release lets go of.
-    bool HoldsResults() const override { return resultsHeld_; }
     // Whether the line is a block or keyword construct alone, which leaves no result item.
-    bool RunsAlone() const override { return standalone_ != nullptr; }
+    bool RunsAlone() const override { return alone_ != nullptr; }
     // Whether the line runs only this group, whose result item is the line's only result: such a
     // line's one effect is to run the line inside the group.
     bool RunsOnlyGroup(const Expression* group) const override {
@@ -55,28 +50,38 @@ public:
     // Where a step reads an operand: a slot written by an earlier step, a variable item that the
     // reduction has not taken yet and that an operator reads in place, any other item not taken
     // yet that it reads in place (a property), or nothing: a missing operand reads as "none".
+    // Sixteen bytes: a line keeps two per step for all its runs.
     struct Operand {
         int32_t slot = -1;
-        class VariableExpression* variable = nullptr;
-        Expression* item = nullptr;
-        bool Missing() const { return slot < 0 && variable == nullptr && item == nullptr; }
+        bool isVariable = false;
+        // The variable or other item read in place.
+        Expression* node = nullptr;
+        VariableExpression* Variable() const {
+            return isVariable ? static_cast<VariableExpression*>(node) : nullptr;
+        }
+        Expression* Item() const { return isVariable ? nullptr : node; }
+        bool Missing() const { return slot < 0 && node == nullptr; }
     };
     // What each kind does: interpreter/README.md.
     using Kind = StepKind;
     struct Step {
-        Kind kind;
-        Expression* item;
+        Expression* item = nullptr;
         Operand left;
         Operand right;
-        int32_t out;
-        // For an "and": its parts in the program's part list, and the step after their steps.
+        int32_t out = -1;
+        // For an "and": its chain in the program's list of chains; for a group: its result item
+        // in the program's list of group items.
+        int32_t detail = -1;
+        Kind kind = Kind::Constant;
+        // Whether a later step reads this step's result: a run for effects only need not keep it.
+        bool outRead = true;
+    };
+    // The parts of a line joined by "and" in the program's part list, and the step after their
+    // steps.
+    struct AndChain {
         int32_t partsBegin = 0;
         int32_t partsEnd = 0;
         int32_t skipTo = 0;
-        // For a group: its result item in the program's list.
-        int32_t node = -1;
-        // Whether a later step reads this step's result: a run for effects only need not keep it.
-        bool outRead = true;
     };
     // The steps of one part of a line joined by "and" and the part's one result; or, for a part
     // that does not leave exactly one, the message its run ends with once its steps have run.
@@ -103,6 +108,9 @@ public:
     };
 
 private:
+    // Works the steps out (LineCompilation.h).
+    friend class LineCompilation;
+
     // A step's result: a value, a value kept elsewhere for good (a constant's, "true" and
     // "false"), a 64-bit integer not yet written as a value, or the result item of a group.
     struct Slot {
@@ -115,16 +123,6 @@ private:
 
     class RunEnd;
     LineProgram() = default;
-    // Lists the steps that reduce `line` as the reduction would, and returns what the reduction
-    // leaves of it.
-    std::vector<Entry> Reduce(std::vector<Entry> line, std::vector<int32_t>& producers);
-    // Lists the parts of a line whose first "and" is the entry `at` of `line`.
-    void ReduceAndParts(const std::vector<Entry>& line, size_t at, std::vector<int32_t>& producers);
-    // Lists the step of the item chosen at `at` and takes what it uses up out of `line`;
-    // false when the reduction stops there.
-    bool TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
-    // Notes which slots end as the line's results and makes their result items.
-    void CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // The value in a slot, written from its integer when it holds one.
     const std::shared_ptr<Value>& SharedIn(Slot& slot);
     const Value& ValueOf(const Operand& operand);
@@ -141,24 +139,11 @@ private:
     bool IntegerIn(const Operand& operand, int64_t& integer) const;
     // The operand's value, read once: written from its integer only when the reading has none.
     const Value& ValueOf(const Operand& operand, const Reading& reading);
-    void RunStandalone();
     // RunForTruth of a line that is not one comparison of operands read in place.
     bool TruthOfRun();
     void ClearSlots();
-    // Drops the steps that only read a constant: their slots hold the constant's value for good and
-    // operators read it there (a constant that is one of the line's results keeps its step).
-    void ReadConstantsInPlace();
-    // Notes for every step whether another step reads its result.
-    void NoteResultsRead();
-    // Notes the slots whose steps may leave a value in them, which the end of a run lets go of.
-    void NoteValueSlots();
-    // Notes the group when the line runs only that group.
-    void NoteOnlyGroup();
-    // Notes whether the line is one comparison of operands read in place, which a condition runs
-    // without its slots.
-    void NoteLoneComparison();
-    // Notes, for a line that only reads constants and variables, the step that gives each result.
-    void NoteReadsOnly();
+    // Makes the result items of the line's results (see resultNodes_).
+    void MakeResultNodes();
     // The value a constant, variable or marker step gives.
     static std::shared_ptr<Value> ReadResult(const Step& step);
     void RunSteps(size_t begin, size_t end);
@@ -179,30 +164,47 @@ private:
     // StoreIntegerInPlace); false when it cannot, and RunAssignment stores the value.
     bool AssignIntegerInPlace(const Step& step);
 
+    // A few slot numbers, kept in the program itself: most lines have one or two.
+    using SlotList = boost::container::small_vector<int32_t, 2>;
+    // What only some lines need, kept apart so that the others carry one pointer for it: a script
+    // keeps the steps of every line that ran.
+    struct Rare {
+        std::vector<AndChain> andChains;
+        std::vector<AndPart> andParts;
+        // For each result of the line, the program's own result item (null for a group's result,
+        // which is its own), made at the first Run: a statement's line and a condition run without
+        // them, and most lines are no more.
+        std::vector<AccumulatedExpression*> resultNodes;
+        // The result items of the line's groups, one per group, reused on every run.
+        std::vector<AccumulatedExpression*> groupNodes;
+        // For a line that only reads constants and variables: the step of each result, in order.
+        std::vector<int32_t> resultReads;
+        bool Empty() const {
+            return andChains.empty() && andParts.empty() && resultNodes.empty() && groupNodes.empty() &&
+                   resultReads.empty();
+        }
+    };
+    Rare& RareParts() {
+        if (!rare_) {
+            rare_ = std::make_unique<Rare>();
+        }
+        return *rare_;
+    }
+
     std::vector<Step> steps_;
-    std::vector<AndPart> andParts_;
     std::vector<Slot> slots_;
     // The slots a step may leave a value in (see NoteValueSlots).
-    std::vector<int32_t> valueSlots_;
-    // The slots of the line's results in order, and for each the program's own result item (null
-    // for a call's or group's result, which is its own).
-    std::vector<int32_t> resultSlots_;
-    std::vector<AccumulatedExpression*> resultNodes_;
-    // The result items of the line's groups, one per group, reused on every run.
-    std::vector<AccumulatedExpression*> groupNodes_;
-    // Whether result items hold values of the last Run, which Release lets go of.
-    bool resultsHeld_ = false;
+    SlotList valueSlots_;
+    // The slots of the line's results in order.
+    SlotList resultSlots_;
+    std::unique_ptr<Rare> rare_;
     // Whether the running pass is for effects only, so that results no step reads are not kept.
     bool effectOnly_ = false;
-    // A block or keyword construct that is the whole line.
-    Expression* standalone_ = nullptr;
+    // The list of steps of a block or keyword construct that is the whole line.
+    std::unique_ptr<BlockSteps> alone_;
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
     bool loneComparison_ = false;
-    // For a line that only reads constants and variables: the step of each result, in order.
-    std::vector<int32_t> resultReads_;
-    // The line of a block or construct alone, which it runs with.
-    std::unique_ptr<Line> aloneLine_;
 };
 
 } // namespace Larkwheel

@@ -11,14 +11,16 @@ namespace Larkwheel {
 
 class Expression;
 
-// What the run of a statement line asks of the list of steps the line was worked out into. The line
-// engine (Expression.cpp), which every node depends on, runs the lists through this, and the lists
-// (LineProgram), which are made of the nodes, implement it: so neither depends on the other.
+// What the run of a statement line asks of the list of steps the line was worked out into. A line
+// start (Expression.h), which every node depends on, keeps its line's steps through this, and the
+// lists (LineProgram), which are made of the nodes, implement it: so neither depends on the other.
+// The steps of blocks and lines run each other's through it too.
 class LineSteps {
 public:
     virtual ~LineSteps() = default;
 
-    // Runs the line once; returns its result item (null when it leaves none).
+    // Runs the line once; returns its first result item, the others chained after it by `next`
+    // (null when it leaves none). The items hold their values until the line's next run.
     virtual Expression* Run() = 0;
     // Runs the line for its effects only, without result items.
     virtual void RunForEffect() = 0;
@@ -27,10 +29,6 @@ public:
     // Runs the line as a call's arguments: appends the values of its first `count` results as the
     // call hands them to the function. False (nothing run) for a block or construct alone on the line.
     virtual bool RunForArguments(size_t count, ArgumentValues& arguments) = 0;
-    // Lets go of the last run's result values, as a reset of the line does with its results.
-    virtual void Release() = 0;
-    // Whether result items hold values of the last run, which Release lets go of.
-    virtual bool HoldsResults() const = 0;
     // Whether the line is a block or keyword construct alone, which leaves no result item.
     virtual bool RunsAlone() const = 0;
     // Whether the line runs only this group, whose result item is the line's only result.
@@ -38,7 +36,8 @@ public:
 };
 
 // What the run of a block asks of the one list of steps its statements and constructs were worked
-// out into (BlockProgram): the block (VerticalContainer) runs it without depending on it.
+// out into (BlockProgram): the parser runs the script's block, and a line that is a construct or
+// block alone (in parentheses) runs its own, through this.
 class BlockSteps {
 public:
     virtual ~BlockSteps() = default;

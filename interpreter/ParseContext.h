@@ -52,27 +52,13 @@ public:
     // Blocks and groups the tree builder is inside of right now.
     int32_t nestingDepth = 0;
 
-    // Counts the times a node of this tree took on run state that a reset clears (a result item, a
-    // branch taken, results kept by a line): a reset that finds the count as it left it has nothing
-    // to clear.
-    void NoteRunState() { ++runStateChanges_; }
-    uint64_t RunStateChanges() const { return runStateChanges_; }
-
 protected:
     friend class Expression;
-    friend class ResultOwnerScope;
 
     void AddExpression(Expression* expression) { expressions.push_back(expression); }
 
-    // The line start whose run is making results right now (see ExecuteBlock).
-    Expression* resultOwner_ = nullptr;
     // The first comment after each node that has one (see Expression::GetComments).
     std::unordered_map<const Expression*, Expression*> comments_;
-    // Run results freed by the reset of their line, for reuse; still in the expression list.
-    std::vector<Expression*> spareRunResults_;
-
-private:
-    uint64_t runStateChanges_ = 0;
 };
 
 } // namespace Larkwheel

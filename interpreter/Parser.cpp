@@ -68,6 +68,7 @@ Parser::~Parser() {
 }
 
 void Parser::Reset() {
+    rootSteps_.reset();
     variables.Clear();
     entities.clear();
     std::u16string().swap(entityText_);
@@ -81,12 +82,9 @@ void Parser::Reset() {
     expressions.clear();
     comments_.clear();
     checkResults.clear();
-    spareRunResults_.clear();
     clearing = false;
     root = nullptr;
     nestingDepth = 0;
-    resultOwner_ = nullptr;
-    treeRan_ = false;
 }
 
 void Parser::RemoveExpression(Expression* expression) {
@@ -193,11 +191,13 @@ void Parser::Run() {
     }
     error.Reset();
     variables.Clear();
-    if (treeRan_) {
-        root->Reset(); // results of the previous run would make statements skip
+    if (!rootSteps_) {
+        if (lineCompiler == nullptr) {
+            throw Helper::Exception(u"The script has no compiler for its lines.");
+        }
+        rootSteps_ = lineCompiler->CompileBlock(root);
     }
-    treeRan_ = true;
-    ExecuteBlock(root);
+    rootSteps_->Run();
 }
 
 } // namespace Larkwheel

@@ -4,6 +4,7 @@
 #include "interpreter/EntityTable.h"
 #include "interpreter/Expression.h"
 #include "interpreter/FunctionTemplate.h"
+#include "interpreter/LineSteps.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/Token.h"
 
@@ -34,7 +35,8 @@ public:
     void Parse(const std::u16string& script);
     // The same pipeline, appending the messages of failures to `errors` instead of throwing.
     void ParseCollectingErrors(const std::u16string& script, std::vector<std::u16string>& errors);
-    // Runs the parsed tree; a built-in function's failure lands in `error`, not here.
+    // Runs the parsed script as the list of steps of its block (worked out at its first run); a
+    // built-in function's failure lands in `error`, not here.
     void Run();
     std::set<std::u16string> GetDependencyDlls() const { return dependencyDlls; }
 
@@ -48,13 +50,16 @@ public:
     std::vector<std::unique_ptr<Token>> tokens;
     Expression* root = nullptr;
 
+    // The list of steps the script's block runs as, once it has run; else null.
+    const BlockSteps* RootSteps() const { return rootSteps_.get(); }
+
 private:
     Token* Prepare(const std::u16string& script, std::vector<std::u16string>* errors);
     void BuildAndCheck(Token* first);
 
     // The text the entities view.
     std::u16string entityText_;
-    bool treeRan_ = false;
+    std::unique_ptr<BlockSteps> rootSteps_;
 };
 
 } // namespace Larkwheel

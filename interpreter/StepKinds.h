@@ -26,10 +26,12 @@
     KIND(ForEachStart)                                                                                       \
     KIND(ForEachNext)
 
+#include <cstdint>
+
 namespace Larkwheel {
 
 #define LARKWHEEL_STEP_KIND_ENTRY(name) name,
-enum class StepKind { LARKWHEEL_STEP_KINDS(LARKWHEEL_STEP_KIND_ENTRY) };
+enum class StepKind : uint8_t { LARKWHEEL_STEP_KINDS(LARKWHEEL_STEP_KIND_ENTRY) };
 #undef LARKWHEEL_STEP_KIND_ENTRY
 
 #define LARKWHEEL_STEP_KIND_NAME(name) #name,

@@ -29,7 +29,7 @@ std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, Variable
         return nullptr;
     }
     // Map entries stay where they are until the map is cleared.
-    slot = VariableSlot{this, generation_, &found->second};
+    slot = VariableSlot{generation_, &found->second};
     return slot.stored;
 }
 

@@ -11,9 +11,9 @@
 namespace Larkwheel {
 
 // Where one variable of a map is kept, found once by name and reused while the map has not been
-// cleared since; a script's variable node keeps one so that it looks its name up only once.
+// cleared since; a script's variable node keeps one so that it looks its name up only once. The
+// map's generation, unique in the process, also tells which map filled it.
 struct VariableSlot {
-    const void* map = nullptr;
     uint64_t generation = 0;
     std::shared_ptr<Value>* stored = nullptr;
 };
@@ -53,7 +53,7 @@ public:
     std::shared_ptr<Value>* Find(const std::u16string& name, VariableSlot& slot) {
         // A slot filled since the map was last cleared is read here, without a call: a loop reads
         // its variables on every step.
-        if (slot.map == this && slot.generation == generation_) {
+        if (slot.generation == generation_) {
             return slot.stored;
         }
         return Locate(name, slot);

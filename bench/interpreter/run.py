@@ -4,7 +4,7 @@
     bench/interpreter/setup.sh                      # once: installs lua5.4
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKWHEEL_BUILD_BENCH=ON
     cmake --build build/bench --target interpreter_script_bench
-    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line]
+    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line | --whole]
 
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
@@ -27,6 +27,13 @@ Then come single lines of 10^4, 10^5 and 10^6 terms (Larkwheel alone: CPython's 
 on such a line with a RecursionError): the parse with its check and the run per term, the peak
 memory, and how many times as long the line took as the one of a tenth of its terms (10 when the
 time is linear in the length of the line). --long-lines runs only these.
+
+Last come whole processes, each side started as a user would start it on the same work (--whole
+runs only these): a script of 10 000 ordinary lines parsed, checked and run by Larkwheel against
+CPython compiling and running the same lines, and a ForEach over the words of a text read from a
+file and split. Each row gives the wall time of the whole process (the least of five runs, so that
+a busy machine shows less) and its peak resident memory, with Larkwheel's over CPython's; the
+Larkwheel process also says how long its parse with the check and its run took.
 """
 
 import os
@@ -34,6 +41,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 
 # Every workload leaves its answer in `result` ($result in Larkwheel); the driver checks it against
@@ -254,14 +262,67 @@ def compile_rows(bench, folder, n, sources, expected, options):
               f"{lua['peak_kib']}", flush=True)
 
 
+# The whole-process rows (see the docstring): a script of n ordinary lines, run to its end.
+def ordinary_lines(n):
+    sources, _ = parse_lines(n)
+    return {"larkwheel": sources["larkwheel"] + "\r\n$result = $a\r\n",
+            "python": sources["python"] + "\nresult = a\nprint('result=%s' % result)\n" + PYTHON_PEAK}, \
+        str(sum(k * 2 for k in range(0, n, 4)))
+
+
+def split_words(n, path):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(" ".join(f"w{k}" for k in range(n)))
+    return {"larkwheel": f"$text = File.ReadUTF8(\"{path}\")\r\n$words = String.Split($text, \" \")\r\n"
+            "$result = 0\r\nForEach ($w In $words) {\r\n  If ($w == \"w500\") { $result = $result + 1 }\r\n}\r\n",
+            "python": f"text = open({path!r}, encoding='utf-8').read()\nwords = text.split(' ')\nresult = 0\n"
+            "for w in words:\n    if w == 'w500':\n        result = result + 1\nprint('result=%s' % result)\n"
+            + PYTHON_PEAK}, "1"
+
+
+def whole_run(command, expected, times=5):
+    best = None
+    for _ in range(times):
+        start = time.perf_counter_ns()
+        figures = run(command, expected)
+        figures["wall_ns"] = time.perf_counter_ns() - start
+        if best is None or figures["wall_ns"] < best["wall_ns"]:
+            best = figures
+    return best
+
+
+def whole_processes(bench, folder):
+    print(f"\n{'whole process':40} {'n':>7} {'larkwheel':>10} {'python3':>10} {'x py':>6}   "
+          f"{'peak KiB (lw / py)':>20} {'x py':>6}   lw parse+check / run")
+    words_path = os.path.join(folder, "words.txt")
+    for name, n, (sources, expected) in (
+            ("Ordinary lines: parse, check, run", 10**4, ordinary_lines(10**4)),
+            ("ForEach over the words of a split text", 10**5, split_words(10**5, words_path))):
+        paths = {}
+        for language in ("larkwheel", "python"):
+            paths[language] = os.path.join(folder, language + "-whole.src")
+            with open(paths[language], "w", encoding="utf-8") as out:
+                out.write(sources[language])
+        lark = whole_run([bench, paths["larkwheel"], "--no-trace"], expected)
+        py = whole_run([sys.executable, paths["python"]], expected)
+        print(f"{name:40} {n:>7} {lark['wall_ns'] / 1e6:>7.0f} ms {py['wall_ns'] / 1e6:>7.0f} ms "
+              f"{lark['wall_ns'] / py['wall_ns']:>6.2f}   {lark['peak_kib']:>9} / {py['peak_kib']:>8} "
+              f"{lark['peak_kib'] / py['peak_kib']:>6.2f}   {lark['parse_ns'] / 1e6:.0f} / "
+              f"{lark['run_ns'] / 1e6:.0f} ms", flush=True)
+
+
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in ("--long-lines", "--and-line")):
+    options = ("--long-lines", "--and-line", "--whole")
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in options):
         sys.exit(__doc__)
     bench = sys.argv[1]
     only = sys.argv[2] if len(sys.argv) == 3 else None
     with tempfile.TemporaryDirectory() as folder:
         if only == "--long-lines":
             long_lines(bench, folder)
+            return
+        if only == "--whole":
+            whole_processes(bench, folder)
             return
         xml_path = os.path.join(folder, "walk.xml")
         with open(xml_path, "w", encoding="utf-8") as out:
@@ -308,6 +369,7 @@ def main():
                 compile_rows(bench, folder, n, sources, expected, options)
         if only is None:
             long_lines(bench, folder)
+            whole_processes(bench, folder)
 
 
 if __name__ == "__main__":

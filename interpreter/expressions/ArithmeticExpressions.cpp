@@ -34,43 +34,9 @@ void ArithmeticExpression::CheckTypes(Expression* left, Expression* right) const
     RequireType(right, u"Right", text, {u"numeric"}, u"'numeric'");
 }
 
-Expression* ArithmeticExpression::Evaluate(Line& line) {
-    Expression* left = LeftOperand(line, this);
-    Expression* right = RightOperand(line, this);
-    Value* result = Compute(*ValueOf(left), *ValueOf(right));
-    ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, result);
-}
-
 void AdditionExpression::CheckTypes(Expression* left, Expression* right) const {
     RequireType(left, u"Left", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
     RequireType(right, u"Right", text, {u"numeric", u"string"}, u"'string' or 'numeric'");
-}
-
-Expression* AdditionExpression::Evaluate(Line& line) {
-    if (Expression* appended = AppendInPlace(line)) {
-        return appended;
-    }
-    if (Expression* extended = ExtendLeftResult(line)) {
-        return extended;
-    }
-    return ArithmeticExpression::Evaluate(line);
-}
-
-Expression* AdditionExpression::ExtendLeftResult(const Line& line) {
-    Expression* left = LeftOperand(line, this);
-    // A group's result reads through to the result inside it; its own value is shared.
-    if (left == nullptr || !left->Is(NodeKind::AccumulatedExpression) || left->value.use_count() != 1 ||
-        left->GetValue() != left->value.get()) {
-        return nullptr;
-    }
-    Expression* right = RightOperand(line, this);
-    Value* extended = ExtendUsedUp(*left->value, *ValueOf(right));
-    if (extended == nullptr) {
-        return nullptr;
-    }
-    ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, extended);
 }
 
 Value* AdditionExpression::ExtendUsedUp(Value& extended, const Value& appended) {
@@ -81,26 +47,6 @@ Value* AdditionExpression::ExtendUsedUp(Value& extended, const Value& appended) 
     Value* joined = Value::CreateStringTakingText(extended); // the used-up value is left without its text
     joined->AppendText(appended.Text());
     return joined;
-}
-
-Expression* AdditionExpression::AppendInPlace(const Line& reducing) {
-    // The line must be exactly: the target variable, "=", the same variable, this "+", the operand.
-    if (reducing.size() != 5) {
-        return nullptr;
-    }
-    const LineItems line = reducing.Items();
-    if (line[3] != this || !line[0]->Is(NodeKind::VariableExpression) ||
-        !line[1]->Is(NodeKind::AssignmentExpression) || !line[2]->Is(NodeKind::VariableExpression) ||
-        line[0]->text != line[2]->text) {
-        return nullptr;
-    }
-    Expression* right = line[4];
-    Value* appended = AppendToUnshared(static_cast<VariableExpression*>(line[2]), *ValueOf(right));
-    if (appended == nullptr) {
-        return nullptr;
-    }
-    ConsumeOperands(line[2], right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, appended);
 }
 
 Value* AdditionExpression::AppendToUnshared(VariableExpression* variable, const Value& appended) {

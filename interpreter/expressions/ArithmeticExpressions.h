@@ -10,7 +10,6 @@ class VariableExpression;
 // fraction, else the double path.
 class ArithmeticExpression : public OperatorExpression {
 public:
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     // The run-time value of left `op` right.
     virtual Value* Compute(const Value& left, const Value& right) const = 0;
@@ -29,7 +28,6 @@ public:
     NodeKind GetKind() const override { return NodeKind::AdditionExpression; }
     int32_t GetRunPriority() const override { return 6; }
 
-    Expression* Evaluate(Line& line) override;
     // The new text of "$v = $v + x" when nothing but the variable holds its old value, which is
     // left without its text: the text is extended in place instead of copied. Null when the old
     // value is shared or missing, is the appended value itself, or both sides are numbers.
@@ -43,16 +41,6 @@ protected:
     // Numbers add; any other type on either side joins the two texts.
     Value* Compute(const Value& left, const Value& right) const override;
     void CheckTypes(Expression* left, Expression* right) const override;
-
-private:
-    // "$v = $v + x" building a text: the variable's old text is about to be replaced, so it is
-    // extended in place instead of copied. Null when the line is of any other form.
-    Expression* AppendInPlace(const Line& line);
-    // Texts joined by a run of "+": the left operand is the result of the step before, which
-    // nothing else holds and nothing reads once this step used it up, so its text is extended in
-    // place instead of copied, and a line of N texts joins in time and memory linear in N. Null
-    // when the left operand is anything else or both sides are numbers.
-    Expression* ExtendLeftResult(const Line& line);
 };
 
 class SubtractionExpression : public ArithmeticExpression {

@@ -50,46 +50,34 @@ void AssignmentExpression::StoreIn(Expression* left, const std::shared_ptr<Value
 }
 
 Expression* AssignmentExpression::Check(Line& line) {
-    return Assign(line, true);
-}
-
-Expression* AssignmentExpression::Evaluate(Line& line) {
-    return Assign(line, false);
-}
-
-Expression* AssignmentExpression::Assign(Line& line, bool checking) {
     Expression* left = LeftOperand(line, this);
     Expression* right = RightOperand(line, this);
     Target target = TargetOf(left);
-    if (checking) {
-        if (target.variable == nullptr) {
-            throw Helper::Exception(
-                u"Left-side of the '=' assignment expression doesn't represent a variable.");
+    if (target.variable == nullptr) {
+        throw Helper::Exception(u"Left-side of the '=' assignment expression doesn't represent a variable.");
+    }
+    if (right == nullptr) {
+        throw Helper::Exception(u"Right-side of the '=' assignment is missing or invalid.");
+    }
+    if (!target.propertyName.empty()) {
+        const std::u16string& name = target.propertyName;
+        Value* object = target.variable->GetValue();
+        PropertyTemplate* property = PropertyRegistry::Instance().Find(object->GetObjectNamespace(),
+                                                                       object->GetObjectClassName(), name);
+        if (property == nullptr) {
+            throw Helper::Exception(u"Property with name '" + name + u"' not found.");
         }
-        if (right == nullptr) {
-            throw Helper::Exception(u"Right-side of the '=' assignment is missing or invalid.");
-        }
-        if (!target.propertyName.empty()) {
-            const std::u16string& name = target.propertyName;
-            Value* object = target.variable->GetValue();
-            PropertyTemplate* property = PropertyRegistry::Instance().Find(
-                object->GetObjectNamespace(), object->GetObjectClassName(), name);
-            if (property == nullptr) {
-                throw Helper::Exception(u"Property with name '" + name + u"' not found.");
-            }
-            std::u16string expected = property->GetType();
-            if (!expected.empty() && expected != TypeOf(right)) {
-                throw Helper::Exception(u"Property with name '" + name + u"' expects data of type '" +
-                                        expected + u"' and it was provided data of type '" + TypeOf(right) +
-                                        u"'.");
-            }
+        std::u16string expected = property->GetType();
+        if (!expected.empty() && expected != TypeOf(right)) {
+            throw Helper::Exception(u"Property with name '" + name + u"' expects data of type '" + expected +
+                                    u"' and it was provided data of type '" + TypeOf(right) + u"'.");
         }
     }
     // The variable and the assignment's result share one copy of the right operand's value.
     std::shared_ptr<Value> assigned = AssignedValue(right);
     StoreIn(left, assigned);
     ConsumeOperands(left, right);
-    Expression* result = MakeResult(checking, parser, NodeKind::None, nullptr);
+    Expression* result = EvaluatedExpression::Create(parser, NodeKind::None, nullptr);
     result->value = std::move(assigned);
     return result;
 }

@@ -12,7 +12,6 @@ public:
     AssignmentExpression(Token* token, Expression* context) : OperatorExpression(token, u"=") {
         LinkExpression(this, context);
     }
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     // The data type of the expression linked after it.
     std::u16string GetDataType() override;
@@ -32,7 +31,6 @@ private:
     };
     // The variable (and property) the left operand stands for; no variable for any other item.
     static Target TargetOf(Expression* left);
-    Expression* Assign(Line& line, bool checking);
 };
 
 } // namespace Larkwheel

@@ -52,14 +52,6 @@ Expression* ComparisonExpression::Check(Line& line) {
     return EvaluatedExpression::Create(parser, NodeKind::None, Value::CreateBool(false));
 }
 
-Expression* ComparisonExpression::Evaluate(Line& line) {
-    Expression* left = LeftOperand(line, this);
-    Expression* right = RightOperand(line, this);
-    bool result = Compare(*ValueOf(left), *ValueOf(right));
-    ConsumeOperands(left, right);
-    return AccumulatedExpression::Create(parser, NodeKind::None, SharedBoolValue(result));
-}
-
 std::optional<int> ComparisonExpression::Order(const Value& left, const Value& right) {
     switch (left.Kind()) {
     case ValueKind::Bool:

@@ -10,7 +10,6 @@ namespace Larkwheel {
 // order case-insensitively, bools by truth, numbers and datetimes by value.
 class ComparisonExpression : public OperatorExpression {
 public:
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     int32_t GetRunPriority() const override { return 5; }
     // The run-time truth of left `op` right.

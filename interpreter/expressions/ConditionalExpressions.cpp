@@ -21,19 +21,6 @@ bool HasPartner(const Expression* construct) {
     return item != nullptr && IsBranch(item);
 }
 
-// Whether an earlier branch of the chain before `construct` ran.
-bool EarlierBranchTaken(const Expression* construct) {
-    for (const Expression* item = construct->previous; item != nullptr; item = item->previous) {
-        if (IsBranch(item) && item->branchTaken) {
-            return true;
-        }
-        if (item->Is(NodeKind::IfExpression)) {
-            return false;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 IfExpression::IfExpression(Token* token, Expression* context) : ConstructExpression(token, u"If") {
@@ -42,11 +29,6 @@ IfExpression::IfExpression(Token* token, Expression* context) : ConstructExpress
 
 Expression* IfExpression::Check(Line& line) {
     CheckBranch(line);
-    return nullptr;
-}
-
-Expression* IfExpression::Evaluate(Line&) {
-    RunBranch();
     return nullptr;
 }
 
@@ -63,15 +45,6 @@ Expression* ElseIfExpression::Check(Line& line) {
     return nullptr;
 }
 
-Expression* ElseIfExpression::Evaluate(Line&) {
-    if (EarlierBranchTaken(this)) {
-        Consume(this);
-    } else {
-        RunBranch();
-    }
-    return nullptr;
-}
-
 ElseExpression::ElseExpression(Token* token, Expression* context) : ConstructExpression(token, u"Else") {
     nextToken = TakeInBlock(token->next, this, u"Else keyword is missing the {} block.");
     LinkExpression(this, context);
@@ -82,14 +55,6 @@ Expression* ElseExpression::Check(Line&) {
         throw Helper::Exception(u"Else expression must follow after If or ElseIf expression.");
     }
     CheckBlock(body);
-    Consume(this);
-    return nullptr;
-}
-
-Expression* ElseExpression::Evaluate(Line&) {
-    if (!EarlierBranchTaken(this)) {
-        RunBody();
-    }
     Consume(this);
     return nullptr;
 }

@@ -8,7 +8,6 @@ namespace Larkwheel {
 class IfExpression : public ConstructExpression {
 public:
     IfExpression(Token* token, Expression* context);
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
     NodeKind GetKind() const override { return NodeKind::IfExpression; }
@@ -18,7 +17,6 @@ public:
 class ElseIfExpression : public ConstructExpression {
 public:
     ElseIfExpression(Token* token, Expression* context);
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
     NodeKind GetKind() const override { return NodeKind::ElseIfExpression; }
@@ -28,7 +26,6 @@ public:
 class ElseExpression : public ConstructExpression {
 public:
     ElseExpression(Token* token, Expression* context);
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return TypeNames::Bool; }
     NodeKind GetKind() const override { return NodeKind::ElseExpression; }

@@ -24,11 +24,15 @@ Value* ConstantExpression::BuildValue() {
     std::u16string source = token->entity->GetText();
     if (type == TypeNames::String) {
         std::u16string content = source.size() >= 2 ? source.substr(1, source.size() - 2) : std::u16string();
-        content = ReplaceAllNoCase(content, u"^^r", u"\r");
-        content = ReplaceAllNoCase(content, u"^^n", u"\n");
-        content = ReplaceAllNoCase(content, u"^^l", u"\r\n");
-        content = ReplaceAllNoCase(content, u"^^t", u"\t");
-        return new Value(TypeNames::String, content);
+        // Every escape begins with "^^": a text without a "^" has none, and a long one is not
+        // copied once per kind of escape.
+        if (content.find(u'^') != std::u16string::npos) {
+            content = ReplaceAllNoCase(content, u"^^r", u"\r");
+            content = ReplaceAllNoCase(content, u"^^n", u"\n");
+            content = ReplaceAllNoCase(content, u"^^l", u"\r\n");
+            content = ReplaceAllNoCase(content, u"^^t", u"\t");
+        }
+        return new Value(TypeNames::String, std::move(content));
     }
     if (type == TypeNames::Numeric) {
         // The number keeps the exact text of its digits.
@@ -43,12 +47,6 @@ const std::shared_ptr<Value>& ConstantExpression::RunValue() {
         runValue_->RememberIntegerReading();
     }
     return runValue_;
-}
-
-Expression* ConstantExpression::Evaluate(Line&) {
-    const std::shared_ptr<Value>& built = RunValue();
-    Consume(this);
-    return AccumulatedExpression::Create(parser, NodeKind::None, built);
 }
 
 Expression* ConstantExpression::Check(Line&) {

@@ -11,7 +11,6 @@ class ConstantExpression : public Expression {
 public:
     ConstantExpression(Token* token, Expression* predecessor);
 
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     // "string", "numeric" or "bool", as its constant token gives it.
     std::u16string GetDataType() override;

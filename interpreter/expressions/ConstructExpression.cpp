@@ -1,7 +1,6 @@
 #include "interpreter/expressions/ConstructExpression.h"
 
 #include "helpers/Exception.h"
-#include "interpreter/LineSteps.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/Token.h"
 
@@ -58,30 +57,6 @@ Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
     return groupResult->argumentContainer;
 }
 
-Expression* ConstructExpression::RunCondition() {
-    // Once the condition's line is known to run only its group, the line inside the group runs
-    // directly: the group's result item would only stand for that line's first result.
-    const LineSteps* program = LineStepsOf(argumentContainer);
-    Expression* inner = argumentContainer->argumentContainer;
-    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
-        ExecuteBlock(inner);
-        return inner->runResult;
-    }
-    ExecuteBlock(argumentContainer);
-    return FirstInnerResult(argumentContainer->runResult);
-}
-
-bool ConstructExpression::ConditionHolds() {
-    // A condition that is only its group runs the line inside for its truth alone.
-    const LineSteps* program = LineStepsOf(argumentContainer);
-    Expression* inner = argumentContainer->argumentContainer;
-    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer)) {
-        return ExecuteCondition(inner);
-    }
-    Expression* condition = RunCondition();
-    return condition != nullptr && condition->GetValue()->ToBool();
-}
-
 void ConstructExpression::CheckCondition(const std::u16string& keyword) {
     Expression* condition = FirstInnerResult(argumentContainer->GetCheckResult());
     if (condition == nullptr) {
@@ -93,10 +68,6 @@ void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
     if (FirstInnerResult(argumentContainer->GetCheckResult())->GetValue()->Type() != TypeNames::Bool) {
         throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
     }
-}
-
-void ConstructExpression::RunBody() {
-    ExecuteBlock(body);
 }
 
 void ConstructExpression::BuildBranch(Expression* context) {
@@ -113,18 +84,6 @@ void ConstructExpression::CheckBranch(Line& line) {
     CheckCondition(text);
     RequireBoolCondition(text);
     CheckBlock(body);
-    Consume(this);
-}
-
-void ConstructExpression::RunBranch() {
-    // The flag is set anew every time the branch runs, and the later branches of its chain read
-    // it only after it ran in the same pass (or after an earlier branch was taken, when any
-    // answer of theirs is "taken"): a flag left from an earlier pass is never read, so taking a
-    // branch gives a loop's reset nothing to clear.
-    branchTaken = ConditionHolds();
-    if (branchTaken) {
-        RunBody();
-    }
     Consume(this);
 }
 

@@ -10,9 +10,8 @@ namespace Larkwheel {
 // their block in braces; they stand first in their line, use no neighbour and return no result.
 class ConstructExpression : public Expression {
 public:
-    // Runs the condition's line: whether its value counts as true (the value's type is not looked
-    // at).
-    bool ConditionHolds();
+    // The first result inside a group's check or run result (the condition's value), or null.
+    static Expression* FirstInnerResult(Expression* groupResult);
 
 protected:
     ConstructExpression(Token* token, std::u16string keyword);
@@ -24,23 +23,15 @@ protected:
     // a VerticalContainer and becomes the body. Returns the token after the block.
     Token* TakeInBlock(Token* from, Expression* context, const std::u16string& failure);
 
-    // The first result inside the group's check or run result, or null.
-    static Expression* FirstInnerResult(Expression* groupResult);
-    // Runs the condition group; returns its first inner result.
-    Expression* RunCondition();
     // Checks that the condition group gave a group result with a first part.
     void CheckCondition(const std::u16string& keyword);
     // After CheckCondition: the condition's value must have the type "bool".
     void RequireBoolCondition(const std::u16string& keyword);
-    // Runs the body.
-    void RunBody();
 
     // If and ElseIf: the group after the keyword, then the block; `context` is linked last.
     void BuildBranch(Expression* context);
     // If and ElseIf: the check once the partner test has passed.
     void CheckBranch(Line& line);
-    // If and ElseIf: evaluates the condition, records whether the branch is taken, runs the block.
-    void RunBranch();
 };
 
 } // namespace Larkwheel

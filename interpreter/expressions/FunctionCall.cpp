@@ -5,7 +5,6 @@
 #include "interpreter/FunctionNameToken.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/FunctionTemplate.h"
-#include "interpreter/LineSteps.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/expressions/Results.h"
 
@@ -17,7 +16,7 @@ std::u16string Number(size_t value) {
     return Helper::IntToWString(static_cast<int32_t>(value));
 }
 
-// The first result inside a group's result; the arguments follow it through next links.
+// The first result inside a group's check result; the arguments follow it through next links.
 Expression* FirstArgument(Expression* groupResult) {
     return groupResult != nullptr ? groupResult->argumentContainer : nullptr;
 }
@@ -135,24 +134,8 @@ Expression* FunctionCall::Check(Line&) {
     return EvaluatedExpression::Create(parser, NodeKind::None, instance->GetDefaultResult());
 }
 
-void FunctionCall::RunArguments(ArgumentValues& arguments) {
-    const size_t declared = FunctionToken().parameterTypes.size();
-    // Once the group's line has run as a program, the line inside hands its values over directly.
-    const LineSteps* program = LineStepsOf(argumentContainer);
-    Expression* inner = argumentContainer->argumentContainer;
-    if (program != nullptr && inner != nullptr && program->RunsOnlyGroup(argumentContainer) &&
-        ExecuteArguments(inner, declared, arguments)) {
-        return;
-    }
-    ExecuteBlock(argumentContainer);
-    Expression* argument = FirstArgument(argumentContainer->runResult);
-    for (; argument != nullptr && arguments.size() < declared; argument = argument->next) {
-        arguments.push_back(PassedValue(*argument));
-    }
-}
-
-std::shared_ptr<Value> FunctionCall::RunOn(FunctionTemplate& instance) {
-    RunArguments(instance.arguments);
+std::shared_ptr<Value> FunctionCall::RunOn(FunctionTemplate& instance, ArgumentRun runArguments) {
+    runArguments(*this, FunctionToken().parameterTypes.size(), instance.arguments);
     if (!onlyReadsArguments_) {
         instance.CopyArgumentsItMayChange();
     }
@@ -160,13 +143,13 @@ std::shared_ptr<Value> FunctionCall::RunOn(FunctionTemplate& instance) {
     return instance.TakeResult();
 }
 
-std::shared_ptr<Value> FunctionCall::Call() {
+std::shared_ptr<Value> FunctionCall::Call(ArgumentRun runArguments) {
     // The instance first, so that the arguments go straight into it; the check pass has already
     // found the function, so making it cannot fail where running the arguments would not.
     RegisteredTemplate();
     if (running_ || keepsState_) {
         std::unique_ptr<FunctionTemplate> instance = CreateInstance();
-        return RunOn(*instance);
+        return RunOn(*instance, runArguments);
     }
     if (keptInstance_ == nullptr) {
         keptInstance_ = CreateInstance();
@@ -187,13 +170,7 @@ std::shared_ptr<Value> FunctionCall::Call() {
         }
     } scope{*this, instance};
     running_ = true;
-    return RunOn(instance);
-}
-
-Expression* FunctionCall::Evaluate(Line&) {
-    std::shared_ptr<Value> result = Call();
-    Consume(this);
-    return AccumulatedExpression::Create(parser, NodeKind::None, std::move(result));
+    return RunOn(instance, runArguments);
 }
 
 } // namespace Larkwheel

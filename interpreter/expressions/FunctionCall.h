@@ -18,14 +18,17 @@ public:
     FunctionCall(Token* token, Expression* predecessor);
     ~FunctionCall() override;
 
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     // The function's return type.
     std::u16string GetDataType() override;
     NodeKind GetKind() const override { return NodeKind::FunctionCall; }
     int32_t GetRunPriority() const override { return 8; }
-    // Runs the arguments and the function; its result, or null when it set none.
-    std::shared_ptr<Value> Call();
+    // Appends the values of the first `count` results of the call's argument line to `arguments`,
+    // as the call hands them to the function; the run's steps (LineProgram) supply it.
+    using ArgumentRun = void (*)(FunctionCall& call, size_t count, ArgumentValues& arguments);
+    // Runs the arguments through `runArguments` and then the function; its result, or null when it
+    // set none.
+    std::shared_ptr<Value> Call(ArgumentRun runArguments);
 
 private:
     const FunctionNameToken& FunctionToken() const;
@@ -36,7 +39,7 @@ private:
     const FunctionTemplate& RegisteredTemplate();
     std::unique_ptr<FunctionTemplate> CreateInstance();
     // Runs the arguments and the function on `instance` and hands over the result.
-    std::shared_ptr<Value> RunOn(FunctionTemplate& instance);
+    std::shared_ptr<Value> RunOn(FunctionTemplate& instance, ArgumentRun runArguments);
     std::u16string QualifiedName() const { return text; }
     FunctionTemplate* template_ = nullptr;
     uint64_t templateGeneration_ = 0;
@@ -50,8 +53,6 @@ private:
     bool dropKeptInstance_ = false;
     // Passes copies of the argument values to `instance`, checking them against the declaration.
     void CheckArguments(FunctionTemplate& instance, Expression* argument) const;
-    // Runs the call's argument line and lists the values to hand the function.
-    void RunArguments(ArgumentValues& arguments);
 };
 
 // What a call hands the function for the value of an argument's result item: the value the item

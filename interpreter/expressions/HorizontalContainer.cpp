@@ -40,22 +40,17 @@ HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) 
     LinkExpression(this, predecessor);
 }
 
-Expression* HorizontalContainer::Reduce(bool checking) {
+Expression* HorizontalContainer::Check(Line&) {
     if (argumentContainer == nullptr) {
         Consume(this);
         return nullptr;
     }
     Expression* inner = argumentContainer;
-    if (checking) {
-        CheckBlock(inner);
-    } else if (inner->runResult == nullptr) {
-        ExecuteBlock(inner);
-    }
+    CheckBlock(inner);
     Consume(this);
     Expression* result =
-        checking ? MakeResult(true, parser, NodeKind::HorizontalContainer, Value::CreateNone())
-                 : AccumulatedExpression::Create(parser, NodeKind::HorizontalContainer, SharedNoneValue());
-    Expression* first = checking ? inner->GetCheckResult() : inner->runResult;
+        EvaluatedExpression::Create(parser, NodeKind::HorizontalContainer, Value::CreateNone());
+    Expression* first = inner->GetCheckResult();
     result->argumentContainer = first;
     if (first != nullptr) {
         first->owner = result;
@@ -63,18 +58,7 @@ Expression* HorizontalContainer::Reduce(bool checking) {
     return result;
 }
 
-Expression* HorizontalContainer::Evaluate(Line&) {
-    return Reduce(false);
-}
-
-Expression* HorizontalContainer::Check(Line&) {
-    return Reduce(true);
-}
-
 Value* HorizontalContainer::GetValue() {
-    if (runResult != nullptr) {
-        return runResult->GetValue();
-    }
     if (argumentContainer != nullptr) {
         return argumentContainer->GetValue();
     }

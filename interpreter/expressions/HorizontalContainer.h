@@ -11,9 +11,8 @@ public:
     // Takes in every token up to the ")" that closes the group.
     HorizontalContainer(Token* token, Expression* predecessor);
 
-    // Runs the group's line and returns a result whose inner chain holds one result per
+    // Checks the group's line and returns a result whose inner chain holds one result per
     // comma-separated part; an empty group drops out of its line.
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override;
     NodeKind GetKind() const override { return NodeKind::HorizontalContainer; }
@@ -23,9 +22,6 @@ public:
 
     // True while the constructor takes in the group's tokens.
     bool building = false;
-
-private:
-    Expression* Reduce(bool checking);
 };
 
 } // namespace Larkwheel

@@ -7,9 +7,9 @@ namespace Larkwheel {
 namespace {
 
 // One behaviour for "In" and ",": only the item itself is used up.
-Expression* LeaveMarker(Expression* item, bool checking) {
+Expression* LeaveMarker(Expression* item) {
     item->mark->consumed = true;
-    return MakeResult(checking, item->parser, item->GetKind(), Value::CreateNone());
+    return EvaluatedExpression::Create(item->parser, item->GetKind(), Value::CreateNone());
 }
 
 } // namespace
@@ -20,12 +20,8 @@ InExpression::InExpression(Token* token, Expression* context) : Expression(token
     LinkExpression(this, context);
 }
 
-Expression* InExpression::Evaluate(Line&) {
-    return LeaveMarker(this, false);
-}
-
 Expression* InExpression::Check(Line&) {
-    return LeaveMarker(this, true);
+    return LeaveMarker(this);
 }
 
 DividerExpression::DividerExpression(Token* token, Expression* context) : Expression(token) {
@@ -34,12 +30,8 @@ DividerExpression::DividerExpression(Token* token, Expression* context) : Expres
     LinkExpression(this, context);
 }
 
-Expression* DividerExpression::Evaluate(Line&) {
-    return LeaveMarker(this, false);
-}
-
 Expression* DividerExpression::Check(Line&) {
-    return LeaveMarker(this, true);
+    return LeaveMarker(this);
 }
 
 NextVerticalExpression::NextVerticalExpression(Token* token, Expression* context) : Expression(token) {

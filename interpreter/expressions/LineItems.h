@@ -12,7 +12,6 @@ namespace Larkwheel {
 class InExpression : public Expression {
 public:
     InExpression(Token* token, Expression* context);
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return u"none"; }
     NodeKind GetKind() const override { return NodeKind::InExpression; }
@@ -23,7 +22,6 @@ public:
 class DividerExpression : public Expression {
 public:
     DividerExpression(Token* token, Expression* context);
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return u"none"; }
     NodeKind GetKind() const override { return NodeKind::DividerExpression; }

@@ -12,7 +12,6 @@ public:
     AndExpression(Token* token, Expression* context) : OperatorExpression(token, u"And") {
         LinkExpression(this, context);
     }
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     NodeKind GetKind() const override { return NodeKind::AndExpression; }
     int32_t GetRunPriority() const override { return 9; }
@@ -25,7 +24,6 @@ public:
     OrExpression(Token* token, Expression* context) : OperatorExpression(token, u"Or") {
         LinkExpression(this, context);
     }
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     NodeKind GetKind() const override { return NodeKind::OrExpression; }
     int32_t GetRunPriority() const override { return 4; }

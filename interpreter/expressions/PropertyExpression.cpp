@@ -22,11 +22,11 @@ Value* PropertyExpression::GetValue() {
     return found ? found : Expression::GetValue();
 }
 
-Expression* PropertyExpression::Read(bool checking) {
+Expression* PropertyExpression::Check(Line&) {
     Value* found = FindProperty();
     Value* copy = found ? Value::Clone(found) : Value::CreateNone();
     Consume(this);
-    return MakeResult(checking, parser, NodeKind::PropertyExpression, copy);
+    return EvaluatedExpression::Create(parser, NodeKind::PropertyExpression, copy);
 }
 
 } // namespace Larkwheel

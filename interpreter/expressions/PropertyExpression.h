@@ -10,8 +10,7 @@ class PropertyExpression : public Expression {
 public:
     explicit PropertyExpression(Token* token, std::u16string propertyName);
 
-    Expression* Evaluate(Line&) override { return Read(false); }
-    Expression* Check(Line&) override { return Read(true); }
+    Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return {}; }
     NodeKind GetKind() const override { return NodeKind::PropertyExpression; }
     int32_t GetRunPriority() const override { return 1; }
@@ -23,7 +22,6 @@ public:
 
 private:
     Value* FindProperty() const;
-    Expression* Read(bool checking);
 };
 
 } // namespace Larkwheel

@@ -16,8 +16,6 @@ protected:
     ResultExpression() : Expression(nullptr) {}
 
 private:
-    void ClearResultState() override;
-
     NodeKind origin_ = NodeKind::None;
 };
 
@@ -36,24 +34,15 @@ private:
     EvaluatedExpression(ParseContext* parser, NodeKind origin, Value* value);
 };
 
-// The result item of a run step; belongs to the line start whose run made it.
+// A result of a line's run: the line's steps (LineProgram) keep one per result of the line and
+// one per group, and hand them out again on every run.
 class AccumulatedExpression : public ResultExpression {
 public:
-    AccumulatedExpression(ParseContext* parser, Value* value)
-        : AccumulatedExpression(parser, NodeKind::None, value) {}
-    static AccumulatedExpression* Create(ParseContext* parser, NodeKind origin, Value* value);
-    // The same with a value shared with others.
-    static AccumulatedExpression* Create(ParseContext* parser, NodeKind origin, std::shared_ptr<Value> value);
+    AccumulatedExpression() = default;
 
     std::u16string GetDataType() override { return GetValue()->Type(); }
     NodeKind GetKind() const override { return NodeKind::AccumulatedExpression; }
     Value* GetValue() override;
-
-private:
-    AccumulatedExpression(ParseContext* parser, NodeKind origin, Value* value);
 };
-
-// Makes the result of a check step (checking true) or of a run step.
-Expression* MakeResult(bool checking, ParseContext* parser, NodeKind origin, Value* value);
 
 } // namespace Larkwheel

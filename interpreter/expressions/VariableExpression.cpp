@@ -60,18 +60,11 @@ std::shared_ptr<Value> VariableExpression::SharedCurrentValue() {
     return stored != nullptr ? *stored : ShareValue(Value::CreateNone());
 }
 
-Expression* VariableExpression::Read(bool checking) {
+Expression* VariableExpression::Check(Line&) {
     Consume(this);
-    Expression* result = nullptr;
-    if (checking) {
-        Value* current = parser->variables.Get(text, slot);
-        result = MakeResult(true, parser, NodeKind::VariableExpression,
-                            current ? Value::Clone(current) : Value::CreateNone());
-    } else {
-        // The run result shares the variable's value instead of copying it: whatever changes a
-        // variable's value in place does so only while nothing else holds it.
-        result = AccumulatedExpression::Create(parser, NodeKind::VariableExpression, SharedCurrentValue());
-    }
+    Value* current = parser->variables.Get(text, slot);
+    Expression* result = EvaluatedExpression::Create(parser, NodeKind::VariableExpression,
+                                                     current ? Value::Clone(current) : Value::CreateNone());
     result->text = text;
     return result;
 }

@@ -14,8 +14,7 @@ public:
     // property expression the line item in its place.
     VariableExpression(const std::u16string& name, Expression* context, Token* token);
 
-    Expression* Evaluate(Line&) override { return Read(false); }
-    Expression* Check(Line&) override { return Read(true); }
+    Expression* Check(Line& line) override;
     std::u16string GetDataType() override { return GetValue()->Type(); }
     NodeKind GetKind() const override { return NodeKind::VariableExpression; }
     int32_t GetRunPriority() const override { return 1; }
@@ -28,9 +27,6 @@ public:
     // The variable's current value in the parser's map, shared (a shared value is never changed in
     // place), or a new "none" value.
     std::shared_ptr<Value> SharedCurrentValue();
-
-private:
-    Expression* Read(bool checking);
 };
 
 } // namespace Larkwheel

@@ -37,16 +37,6 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
 
 VerticalContainer::~VerticalContainer() = default;
 
-Expression* VerticalContainer::Evaluate(Line&) {
-    // The statements and the constructs' blocks inside run as one list of steps, worked out once:
-    // a loop inside runs its passes without going back through the tree.
-    if (!steps_) {
-        steps_ = CompileBlock(this);
-    }
-    steps_->Run();
-    return nullptr;
-}
-
 Expression* VerticalContainer::Check(Line&) {
     for (Expression* statement : statements) {
         CheckStatement(statement);
@@ -59,11 +49,6 @@ std::u16string VerticalContainer::GetDataType() {
         throw Helper::Exception(u"Empty {} not allowed.");
     }
     return body->GetDataType();
-}
-
-void VerticalContainer::CollectResetTargets(std::vector<Expression*>& pending) {
-    Expression::CollectResetTargets(pending);
-    pending.insert(pending.end(), statements.rbegin(), statements.rend());
 }
 
 } // namespace Larkwheel

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "interpreter/Expression.h"
-#include "interpreter/LineSteps.h"
 
-#include <memory>
 #include <vector>
 
 namespace Larkwheel {
@@ -17,8 +15,6 @@ public:
 
     ~VerticalContainer() override;
 
-    // Runs the block's list of steps (worked out at its first run); marks nothing.
-    Expression* Evaluate(Line& line) override;
     Expression* Check(Line& line) override;
     std::u16string GetDataType() override;
     NodeKind GetKind() const override { return NodeKind::VerticalContainer; }
@@ -28,15 +24,6 @@ public:
     std::vector<Expression*> statements;
     // True while the constructor takes in the block's tokens.
     bool building = false;
-
-    // The block's list of steps once it has run, else null.
-    const BlockSteps* Steps() const { return steps_.get(); }
-
-protected:
-    void CollectResetTargets(std::vector<Expression*>& pending) override;
-
-private:
-    std::unique_ptr<BlockSteps> steps_;
 };
 
 } // namespace Larkwheel

@@ -10,9 +10,9 @@ using namespace Larkwheel;
 
 namespace {
 
-// A keyword construct runs in two ways: as a statement of a block, laid out in the block's list
-// of steps, and inside a group, where its node runs it (resetting its block between passes). Both
-// must leave the same variables.
+// A keyword construct is laid out in two places: among the steps of the block it is a statement of,
+// and, written alone inside a group, as a list of block steps of its own that the group's line runs.
+// Both must leave the same variables.
 class ConstructRun : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestLibrary::EnsureTestFunctions(); }
@@ -22,6 +22,10 @@ protected:
         LarkwheelParser parser;
         parser.Parse(Helper::Utf8ToWide(script));
         parser.Run();
+        return Variables(parser);
+    }
+
+    static std::map<std::string, std::string> Variables(LarkwheelParser& parser) {
         std::map<std::string, std::string> variables;
         for (const std::u16string& name : parser.variables.Names()) {
             if (name != u"$x") {
@@ -57,6 +61,24 @@ TEST_F(ConstructRun, AsAStatementAndInsideAGroupAlike) {
         EXPECT_EQ(asStatement, insideGroup);
         EXPECT_NE(asStatement.at("$log"), "string "); // the construct did its work
     }
+}
+
+// A parsed script runs again from the start: nothing of its first run (a group's results, a
+// branch taken, a loop's passes) changes what its second run does.
+TEST_F(ConstructRun, ASecondRunRunsAsTheFirst) {
+    const std::string script = "$n = 0\r\n$log = \"\"\r\n"
+                               "$x = (While ($n < 3) {\r\n  $n = $n + 1\r\n"
+                               "  $y = (If ($n == 2) { $log = $log + \"b\" } )\r\n"
+                               "  $z = (ForEach ($s In Test.List()) { $log = $log + $s })\r\n})\r\n"
+                               "If ($n == 3) { $log = $log + \"!\" }\r\n"
+                               "$w = ({ $log = $log + \"/\" })\r\n";
+    LarkwheelParser parser;
+    parser.Parse(Helper::Utf8ToWide(script));
+    parser.Run();
+    const auto first = Variables(parser);
+    EXPECT_EQ(first.at("$log"), "string abcbabcabc!/");
+    parser.Run();
+    EXPECT_EQ(Variables(parser), first);
 }
 
 } // namespace

@@ -25,11 +25,11 @@ bool WrittenByAStep(const LineProgram& program, int32_t slot) {
 }
 
 std::string OperandText(const LineProgram& program, const LineProgram::Operand& operand) {
-    if (operand.variable != nullptr) {
-        return WideToUtf8(operand.variable->GetText());
+    if (operand.isVariable) {
+        return WideToUtf8(operand.node->GetText());
     }
-    if (operand.item != nullptr) {
-        return ":" + WideToUtf8(operand.item->GetText()); // a property read in place
+    if (operand.node != nullptr) {
+        return ":" + WideToUtf8(operand.node->GetText()); // a property read in place
     }
     const Larkwheel::Value* constant = program.ValueIn(operand.slot);
     if (constant != nullptr && !WrittenByAStep(program, operand.slot)) {
@@ -140,8 +140,7 @@ std::vector<std::string> DumpBlockSteps(const Larkwheel::Parser& parser) {
     if (parser.root == nullptr || !parser.root->Is(Larkwheel::NodeKind::VerticalContainer)) {
         return lines;
     }
-    const auto* program = dynamic_cast<const BlockProgram*>(
-        static_cast<const Larkwheel::VerticalContainer*>(parser.root)->Steps());
+    const auto* program = dynamic_cast<const BlockProgram*>(parser.RootSteps());
     if (program == nullptr) {
         return lines;
     }
