@@ -36,7 +36,7 @@ std::array<FamilyModuleState, kFunctionFamilies.size()>& States() {
 // otherwise, or when the loader fails, the result is not open and `failure` names the file.
 Platform::LoadableModule OpenOwnCode(const std::string& path, std::string& failure) {
     if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
-        failure = path + " is not loaded: it " + fault;
+        failure = path + " " + fault;
         return {};
     }
     return Platform::LoadableModule::Open(path, failure);
@@ -72,7 +72,7 @@ bool OpenLibrariesOf(const std::string& path, std::vector<Platform::LoadableModu
 const FamilyBodies* OpenBodies(FamilyModuleState& state, const std::string& path, std::string& failure) {
     // The module is examined before anything is read from it.
     if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
-        failure = path + " is not loaded: it " + fault;
+        failure = path + " " + fault;
         return nullptr;
     }
     if (!OpenLibrariesOf(path, state.libraries, failure)) {

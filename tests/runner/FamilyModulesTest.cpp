@@ -137,7 +137,7 @@ TEST(FamilyModules, AMissingWrongOrForeignModuleFailsTheCallWithTheReason) {
     };
     const Case cases[] = {
         {"missing", [](const fs::path& module) { fs::remove(module); },
-         " is not loaded: it cannot be examined (No such file or directory)"},
+         " cannot be examined (No such file or directory)"},
         {"no shared object", [](const fs::path& module) { std::ofstream(module) << std::string(4096, 'x'); },
          ": invalid ELF header"},
         {"no entry point", [&](const fs::path& module) { replace(module, LARKWHEEL_PLANTED_CODE); },
@@ -146,12 +146,12 @@ TEST(FamilyModules, AMissingWrongOrForeignModuleFailsTheCallWithTheReason) {
          [](const fs::path& module) {
              fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
          },
-         " is not loaded: it may be written by group or others (mode 0757)"},
+         " may be written by group or others (mode 0757)"},
         {"in a folder others may change",
          [](const fs::path& module) {
              fs::permissions(module.parent_path(), fs::perms::others_all, fs::perm_options::add);
          },
-         " is not loaded: it lies in '"},
+         " lies in '"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -99,16 +99,14 @@ TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {
         {"a module where the user has none",
          [&] { Plant("larkwheel-xml.so"); },
          {done, RunnerTest::BoxLine("Larkwheel", "error",
-                                    failed + (shared / "larkwheel-xml.so").string() + " is not loaded: it " +
-                                        foreign)},
+                                    failed + (shared / "larkwheel-xml.so").string() + " " + foreign)},
          foreign},
         {"a link to the shipped module",
          [&] { Plant("larkwheel-xml.so", ShippedModule()); },
-         {done,
-          RunnerTest::BoxLine("Larkwheel", "error",
-                              failed + (shared / "larkwheel-xml.so").string() +
-                                  " is not loaded: it is reached through the link '" +
-                                  (shared / "larkwheel-xml.so").string() + "', which another user owns")},
+         {done, RunnerTest::BoxLine(
+                    "Larkwheel", "error",
+                    failed + (shared / "larkwheel-xml.so").string() + " is reached through the link '" +
+                        (shared / "larkwheel-xml.so").string() + "', which another user owns")},
          "(uid " + std::to_string(OtherAccount::Uid()) + ")"},
         {"the libraries of the user's own module",
          [&] {
@@ -120,7 +118,7 @@ TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {
              }
          },
          {done, RunnerTest::BoxLine("Larkwheel", "error", failed + shared.string() + "/lib")},
-         " is not loaded: it " + foreign},
+         " " + foreign},
         {"the base system's libraries, which the program and the module need",
          [&] {
              CopyOwnModule();
