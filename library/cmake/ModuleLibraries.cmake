@@ -15,7 +15,11 @@ set(base_system
     "^libpthread\\.so\\.[0-9]+$"
     "^librt\\.so\\.[0-9]+$"
     "^libstdc\\+\\+\\.so\\.[0-9]+$"
-    "^libgcc_s\\.so\\.[0-9]+$")
+    "^libgcc_s\\.so\\.[0-9]+$"
+    # The sanitizers' runtimes: a sanitizer build's programs need them themselves, like the C++
+    # runtime, so they count as that build's base system.
+    "^libasan\\.so\\.[0-9]+$"
+    "^libubsan\\.so\\.[0-9]+$")
 
 # The closure of the shared object `file` (itself not included) into `result`.
 function(needed_closure kind file result)

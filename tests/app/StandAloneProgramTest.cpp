@@ -8,6 +8,7 @@
 #include "peers/LoopbackPeers.h"
 #include "platform/LoadedLibraries.h"
 #include "platform/MessageBox.h"
+#include "platform/ProcessLimits.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
@@ -29,6 +30,17 @@ const std::set<std::string> kBaseSystem = {
     "ld-linux-x86-64.so.2", "libc.so.6",  "libm.so.6",      "libmvec.so.1",  "libdl.so.2",
     "libpthread.so.0",      "librt.so.1", "libstdc++.so.6", "libgcc_s.so.1",
 };
+
+// The sanitizers' runtimes, which every program of a sanitizer build needs: that build's base
+// system has them too.
+bool IsSanitizerRuntime(const std::string& name) {
+    return Platform::kAddressSanitizerBuild &&
+           (name.rfind("libasan.so.", 0) == 0 || name.rfind("libubsan.so.", 0) == 0);
+}
+
+bool IsBaseSystem(const std::string& name) {
+    return kBaseSystem.count(name) != 0 || IsSanitizerRuntime(name);
+}
 
 // The entries of one kind of an ELF file's dynamic section ("NEEDED", "RPATH", "RUNPATH") and its
 // program interpreter, as readelf shows them.
@@ -115,7 +127,7 @@ TEST_F(StandAloneProgram, NeedsOnlyWhatLiesBesideItAndTheBaseSystem) {
     }
     for (const auto& [file, links] : files) {
         for (const std::string& needed : links.needed) {
-            EXPECT_TRUE(beside.count(needed) || kBaseSystem.count(needed))
+            EXPECT_TRUE(beside.count(needed) || IsBaseSystem(needed))
                 << file << " needs " << needed
                 << ", which is neither beside the program nor in the base system";
         }
@@ -129,9 +141,9 @@ public:
     explicit EmptyRoot(const fs::path& root) : root_(root) {
         // The base system's libraries lie where the loader looks for them: beside the C runtime.
         const fs::path libc = Platform::LoadedLibraryPath("libc.so.6");
-        for (const std::string& library : kBaseSystem) {
-            if (fs::exists(libc.parent_path() / library)) {
-                CopyIn(libc.parent_path() / library);
+        for (const fs::directory_entry& entry : fs::directory_iterator(libc.parent_path())) {
+            if (IsBaseSystem(entry.path().filename().string())) {
+                CopyIn(entry.path());
             }
         }
         fs::create_directories(root_ / "proc");

@@ -40,8 +40,12 @@ std::set<std::string> MappedLibraries(const std::string& loaderOutput) {
     return names;
 }
 
+// The libraries the loader may look for by name: the base system's, which it finds in the system's
+// folders (and a sanitizer build's runtimes).
 bool IsBaseLibrary(const std::string& name) {
-    return name == "libc.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1" || name == "libstdc++.so.6";
+    const bool sanitizers = name.rfind("libasan.so.", 0) == 0 || name.rfind("libubsan.so.", 0) == 0;
+    return name == "libc.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1" ||
+           name == "libstdc++.so.6" || (Platform::kAddressSanitizerBuild && sanitizers);
 }
 
 TEST(FamilyModules, AScriptOfEachLoadedFamilyDoesItsWorkInAMadeProgram) {
