@@ -134,6 +134,21 @@ TEST_F(StandAloneProgram, NeedsOnlyWhatLiesBesideItAndTheBaseSystem) {
     }
 }
 
+// The programs that open the families' modules, and the modules, give the loader no folder of
+// their own to search (no run path): it finds what they need in the system's folders, and the
+// modules' libraries are opened by their full paths.
+TEST(ShippedPrograms, HaveNoRunPath) {
+    for (const char* file :
+         {"vantrell.bin", "larkwheel-job", "larkwheel", "larkwheel-email.so", "larkwheel-ftp.so",
+          "larkwheel-web.so", "larkwheel-zip.so", "larkwheel-xml.so"}) {
+        SCOPED_TRACE(file);
+        ElfLinks links = ElfLinks::Of(fs::path(LARKWHEEL_BINARY_DIR) / "bin" / file);
+        EXPECT_FALSE(links.needed.empty());
+        EXPECT_TRUE(links.rpath.empty());
+        EXPECT_TRUE(links.runpath.empty());
+    }
+}
+
 // Runs the made program in a root that holds nothing but the program's folder, the base system's
 // libraries and the loader, with or without /proc.
 class EmptyRoot {
