@@ -9,6 +9,7 @@
 #include "platform/LoadedLibraries.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessLimits.h"
+#include "support/EndWithoutProc.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
@@ -312,7 +313,9 @@ TEST_F(StandAloneProgram, CarriesOnlyWhatItsScriptUsesAndRunsInAnEmptyRootWithou
         EXPECT_EQ(beside, test.beside);
         if (test.beside.empty()) {
             EXPECT_EQ(report.text, u"EXE built successfully.");
-            EXPECT_LE(size, 5u * 1024 * 1024) << "bytes in the made program's folder";
+            if (!Platform::kAddressSanitizerBuild) { // the sanitizers' runner is four times the size
+                EXPECT_LE(size, 5u * 1024 * 1024) << "bytes in the made program's folder";
+            }
         } else {
             EXPECT_NE(
                 report.text.find(u"There are dependency DLLs required by the generated EXE,\r\nwhich were "
@@ -327,7 +330,7 @@ TEST_F(StandAloneProgram, CarriesOnlyWhatItsScriptUsesAndRunsInAnEmptyRootWithou
         const int exitCode = emptyRoot.Run(
             std::string("/") + test.what + "/made.exe",
             {"LARKWHEEL_MSGBOX_LOG=/data/boxes.log", "ASAN_OPTIONS=detect_leaks=0"}, output, false);
-        EXPECT_EQ(exitCode, 0) << TempFolder::Read(output.string());
+        ExpectCleanEndWithoutProc(exitCode, TempFolder::Read(output.string()));
         EXPECT_EQ(TempFolder::Read((root / "data/boxes.log").string()), test.boxes)
             << TempFolder::Read(output.string());
     }

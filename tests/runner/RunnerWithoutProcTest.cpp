@@ -1,6 +1,7 @@
 // A made program where /proc cannot be read (a root or mount namespace without it) finds its own
 // file all the same: its script, the modules beside it and its log.
 #include "MadeProgram.h"
+#include "support/EndWithoutProc.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
@@ -68,7 +69,7 @@ TEST(RunnerWithoutProc, FindsItsScriptAndModulesByThePathItWasStartedBy) {
                               << boxes.string() << "' DISPLAY= WAYLAND_DISPLAY=\n"
                               << test.start << "\n";
         ShellCommand run = WithoutProc::Run(script);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ExpectCleanEndWithoutProc(run.exitCode, run.output);
         EXPECT_EQ(TempFolder::Read(boxes.string()), "Made\tinformation\tfound itself\n") << run.output;
     }
 }
