@@ -1,7 +1,7 @@
 # cmake --install <build> [--prefix <prefix>]; the prefix is ~/.local unless another one is given.
 #   lib/larkwheel/                the programs with what they look for beside themselves: the
-#                                 families' modules (larkwheel-<family>.so), the runner and its
-#                                 library manifest, the help book, the samples
+#                                 families' modules (larkwheel-<family>.so), the runner, the help
+#                                 book, the samples
 #   bin/                          links to the programs a user starts
 #   share/applications/           the menu entry, share/icons/hicolor/ its icon
 #   share/mime/packages/          the file type of *.larkwheel scripts, which the menu entry opens
@@ -15,13 +15,14 @@ foreach(program IN ITEMS larkwheel larkwheel-scheduler larkwheel-job)
         install(TARGETS ${program} RUNTIME DESTINATION ${LARKWHEEL_INSTALL_APPDIR})
     endif()
 endforeach()
-# The families' modules, which the programs open from beside themselves.
+# The families' modules, which the programs open from beside themselves. Copied as they are, like
+# the runner: each carries the list of the libraries it needs behind its code, which stripping
+# would drop.
 foreach(module IN LISTS LARKWHEEL_FAMILY_MODULES)
-    install(TARGETS ${module} LIBRARY DESTINATION ${LARKWHEEL_INSTALL_APPDIR})
+    install(PROGRAMS $<TARGET_FILE:${module}> DESTINATION ${LARKWHEEL_INSTALL_APPDIR})
 endforeach()
 if(TARGET vantrell_bin)
     install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/vantrell.bin DESTINATION ${LARKWHEEL_INSTALL_APPDIR})
-    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/vantrell.libraries DESTINATION ${LARKWHEEL_INSTALL_APPDIR})
 endif()
 if(TARGET larkwheel_help)
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LarkwheelHelp.htb DESTINATION ${LARKWHEEL_INSTALL_APPDIR})

@@ -1,6 +1,7 @@
 #include "platform/ResourceFile.h"
 
 #include "platform/LastError.h"
+#include "platform/ModulePaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -213,7 +214,16 @@ std::optional<std::string> FindResource(const std::filesystem::path& path, const
 }
 
 std::optional<std::string> FindOwnResource(const ResourceId& type, const ResourceId& name) {
-    return FindResource(kOwnProgram, type, name);
+    // /proc/self/exe reaches the program file even when it was renamed or replaced since the start;
+    // without /proc, the path the program was started by.
+    if (::access(kOwnProgram, R_OK) == 0) {
+        return FindResource(kOwnProgram, type, name);
+    }
+    const std::string own = GetExecutablePath();
+    if (own.empty()) {
+        return std::nullopt;
+    }
+    return FindResource(own, type, name);
 }
 
 bool ReplaceResources(const std::filesystem::path& path, const std::vector<Resource>& resources) {

@@ -4,6 +4,7 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "library/common/FamilyModules.h"
 #include "platform/FileCopy.h"
 #include "platform/FileDelete.h"
 #include "platform/LoadedLibraries.h"
@@ -11,7 +12,6 @@
 #include "platform/ResourceFile.h"
 
 #include <algorithm>
-#include <fstream>
 
 using namespace Larkwheel::Helper;
 
@@ -20,17 +20,19 @@ namespace {
 constexpr uint16_t kScriptResourceId = 130;
 constexpr uint16_t kScriptLanguage = 1033;
 
-// The shared libraries every made program needs beside it, as the build listed them in the
-// manifest beside the runner: file name -> where the build found it.
-std::map<std::u16string, std::string> RunnerLibraries(const std::u16string& appFolder) {
-    std::map<std::u16string, std::string> libraries;
-    std::ifstream manifest(WideToUtf8(appFolder + u"vantrell.libraries"));
-    for (std::string path; std::getline(manifest, path);) {
-        if (!path.empty()) {
-            libraries[Utf8ToWide(path.substr(path.rfind('/') + 1))] = path;
+// The files a made program needs beside it: those the script's functions declare (a family's module,
+// the libraries of a call) and, for each module among them, the libraries the module lists: file
+// name -> where the build found it ("" when only the name is known).
+std::map<std::u16string, std::string> FilesBesideProgram(const std::set<std::u16string>& declared,
+                                                         const std::u16string& appFolder) {
+    std::map<std::u16string, std::string> files;
+    for (const std::u16string& name : declared) {
+        files.emplace(name, std::string());
+        for (const std::string& library : Larkwheel::Library::ModuleLibraries(WideToUtf8(appFolder + name))) {
+            files[Utf8ToWide(library.substr(library.rfind('/') + 1))] = library;
         }
     }
-    return libraries;
+    return files;
 }
 
 // The application folder first, then where the build found the library, then where the running
@@ -102,12 +104,8 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
         Platform::DeleteFile(WideToUtf8(exePath));
         return {u"Failed to make an EXE.", Platform::MB_ICONERROR};
     }
-    std::map<std::u16string, std::string> needed = RunnerLibraries(appFolder);
-    for (const std::u16string& library : libraries) {
-        needed.emplace(library, std::string());
-    }
     std::map<std::u16string, bool> copies;
-    for (const auto& [name, buildPath] : needed) {
+    for (const auto& [name, buildPath] : FilesBesideProgram(libraries, appFolder)) {
         copies[name] = CopyLibrary(LibrarySource(appFolder, name, buildPath), name, destFolder);
     }
     return BuildMakeExeReport(copies);

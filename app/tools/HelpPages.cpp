@@ -124,7 +124,7 @@ std::string FunctionPage(const FunctionTemplate& function, const HelpTopics::Fun
     std::vector<std::u16string> libraries = function.GetDependencyDlls();
     if (!libraries.empty()) {
         page << "<p>A program made with \"Make an EXE\" from a script that calls this function needs these "
-                "libraries beside it, which Make an EXE copies:";
+                "files beside it, and the libraries they need; Make an EXE copies them all:";
         for (const std::u16string& library : libraries) {
             page << " <code>" << Html(library) << "</code>";
         }

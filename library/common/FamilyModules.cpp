@@ -2,12 +2,17 @@
 
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
+#include "platform/ForeignCode.h"
 #include "platform/LoadableModule.h"
+#include "platform/ResourceFile.h"
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace Larkwheel::Library {
 
@@ -16,6 +21,7 @@ namespace {
 // What became of one family's module: opened once, by whichever thread first needs it.
 struct FamilyModuleState {
     std::once_flag opening;
+    std::vector<Platform::LoadableModule> libraries;
     Platform::LoadableModule module;
     const FamilyBodies* bodies = nullptr;
     std::string failure;
@@ -26,9 +32,53 @@ std::array<FamilyModuleState, kFunctionFamilies.size()>& States() {
     return states;
 }
 
+// Opens the file of code at `path` once nothing but this user and root could have put it there;
+// otherwise, or when the loader fails, the result is not open and `failure` names the file.
+Platform::LoadableModule OpenOwnCode(const std::string& path, std::string& failure) {
+    if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
+        failure = path + " " + fault;
+        return {};
+    }
+    return Platform::LoadableModule::Open(path, failure);
+}
+
+// Opens the libraries the module at `path` needs, least dependent first, each by its full path: the
+// copy beside the module (a made program's), else the file where the build found it. Each is then
+// found by the loader among the loaded ones when the next library or the module names it, so that
+// the loader never looks for it by name in a folder. A library in neither place is left to the
+// loader, which looks for it in the system's folders alone (nothing the programs load has a run
+// path). False with `failure` set when one of them cannot be opened.
+bool OpenLibrariesOf(const std::string& path, std::vector<Platform::LoadableModule>& libraries,
+                     std::string& failure) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (const std::string& buildPath : ModuleLibraries(path)) {
+        std::error_code error;
+        std::string library = (folder / std::filesystem::path(buildPath).filename()).string();
+        if (!std::filesystem::exists(std::filesystem::symlink_status(library, error))) {
+            library = buildPath;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(library, error))) {
+                continue;
+            }
+        }
+        libraries.push_back(OpenOwnCode(library, failure));
+        if (!libraries.back().IsOpen()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The entry point's table, or null with `failure` set (naming the file).
-const FamilyBodies* OpenBodies(Platform::LoadableModule& module, const std::string& path,
-                               std::string& failure) {
+const FamilyBodies* OpenBodies(FamilyModuleState& state, const std::string& path, std::string& failure) {
+    // The module is examined before anything is read from it.
+    if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
+        failure = path + " " + fault;
+        return nullptr;
+    }
+    if (!OpenLibrariesOf(path, state.libraries, failure)) {
+        return nullptr;
+    }
+    Platform::LoadableModule& module = state.module;
     module = Platform::LoadableModule::Open(path, failure);
     if (!module.IsOpen()) {
         return nullptr;
@@ -57,7 +107,7 @@ void Open(FunctionFamily family, FamilyModuleState& state) {
         return;
     }
     // The loader's messages name the file.
-    state.bodies = OpenBodies(state.module, path, state.failure);
+    state.bodies = OpenBodies(state, path, state.failure);
 }
 
 FamilyModuleState& LoadedState(FunctionFamily family) {
@@ -83,6 +133,19 @@ const char* FamilyModuleFileName(FunctionFamily family) {
     default:
         return nullptr;
     }
+}
+
+std::vector<std::string> ModuleLibraries(const std::string& modulePath) {
+    std::vector<std::string> libraries;
+    std::optional<std::string> list =
+        Platform::FindResource(modulePath, Platform::ResourceId(kModuleLibrariesType), kModuleLibrariesName);
+    std::istringstream lines(list.value_or(std::string()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            libraries.push_back(line);
+        }
+    }
+    return libraries;
 }
 
 void LoadFamilyModule(FunctionFamily family) {

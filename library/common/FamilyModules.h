@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 // The seam between the program and the modules that hold the bodies of the families needing large
 // libraries (network, TLS, crypto, archives, XML). The program registers those families' functions
@@ -44,6 +46,15 @@ using FamilyModuleEntry = const FamilyBodies* (*)();
 // for a family whose bodies are linked into the program.
 const char* FamilyModuleFileName(FunctionFamily family);
 
+// A module carries the list of the shared libraries it needs beyond the base system (the C and C++
+// runtimes and the loader), which the build wrote into it as a resource of this type and name: one
+// full path a line, as the build found the library, least dependent first.
+inline constexpr const char16_t* kModuleLibrariesType = u"LIBRARIES";
+inline constexpr uint16_t kModuleLibrariesName = 1;
+
+// That list of the module file at `modulePath`; empty when it carries none.
+std::vector<std::string> ModuleLibraries(const std::string& modulePath);
+
 // Opens the family's module unless it is open already or failed before. Never throws: a failure is
 // remembered and reported by the calls that need the module.
 void LoadFamilyModule(FunctionFamily family);
@@ -59,6 +70,12 @@ class ModuleFunction : public LibraryFunction<Self> {
 public:
     void Execute() final { RunFamilyBody(family, typeid(Self).name(), *this); }
     void PrepareToRun() const final { LoadFamilyModule(family); }
+    // A made program needs the family's module beside it (and with it the libraries the module
+    // needs, which "Make an EXE" finds listed in the module).
+    std::vector<std::u16string> GetDependencyDlls() const override {
+        const char* module = FamilyModuleFileName(family);
+        return {std::u16string(module, module + std::char_traits<char>::length(module))};
+    }
 };
 
 // How a module runs a body: as it is (a family over no POCO, whose module then needs none of POCO's

@@ -35,7 +35,10 @@ void RegisterProperties() {
 // Part of the registration (Make an EXE and the help read it), not of the body in the module.
 std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
     const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
-    return {u"libcrypto.so." + version, u"libssl.so." + version};
+    std::vector<std::u16string> libraries = EmailFunction::GetDependencyDlls();
+    libraries.push_back(u"libcrypto.so." + version);
+    libraries.push_back(u"libssl.so." + version);
+    return libraries;
 }
 
 void InstallEmailFamily() {

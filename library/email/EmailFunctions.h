@@ -43,7 +43,8 @@ public:
         return {u"MailHost", u"Port", u"SecureConnectionType", u"[UserName]", u"[Password]"};
     }
     int32_t GetRequiredParameterCount() const override { return 3; }
-    // The TLS library's shared libraries, which a stand-alone executable carries beside itself.
+    // The family's module and the TLS library's shared libraries, which a stand-alone executable
+    // carries beside itself.
     std::vector<std::u16string> GetDependencyDlls() const override;
 };
 

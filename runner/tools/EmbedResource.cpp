@@ -3,7 +3,8 @@
 //   larkwheel-embed <program> <output> <type> <name> <language> <data file>
 //
 // Type and name are numbers when they consist of digits only, texts otherwise. The build uses
-// it to give vantrell.bin its placeholder script, through the same code as "Make an EXE".
+// it to give vantrell.bin its placeholder script, through the same code as "Make an EXE", and each
+// family module the list of the libraries it needs (program and output then being the same file).
 #include "platform/LastError.h"
 #include "platform/ResourceFile.h"
 
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
     std::string data(std::istreambuf_iterator<char>(dataFile), {});
 
     std::error_code error;
-    std::filesystem::copy_file(program, output, std::filesystem::copy_options::overwrite_existing, error);
+    // The same file for both: its resources are replaced in place (a module's library list).
+    if (!std::filesystem::equivalent(program, output, error)) {
+        std::filesystem::copy_file(program, output, std::filesystem::copy_options::overwrite_existing, error);
+    }
     if (error) {
         return Fail("cannot copy " + program.string() + " to " + output.string() + ": " + error.message());
     }

@@ -225,12 +225,8 @@ TEST_F(Editor, MakeAnExeWritesTheEditorsTextIntoACopyOfTheRunner) {
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_EQ(fileRequests[0].initialName, FromWx(view->GetDocument()->GetTitle())); // untitled: no extension
     EXPECT_EQ(fileRequests[0].defaultExtension, u"") << "the name typed is kept as it is";
-    // The libraries the runner needs went beside the program (StandAloneProgramTest checks which).
-    EXPECT_EQ(
-        LastBox().text.rfind(u"EXE built successfully.\r\n\r\nThere are dependency DLLs required by the "
-                             u"generated EXE,\r\nwhich were copied to the destination folder.",
-                             0),
-        0u);
+    // The script calls no family that lives in a module: nothing goes beside the program.
+    EXPECT_EQ(LastBox().text, u"EXE built successfully.");
     EXPECT_EQ(LastBox().icon, Platform::MessageBoxIcon::Information);
     std::optional<std::string> script =
         Platform::FindResource(exe, Platform::ResourceId(u"LARKWHEEL"), Platform::ResourceId(130));

@@ -264,12 +264,16 @@ TEST_F(HelpBook, TheLanguagePageNamesEveryOperatorWithItsPriority) {
     EXPECT_EQ(named, operators);
 }
 
-// A program made from the shipped runner with the script in it by Make an EXE itself, so that the
-// family modules the runner loads on first use lie beside it.
+// A program made from the shipped runner with the script in it by Make an EXE itself, as the Tools
+// menu makes it, so that the modules of the families the script calls lie beside it.
 std::string MadeProgram(const TempFolder& folder, const std::string& script) {
     std::string program = folder / "sample";
     const std::u16string appFolder = Utf8ToWide((fs::path(LARKWHEEL_BINARY_DIR) / "bin").string() + "/");
-    MakeExeReport report = MakeExecutable(Utf8ToWide(script), {}, appFolder, Utf8ToWide(program));
+    InstallScriptLibrary();
+    Larkwheel::LarkwheelParser parser;
+    parser.Parse(Utf8ToWide(script));
+    MakeExeReport report =
+        MakeExecutable(Utf8ToWide(script), parser.GetDependencyDlls(), appFolder, Utf8ToWide(program));
     EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << WideToUtf8(report.text);
     return program;
 }

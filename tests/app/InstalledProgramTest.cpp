@@ -51,7 +51,7 @@ TEST_F(InstalledProgram, HasItsFilesBesideItAndAValidMenuEntry) {
     EXPECT_EQ(fs::canonical(prefix / "bin/larkwheel"), fs::canonical(appFolder / "larkwheel"));
     EXPECT_EQ(fs::canonical(prefix / "bin/larkwheel-scheduler"),
               fs::canonical(appFolder / "larkwheel-scheduler"));
-    for (const char* file : {"vantrell.bin", "vantrell.libraries", "LarkwheelHelp.htb", "larkwheel-job",
+    for (const char* file : {"vantrell.bin", "larkwheel-xml.so", "LarkwheelHelp.htb", "larkwheel-job",
                              "Samples/LarkwheelFiles/HelloWorld.larkwheel"}) {
         EXPECT_TRUE(fs::exists(appFolder / file)) << file;
     }
@@ -85,10 +85,11 @@ TEST_F(InstalledProgram, HasItsFilesBesideItAndAValidMenuEntry) {
 }
 
 // The program's application folder is the folder of its resolved executable, so a program made
-// by the installed Larkwheel comes from the installed runner and its manifest.
+// by the installed Larkwheel comes from the installed runner and modules.
 TEST_F(InstalledProgram, MakesProgramsThatRun) {
     InstallScriptLibrary();
-    const std::u16string script = u"MessageBox.ShowInfo(\"made from the installation\", \"Installed\")";
+    const std::u16string script = u"$document = Xml.CreateXmlDocument()\r\n"
+                                  u"MessageBox.ShowInfo(\"made from the installation\", \"Installed\")";
     Larkwheel::LarkwheelParser parser;
     parser.Parse(script);
     const fs::path exe = folder.Path() / "out/made.exe";
@@ -96,8 +97,10 @@ TEST_F(InstalledProgram, MakesProgramsThatRun) {
     MakeExeReport report = MakeExecutable(script, parser.GetDependencyDlls(),
                                           Utf8ToWide(appFolder.string() + "/"), Utf8ToWide(exe.string()));
     EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << WideToUtf8(report.text);
-    EXPECT_NE(report.text.find(u"File 'libPocoFoundation.so.80' copied"), std::u16string::npos)
+    EXPECT_NE(report.text.find(u"File 'larkwheel-xml.so' copied"), std::u16string::npos)
         << WideToUtf8(report.text);
+    // The installed module still carries the list of the libraries it needs.
+    EXPECT_NE(report.text.find(u"File 'libicuuc.so."), std::u16string::npos) << WideToUtf8(report.text);
 
     ProgramRun run = ProgramRun::Of(exe.string());
     EXPECT_EQ(run.exitCode, 0);

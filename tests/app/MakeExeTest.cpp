@@ -9,6 +9,7 @@
 #include "platform/ResourceFile.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -84,7 +85,13 @@ protected:
     MakeExe() {
         InstallScriptLibrary();
         fs::create_directories(folder.Path() / "app");
-        fs::copy_file(LARKWHEEL_BINARY_DIR "/bin/vantrell.bin", folder.Path() / "app/vantrell.bin");
+        for (const fs::directory_entry& entry : fs::directory_iterator(LARKWHEEL_BINARY_DIR "/bin")) {
+            const std::string name = entry.path().filename().string();
+            if (name == "vantrell.bin" ||
+                (name.rfind("larkwheel-", 0) == 0 && entry.path().extension() == ".so")) {
+                fs::copy_file(entry.path(), folder.Path() / "app" / name);
+            }
+        }
         fs::create_directories(folder.Path() / "out");
     }
 
@@ -113,16 +120,69 @@ TEST_F(MakeExe, TheProgramCarriesExactlyTheScriptAndRunsIt) {
     EXPECT_EQ(resources->front().language, 1033);
     EXPECT_EQ(resources->front().data, Larkwheel::Helper::WideToUtf8(script) + std::string(1, '\0'));
 
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "out"), fs::directory_iterator()), 1)
+        << "nothing beside the program";
+
     ProgramRun run = ProgramRun::Of(exe);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.boxes, (std::vector<std::string>{"Made\tinformation\tGrüße aus dem Bericht €"}));
+}
+
+// Beside the program go the modules of the families its script calls, each with the libraries it
+// needs, and nothing of the other families; the report names each file.
+TEST_F(MakeExe, CarriesTheModulesOfTheFamiliesItsScriptCallsWithTheirLibraries) {
+    // Files by name up to ".so". Which of POCO's libraries a module needs depends on how the build
+    // linked it (the sanitizer build names more), so only the first cases are exact.
+    const std::set<std::string> networkFamilies = {"larkwheel-email", "larkwheel-ftp", "larkwheel-web",
+                                                   "libPocoNet",      "libPocoNetSSL", "libssl",
+                                                   "libcrypto"};
+    struct Case {
+        std::u16string script;
+        std::set<std::string> files;
+        bool exact;
+    } cases[] = {
+        {u"$a = String.Trim(\" a \")\r\n$b = File.Exists(\"/x\")", {}, true},
+        {u"$doc = Xml.CreateXmlDocument()", {"larkwheel-xml", "libicudata", "libicuuc"}, true},
+        {u"If (1 == 2) {\r\n$z = Zip.CompressSingleFile(\"a\", \"b.zip\")\r\n}\r\n$doc = "
+         u"Xml.CreateXmlDocument()",
+         {"larkwheel-xml", "libicudata", "libicuuc", "larkwheel-zip", "libPocoZip", "libPocoFoundation"},
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Larkwheel::Helper::WideToUtf8(test.script));
+        fs::remove_all(folder.Path() / "out");
+        fs::create_directories(folder.Path() / "out");
+        MakeExeReport report =
+            MakeExecutable(test.script, LibrariesOf(test.script), appFolder, Utf8ToWide(exe));
+        EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << Larkwheel::Helper::WideToUtf8(report.text);
+        std::set<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() != exe) {
+                files.insert(name.substr(0, name.find(".so")));
+                EXPECT_NE(report.text.find(Utf8ToWide("\r\nFile '" + name + "' copied")),
+                          std::u16string::npos)
+                    << name;
+                EXPECT_EQ(networkFamilies.count(name.substr(0, name.find(".so"))), 0u) << name;
+            }
+        }
+        if (test.exact) {
+            EXPECT_EQ(files, test.files);
+        } else {
+            EXPECT_TRUE(std::includes(files.begin(), files.end(), test.files.begin(), test.files.end()));
+        }
+        if (files.empty()) {
+            EXPECT_EQ(report.text, u"EXE built successfully.");
+        }
+    }
 }
 
 TEST_F(MakeExe, TheLibrariesOfASecureMailScriptGoBesideTheProgram) {
     const std::u16string script =
         u"$smtp = Email.CreateSecureSmtpClient(\"mail.example.org\", 465, SECURE_SSL)";
     std::set<std::u16string> libraries = LibrariesOf(script);
-    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(libraries,
+              (std::set<std::u16string>{u"larkwheel-email.so", u"libcrypto.so.3", u"libssl.so.3"}));
     MakeExeReport report = MakeExecutable(script, libraries, appFolder, Utf8ToWide(exe));
     EXPECT_EQ(report.icon, Platform::MB_ICONINFORMATION) << Larkwheel::Helper::WideToUtf8(report.text);
     for (const std::u16string& library : libraries) {

@@ -181,9 +181,11 @@ TEST_F(EmailFunctionsTest, RegistersItsFunctionsAndTheMessageProperties) {
     EXPECT_EQ((std::vector<std::u16string>{u"CreateEmailMessage", u"CreateSecureSmtpClient",
                                            u"CreateSmtpClient", u"DestroySmtpClient", u"SendEmail"}),
               names);
-    EXPECT_EQ((std::vector<std::u16string>{u"libcrypto.so.3", u"libssl.so.3"}),
+    // The family's module goes beside a made program; the secure client names the TLS libraries too.
+    EXPECT_EQ((std::vector<std::u16string>{u"larkwheel-email.so", u"libcrypto.so.3", u"libssl.so.3"}),
               FunctionRegistry::Instance().Find(u"Email", u"CreateSecureSmtpClient")->GetDependencyDlls());
-    EXPECT_TRUE(FunctionRegistry::Instance().Find(u"Email", u"SendEmail")->GetDependencyDlls().empty());
+    EXPECT_EQ(std::vector<std::u16string>{u"larkwheel-email.so"},
+              FunctionRegistry::Instance().Find(u"Email", u"SendEmail")->GetDependencyDlls());
     EXPECT_EQ(u"handle:Email:SmtpClient = Email.CreateSmtpClient(MailHost As string, [Port] As numeric, "
               u"[UserName] As string, [Password] As string)",
               FunctionRegistry::Instance().Find(u"Email", u"CreateSmtpClient")->DescribeSignature());

@@ -43,7 +43,8 @@ TEST_F(EmailScriptTest, AScriptSendsAMessageOverStartTls) {
                  u"$sent = Email.SendEmail($message, $client)\n"
                  u"Email.DestroySmtpClient($client)\n"
                  u"$again = Email.SendEmail($message, $client)\n");
-    EXPECT_EQ((std::set<std::u16string>{u"libcrypto.so.3", u"libssl.so.3"}), parser.GetDependencyDlls());
+    EXPECT_EQ((std::set<std::u16string>{u"larkwheel-email.so", u"libcrypto.so.3", u"libssl.so.3"}),
+              parser.GetDependencyDlls());
     parser.Run();
 
     EXPECT_EQ(u"bool true", VariableText(parser, u"$sent"));

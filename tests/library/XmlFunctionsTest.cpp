@@ -102,7 +102,7 @@ TEST_F(XmlFunctions, RegistersTheFifteenFunctionsWithTheirSignatures) {
         EXPECT_EQ(function->DescribeSignature(), signature);
         EXPECT_EQ(function->GetKey(), name);
         EXPECT_EQ(function->GetRequiredParameterCount(), -1);
-        EXPECT_TRUE(function->GetDependencyDlls().empty());
+        EXPECT_EQ(function->GetDependencyDlls(), std::vector<std::u16string>{u"larkwheel-xml.so"});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "peers/FamilyScripts.h"
 #include "platform/ProcessLimits.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,35 @@ using RunnerTest::MadeProgram;
 
 namespace {
 
+// The shared libraries the loader mapped, as it looked them up (LD_DEBUG=files): a full path for
+// those opened by path, a bare name for those it searched for.
+std::set<std::string> LookedUpLibraries(const std::string& loaderOutput) {
+    std::set<std::string> names;
+    const std::regex mapped("file=([^ ]+) \\[0\\];");
+    for (std::sregex_iterator match(loaderOutput.begin(), loaderOutput.end(), mapped), end; match != end;
+         ++match) {
+        names.insert((*match)[1].str());
+    }
+    return names;
+}
+
+// The same by file name.
+std::set<std::string> MappedLibraries(const std::string& loaderOutput) {
+    std::set<std::string> names;
+    for (const std::string& file : LookedUpLibraries(loaderOutput)) {
+        names.insert(fs::path(file).filename().string());
+    }
+    return names;
+}
+
+// The libraries the loader may look for by name: the base system's, which it finds in the system's
+// folders (and a sanitizer build's runtimes).
+bool IsBaseLibrary(const std::string& name) {
+    const bool sanitizers = name.rfind("libasan.so.", 0) == 0 || name.rfind("libubsan.so.", 0) == 0;
+    return name == "libc.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1" ||
+           name == "libstdc++.so.6" || (Platform::kAddressSanitizerBuild && sanitizers);
+}
+
 TEST(FamilyModules, AScriptOfEachLoadedFamilyDoesItsWorkInAMadeProgram) {
     Larkwheel::Testing::FamilyScripts families;
     for (const Larkwheel::Testing::FamilyScript& family : families.Scripts()) {
@@ -31,7 +61,9 @@ TEST(FamilyModules, AScriptOfEachLoadedFamilyDoesItsWorkInAMadeProgram) {
 }
 
 // A made program maps the module of a family, and the libraries that module needs, only when its
-// script calls into the family: the check opens it, before any line runs.
+// script calls into the family: the check opens it, before any line runs. It opens each of them by
+// its full path: the loader searches by name only for the base system's libraries, which no made
+// program looks for in its own folder.
 TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
     struct Case {
         const char16_t* script;
@@ -59,29 +91,24 @@ TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
         MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "files"}});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.boxes.empty());
+        const std::set<std::string> lookedUp = LookedUpLibraries(run.errorOutput);
         for (const std::string& file : test.mapped) {
-            EXPECT_NE(run.errorOutput.find(
-                          "file=" +
-                          (file.rfind("larkwheel-", 0) == 0 ? program.Folder().string() + "/" : "") + file),
-                      std::string::npos)
-                << file;
+            EXPECT_TRUE(std::any_of(lookedUp.begin(), lookedUp.end(), [&](const std::string& path) {
+                return path.find("/" + file) != std::string::npos;
+            })) << file;
+        }
+        if (!test.mapped.empty()) {
+            EXPECT_EQ(lookedUp.count(program.Folder().string() + "/" + test.mapped.front()), 1u)
+                << "the module beside the program";
+        }
+        for (const std::string& file : lookedUp) {
+            EXPECT_TRUE(file.front() == '/' || IsBaseLibrary(file)) << file << " was looked for by name";
         }
         for (const std::string& file : test.notMapped) {
             EXPECT_EQ(run.errorOutput.find("/" + file), std::string::npos) << file;
             EXPECT_EQ(run.errorOutput.find("file=" + file), std::string::npos) << file;
         }
     }
-}
-
-// The shared libraries the loader mapped, by the names it looked them up by (LD_DEBUG=files).
-std::set<std::string> MappedLibraries(const std::string& loaderOutput) {
-    std::set<std::string> names;
-    const std::regex mapped("file=([^ ]+) \\[0\\];");
-    for (std::sregex_iterator match(loaderOutput.begin(), loaderOutput.end(), mapped), end; match != end;
-         ++match) {
-        names.insert(fs::path((*match)[1].str()).filename().string());
-    }
-    return names;
 }
 
 // A script that calls no module starts a made program that maps the C library, the math library and
@@ -94,45 +121,48 @@ TEST(FamilyModules, AMadeProgramWhoseScriptCallsNoModuleMapsOnlyTheBaseLibraries
     const std::set<std::string> mapped = MappedLibraries(run.errorOutput);
     EXPECT_EQ(mapped.count("libc.so.6"), 1u) << run.errorOutput;
     for (const std::string& name : mapped) {
-        const bool base = name == "libc.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1";
+        const bool base = IsBaseLibrary(name) && name != "libstdc++.so.6";
         const bool sanitizers = name.rfind("libstdc++", 0) == 0 || name.rfind("libasan", 0) == 0 ||
                                 name.rfind("libubsan", 0) == 0;
         EXPECT_TRUE(base || (Platform::kAddressSanitizerBuild && sanitizers)) << name;
     }
 }
 
-// The module beside a made program is missing or is not the family's: the call fails with the
-// reason, as the loader gives it, and the program ends normally.
-TEST(FamilyModules, AMissingOrWrongModuleFailsTheCallWithTheReason) {
-    // A shared library of the system, which has no entry point of a module.
-    fs::path systemLibrary;
-    for (const fs::path& library : RunnerTest::RunnerManifest()) {
-        if (library.filename().string().rfind("larkwheel-", 0) != 0) {
-            systemLibrary = library;
-        }
-    }
-    ASSERT_FALSE(systemLibrary.empty());
+// The module beside a made program is missing, is not the family's or could have been changed by
+// another account: the call fails with the reason, naming the file, and the program ends normally.
+TEST(FamilyModules, AMissingWrongOrForeignModuleFailsTheCallWithTheReason) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& module)> damage;
-        std::string reason; // after "<module path>: "
+        std::string reason; // after "<module path>"
+    };
+    const auto replace = [](const fs::path& module, const fs::path& with) {
+        fs::copy_file(with, module, fs::copy_options::overwrite_existing);
     };
     const Case cases[] = {
         {"missing", [](const fs::path& module) { fs::remove(module); },
-         "cannot open shared object file: No such file or directory"},
+         " cannot be examined (No such file or directory)"},
         {"no shared object", [](const fs::path& module) { std::ofstream(module) << std::string(4096, 'x'); },
-         "invalid ELF header"},
-        {"no entry point",
-         [&](const fs::path& module) {
-             fs::copy_file(systemLibrary, module, fs::copy_options::overwrite_existing);
+         ": invalid ELF header"},
+        {"no entry point", [&](const fs::path& module) { replace(module, LARKWHEEL_PLANTED_CODE); },
+         ": undefined symbol: LarkwheelFamilyBodies"},
+        {"writable by others",
+         [](const fs::path& module) {
+             fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
          },
-         "undefined symbol: LarkwheelFamilyBodies"},
+         " may be written by group or others (mode 0757)"},
+        {"in a folder others may change",
+         [](const fs::path& module) {
+             fs::permissions(module.parent_path(), fs::perms::others_all, fs::perm_options::add);
+         },
+         " lies in '"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         MadeProgram program =
             MadeProgram::WithScript(u"$packed = Zip.CompressSingleFile(\"a\", \"b.zip\")\r\n");
         const fs::path module = program.Folder() / "larkwheel-zip.so";
+        fs::permissions(module, fs::perms(0755));
         test.damage(module);
         MadeProgram::Run run = program.Start();
         EXPECT_EQ(run.exitCode, 0);
@@ -141,9 +171,8 @@ TEST(FamilyModules, AMissingOrWrongModuleFailsTheCallWithTheReason) {
             BoxLine("Larkwheel", "error",
                     "Zip.CompressSingleFile: the module of the Zip functions could not be "
                     "loaded: " +
-                        module.string() + ": ");
+                        module.string() + test.reason);
         EXPECT_EQ(run.boxes[0].rfind(expected, 0), 0u) << run.boxes[0];
-        EXPECT_NE(run.boxes[0].find(test.reason), std::string::npos) << run.boxes[0];
     }
 }
 

@@ -31,24 +31,24 @@ fs::path ShippedRunner() {
     return fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "vantrell.bin";
 }
 
-std::vector<fs::path> RunnerManifest() {
-    std::vector<fs::path> libraries;
-    for (const std::string& line : ReadLines(ShippedRunner().parent_path() / "vantrell.libraries")) {
-        libraries.emplace_back(line);
+std::vector<fs::path> FamilyModules() {
+    std::vector<fs::path> modules;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ShippedRunner().parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("larkwheel-", 0) == 0 && entry.path().extension() == ".so") {
+            modules.push_back(entry.path());
+        }
     }
-    return libraries;
+    return modules;
 }
 
 MadeProgram::MadeProgram(const std::string& name) : root_(Poco::TemporaryFile::tempName()) {
     fs::create_directories(root_ / "out");
     path_ = root_ / "out" / name;
     fs::copy_file(ShippedRunner(), path_);
-    // The modules the build made beside the runner; the other libraries of the manifest are the
-    // system's, where the made program finds them too.
-    for (const fs::path& library : RunnerManifest()) {
-        if (library.parent_path() == ShippedRunner().parent_path()) {
-            fs::copy_file(library, Folder() / library.filename());
-        }
+    // The libraries the modules need are the system's, where the programs find them too.
+    for (const fs::path& module : FamilyModules()) {
+        fs::copy_file(module, Folder() / module.filename());
     }
 }
 

@@ -13,8 +13,8 @@ namespace RunnerTest {
 // The runner as the build ships it.
 std::filesystem::path ShippedRunner();
 
-// The libraries "Make an EXE" copies beside a made program, as the runner's manifest lists them.
-std::vector<std::filesystem::path> RunnerManifest();
+// The families' modules the build made beside the runner.
+std::vector<std::filesystem::path> FamilyModules();
 
 // A stand-alone program made from the shipped runner as "Make an EXE" makes one: the runner
 // copied into a folder of its own under a new name with the family modules beside it, its

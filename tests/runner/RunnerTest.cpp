@@ -198,17 +198,17 @@ TEST(Runner, ScriptMessageBoxesComeInAdditionToTheReport) {
     EXPECT_EQ(ReadBytes(program.Folder() / "answer.txt"), "yes"); // the default button
 }
 
-// A made program is copied to other computers with the shared libraries it needs beside it: the
-// loader must look there first, also for the libraries' own dependencies, and the libraries
-// linked in statically must not be needed at all.
-TEST(Runner, LooksForSharedLibrariesBesideItselfFirst) {
+// A made program may lie in a folder others can write to: the loader looks for the few shared
+// libraries it needs (the C and math libraries, the compiler's support library) in the system's
+// folders alone, never beside the program, and the libraries linked in statically are not needed.
+TEST(Runner, LooksForSharedLibrariesOnlyInTheSystemsFolders) {
     MadeProgram program = MadeProgram::CopyOfShipped();
     MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "libs"}});
     EXPECT_EQ(run.exitCode, 0);
     const std::string& trace = run.errorOutput;
-    // The math library is the one shared library every made program needs besides the C library.
-    EXPECT_NE(trace.find("trying file=" + (program.Folder() / "libm.so.6").string()), std::string::npos)
-        << trace;
+    EXPECT_NE(trace.find("find library=libm.so.6"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("trying file=" + program.Folder().string() + "/"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("search path="), std::string::npos) << trace;
     EXPECT_EQ(trace.find("libxerces-c"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("libb64"), std::string::npos) << trace;
 }

@@ -81,7 +81,8 @@ TEST_F(FamilyModulesJob, WithoutTheModuleTheCallFailsWithTheReasonAndOtherScript
     EXPECT_EQ(
         ended["Packs"].description.rfind("Zip.CompressSingleFile: the module of the Zip functions could not "
                                          "be loaded: " +
-                                             (alone / "larkwheel-zip.so").string() + ": ",
+                                             (alone / "larkwheel-zip.so").string() +
+                                             " cannot be examined (No such file or directory)",
                                          0),
         0u)
         << ended["Packs"].description;

@@ -1,0 +1,151 @@
+// A made program in a folder others may write to, such as the system's temporary folder: a second
+// account plants code beside it, in the place of a family's module, of a library a module needs or
+// of a library of the base system. None of it runs as the program's user.
+#include "MadeProgram.h"
+#include "platform/ResourceFile.h"
+#include "support/OtherAccount.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlantedCode : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        fs::create_directories(shared);
+        fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+        fs::copy_file(RunnerTest::ShippedRunner(), program);
+        const std::string script = "$document = Xml.CreateXmlDocument()\r\n"
+                                   "MessageBox.ShowInfo(\"done\", \"Report\")\r\n";
+        ASSERT_TRUE(Platform::ReplaceResources(
+            program, {Platform::Resource{u"LARKWHEEL", 130, 1033, script + std::string(1, '\0')}}));
+    }
+
+    // The user's own copy of the Xml family's module beside the program.
+    void CopyOwnModule() { fs::copy_file(ShippedModule(), shared / "larkwheel-xml.so"); }
+
+    static fs::path ShippedModule() { return RunnerTest::ShippedRunner().parent_path() / "larkwheel-xml.so"; }
+
+    // The other account puts the planted code under that name beside the program (or a link to
+    // `linkTarget`).
+    void Plant(const std::string& name, const fs::path& linkTarget = {}) {
+        const fs::path place = shared / name;
+        const int planted = OtherAccount::Run([&] {
+            std::error_code error;
+            if (linkTarget.empty()) {
+                fs::copy_file(LARKWHEEL_PLANTED_CODE, place, error);
+            } else {
+                fs::create_symlink(linkTarget, place, error);
+            }
+            return error ? 1 : 0;
+        });
+        ASSERT_EQ(planted, 0) << "the other account could not plant " << place;
+    }
+
+    // The names of the libraries the Xml family's module lists.
+    static std::vector<std::string> XmlModuleLibraries() {
+        std::vector<std::string> names;
+        std::istringstream list(
+            Platform::FindResource(ShippedModule(), u"LIBRARIES", 1).value_or(std::string()));
+        for (std::string line; std::getline(list, line);) {
+            names.push_back(fs::path(line).filename().string());
+        }
+        return names;
+    }
+
+    // Runs the program as the user; answers its message boxes.
+    std::vector<std::string> RunProgram() {
+        const fs::path boxLog = folder.Path() / "boxes.txt";
+        fs::remove(boxLog);
+        RunnerTest::ProcessResult result = RunnerTest::RunProcess(program.string(), {},
+                                                                  {{"LARKWHEEL_MSGBOX_LOG", boxLog.string()},
+                                                                   {"LARKWHEEL_PLANTED_MARK", mark.string()},
+                                                                   {"DISPLAY", ""},
+                                                                   {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        std::vector<std::string> boxes;
+        std::istringstream lines(TempFolder::Read(boxLog.string()));
+        for (std::string line; std::getline(lines, line);) {
+            boxes.push_back(line);
+        }
+        return boxes;
+    }
+
+    TempFolder folder;
+    fs::path shared = folder.Path() / "shared";
+    fs::path program = shared / "report";
+    fs::path mark = folder.Path() / "ran.txt";
+};
+
+TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {
+    const std::string foreign = "belongs to another user (uid " + std::to_string(OtherAccount::Uid()) + ")";
+    const std::string done = RunnerTest::BoxLine("Report", "information", "done");
+    const std::string failed = "Xml.CreateXmlDocument: the module of the Xml functions could not be loaded: ";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> boxes; // each the start of the box's line
+        std::string reason;             // in the last box
+    };
+    const Case cases[] = {
+        {"a module where the user has none",
+         [&] { Plant("larkwheel-xml.so"); },
+         {done, RunnerTest::BoxLine("Larkwheel", "error",
+                                    failed + (shared / "larkwheel-xml.so").string() + " " + foreign)},
+         foreign},
+        {"a link to the shipped module",
+         [&] { Plant("larkwheel-xml.so", ShippedModule()); },
+         {done, RunnerTest::BoxLine(
+                    "Larkwheel", "error",
+                    failed + (shared / "larkwheel-xml.so").string() + " is reached through the link '" +
+                        (shared / "larkwheel-xml.so").string() + "', which another user owns")},
+         "(uid " + std::to_string(OtherAccount::Uid()) + ")"},
+        {"the libraries of the user's own module",
+         [&] {
+             CopyOwnModule();
+             const std::vector<std::string> libraries = XmlModuleLibraries();
+             ASSERT_FALSE(libraries.empty());
+             for (const std::string& library : libraries) {
+                 Plant(library);
+             }
+         },
+         {done, RunnerTest::BoxLine("Larkwheel", "error", failed + shared.string() + "/lib")},
+         " " + foreign},
+        {"the base system's libraries, which the program and the module need",
+         [&] {
+             CopyOwnModule();
+             for (const char* library : {"libc.so.6", "libm.so.6", "libgcc_s.so.1", "libstdc++.so.6"}) {
+                 Plant(library);
+             }
+         },
+         {done},
+         ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (const fs::directory_entry& entry : fs::directory_iterator(shared)) {
+            if (entry.path() != program) {
+                fs::remove(entry.path());
+            }
+        }
+        fs::remove(mark);
+        test.arrange();
+        const std::vector<std::string> boxes = RunProgram();
+        ASSERT_EQ(boxes.size(), test.boxes.size()) << (boxes.empty() ? "" : boxes.back());
+        for (size_t index = 0; index < boxes.size(); ++index) {
+            EXPECT_EQ(boxes[index].rfind(test.boxes[index], 0), 0u) << boxes[index];
+        }
+        EXPECT_NE(boxes.back().find(test.reason), std::string::npos) << boxes.back();
+        EXPECT_FALSE(fs::exists(mark)) << "planted code ran: " << TempFolder::Read(mark.string());
+    }
+}
+
+} // namespace
