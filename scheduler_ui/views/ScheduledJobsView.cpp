@@ -159,18 +159,29 @@ void CScheduledJobsView::ShowJobStatus() {
 }
 
 // Every selected occurrence that has not run is cancelled, every running one is asked to abort,
-// all in one transaction. The database changes only those whose status still allows it; the user
-// hears of the others with their status now. A row the list no longer holds is skipped.
+// all in one transaction. The occurrences are the ones shown selected when the user chose the
+// command: they are taken by id before the question, so a reload while the question is open
+// (which may move other rows into the selected places) changes nothing of what is stopped. The
+// database changes only those whose status still allows it; the user hears of the others with
+// their status now.
 void CScheduledJobsView::CancelSelectedOccurrences() {
-    std::vector<int> rows = list_->SelectedRows();
-    if (rows.empty() ||
+    std::vector<OccurrenceStopRequest> requests = SelectedStopRequests();
+    if (requests.empty() ||
         ShowWindowMessage(u"Are you sure you want to cancel/abort the selected job occurrence(s)?",
                           Platform::MB_YESNO | Platform::MB_DEFBUTTON2 | Platform::MB_ICONWARNING) !=
             Platform::IDYES) {
         return;
     }
+    std::u16string unchanged = StopOccurrences(*commands_.Data().GetMainDb(), requests);
+    if (!unchanged.empty()) {
+        ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
+    }
+}
+
+// A row the list no longer holds is skipped.
+std::vector<OccurrenceStopRequest> CScheduledJobsView::SelectedStopRequests() const {
     std::vector<OccurrenceStopRequest> requests;
-    for (int row : rows) {
+    for (int row : list_->SelectedRows()) {
         auto copy = list_->CopyRow(row);
         if (!copy) {
             continue;
@@ -182,8 +193,5 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
                                 copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});
         }
     }
-    std::u16string unchanged = StopOccurrences(*commands_.Data().GetMainDb(), requests);
-    if (!unchanged.empty()) {
-        ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
-    }
+    return requests;
 }

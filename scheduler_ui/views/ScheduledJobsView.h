@@ -1,8 +1,11 @@
 #pragma once
 
+#include "scheduler_ui/views/OccurrenceStop.h"
 #include "scheduler_ui/views/ScheduledJobsViewList.h"
 
 #include <wx/panel.h>
+
+#include <vector>
 
 class JobCommands;
 class wxUpdateUIEvent;
@@ -37,6 +40,8 @@ private:
     void ShowJobProperties();
     void ShowJobStatus();
     void CancelSelectedOccurrences();
+    // What stopping the selected occurrences asks of each, taken from the rows shown selected now.
+    std::vector<OccurrenceStopRequest> SelectedStopRequests() const;
     // Whether every selected row is scheduled, queued, starting or executing.
     bool SelectionCanBeCancelled() const;
 

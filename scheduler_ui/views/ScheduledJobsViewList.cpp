@@ -63,6 +63,9 @@ PageKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
             std::u16string(row.GetField(u"ExpandedScheduledItemID"))};
 }
 
+// Rows equal in the sort column stand in the order of their ids.
+constexpr const char16_t* kTieColumn = u"ExpandedScheduledItemID";
+
 } // namespace
 
 CScheduledJobsViewList::CScheduledJobsViewList(const UiDataContext& data)
@@ -180,6 +183,7 @@ void CScheduledJobsViewList::HandOver(Page page) {
 
 // On the UI thread, so a column clicked during the load orders the new rows too.
 void CScheduledJobsViewList::TakeLoadedRows() {
+    added_.clear();
     std::vector<Page> pages = std::move(pages_);
     pages_.clear();
     for (Page& page : pages) {
@@ -200,11 +204,50 @@ void CScheduledJobsViewList::PutPage(Page& page) {
         const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(key, *replacedUpTo_);
         return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(key, *page.end));
     };
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), replaced), rows_.end());
+    for (const std::unique_ptr<Row>& row : page.rows) {
+        std::u16string id(row->GetField(kTieColumn));
+        if (rowsById_.count(id) == 0) {
+            added_.push_back(id);
+        }
+    }
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [&](const std::unique_ptr<Row>& row) {
+                                   if (!replaced(row)) {
+                                       return false;
+                                   }
+                                   auto known = rowsById_.find(std::u16string(row->GetField(kTieColumn)));
+                                   if (known != rowsById_.end() && known->second == row.get()) {
+                                       rowsById_.erase(known);
+                                   }
+                                   return true;
+                               }),
+                rows_.end());
+    for (const std::unique_ptr<Row>& row : page.rows) {
+        rowsById_[std::u16string(row->GetField(kTieColumn))] = row.get();
+    }
     MergeRows(page.rows);
     if (page.end) {
         replacedUpTo_ = page.end;
     }
+}
+
+bool CScheduledJobsViewList::NamesItsRows() const {
+    return true;
+}
+
+int CScheduledJobsViewList::FindRow(const std::u16string& id) const {
+    auto row = rowsById_.find(id);
+    return row == rowsById_.end()
+               ? -1
+               : RowOrder::Find(rows_, row->second, SortColumns(), sortColumn_, ascending_, kTieColumn);
+}
+
+bool CScheduledJobsViewList::FindsRowsQuickly() const {
+    return true;
+}
+
+std::vector<std::u16string> CScheduledJobsViewList::AddedByLastChange() const {
+    return added_;
 }
 
 std::u16string CScheduledJobsViewList::GetRowId(int row) const {
@@ -214,11 +257,11 @@ std::u16string CScheduledJobsViewList::GetRowId(int row) const {
 }
 
 void CScheduledJobsViewList::SortRows() {
-    RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_);
+    RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_, kTieColumn);
 }
 
 void CScheduledJobsViewList::MergeRows(Rows& added) {
-    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_);
+    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_, kTieColumn);
 }
 
 void CScheduledJobsViewList::OnColumnClick(int column) {
@@ -226,6 +269,7 @@ void CScheduledJobsViewList::OnColumnClick(int column) {
                                                    u"Status",    u"JobInstanceStatusDescription",
                                                    u"StartedAt", u"FinishedAt"};
     ChangeRowsKeepingSelection([this, column] {
+        added_.clear();
         if (column >= kJobName && column <= kFinishedAt) {
             sortColumn_ = kSortColumns[column];
         }
