@@ -2,7 +2,7 @@
 // page by page as the view reads it, against the service program in its own process.
 //
 //   scheduled_jobs_view_load_bench [<occurrences>=100000] [<rows per page>=2000] [whole]
-//   scheduled_jobs_view_load_bench <occurrences> view
+//   scheduled_jobs_view_load_bench <occurrences> <rows per page> view
 //
 // Prints the time until the first page is there, the time of the whole window, the number of
 // exchanges, how far the resident memory of the client and of the service rose above their size
@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
     auto names = Scheduler::SharedMem::MainDatabaseChannel(Larkwheel::Helper::Utf8ToWide(instance));
     DataManager::SharedMemSqliteConnection db(std::make_unique<Scheduler::SharedMem::Client>(
         names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
-    if (argc > 2 && std::string(argv[2]) == "view") {
+    if (argc > 3 && std::string(argv[3]) == "view") {
         // Today's rows, which the view's date window holds.
         const int64_t now = static_cast<int64_t>(std::time(nullptr));
         Fill(db, occurrences, now - now % 86400);
-        PrintViewReloadRows(instance, occurrences);
+        PrintViewReloadRows(instance, occurrences, pageSize);
         return 0;
     }
     Fill(db, occurrences, kDayStart);

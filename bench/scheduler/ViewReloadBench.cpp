@@ -91,7 +91,7 @@ Reload PassUntil(wxEventLoopBase& loop, const std::function<bool()>& done) {
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
-void PrintViewReloadRows(const std::string& instance, int occurrences) {
+void PrintViewReloadRows(const std::string& instance, int occurrences, size_t pageSize) {
     VirtualDisplay display;
     static char name[] = "scheduled_jobs_view_load_bench";
     static char* argv[] = {name, nullptr};
@@ -111,13 +111,15 @@ void PrintViewReloadRows(const std::string& instance, int occurrences) {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Scheduled Jobs", wxDefaultPosition, wxSize(900, 700));
         auto* view = new CScheduledJobsView(commands);
         view->Create(frame);
+        view->GetList()->SetPageSize(pageSize);
         frame->Show();
         CScheduledJobsViewList& list = *view->GetList();
         PassUntil(*loop, [&] { return loads.ends >= 1 && list.GetItemCount() == occurrences; });
 
-        std::printf("| view reload of %d rows in pages | selected | reload | window thread CPU | longest time "
-                    "without an event-loop pass | selected after |\n",
-                    occurrences);
+        std::printf(
+            "| view reload of %d rows in pages of %zu | selected | reload | window thread CPU | longest time "
+            "without an event-loop pass | selected after |\n",
+            occurrences, pageSize);
         struct Mode {
             const char* label;
             std::function<void()> select;

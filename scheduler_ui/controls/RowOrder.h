@@ -35,7 +35,7 @@ bool Less(const Row& a, const Row& b, const std::u16string& column, Kind kind) {
 
 // Whether row a comes before row b in the order; rows are pointers to row objects. With a tie
 // column (a text column that no two rows share, such as the row's id), rows equal in the column
-// stand in the tie column's ascending order, so that the order is total and a row can be found
+// stand in the tie column's order in the same direction, so that the order is total and a row can be found
 // in the sorted rows by a binary search (Find).
 struct Before {
     std::u16string column;
@@ -51,7 +51,8 @@ struct Before {
         if (tieColumn.empty() || (ascending ? Less(*b, *a, column, kind) : Less(*a, *b, column, kind))) {
             return false;
         }
-        return a->GetField(tieColumn) < b->GetField(tieColumn);
+        return ascending ? a->GetField(tieColumn) < b->GetField(tieColumn)
+                         : b->GetField(tieColumn) < a->GetField(tieColumn);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -88,12 +89,17 @@ private:
     void PutPage(Page& page);
     // UI thread, lock held: the shown rows put in the list's order; the added rows merged in.
     void SortRows();
+    void SortRows(Rows& rows) const;
     void MergeRows(Rows& added);
+    void ReplaceStretch(Page& page);
+    void ReplaceScattered(Page& page);
+    void KnowRows(const Rows& rows);
+    void ForgetRow(const Row& row);
 
     // The rows in the list's order, ties by id, so that a row is found by a binary search; and
     // each row by its id. A load tells the rows it added that were not there (UI thread).
     Rows rows_;
-    std::unordered_map<std::u16string, const Row*> rowsById_;
+    std::unordered_map<std::u16string_view, const Row*> rowsById_;
     std::vector<std::u16string> added_;
     std::vector<Page> pages_; // loaded, waiting for the UI thread
     // How far the load in progress has replaced the shown rows (UI thread); the rows up to this key

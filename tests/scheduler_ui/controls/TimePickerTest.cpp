@@ -1,5 +1,6 @@
 // The time picker's hour field typed into as a user types, with real keys.
 #include "scheduler_ui/controls/TimePicker.h"
+
 #include "scheduler_ui/controls/TwoDigitField.h"
 #include "scheduler_ui/fixtures/GuiSession.h"
 #include "scheduler_ui/fixtures/RealInput.h"
@@ -20,8 +21,8 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         const char* shown;
         const char* half;
     } cases[] = {
-        {"17", 17, "05", "PM"}, {"00", 0, "12", "AM"}, {"23", 23, "11", "PM"}, {"13", 13, "01", "PM"},
-        {"11", 11, "11", "AM"}, {"24", 2, "02", "AM"}, // "2" is taken, "24" refused
+        {"17", 17, "05", "PM"}, {"00", 0, "12", "AM"},  {"23", 23, "11", "PM"},
+        {"13", 13, "01", "PM"}, {"11", 11, "11", "AM"}, {"24", 2, "02", "AM"}, // "2" is taken, "24" refused
         {"99", 9, "09", "AM"},
     };
     for (const auto& c : cases) {
@@ -36,7 +37,8 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         RealInput::PressKey(WXK_BACK);
         RealInput::PressKey(WXK_BACK);
         RealInput::Type(c.typed);
-        EXPECT_TRUE(GuiSession::PumpUntil([&] { return picker->GetHour() == c.hour; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(
+            GuiSession::PumpUntil([&] { return picker->GetHour() == c.hour; }, std::chrono::seconds(5)))
             << c.typed << " gives hour " << picker->GetHour();
         EXPECT_EQ(hour->GetValue(), c.shown) << c.typed;
         EXPECT_EQ(picker->GetHalfChoice()->GetStringSelection(), c.half) << c.typed;

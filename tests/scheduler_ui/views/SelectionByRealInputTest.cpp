@@ -110,12 +110,14 @@ public:
 
 // Cancel in the Scheduled Jobs view: the question is open while the service adds a later run,
 // which takes the chosen run's place at the top of the list.
-TEST_F(SelectionByRealInput, CancelStopsTheOccurrenceShownSelectedWhenChosenThoughAReloadMovedItDuringTheQuestion) {
+TEST_F(SelectionByRealInput,
+       CancelStopsTheOccurrenceShownSelectedWhenChosenThoughAReloadMovedItDuringTheQuestion) {
     Occurrence(u"Early", midnight + 100);
     const std::u16string chosen = Occurrence(u"Chosen", midnight + 200);
     auto* view = Open(new CScheduledJobsView(commands));
     wxListCtrl& list = *view->GetList();
-    ASSERT_TRUE(GuiSession::PumpUntil([&] { return RowOf(list, "Chosen") == 0 && RowOf(list, "Early") == 1; }));
+    ASSERT_TRUE(
+        GuiSession::PumpUntil([&] { return RowOf(list, "Chosen") == 0 && RowOf(list, "Early") == 1; }));
     ClickRow(list, "Chosen");
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return Selected(list) == Names{"Chosen"}; }));
 
@@ -134,7 +136,8 @@ TEST_F(SelectionByRealInput, CancelStopsTheOccurrenceShownSelectedWhenChosenThou
 
 // Delete in the Jobs view (the Del key): the question is open while another client adds a group,
 // which moves every job a row down.
-TEST_F(SelectionByRealInput, DeleteInTheJobsViewRemovesTheJobShownSelectedThoughAReloadMovedItDuringTheQuestion) {
+TEST_F(SelectionByRealInput,
+       DeleteInTheJobsViewRemovesTheJobShownSelectedThoughAReloadMovedItDuringTheQuestion) {
     const std::u16string chosen = SaveJob(u"Chosen");
     const std::u16string other = SaveJob(u"Other");
     auto* view = Open(new CJobsView(commands));
@@ -160,7 +163,8 @@ TEST_F(SelectionByRealInput, DeleteInTheJobsViewRemovesTheJobShownSelectedThough
 
 // Delete in the "Job Groups" pane (the Del key): the question is open while a job is added and the
 // tree is rebuilt.
-TEST_F(SelectionByRealInput, DeleteInThePaneRemovesTheJobShownSelectedThoughTheTreeWasRebuiltDuringTheQuestion) {
+TEST_F(SelectionByRealInput,
+       DeleteInThePaneRemovesTheJobShownSelectedThoughTheTreeWasRebuiltDuringTheQuestion) {
     const std::u16string chosen = SaveJob(u"Chosen");
     const std::u16string other = SaveJob(u"Other");
     auto* pane = Open(new CJobGroupsDockPane(commands));
@@ -208,9 +212,13 @@ TEST_P(GestureAfterReload, ExtendsFromTheAnchorWhereverTheReloadPutIt) {
              RealInput::PressKey(WXK_DOWN, wxMOD_SHIFT);
          },
          {"C", "B"}},
-        {"ShiftHome", [](auto&, wxListCtrl&) { RealInput::PressKey(WXK_HOME, wxMOD_SHIFT); }, {"E", "D", "C", "B"}},
+        {"ShiftHome",
+         [](auto&, wxListCtrl&) { RealInput::PressKey(WXK_HOME, wxMOD_SHIFT); },
+         {"E", "D", "C", "B"}},
         {"PlainUp", [](auto&, wxListCtrl&) { RealInput::PressKey(WXK_UP); }, {"C"}},
-        {"ShiftClick", [](auto& test, wxListCtrl& list) { test.ClickRow(list, "D", wxMOD_SHIFT); }, {"D", "C", "B"}},
+        {"ShiftClick",
+         [](auto& test, wxListCtrl& list) { test.ClickRow(list, "D", wxMOD_SHIFT); },
+         {"D", "C", "B"}},
         {"SecondShiftClick",
          [](auto& test, wxListCtrl& list) {
              test.ClickRow(list, "D", wxMOD_SHIFT);
@@ -245,7 +253,8 @@ TEST_P(GestureAfterReload, ExtendsFromTheAnchorWhereverTheReloadPutIt) {
 
     // What is shown selected is what Cancel stops.
     const Names shown = Selected(list);
-    previous = Platform::SetMessageBoxPresenter([](const Platform::MessageBoxRequest&) { return Platform::IDYES; });
+    previous =
+        Platform::SetMessageBoxPresenter([](const Platform::MessageBoxRequest&) { return Platform::IDYES; });
     wxCommandEvent menu(wxEVT_MENU, CommandIds::kCancelOccurrence);
     view->GetEventHandler()->ProcessEvent(menu);
     RestorePresenter();
