@@ -100,6 +100,7 @@ std::vector<std::u16string> VirtListCtrl::AddedByLastChange() const {
 }
 
 void VirtListCtrl::ShowRowCount() {
+    ++selectionChanges_;
     SetItemCount(GetRowCount());
     selection_.stale = true;
     Refresh();
@@ -109,6 +110,7 @@ void VirtListCtrl::ShowRowCount() {
 // handles, a program's SetItemState) makes the list read it again before the next change of rows.
 void VirtListCtrl::OnUserSelection(wxEvent& event) {
     event.Skip();
+    ++selectionChanges_;
     if (!showing_) {
         selection_.stale = true;
     }
@@ -170,6 +172,7 @@ VirtListCtrl::RowFinder VirtListCtrl::Finder() const {
 
 void VirtListCtrl::ChangeRowsKeepingSelection(const std::function<void()>& change) {
     Threading::ScopedLock hold(&lock_);
+    ++selectionChanges_;
     if (!NamesItsRows()) {
         change(); // the control keeps the selection by place
         SetItemCount(GetRowCount());
@@ -245,6 +248,7 @@ void VirtListCtrl::SetSelected(int row, bool selected) {
 // Selects the rows from first to last and no other; with most rows in the range, by selecting all
 // and clearing the others, so that the cost follows the smaller part.
 void VirtListCtrl::SelectOnly(int first, int last) {
+    ++selectionChanges_;
     const int count = GetItemCount();
     showing_ = true;
     selection_.ids.clear();

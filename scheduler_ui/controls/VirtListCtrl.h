@@ -54,6 +54,9 @@ public:
     Threading::CriticalSection& GetLock() const { return lock_; }
     WindowHandle GetLiveHandle() const { return live_.Handle(); }
     bool HasRefreshThread() const { return thread_.HasThread(); }
+    // Counts the changes of the rows and of the selection (UI thread), so that whoever draws
+    // conclusions from the selected rows knows when to look again.
+    uint64_t GetSelectionChanges() const { return selectionChanges_; }
 
     // The texts of cells are cut to this many characters.
     static constexpr size_t kMaxCellText = 255;
@@ -139,4 +142,5 @@ private:
     Selection selection_;
     std::u16string anchor_;
     bool showing_ = false; // the list itself is changing the control's selection
+    uint64_t selectionChanges_ = 0;
 };

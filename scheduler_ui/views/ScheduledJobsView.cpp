@@ -122,16 +122,28 @@ void CScheduledJobsView::EnableCommand(wxUpdateUIEvent& event) {
         return;
     }
     int selected = list_->GetSelectedItemCount();
-    bool enable =
-        command == CommandIds::kCancelOccurrence ? selected >= 1 && SelectionCanBeCancelled() : selected == 1;
+    bool enable = command == CommandIds::kCancelOccurrence ? selected >= 1 && SelectionCanBeCancelledNow()
+                                                           : selected == 1;
     list_->GetLock().Unlock();
     event.Enable(enable);
 }
 
+// The menus and the toolbar ask at every pass of the event loop; the rows are looked at again only
+// when the rows or the selection changed since, so that a long selection does not slow every pass.
+bool CScheduledJobsView::SelectionCanBeCancelledNow() {
+    const SelectionLook look{list_->GetSelectionChanges(), list_->GetSelectedItemCount(),
+                             list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)};
+    if (!lastLook_ || !(*lastLook_ == look)) {
+        lastLook_ = look;
+        canBeCancelled_ = SelectionCanBeCancelled();
+    }
+    return canBeCancelled_;
+}
+
 bool CScheduledJobsView::SelectionCanBeCancelled() const {
     for (int row : list_->SelectedRows()) {
-        auto copy = list_->CopyRow(row);
-        if (!copy || !CanBeCancelled(copy->GetFieldInt(u"Status"))) {
+        std::optional<int32_t> status = list_->StatusAt(row);
+        if (!status || !CanBeCancelled(*status)) {
             return false;
         }
     }

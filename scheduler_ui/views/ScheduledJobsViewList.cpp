@@ -364,6 +364,14 @@ std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CScheduledJobsViewList::Cop
     return rows_[row]->ToView();
 }
 
+std::optional<int32_t> CScheduledJobsViewList::StatusAt(int row) const {
+    Threading::ScopedLock hold(&GetLock());
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return std::nullopt;
+    }
+    return rows_[row]->GetFieldInt(u"Status");
+}
+
 std::vector<int> CScheduledJobsViewList::SelectedRows() const {
     std::vector<int> rows;
     for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;

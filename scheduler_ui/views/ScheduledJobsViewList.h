@@ -46,6 +46,8 @@ public:
     // A copy of the row, for a command to work on; null for a row the list does not hold (a load
     // may have replaced the rows before the control learned their new count).
     std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CopyRow(int row) const;
+    // The row's status; none for a row the list does not hold.
+    std::optional<int32_t> StatusAt(int row) const;
     // The selected rows, in increasing order.
     std::vector<int> SelectedRows() const;
     // The date window of the last load.
