@@ -133,25 +133,37 @@ void PrintViewReloadRows(const std::string& instance, int occurrences, size_t pa
              }},
             {"all rows", [&] { list.SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }},
         };
-        constexpr int kRounds = 3;
-        for (const Mode& mode : modes) {
-            mode.select();
-            std::vector<Reload> rounds;
-            for (int round = 0; round < kRounds; ++round) {
+        // The modes take turns, so that a busy machine slows each of them alike; the median round of
+        // each is shown, and the longest time without a pass of any of its rounds.
+        constexpr int kRounds = 5;
+        std::vector<std::vector<Reload>> rounds(std::size(modes));
+        std::vector<int> kept(std::size(modes)); // rows selected after the mode's last reload
+        for (int round = 0; round < kRounds; ++round) {
+            for (size_t mode = 0; mode < std::size(modes); ++mode) {
+                modes[mode].select();
                 const int before = loads.ends;
                 list.RequestRefresh();
-                rounds.push_back(PassUntil(*loop, [&] { return loads.ends > before; }));
+                rounds[mode].push_back(PassUntil(*loop, [&] { return loads.ends > before; }));
                 Pass(*loop); // the last page
+                kept[mode] = list.GetSelectedItemCount();
             }
-            std::sort(rounds.begin(), rounds.end(),
-                      [](const Reload& a, const Reload& b) { return a.seconds < b.seconds; });
+        }
+        for (size_t mode = 0; mode < std::size(modes); ++mode) {
+            std::vector<Reload>& times = rounds[mode];
             double longestGap = 0;
-            for (const Reload& round : rounds) {
+            for (const Reload& round : times) {
                 longestGap = std::max(longestGap, round.longestGapMs);
             }
-            const Reload& median = rounds[kRounds / 2];
-            std::printf("| | %s | %.2f s | %.2f s | %.0f ms | %d |\n", mode.label, median.seconds,
-                        median.cpuSeconds, longestGap, list.GetSelectedItemCount());
+            auto median = [&](auto field) {
+                std::vector<double> values;
+                for (const Reload& round : times) {
+                    values.push_back(round.*field);
+                }
+                std::sort(values.begin(), values.end());
+                return values[values.size() / 2];
+            };
+            std::printf("| | %s | %.2f s | %.2f s | %.0f ms | %d |\n", modes[mode].label,
+                        median(&Reload::seconds), median(&Reload::cpuSeconds), longestGap, kept[mode]);
         }
         frame->Destroy();
         Pass(*loop);
