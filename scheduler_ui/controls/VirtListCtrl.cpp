@@ -309,13 +309,14 @@ void VirtListCtrl::OnLeftDown(wxMouseEvent& event) {
         return;
     }
     Threading::ScopedLock hold(&lock_);
+    ++selectionChanges_;
+    selection_.stale = true; // the control handles the click (a click below the rows clears them)
     const int row = RowAt(window, event.GetPosition());
     if (row < 0) {
         return;
     }
     if (!event.ShiftDown() || event.ControlDown()) {
         anchor_ = GetRowId(row);
-        selection_.stale = true;
         return;
     }
     ExtendOrMove(row, true);
