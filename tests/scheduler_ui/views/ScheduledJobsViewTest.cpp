@@ -350,6 +350,83 @@ TEST_F(ScheduledJobsViewTest, AReloadInPagesShowsEveryRowOnceInTheListsOrderAndK
     }
 }
 
+// The list that walks its rows to find the selected ones, as lists without a quick way do.
+class WalkingList : public CScheduledJobsViewList {
+public:
+    using CScheduledJobsViewList::CScheduledJobsViewList;
+
+protected:
+    bool FindsRowsQuickly() const override { return false; }
+};
+
+// Finding the kept rows by id and walking all rows keep the same selection, with a few and with
+// most rows selected, through reloads in pages that take rows away and bring new ones.
+TEST_F(ScheduledJobsViewTest, FindingRowsByIdAndWalkingThemKeepTheSameSelection) {
+    std::vector<std::u16string> ids;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(Occurrence(u"Job " + IntToWString(10 + i), midnight + 600 * (i / 3)));
+    }
+    frame = new wxFrame(nullptr, wxID_ANY, "frame");
+    auto* quick = new CScheduledJobsViewList(commands.Data());
+    auto* walking = new WalkingList(commands.Data());
+    ASSERT_TRUE(quick->Create(frame, 1));
+    ASSERT_TRUE(walking->Create(frame, 2));
+    frame->Show();
+    auto selectedIds = [](CScheduledJobsViewList& list) {
+        std::set<std::u16string> selected;
+        for (int row : list.SelectedRows()) {
+            selected.insert(list.CopyRow(row)->GetExpandedScheduledItemID());
+        }
+        return selected;
+    };
+    auto select = [](CScheduledJobsViewList& list, const std::set<std::u16string>& wanted) {
+        list.SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (wanted.count(list.CopyRow(row)->GetExpandedScheduledItemID()) != 0) {
+                list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            }
+        }
+    };
+    int added = 0;
+    for (const bool most : {false, true}) {
+        ASSERT_TRUE(GuiSession::PumpUntil(
+            [&] { return quick->GetItemCount() == 12 && walking->GetItemCount() == 12; }));
+        std::set<std::u16string> wanted;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (most ? i % 4 != 0 : i % 4 == 1) {
+                wanted.insert(ids[i]);
+            }
+        }
+        select(*quick, wanted);
+        select(*walking, wanted);
+        ASSERT_EQ(selectedIds(*quick), wanted);
+        ASSERT_EQ(selectedIds(*walking), wanted);
+
+        // A selected row goes, a new one comes; both lists reload in pages of two.
+        const std::u16string gone = *wanted.begin();
+        mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" + gone + u"'");
+        ids.erase(std::find(ids.begin(), ids.end(), gone));
+        wanted.erase(gone);
+        ids.push_back(Occurrence(u"New " + IntToWString(added++), midnight + 300));
+        for (CScheduledJobsViewList* list : {quick, static_cast<CScheduledJobsViewList*>(walking)}) {
+            list->SetPageSize(2);
+            list->RequestRefresh();
+        }
+        ASSERT_TRUE(GuiSession::PumpUntil([&] {
+            auto shows = [&](CScheduledJobsViewList& list) {
+                std::set<std::u16string> shown;
+                for (int row = 0; row < list.GetItemCount(); ++row) {
+                    shown.insert(list.CopyRow(row)->GetExpandedScheduledItemID());
+                }
+                return shown == std::set<std::u16string>(ids.begin(), ids.end());
+            };
+            return shows(*quick) && shows(*walking);
+        }));
+        EXPECT_EQ(selectedIds(*quick), wanted) << (most ? "most rows" : "a few rows");
+        EXPECT_EQ(selectedIds(*walking), selectedIds(*quick)) << (most ? "most rows" : "a few rows");
+    }
+}
+
 TEST_F(ScheduledJobsViewTest, RefreshRequestReloadsWithoutAChange) {
     OpenView();
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == 2; }));
