@@ -2,23 +2,28 @@
 // page by page as the view reads it, against the service program in its own process.
 //
 //   scheduled_jobs_view_load_bench [<occurrences>=100000] [<rows per page>=2000] [whole]
+//   scheduled_jobs_view_load_bench <occurrences> <rows per page> view
 //
 // Prints the time until the first page is there, the time of the whole window, the number of
 // exchanges, how far the resident memory of the client and of the service rose above their size
 // before the load, and what the rows held afterwards take per row: kept packed, as the view's list
 // keeps them, and kept as row objects; with "whole", the same for the window read as one result,
-// as the view read it before. Ids are as long as the real ones (GUID text).
+// as the view read it before. Ids are as long as the real ones (GUID text). With "view", the rows
+// are today's and the view itself reloads them with none, one and all rows selected
+// (ViewReloadBench.h).
 #include "data/Criterion.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/Transaction.h"
 #include "data/view/ExpandedJobsViewPages.h"
 #include "data/view/ExpandedJobsViewRow.h"
 #include "helpers/TextConversion.h"
+#include "scheduler/ViewReloadBench.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <malloc.h>
@@ -56,7 +61,7 @@ std::string GuidLike(int number) {
 }
 
 // One job with one rule, and its occurrences spread over one day, in one transaction.
-void Fill(DataManager::SharedMemSqliteConnection& db, int occurrences) {
+void Fill(DataManager::SharedMemSqliteConnection& db, int occurrences, int64_t dayStart) {
     std::unique_ptr<DataManager::Transaction> fill(db.BeginTransaction());
     fill->Begin();
     const std::u16string job = Larkwheel::Helper::Utf8ToWide(GuidLike(0));
@@ -69,7 +74,7 @@ void Fill(DataManager::SharedMemSqliteConnection& db, int occurrences) {
         for (int i = first; i < std::min(occurrences, first + kRowsPerInsert); ++i) {
             const std::string id = GuidLike(1000000 + i);
             sql += (i == first ? "('" : ",('") + id + "',NULL,'" + id + "','" + GuidLike(1) + "'," +
-                   std::to_string(kDayStart + static_cast<int64_t>(i) * 86400 / occurrences) + ",0,0)";
+                   std::to_string(dayStart + static_cast<int64_t>(i) * 86400 / occurrences) + ",0,0)";
         }
         db.Execute(Larkwheel::Helper::Utf8ToWide(sql));
     }
@@ -132,7 +137,14 @@ int main(int argc, char** argv) {
     auto names = Scheduler::SharedMem::MainDatabaseChannel(Larkwheel::Helper::Utf8ToWide(instance));
     DataManager::SharedMemSqliteConnection db(std::make_unique<Scheduler::SharedMem::Client>(
         names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
-    Fill(db, occurrences);
+    if (argc > 3 && std::string(argv[3]) == "view") {
+        // Today's rows, which the view's date window holds.
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        Fill(db, occurrences, now - now % 86400);
+        PrintViewReloadRows(instance, occurrences, pageSize);
+        return 0;
+    }
+    Fill(db, occurrences, kDayStart);
 
     const std::string serviceProcess = std::to_string(service.Pid());
     std::printf("| load | first rows | whole window | exchanges | rows | client RSS rise | service RSS rise "

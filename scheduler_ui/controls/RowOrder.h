@@ -33,40 +33,68 @@ bool Less(const Row& a, const Row& b, const std::u16string& column, Kind kind) {
     return false;
 }
 
-// Whether row a comes before row b in the order; rows are pointers to row objects.
+// Whether row a comes before row b in the order; rows are pointers to row objects. With a tie
+// column (a text column that no two rows share, such as the row's id), rows equal in the column
+// stand in the tie column's order in the same direction, so that the order is total and a row can be found
+// in the sorted rows by a binary search (Find).
 struct Before {
     std::u16string column;
     Kind kind;
     bool ascending;
+    std::u16string tieColumn;
 
     template <typename Row>
     bool operator()(const Row& a, const Row& b) const {
-        return ascending ? Less(*a, *b, column, kind) : Less(*b, *a, column, kind);
+        if (ascending ? Less(*a, *b, column, kind) : Less(*b, *a, column, kind)) {
+            return true;
+        }
+        if (tieColumn.empty() || (ascending ? Less(*b, *a, column, kind) : Less(*a, *b, column, kind))) {
+            return false;
+        }
+        return ascending ? a->GetField(tieColumn) < b->GetField(tieColumn)
+                         : b->GetField(tieColumn) < a->GetField(tieColumn);
     }
 };
 
 // The order by the column, or none when the view does not name its kind.
-inline std::optional<Before> OrderBy(const ColumnKinds& kinds, const std::u16string& column, bool ascending) {
+inline std::optional<Before> OrderBy(const ColumnKinds& kinds, const std::u16string& column, bool ascending,
+                                     const std::u16string& tieColumn = u"") {
     auto found = kinds.find(column);
     if (found == kinds.end()) {
         return std::nullopt;
     }
-    return Before{column, found->second, ascending};
+    return Before{column, found->second, ascending, tieColumn};
 }
 
 template <typename Row>
-void Sort(std::vector<Row>& rows, const ColumnKinds& kinds, const std::u16string& column, bool ascending) {
-    if (std::optional<Before> before = OrderBy(kinds, column, ascending)) {
+void Sort(std::vector<Row>& rows, const ColumnKinds& kinds, const std::u16string& column, bool ascending,
+          const std::u16string& tieColumn = u"") {
+    if (std::optional<Before> before = OrderBy(kinds, column, ascending, tieColumn)) {
         std::sort(rows.begin(), rows.end(), *before);
     }
+}
+
+// The place of `row` in `rows`, sorted by the column with a tie column; -1 when it is not there.
+template <typename Row, typename Element>
+int Find(const std::vector<Element>& rows, const Row* row, const ColumnKinds& kinds,
+         const std::u16string& column, bool ascending, const std::u16string& tieColumn) {
+    std::optional<Before> before = OrderBy(kinds, column, ascending, tieColumn);
+    if (!before) {
+        return -1;
+    }
+    auto place =
+        std::lower_bound(rows.begin(), rows.end(), row, [&](const Element& element, const Row* value) {
+            return (*before)(static_cast<const Row*>(&*element), value);
+        });
+    return place != rows.end() && &**place == row ? static_cast<int>(place - rows.begin()) : -1;
 }
 
 // Adds `added` to `rows`, which are in that order already: sorts the added rows and merges them
 // in, without sorting the rows again. A column that gives no order puts them at the end.
 template <typename Row>
 void MergeSorted(std::vector<Row>& rows, std::vector<Row>& added, const ColumnKinds& kinds,
-                 const std::u16string& column, bool ascending) {
-    std::optional<Before> before = OrderBy(kinds, column, ascending);
+                 const std::u16string& column, bool ascending, const std::u16string& tieColumn = u"") {
+    std::optional<Before> before = OrderBy(kinds, column, ascending, tieColumn);
     if (!before) {
         std::move(added.begin(), added.end(), std::back_inserter(rows));
         return;

@@ -31,6 +31,17 @@ TimePicker::TimePicker(wxWindow* parent, wxWindowID id, int hour, int minute) : 
     row->Add(half_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     SetSizerAndFit(row);
     SetTime(hour, minute);
+    hour_->SetTypedOutsideRange([this](int typed) { return TypedHour(typed); });
+}
+
+// An hour typed as a 24-hour clock gives it: 13 to 23 are 1 to 11 PM, 0 is 12 AM. Other numbers
+// are no hour and are refused.
+std::optional<int> TimePicker::TypedHour(int typed) {
+    if (typed < 0 || typed > 23) {
+        return std::nullopt;
+    }
+    half_->SetSelection(typed < 12 ? kAm : kPm);
+    return ClockHour(typed);
 }
 
 void TimePicker::SetTime(int hour, int minute) {

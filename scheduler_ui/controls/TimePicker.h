@@ -2,11 +2,15 @@
 
 #include <wx/panel.h>
 
+#include <optional>
+
 class TwoDigitField;
 class wxChoice;
 
 // A time of day as "hh:mm tt" shows it: the hour on a 12-hour clock, the minute, and AM or PM.
-// It holds hours and minutes only, so what it gives back is exactly what the user sees.
+// It holds hours and minutes only, so what it gives back is exactly what the user sees. An hour
+// typed on a 24-hour clock (17, 00) is shown as the same hour of the 12-hour clock (05 PM, 12 AM);
+// a number that is no hour (24 and more) is refused.
 class TimePicker : public wxPanel {
 public:
     // Starts at the hour (0 to 23) and minute given.
@@ -24,6 +28,8 @@ public:
     wxChoice* GetHalfChoice() const { return half_; }
 
 private:
+    std::optional<int> TypedHour(int typed);
+
     TwoDigitField* hour_ = nullptr;
     TwoDigitField* minute_ = nullptr;
     wxChoice* half_ = nullptr; // "AM", "PM"

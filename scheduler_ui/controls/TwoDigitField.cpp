@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
 #include <algorithm>
@@ -68,19 +69,29 @@ void TwoDigitField::OnTyped() {
     if (error != std::errc() || end != typed.data() + typed.size()) {
         return; // no number (yet): the field keeps its value
     }
-    if (number > max_) {
-        // Past the end of the range, say 31 for a February day: the last value, shown at once,
-        // rather than a value the user did not type.
-        value_ = max_;
-        ShowValue();
-        text_->SetInsertionPointEnd();
-    } else if (number >= min_) {
+    const bool complete = static_cast<int>(typed.size()) >= digits_;
+    if (number >= min_ && number <= max_) {
         value_ = number;
-    } else if (static_cast<int>(typed.size()) >= digits_) {
-        value_ = min_; // all digits typed and still below the range ("00" for a day)
-        ShowValue();
-        text_->SetInsertionPointEnd();
+    } else if (number > max_ || complete) {
+        TakeTyped(number);
     }
+}
+
+// A number outside the range, once it cannot grow into the range any more: what it stands for, or
+// else the nearest end of the range (31 for a February day gives 29, "00" for a day 01), shown at
+// once rather than a value the user did not type.
+void TwoDigitField::TakeTyped(int number) {
+    if (typedOutsideRange_) {
+        if (std::optional<int> taken = typedOutsideRange_(number)) {
+            value_ = std::clamp(*taken, min_, max_);
+        } else {
+            wxBell(); // refused: the field keeps its value
+        }
+    } else {
+        value_ = std::clamp(number, min_, max_);
+    }
+    ShowValue();
+    text_->SetInsertionPointEnd();
 }
 
 void TwoDigitField::OnKey(wxKeyEvent& event) {

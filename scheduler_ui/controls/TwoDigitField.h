@@ -2,6 +2,9 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+#include <optional>
+
 class wxSpinButton;
 class wxSpinEvent;
 class wxTextCtrl;
@@ -10,9 +13,14 @@ class wxTextCtrl;
 // its day: typed, or stepped with the arrows beside it or the Up and Down keys, wrapping round at
 // either end of its range. A typed number past the range's end is taken as its end (31 in a field
 // of February days gives 29), one below its start as its start once all digits are typed. The
-// field is as wide as its widest number needs.
+// field is as wide as its widest number needs. A field whose numbers stand for others (a 12-hour
+// clock's hour) reads a typed number outside its range its own way (SetTypedOutsideRange).
 class TwoDigitField : public wxPanel {
 public:
+    // What a typed number outside the range stands for: the value in the range to take, or none
+    // to refuse it (the field then keeps and shows its value).
+    using TypedOutsideRange = std::function<std::optional<int>(int typed)>;
+
     TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value);
 
     int GetValue() const { return value_; }
@@ -23,6 +31,9 @@ public:
     int GetMin() const { return min_; }
     int GetMax() const { return max_; }
 
+    // Replaces the taking of the nearest end for numbers typed outside the range.
+    void SetTypedOutsideRange(TypedOutsideRange reading) { typedOutsideRange_ = std::move(reading); }
+
     // The field the number is typed into.
     wxTextCtrl* GetTextCtrl() const { return text_; }
 
@@ -30,6 +41,7 @@ private:
     void Step(int delta);
     void ShowValue();
     void OnTyped();
+    void TakeTyped(int number);
     void OnKey(wxKeyEvent& event);
     void OnArrows(wxSpinEvent& event);
 
@@ -39,4 +51,5 @@ private:
     int max_;
     int value_;
     int digits_; // of the widest number of the range, at least two
+    TypedOutsideRange typedOutsideRange_;
 };

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 // A list that keeps no rows itself: it asks its subclass for the text and image of each visible
 // cell, and a refresh thread of its own asks the subclass whether new data is due and lets it load
@@ -15,9 +17,16 @@
 // place (TakeLoadedRows) and sets the row count.
 //
 // The shown rows change only on the UI thread, so a selected row index always names the row the
-// user chose. The selection follows the rows by their ids (GetRowId) whenever they are replaced or
-// reordered: a row that is still there stays selected wherever it moved, a row that is gone drops
-// out of the selection. Rows without an id keep their selection by place.
+// user chose. In a list whose rows have ids (GetRowId), the selection, the current (focused) row
+// and the anchor follow the rows by their ids whenever they are replaced or reordered: a row that
+// is still there stays selected wherever it moved, a row that is gone drops out of the selection,
+// a row that comes in is not selected. The list keeps the selection by id itself and reads it
+// from the control only after the user changed it, so keeping it across a change costs time in
+// the number of selected rows (of unselected ones, when most are selected) and of the rows the
+// change added, not in the length of the list, when the subclass finds its rows by id quickly
+// (FindsRowsQuickly). Shift with an arrow, Page Up or Down, Home or End, and Shift with a click,
+// select from the anchor (the row of the last plain or Ctrl click or plain key move) to the new
+// current row. A list without ids keeps its selection by place.
 //
 // The thread wakes on the objects of its wait list (every 500 ms) or once a second without them,
 // and checks every GetRefreshInterval. The list's lock is recursive and guards the subclass's
@@ -45,6 +54,9 @@ public:
     Threading::CriticalSection& GetLock() const { return lock_; }
     WindowHandle GetLiveHandle() const { return live_.Handle(); }
     bool HasRefreshThread() const { return thread_.HasThread(); }
+    // Counts the changes of the rows and of the selection (UI thread), so that whoever draws
+    // conclusions from the selected rows knows when to look again.
+    uint64_t GetSelectionChanges() const { return selectionChanges_; }
 
     // The texts of cells are cut to this many characters.
     static constexpr size_t kMaxCellText = 255;
@@ -56,8 +68,18 @@ protected:
     virtual int GetRowCount() const;
     virtual void OnColumnClick(int column);
     virtual void CreateColumns();
-    // The id that names the row across reloads; "" for a row that keeps its selection by its place.
+    // Whether the rows have ids (GetRowId); without, the selection stays by place.
+    virtual bool NamesItsRows() const;
+    // The id that names the row across reloads.
     virtual std::u16string GetRowId(int row) const;
+    // The row that has the id, or -1 (lock held). By default the rows are walked.
+    virtual int FindRow(const std::u16string& id) const;
+    // Whether FindRow answers without walking the rows, and AddedByLastChange names the rows that
+    // the last change added; otherwise keeping the selection walks the rows.
+    virtual bool FindsRowsQuickly() const;
+    // The ids of the rows that the last TakeLoadedRows or sort added, that the list did not hold
+    // before it (lock held).
+    virtual std::vector<std::u16string> AddedByLastChange() const;
     // Puts the rows that the last LoadData prepared in place of the shown ones (lock held).
     virtual void TakeLoadedRows();
     // Refresh thread.
@@ -72,7 +94,8 @@ protected:
     // thread tells the UI thread once more after LoadData).
     bool IsStopping() const { return thread_.IsStopping(); }
     void PostDataReady();
-    // Sets the row count from GetRowCount and repaints.
+    // Sets the row count from GetRowCount and repaints; the rows are new, the selection is read
+    // from the control again.
     void ShowRowCount();
     // UI thread: runs `change`, which replaces or reorders the rows, under the lock, then shows the
     // new row count with the rows of the earlier selection selected again by their ids, and the
@@ -80,10 +103,28 @@ protected:
     void ChangeRowsKeepingSelection(const std::function<void()>& change);
 
 private:
-    struct RowKey;
-    RowKey KeyOf(long row) const;
-    bool Names(const RowKey& key, int row) const;
+    // The selection by id: the selected rows, or, when most rows are selected, the rows that are
+    // not (every other row the list held then is selected; rows that come later are not).
+    struct Selection {
+        bool allBut = false;
+        std::unordered_set<std::u16string> ids;
+        std::u16string current;
+        bool stale = true;   // the user may have changed the control's selection since
+        long shownCount = 0; // the control's count of selected rows when it was last read or set
+    };
+    using RowFinder = std::function<int(const std::u16string&)>;
+
+    void ReadSelectionIfChanged();
+    void ReadSelection();
+    void ShowSelection(const RowFinder& find, const std::vector<std::u16string>& added);
+    RowFinder Finder() const;
+    std::unordered_set<std::u16string> AllRowIds() const;
+    void SelectOnly(int first, int last);
+    void SetSelected(int row, bool selected);
     void MoveCurrentTo(int row);
+    int RowAt(wxWindow* window, const wxPoint& position) const;
+    int NavigationTarget(int key, int current) const;
+    void ExtendOrMove(int target, bool extend);
 
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemImage(long item) const override;
@@ -91,9 +132,15 @@ private:
     void OnDataReady(wxThreadEvent& event);
     void OnColumnClickEvent(wxListEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnUserSelection(wxEvent& event);
     void RefreshPass();
 
     mutable Threading::CriticalSection lock_;
     PollingThread thread_;
     LiveWindow live_{this};
+    Selection selection_;
+    std::u16string anchor_;
+    bool showing_ = false; // the list itself is changing the control's selection
+    uint64_t selectionChanges_ = 0;
 };

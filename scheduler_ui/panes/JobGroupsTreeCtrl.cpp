@@ -4,6 +4,11 @@
 #include "scheduler_ui/controls/TreeItemValue.h"
 #include "scheduler_ui/controls/WxText.h"
 
+CJobGroupsTreeCtrl::CJobGroupsTreeCtrl(const UiDataContext& data) : data_(data) {
+    Bind(wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& event) { NoteExpansion(event, false); });
+    Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& event) { NoteExpansion(event, true); });
+}
+
 CJobGroupsTreeCtrl::~CJobGroupsTreeCtrl() {
     Stop();
 }
@@ -51,6 +56,7 @@ void CJobGroupsTreeCtrl::RebuildTree() {
     loadedJobs_.reset();
 
     Freeze();
+    rebuilding_ = true;
     DeleteAllItems();
     items_.clear();
     groupSerials_.clear();
@@ -60,8 +66,10 @@ void CJobGroupsTreeCtrl::RebuildTree() {
     AddGroups(root, u"");
     AddUnreachableGroups(root);
     AddJobs();
+    ExpandAsTheUserLeftThem();
     UnselectAll();
     SelectById(selectedGroup, selectedJob);
+    rebuilding_ = false;
     Thaw();
 }
 
@@ -73,7 +81,6 @@ void CJobGroupsTreeCtrl::AddGroups(const wxTreeItemId& parent, const std::u16str
         }
         AddGroupItem(parent, serial, *group);
     }
-    Expand(parent);
 }
 
 // A group whose parents never reach the top (a missing parent or a loop) goes under the root with
@@ -103,6 +110,37 @@ void CJobGroupsTreeCtrl::AddJobs() {
         int parentSerial = group == groupSerials_.end() ? 0 : group->second;
         items_[-serial] = AppendItem(items_[parentSerial], ToWx(job->GetJobName()), kJobImage, kJobImage,
                                      new TreeItemValue(-serial));
+    }
+}
+
+// A group the user collapsed stays collapsed, every other one (new ones too) is expanded; once all
+// items are in, so that a group holding only jobs opens as well.
+void CJobGroupsTreeCtrl::ExpandAsTheUserLeftThem() {
+    for (const auto& [value, item] : items_) {
+        if (value >= 0 && collapsedGroups_.count(GroupKeyOf(value)) == 0) {
+            Expand(item);
+        }
+    }
+}
+
+// The root's key is the top level's id, "".
+std::u16string CJobGroupsTreeCtrl::GroupKeyOf(int value) const {
+    auto group = groups_.find(value);
+    return group == groups_.end() ? u"" : group->second->GetJobGroupID();
+}
+
+// The user's own expanding and collapsing of groups, kept by group id across rebuilds.
+void CJobGroupsTreeCtrl::NoteExpansion(wxTreeEvent& event, bool expanded) {
+    event.Skip();
+    const int value = GetTreeItemValue(*this, event.GetItem());
+    if (rebuilding_ || value < 0) {
+        return;
+    }
+    Threading::ScopedLock hold(&GetLock());
+    if (expanded) {
+        collapsedGroups_.erase(GroupKeyOf(value));
+    } else {
+        collapsedGroups_.insert(GroupKeyOf(value));
     }
 }
 

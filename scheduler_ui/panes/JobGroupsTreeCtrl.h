@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class UiDataContext;
@@ -16,14 +17,15 @@ class UiDataContext;
 // are shown under the root too, so that the user can move them back. It copies the updater's
 // snapshots on its refresh thread whenever the updater's versions moved, and rebuilds its items
 // from the copies on the UI thread, where the copies take the place of the shown ones; the selected
-// group or job stays selected when it is still there. Item data: 0 for the root, a group's serial
+// group or job stays selected when it is still there, and a group the user collapsed stays
+// collapsed (every other group is expanded). Item data: 0 for the root, a group's serial
 // number, minus a job's serial number.
 class CJobGroupsTreeCtrl : public VirtTreeCtrl {
 public:
     enum Image { kGroupImage = 0, kJobImage = 1 };
 
     // Reads the updater of the context.
-    explicit CJobGroupsTreeCtrl(const UiDataContext& data) : data_(data) {}
+    explicit CJobGroupsTreeCtrl(const UiDataContext& data);
     ~CJobGroupsTreeCtrl() override;
 
     // The JobGroupID of the selected group; "" when no group is selected (the root included).
@@ -46,6 +48,9 @@ private:
     void AddGroupItem(const wxTreeItemId& parent, int serial, const Scheduler::Db::JobGroup& group);
     void AddJobs();
     int SelectedValue() const;
+    void ExpandAsTheUserLeftThem();
+    std::u16string GroupKeyOf(int value) const;
+    void NoteExpansion(wxTreeEvent& event, bool expanded);
 
     void SelectById(const std::u16string& groupId, const std::u16string& jobId);
 
@@ -59,6 +64,9 @@ private:
     JobMap jobs_;
     std::unique_ptr<GroupMap> loadedGroups_;
     std::unique_ptr<JobMap> loadedJobs_;
+    // The ids of the groups the user collapsed ("" for the root).
+    std::set<std::u16string> collapsedGroups_;
+    bool rebuilding_ = false;
     int lastGroupsVersion_ = -1;
     int lastJobsVersion_ = -1;
 };

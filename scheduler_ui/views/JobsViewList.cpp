@@ -130,8 +130,15 @@ void CJobsViewList::TakeLoadedRows() {
     loaded_ = false;
 }
 
+bool CJobsViewList::NamesItsRows() const {
+    return true;
+}
+
 // Groups and jobs have ids of their own kinds, so a group never takes a job's selection.
 std::u16string CJobsViewList::GetRowId(int row) const {
+    if (row == 0) {
+        return u"..";
+    }
     if (const auto* group = GroupAt(row)) {
         return u"group:" + group->GetJobGroupID();
     }

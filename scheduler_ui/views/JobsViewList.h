@@ -41,6 +41,7 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
+    bool NamesItsRows() const override;
     std::u16string GetRowId(int row) const override;
     void TakeLoadedRows() override;
     bool NeedsRefresh() override;

@@ -122,16 +122,28 @@ void CScheduledJobsView::EnableCommand(wxUpdateUIEvent& event) {
         return;
     }
     int selected = list_->GetSelectedItemCount();
-    bool enable =
-        command == CommandIds::kCancelOccurrence ? selected >= 1 && SelectionCanBeCancelled() : selected == 1;
+    bool enable = command == CommandIds::kCancelOccurrence ? selected >= 1 && SelectionCanBeCancelledNow()
+                                                           : selected == 1;
     list_->GetLock().Unlock();
     event.Enable(enable);
 }
 
+// The menus and the toolbar ask at every pass of the event loop; the rows are looked at again only
+// when the rows or the selection changed since, so that a long selection does not slow every pass.
+bool CScheduledJobsView::SelectionCanBeCancelledNow() {
+    const SelectionLook look{list_->GetSelectionChanges(), list_->GetSelectedItemCount(),
+                             list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)};
+    if (!lastLook_ || !(*lastLook_ == look)) {
+        lastLook_ = look;
+        canBeCancelled_ = SelectionCanBeCancelled();
+    }
+    return canBeCancelled_;
+}
+
 bool CScheduledJobsView::SelectionCanBeCancelled() const {
     for (int row : list_->SelectedRows()) {
-        auto copy = list_->CopyRow(row);
-        if (!copy || !CanBeCancelled(copy->GetFieldInt(u"Status"))) {
+        std::optional<int32_t> status = list_->StatusAt(row);
+        if (!status || !CanBeCancelled(*status)) {
             return false;
         }
     }
@@ -159,18 +171,29 @@ void CScheduledJobsView::ShowJobStatus() {
 }
 
 // Every selected occurrence that has not run is cancelled, every running one is asked to abort,
-// all in one transaction. The database changes only those whose status still allows it; the user
-// hears of the others with their status now. A row the list no longer holds is skipped.
+// all in one transaction. The occurrences are the ones shown selected when the user chose the
+// command: they are taken by id before the question, so a reload while the question is open
+// (which may move other rows into the selected places) changes nothing of what is stopped. The
+// database changes only those whose status still allows it; the user hears of the others with
+// their status now.
 void CScheduledJobsView::CancelSelectedOccurrences() {
-    std::vector<int> rows = list_->SelectedRows();
-    if (rows.empty() ||
+    std::vector<OccurrenceStopRequest> requests = SelectedStopRequests();
+    if (requests.empty() ||
         ShowWindowMessage(u"Are you sure you want to cancel/abort the selected job occurrence(s)?",
                           Platform::MB_YESNO | Platform::MB_DEFBUTTON2 | Platform::MB_ICONWARNING) !=
             Platform::IDYES) {
         return;
     }
+    std::u16string unchanged = StopOccurrences(*commands_.Data().GetMainDb(), requests);
+    if (!unchanged.empty()) {
+        ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
+    }
+}
+
+// A row the list no longer holds is skipped.
+std::vector<OccurrenceStopRequest> CScheduledJobsView::SelectedStopRequests() const {
     std::vector<OccurrenceStopRequest> requests;
-    for (int row : rows) {
+    for (int row : list_->SelectedRows()) {
         auto copy = list_->CopyRow(row);
         if (!copy) {
             continue;
@@ -182,8 +205,5 @@ void CScheduledJobsView::CancelSelectedOccurrences() {
                                 copy->GetJobName(), copy->GetFieldInt64(u"OccurrenceDateTime")});
         }
     }
-    std::u16string unchanged = StopOccurrences(*commands_.Data().GetMainDb(), requests);
-    if (!unchanged.empty()) {
-        ShowWindowMessage(unchanged, Platform::MB_ICONINFORMATION);
-    }
+    return requests;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "scheduler_ui/views/OccurrenceStop.h"
 #include "scheduler_ui/views/ScheduledJobsViewList.h"
 
 #include <wx/panel.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class JobCommands;
 class wxUpdateUIEvent;
@@ -37,9 +42,26 @@ private:
     void ShowJobProperties();
     void ShowJobStatus();
     void CancelSelectedOccurrences();
-    // Whether every selected row is scheduled, queued, starting or executing.
+    // What stopping the selected occurrences asks of each, taken from the rows shown selected now.
+    std::vector<OccurrenceStopRequest> SelectedStopRequests() const;
+    // Whether every selected row is scheduled, queued, starting or executing; the first looks again
+    // only after a change of the rows or of the selection.
+    bool SelectionCanBeCancelledNow();
     bool SelectionCanBeCancelled() const;
+
+    // What the last look at the selection saw: the list's count of changes, the number of selected
+    // rows and the first of them.
+    struct SelectionLook {
+        uint64_t changes;
+        long selected;
+        long first;
+        bool operator==(const SelectionLook& other) const {
+            return changes == other.changes && selected == other.selected && first == other.first;
+        }
+    };
 
     JobCommands& commands_;
     CScheduledJobsViewList* list_ = nullptr;
+    std::optional<SelectionLook> lastLook_;
+    bool canBeCancelled_ = false;
 };

@@ -57,11 +57,24 @@ Packed(const Scheduler::DbView::Search::ExpandedJobsViewPages::Rows& page) {
     return rows;
 }
 
-Scheduler::DbView::Search::ExpandedJobsViewPages::Key
-PageKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
-    return {row.GetFieldInt64(u"OccurrenceDateTime"),
-            std::u16string(row.GetField(u"ExpandedScheduledItemID"))};
+// A row's place in the order the pages are read, without copying its id.
+struct ReadingKey {
+    int64_t occurrence;
+    std::u16string_view id;
+};
+
+ReadingKey ReadingKeyOf(const Scheduler::DbView::ExpandedJobsViewRow& row) {
+    return {row.GetFieldInt64(u"OccurrenceDateTime"), row.GetField(u"ExpandedScheduledItemID")};
 }
+
+// Whether the row is read after the key (ExpandedJobsViewPages::ComesAfter).
+bool ComesAfter(const ReadingKey& row, const Scheduler::DbView::Search::ExpandedJobsViewPages::Key& key) {
+    return row.occurrence != key.occurrence ? row.occurrence < key.occurrence
+                                            : row.id < std::u16string_view(key.id);
+}
+
+// Rows equal in the sort column stand in the order of their ids.
+constexpr const char16_t* kTieColumn = u"ExpandedScheduledItemID";
 
 } // namespace
 
@@ -180,6 +193,7 @@ void CScheduledJobsViewList::HandOver(Page page) {
 
 // On the UI thread, so a column clicked during the load orders the new rows too.
 void CScheduledJobsViewList::TakeLoadedRows() {
+    added_.clear();
     std::vector<Page> pages = std::move(pages_);
     pages_.clear();
     for (Page& page : pages) {
@@ -193,18 +207,121 @@ void CScheduledJobsViewList::PutPage(Page& page) {
         windowStart_ = page.windowStart;
         windowEnd_ = page.windowEnd;
     }
+    for (const std::unique_ptr<Row>& row : page.rows) {
+        const std::u16string_view id = row->GetField(kTieColumn);
+        if (rowsById_.count(id) == 0) {
+            added_.emplace_back(id);
+        }
+    }
     // The rows of the earlier load in this page's stretch go: those after the rows this load has
     // put in place, up to the page's last key (to the end of the window for the last page).
-    auto replaced = [&](const std::unique_ptr<Row>& row) {
-        const Pages::Key key = PageKeyOf(*row);
-        const bool fromThisLoad = replacedUpTo_ && !Pages::ComesAfter(key, *replacedUpTo_);
-        return !fromThisLoad && (page.last || !page.end || !Pages::ComesAfter(key, *page.end));
-    };
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), replaced), rows_.end());
-    MergeRows(page.rows);
+    if (sortColumn_ == u"OccurrenceDateTime") {
+        ReplaceStretch(page);
+    } else {
+        ReplaceScattered(page);
+    }
     if (page.end) {
         replacedUpTo_ = page.end;
     }
+}
+
+// Sorted by the time, the rows stand in the order the pages are read (latest first, ties by id;
+// reversed when ascending), so the page's stretch is one run of rows, found by binary searches:
+// the page costs time in its own rows, not in the list's.
+void CScheduledJobsViewList::ReplaceStretch(Page& page) {
+    auto after = [](const std::unique_ptr<Row>& row, const Pages::Key& key) {
+        return ComesAfter(ReadingKeyOf(*row), key);
+    };
+    auto from = rows_.begin();
+    auto to = rows_.end();
+    const bool toTheEnd = page.last || !page.end;
+    if (!ascending_) {
+        if (replacedUpTo_) {
+            from = std::partition_point(rows_.begin(), rows_.end(),
+                                        [&](const auto& row) { return !after(row, *replacedUpTo_); });
+        }
+        if (!toTheEnd) {
+            to = std::partition_point(from, rows_.end(),
+                                      [&](const auto& row) { return !after(row, *page.end); });
+        }
+    } else {
+        if (replacedUpTo_) {
+            to = std::partition_point(rows_.begin(), rows_.end(),
+                                      [&](const auto& row) { return after(row, *replacedUpTo_); });
+        }
+        if (!toTheEnd) {
+            from = std::partition_point(rows_.begin(), to,
+                                        [&](const auto& row) { return after(row, *page.end); });
+        }
+    }
+    std::for_each(from, to, [&](const std::unique_ptr<Row>& row) { ForgetRow(*row); });
+    // A page comes in the order it is read: the list's order, or its reverse.
+    if (ascending_) {
+        std::reverse(page.rows.begin(), page.rows.end());
+    }
+    if (!std::is_sorted(page.rows.begin(), page.rows.end(),
+                        *RowOrder::OrderBy(SortColumns(), sortColumn_, ascending_, kTieColumn))) {
+        SortRows(page.rows);
+    }
+    KnowRows(page.rows);
+    auto place = rows_.erase(from, to);
+    rows_.insert(place, std::make_move_iterator(page.rows.begin()), std::make_move_iterator(page.rows.end()));
+}
+
+// Sorted by another column, the stretch's rows stand anywhere: every row is looked at.
+void CScheduledJobsViewList::ReplaceScattered(Page& page) {
+    auto replaced = [&](const std::unique_ptr<Row>& row) {
+        const ReadingKey key = ReadingKeyOf(*row);
+        const bool fromThisLoad = replacedUpTo_ && !ComesAfter(key, *replacedUpTo_);
+        return !fromThisLoad && (page.last || !page.end || !ComesAfter(key, *page.end));
+    };
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [&](const std::unique_ptr<Row>& row) {
+                                   if (!replaced(row)) {
+                                       return false;
+                                   }
+                                   ForgetRow(*row);
+                                   return true;
+                               }),
+                rows_.end());
+    KnowRows(page.rows);
+    MergeRows(page.rows);
+}
+
+// The ids are the rows' own texts: a row is known while it is in the list, and forgotten before
+// it goes.
+void CScheduledJobsViewList::KnowRows(const Rows& rows) {
+    for (const std::unique_ptr<Row>& row : rows) {
+        const std::u16string_view id = row->GetField(kTieColumn);
+        rowsById_.erase(id); // an earlier row of the id must not leave its text as the key
+        rowsById_.emplace(id, row.get());
+    }
+}
+
+void CScheduledJobsViewList::ForgetRow(const Row& row) {
+    auto known = rowsById_.find(row.GetField(kTieColumn));
+    if (known != rowsById_.end() && known->second == &row) {
+        rowsById_.erase(known);
+    }
+}
+
+bool CScheduledJobsViewList::NamesItsRows() const {
+    return true;
+}
+
+int CScheduledJobsViewList::FindRow(const std::u16string& id) const {
+    auto row = rowsById_.find(id);
+    return row == rowsById_.end()
+               ? -1
+               : RowOrder::Find(rows_, row->second, SortColumns(), sortColumn_, ascending_, kTieColumn);
+}
+
+bool CScheduledJobsViewList::FindsRowsQuickly() const {
+    return true;
+}
+
+std::vector<std::u16string> CScheduledJobsViewList::AddedByLastChange() const {
+    return added_;
 }
 
 std::u16string CScheduledJobsViewList::GetRowId(int row) const {
@@ -214,11 +331,15 @@ std::u16string CScheduledJobsViewList::GetRowId(int row) const {
 }
 
 void CScheduledJobsViewList::SortRows() {
-    RowOrder::Sort(rows_, SortColumns(), sortColumn_, ascending_);
+    SortRows(rows_);
+}
+
+void CScheduledJobsViewList::SortRows(Rows& rows) const {
+    RowOrder::Sort(rows, SortColumns(), sortColumn_, ascending_, kTieColumn);
 }
 
 void CScheduledJobsViewList::MergeRows(Rows& added) {
-    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_);
+    RowOrder::MergeSorted(rows_, added, SortColumns(), sortColumn_, ascending_, kTieColumn);
 }
 
 void CScheduledJobsViewList::OnColumnClick(int column) {
@@ -226,6 +347,7 @@ void CScheduledJobsViewList::OnColumnClick(int column) {
                                                    u"Status",    u"JobInstanceStatusDescription",
                                                    u"StartedAt", u"FinishedAt"};
     ChangeRowsKeepingSelection([this, column] {
+        added_.clear();
         if (column >= kJobName && column <= kFinishedAt) {
             sortColumn_ = kSortColumns[column];
         }
@@ -240,6 +362,14 @@ std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CScheduledJobsViewList::Cop
         return nullptr;
     }
     return rows_[row]->ToView();
+}
+
+std::optional<int32_t> CScheduledJobsViewList::StatusAt(int row) const {
+    Threading::ScopedLock hold(&GetLock());
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return std::nullopt;
+    }
+    return rows_[row]->GetFieldInt(u"Status");
 }
 
 std::vector<int> CScheduledJobsViewList::SelectedRows() const {

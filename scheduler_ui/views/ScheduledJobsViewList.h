@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class UiDataContext;
@@ -27,7 +29,9 @@ class UiDataContext;
 // that the page covers, so a first load shows its first rows at once, a reload shows the earlier
 // rows beyond the pages read so far until their own pages come, and a row kept selected stays in
 // the list throughout. Neither the service nor the list ever holds the window as one result, and the
-// list holds each row packed (ExpandedJobsViewRow), not as a row object.
+// list holds each row packed (ExpandedJobsViewRow), not as a row object. It finds a row by its id
+// without walking the rows, so keeping the selection across a page costs time in the selected
+// rows and the page, not in the window's length.
 class CScheduledJobsViewList : public VirtListCtrl {
 public:
     enum Column { kJobName, kScheduledFor, kStatus, kStatusDescription, kStartedAt, kFinishedAt };
@@ -42,6 +46,8 @@ public:
     // A copy of the row, for a command to work on; null for a row the list does not hold (a load
     // may have replaced the rows before the control learned their new count).
     std::unique_ptr<Scheduler::DbView::ExpandedJobsView> CopyRow(int row) const;
+    // The row's status; none for a row the list does not hold.
+    std::optional<int32_t> StatusAt(int row) const;
     // The selected rows, in increasing order.
     std::vector<int> SelectedRows() const;
     // The date window of the last load.
@@ -56,7 +62,11 @@ protected:
     int GetRowCount() const override;
     void OnColumnClick(int column) override;
     void CreateColumns() override;
+    bool NamesItsRows() const override;
     std::u16string GetRowId(int row) const override;
+    int FindRow(const std::u16string& id) const override;
+    bool FindsRowsQuickly() const override;
+    std::vector<std::u16string> AddedByLastChange() const override;
     void TakeLoadedRows() override;
     bool NeedsRefresh() override;
     void LoadData() override;
@@ -81,9 +91,18 @@ private:
     void PutPage(Page& page);
     // UI thread, lock held: the shown rows put in the list's order; the added rows merged in.
     void SortRows();
+    void SortRows(Rows& rows) const;
     void MergeRows(Rows& added);
+    void ReplaceStretch(Page& page);
+    void ReplaceScattered(Page& page);
+    void KnowRows(const Rows& rows);
+    void ForgetRow(const Row& row);
 
+    // The rows in the list's order, ties by id, so that a row is found by a binary search; and
+    // each row by its id. A load tells the rows it added that were not there (UI thread).
     Rows rows_;
+    std::unordered_map<std::u16string_view, const Row*> rowsById_;
+    std::vector<std::u16string> added_;
     std::vector<Page> pages_; // loaded, waiting for the UI thread
     // How far the load in progress has replaced the shown rows (UI thread); the rows up to this key
     // are the load's own, those after it are from the load before.

@@ -2,6 +2,7 @@
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
+#include "scheduler_ui/fixtures/RealInput.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 #include "scheduler_ui/properties/JobProperties.h"
@@ -101,6 +102,42 @@ TEST_F(JobGroupsPaneTest, TheSelectedGroupStaysSelectedThroughAReloadUntilItIsGo
     Scheduler::Db::JobGroup(reports, *mainDb).Remove(*mainDb);
     ASSERT_TRUE(Shows("Job Groups[Arrived]")) << Shown();
     EXPECT_EQ(pane->GetTree()->GetSelectedJobGroupId(), u"");
+}
+
+// The user collapses one group with the keyboard, and rebuilds come (another client's new job):
+// that group stays collapsed, the others stay expanded, and once opened again it stays open.
+TEST_F(JobGroupsPaneTest, AGroupTheUserCollapsedStaysCollapsedThroughRebuilds) {
+    std::u16string reports = SaveGroup(u"Reports");
+    SaveGroup(u"Daily", reports);
+    std::u16string backups = SaveGroup(u"Backups");
+    SaveJob(u"Nightly", backups);
+    OpenPane();
+    frame->SetPosition(wxPoint(0, 0));
+    frame->Raise();
+    ASSERT_TRUE(Shows("Job Groups[Reports[Daily],Backups[Nightly]]")) << Shown();
+    auto item = [&](const char* text) { return FindTreeItem(Tree(), Tree().GetRootItem(), text); };
+    ASSERT_TRUE(Tree().IsExpanded(item("Reports")));
+    ASSERT_TRUE(Tree().IsExpanded(item("Backups"))) << "a group holding only jobs opens too";
+    wxRect rect;
+    ASSERT_TRUE(Tree().GetBoundingRect(item("Reports"), rect, true));
+    RealInput::ClickAt(Tree(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return Tree().GetSelection() == item("Reports"); }));
+    RealInput::PressKey(WXK_LEFT);
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return !Tree().IsExpanded(item("Reports")); }));
+
+    SaveJob(u"Weekly", reports);
+    ASSERT_TRUE(Shows("Job Groups[Reports[Daily,Weekly],Backups[Nightly]]")) << Shown();
+    EXPECT_FALSE(Tree().IsExpanded(item("Reports")));
+    EXPECT_TRUE(Tree().IsExpanded(item("Backups")));
+    EXPECT_TRUE(Tree().IsExpanded(Tree().GetRootItem()));
+
+    ASSERT_TRUE(Tree().GetBoundingRect(item("Reports"), rect, true));
+    RealInput::ClickAt(Tree(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    RealInput::PressKey(WXK_RIGHT);
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return Tree().IsExpanded(item("Reports")); }));
+    SaveJob(u"Monthly", reports);
+    ASSERT_TRUE(Shows("Job Groups[Reports[Daily,Weekly,Monthly],Backups[Nightly]]")) << Shown();
+    EXPECT_TRUE(Tree().IsExpanded(item("Reports")));
 }
 
 TEST_F(JobGroupsPaneTest, ChangesOfTheDatabaseReachTheTreeThroughTheUpdater) {

@@ -9,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -203,6 +205,36 @@ TEST_F(JobsViewTest, ASelectedRowThatIsGoneLeavesTheSelection) {
     Scheduler::Db::Job(gone, *mainDb).Remove(*mainDb);
     ASSERT_TRUE(ShowsNames({"..", "Stays"}));
     EXPECT_EQ(SelectedNames(), Texts{});
+}
+
+} // namespace
+
+namespace {
+
+// The Jobs view's list finds its rows by walking them (the Scheduled Jobs list by id, see its
+// tests): a few rows, or all rows (".." among them), keep their selection through a reload that
+// adds rows, and the rows that come in are not selected.
+TEST_F(JobsViewTest, AReloadKeepsAFewOrAllSelectedRowsAndLeavesNewRowsUnselected) {
+    SaveGroup(u"Reports");
+    SaveJob(u"Alpha");
+    SaveJob(u"Beta");
+    OpenView();
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 4; }));
+    auto rowOf = [&](const char* name) {
+        const Texts names = Names();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    SelectRows(List(), {rowOf("Beta")});
+    SaveGroup(u"Archive");
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 5; }));
+    EXPECT_EQ(SelectedNames(), (Texts{"Beta"}));
+
+    List().SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    SaveJob(u"Gamma");
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 6; }));
+    Texts expected = Names();
+    expected.erase(std::find(expected.begin(), expected.end(), "Gamma"));
+    EXPECT_EQ(SelectedNames(), expected);
 }
 
 } // namespace

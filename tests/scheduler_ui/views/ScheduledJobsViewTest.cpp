@@ -250,19 +250,27 @@ TEST_F(ScheduledJobsViewTest, JobStatusOpensTheSheetOfTheSelectedOccurrence) {
     EXPECT_TRUE(dialogs.AllHandled());
 }
 
+// A reload in pages replaces the rows of each page's stretch: in one run of rows when the list is
+// sorted by time (either way), row by row when it is sorted by another column. Both ways show every
+// row once in the list's order and keep the selection by id: a few rows, or all rows (then the row
+// that comes in is not selected).
 TEST_F(ScheduledJobsViewTest, AReloadInPagesShowsEveryRowOnceInTheListsOrderAndKeepsTheSelection) {
-    std::vector<std::u16string> ids;
-    Texts names;
+    struct Row {
+        std::u16string id;
+        int64_t when;
+        wxString name;
+    };
+    std::vector<Row> rows;
     for (int i = 0; i < 23; ++i) {
         const std::u16string name = u"Job " + IntToWString(100 + (i * 7) % 23);
         // Two to a time, so that pages break inside a time.
-        ids.push_back(Occurrence(name, midnight + 600 * (i / 2)));
-        names.push_back(ToWx(name));
+        const int64_t when = midnight + 600 * (i / 2);
+        rows.push_back({Occurrence(name, when), when, ToWx(name)});
     }
-    const std::u16string earliest = Occurrence(u"Job 098", midnight - 600);
+    const int64_t earliestTime = midnight - 600;
+    rows.push_back({Occurrence(u"Job 098", earliestTime), earliestTime, "Job 098"});
     OpenView();
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return List().GetItemCount() == 24; }));
-    ClickColumn(List(), CScheduledJobsViewList::kJobName); // ascending by name
     auto selectedIds = [&] {
         std::set<std::u16string> selected;
         for (int row : view->GetList()->SelectedRows()) {
@@ -270,28 +278,153 @@ TEST_F(ScheduledJobsViewTest, AReloadInPagesShowsEveryRowOnceInTheListsOrderAndK
         }
         return selected;
     };
-    std::vector<int> rowsToSelect;
-    for (int row = 0; row < 24; ++row) {
-        const std::u16string id = view->GetList()->CopyRow(row)->GetExpandedScheduledItemID();
-        if (id == ids[3] || id == ids[20]) {
-            rowsToSelect.push_back(row);
+    const struct {
+        const char* order;
+        std::vector<int> clicks;
+        bool all;
+    } cases[] = {
+        {"latest first", {}, false},
+        {"earliest first", {CScheduledJobsViewList::kScheduledFor}, true},
+        {"by name", {CScheduledJobsViewList::kScheduledFor, CScheduledJobsViewList::kJobName}, false},
+        {"latest first again", {CScheduledJobsViewList::kScheduledFor}, true},
+        {"by name again", {CScheduledJobsViewList::kJobName}, true},
+    };
+    bool ascending = false;
+    std::u16string sortedBy = u"OccurrenceDateTime";
+    for (const auto& c : cases) {
+        for (int column : c.clicks) {
+            ClickColumn(List(), column);
+            sortedBy = column == CScheduledJobsViewList::kJobName ? u"JobName" : u"OccurrenceDateTime";
+            ascending = !ascending;
         }
-    }
-    SelectRows(List(), rowsToSelect);
-    ASSERT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
+        std::set<std::u16string> selected;
+        if (c.all) {
+            List().SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            for (const Row& row : rows) {
+                selected.insert(row.id);
+            }
+        } else {
+            std::vector<int> rowsToSelect;
+            for (int row = 0; row < List().GetItemCount(); ++row) {
+                const std::u16string id = view->GetList()->CopyRow(row)->GetExpandedScheduledItemID();
+                if (id == rows[3].id || id == rows[rows.size() - 4].id) {
+                    rowsToSelect.push_back(row);
+                    selected.insert(id);
+                }
+            }
+            SelectRows(List(), rowsToSelect);
+        }
+        ASSERT_EQ(selectedIds(), selected) << c.order;
 
-    view->GetList()->SetPageSize(4);
-    // Rows go, in the middle and at the window's earliest end, and one comes; the change reloads
-    // the list in six pages.
-    for (const std::u16string& gone : {ids[11], earliest}) {
-        mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" + gone + u"'");
+        view->GetList()->SetPageSize(4);
+        // Rows go, in the middle and at the window's earliest end, and one comes; the change reloads
+        // the list in six pages.
+        for (size_t gone : {size_t(11), rows.size() - 1}) {
+            mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" +
+                            rows[gone].id + u"'");
+            selected.erase(rows[gone].id);
+        }
+        rows.erase(rows.begin() + static_cast<long>(rows.size()) - 1);
+        rows.erase(rows.begin() + 11);
+        const std::u16string name = u"Job " + IntToWString(200 + static_cast<int>(rows.size()));
+        const int64_t when = midnight + 900 + static_cast<int64_t>(rows.size());
+        rows.push_back({Occurrence(name, when), when, ToWx(name)});
+        // The list's order: by the column, ties by id, both in the direction.
+        std::vector<Row> expected = rows;
+        std::sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            auto key = [&](const Row& row) {
+                return sortedBy == u"JobName" ? std::pair(int64_t(0), row.name.ToStdString())
+                                              : std::pair(row.when, std::string());
+            };
+            if (key(a) != key(b)) {
+                return ascending ? key(a) < key(b) : key(b) < key(a);
+            }
+            return ascending ? a.id < b.id : b.id < a.id;
+        });
+        Texts names;
+        for (const Row& row : expected) {
+            names.push_back(row.name);
+        }
+        EXPECT_TRUE(ShowsNames(names)) << c.order << ": " << Names().size();
+        EXPECT_EQ(selectedIds(), selected) << c.order;
     }
-    names.erase(names.begin() + 11);
-    ids.push_back(Occurrence(u"Job 099", midnight + 900));
-    names.push_back("Job 099");
-    std::sort(names.begin(), names.end());
-    EXPECT_TRUE(ShowsNames(names)) << Names().size();
-    EXPECT_EQ(selectedIds(), (std::set<std::u16string>{ids[3], ids[20]}));
+}
+
+// The list that walks its rows to find the selected ones, as lists without a quick way do.
+class WalkingList : public CScheduledJobsViewList {
+public:
+    using CScheduledJobsViewList::CScheduledJobsViewList;
+
+protected:
+    bool FindsRowsQuickly() const override { return false; }
+};
+
+// Finding the kept rows by id and walking all rows keep the same selection, with a few and with
+// most rows selected, through reloads in pages that take rows away and bring new ones.
+TEST_F(ScheduledJobsViewTest, FindingRowsByIdAndWalkingThemKeepTheSameSelection) {
+    std::vector<std::u16string> ids;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(Occurrence(u"Job " + IntToWString(10 + i), midnight + 600 * (i / 3)));
+    }
+    frame = new wxFrame(nullptr, wxID_ANY, "frame");
+    auto* quick = new CScheduledJobsViewList(commands.Data());
+    auto* walking = new WalkingList(commands.Data());
+    ASSERT_TRUE(quick->Create(frame, 1));
+    ASSERT_TRUE(walking->Create(frame, 2));
+    frame->Show();
+    auto selectedIds = [](CScheduledJobsViewList& list) {
+        std::set<std::u16string> selected;
+        for (int row : list.SelectedRows()) {
+            selected.insert(list.CopyRow(row)->GetExpandedScheduledItemID());
+        }
+        return selected;
+    };
+    auto select = [](CScheduledJobsViewList& list, const std::set<std::u16string>& wanted) {
+        list.SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (wanted.count(list.CopyRow(row)->GetExpandedScheduledItemID()) != 0) {
+                list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            }
+        }
+    };
+    int added = 0;
+    for (const bool most : {false, true}) {
+        ASSERT_TRUE(GuiSession::PumpUntil(
+            [&] { return quick->GetItemCount() == 12 && walking->GetItemCount() == 12; }));
+        std::set<std::u16string> wanted;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (most ? i % 4 != 0 : i % 4 == 1) {
+                wanted.insert(ids[i]);
+            }
+        }
+        select(*quick, wanted);
+        select(*walking, wanted);
+        ASSERT_EQ(selectedIds(*quick), wanted);
+        ASSERT_EQ(selectedIds(*walking), wanted);
+
+        // A selected row goes, a new one comes; both lists reload in pages of two.
+        const std::u16string gone = *wanted.begin();
+        mainDb->Execute(u"DELETE FROM ExpandedScheduledItems WHERE ExpandedScheduledItemID='" + gone + u"'");
+        ids.erase(std::find(ids.begin(), ids.end(), gone));
+        wanted.erase(gone);
+        ids.push_back(Occurrence(u"New " + IntToWString(added++), midnight + 300));
+        for (CScheduledJobsViewList* list : {quick, static_cast<CScheduledJobsViewList*>(walking)}) {
+            list->SetPageSize(2);
+            list->RequestRefresh();
+        }
+        ASSERT_TRUE(GuiSession::PumpUntil([&] {
+            auto shows = [&](CScheduledJobsViewList& list) {
+                std::set<std::u16string> shown;
+                for (int row = 0; row < list.GetItemCount(); ++row) {
+                    shown.insert(list.CopyRow(row)->GetExpandedScheduledItemID());
+                }
+                return shown == std::set<std::u16string>(ids.begin(), ids.end());
+            };
+            return shows(*quick) && shows(*walking);
+        }));
+        EXPECT_EQ(selectedIds(*quick), wanted) << (most ? "most rows" : "a few rows");
+        EXPECT_EQ(selectedIds(*walking), selectedIds(*quick)) << (most ? "most rows" : "a few rows");
+    }
 }
 
 TEST_F(ScheduledJobsViewTest, RefreshRequestReloadsWithoutAChange) {

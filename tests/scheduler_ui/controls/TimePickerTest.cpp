@@ -1,0 +1,51 @@
+// The time picker's hour field typed into as a user types, with real keys.
+#include "scheduler_ui/controls/TimePicker.h"
+
+#include "scheduler_ui/controls/TwoDigitField.h"
+#include "scheduler_ui/fixtures/GuiSession.h"
+#include "scheduler_ui/fixtures/RealInput.h"
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+class TimePickerTyping : public GuiTest {};
+
+// A 24-hour hour is shown as the same hour of the 12-hour clock; a number that is no hour is refused.
+TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
+    const struct {
+        const char* typed;
+        int hour; // what the picker gives back afterwards
+        const char* shown;
+        const char* half;
+    } cases[] = {
+        {"17", 17, "05", "PM"}, {"00", 0, "12", "AM"},  {"23", 23, "11", "PM"},
+        {"13", 13, "01", "PM"}, {"11", 11, "11", "AM"}, {"24", 2, "02", "AM"}, // "2" is taken, "24" refused
+        {"99", 9, "09", "AM"},
+    };
+    for (const auto& c : cases) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "picker", wxPoint(0, 0), wxSize(300, 100));
+        auto* picker = new TimePicker(frame, wxID_ANY, 9, 30); // 09:30 AM
+        frame->Show();
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return picker->IsShownOnScreen(); }));
+        wxTextCtrl* hour = picker->GetHourField()->GetTextCtrl();
+        RealInput::ClickAt(*hour, wxPoint(hour->GetSize().x / 2, hour->GetSize().y / 2));
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return wxWindow::FindFocus() == hour; })) << c.typed;
+        RealInput::PressKey(WXK_END);
+        RealInput::PressKey(WXK_BACK);
+        RealInput::PressKey(WXK_BACK);
+        RealInput::Type(c.typed);
+        EXPECT_TRUE(
+            GuiSession::PumpUntil([&] { return picker->GetHour() == c.hour; }, std::chrono::seconds(5)))
+            << c.typed << " gives hour " << picker->GetHour();
+        EXPECT_EQ(hour->GetValue(), c.shown) << c.typed;
+        EXPECT_EQ(picker->GetHalfChoice()->GetStringSelection(), c.half) << c.typed;
+        EXPECT_EQ(picker->GetMinute(), 30) << c.typed;
+        frame->Destroy();
+        GuiSession::Pump(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace
