@@ -57,7 +57,13 @@ protected:
         return tab;
     }
 
-    void ClickTab(wxView* view) { ClickAt(TabOf(view).GetPosition() + TabOf(view).GetSize() / 2); }
+    // Clicks the window's tab and waits until it is the active window.
+    void ClickTab(wxView* view) {
+        const wxRect tab = TabOf(view);
+        ClickAt(tab.GetPosition() + tab.GetSize() / 2);
+        ASSERT_TRUE(WaitUntil([&] { return Frame()->GetActiveChild() == view->GetFrame(); }))
+            << "the tab click did not reach the window";
+    }
 
     // Chooses the window's tab, then clicks the close button the active tab carries at its right.
     void ClickCloseButton(wxView* view) {
@@ -66,19 +72,33 @@ protected:
         ClickAt(wxPoint(tab.GetRight() - 9, tab.GetTop() + tab.GetHeight() / 2));
     }
 
-    // Chooses the window's tab, clicks into the text below its last line (the caret goes to the
-    // end of that line) and types.
+    // Chooses the window's tab, clicks into its text unless it has the focus already (a second
+    // click there would be a double click), moves to the end of the text with Ctrl+End, types and
+    // waits until the text shows what was typed.
     void TypeInto(CLarkwheelSyntaxEditView* view, const std::string& text) {
         ClickTab(view);
         CLarkwheelSyntaxEditCtrl* editor = view->GetEditCtrl();
-        const wxSize size = editor->GetClientSize();
-        ClickAt(editor->ClientToScreen(wxPoint(size.x - 40, size.y / 2)));
-        if (!text.empty()) {
-            Type(text);
+        if (wxWindow::FindFocus() != editor) {
+            const wxSize size = editor->GetClientSize();
+            ClickAt(editor->ClientToScreen(wxPoint(size.x - 40, size.y / 2)));
+            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == editor; }))
+                << "the click left the editor unfocused";
         }
+        PressKey(WXK_END, wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return editor->GetCurrentPos() == editor->GetLength(); }));
+        const wxString expected = editor->GetText() + wxString::FromUTF8(text);
+        Type(text);
+        ASSERT_TRUE(WaitUntil([&] { return editor->GetText() == expected; }))
+            << editor->GetText() << " is not " << expected;
     }
 
-    void PressSaveKey() { PressKey('S', wxMOD_CONTROL); }
+    // Ctrl+S in the window that has the focus; when a box is due, waits for it.
+    void PressSaveKey(size_t boxesThen = 0) {
+        PressKey('S', wxMOD_CONTROL);
+        if (boxesThen > 0) {
+            ASSERT_TRUE(WaitUntil([&] { return boxes.size() >= boxesThen; })) << "no question came";
+        }
+    }
 
     static size_t WindowsOf(wxDocument* document) { return document->GetViewsVector().size(); }
 
@@ -96,8 +116,7 @@ TEST_F(DocumentWindows, AWindowClosesAloneWhileAnotherShowsItsDocumentAndTheLast
     ASSERT_EQ(second->GetDocument(), document);
 
     TypeInto(second, " + 2");
-    ASSERT_TRUE(WaitUntil([&] { return second->GetEditCtrl()->GetText() == "$a = 1 + 2"; }))
-        << second->GetEditCtrl()->GetText();
+    ASSERT_EQ(first->GetEditCtrl()->GetText(), "$a = 1 + 2");
     EXPECT_TRUE(WaitUntil([&] {
         return TitleOf(first) == "shared.larkwheel*" && TitleOf(second) == "shared.larkwheel*";
     })) << TitleOf(first)
@@ -147,6 +166,7 @@ TEST_F(DocumentWindows, SaveWithNothingChangedWritesNothing) {
     EXPECT_FALSE(IsEnabled(Ids::kSave));
     PressSaveKey();
     Command(Ids::kSave); // as the toolbar's button would, were it not disabled
+    TypeInto(view, "x"); // the keys come in order: Ctrl+S has been handled once the x shows
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
@@ -155,13 +175,15 @@ TEST_F(DocumentWindows, SaveWithNothingChangedWritesNothing) {
     EXPECT_TRUE(boxes.empty());
 
     // Typed and undone: back where it was loaded, nothing to save again.
-    TypeInto(view, "x");
     EXPECT_TRUE(IsEnabled(Ids::kSave));
     PressKey('Z', wxMOD_CONTROL);
     ASSERT_TRUE(WaitUntil([&] { return !view->GetEditCtrl()->GetModify(); }));
+    EXPECT_FALSE(IsEnabled(Ids::kSave));
     PressSaveKey();
+    TypeInto(view, "y");
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    EXPECT_EQ(TempFolder::Read(path), "$a = 1");
 }
 
 // A job's script, stored by the test as another program on the same service would.
@@ -224,7 +246,7 @@ TEST_F(DocumentWindowsOfJobs, SaveAsksBeforeWritingOverAScriptStoredSinceTheWind
     // The second window loaded the job before the first saved it: No keeps the stored script.
     TypeInto(second, " // second");
     answers.push_back(Platform::IDNO);
-    PressSaveKey();
+    PressSaveKey(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"'Nightly'"), std::u16string::npos) << WideToUtf8(boxes[0].text);
     EXPECT_NE(boxes[0].text.find(u"changed since it was loaded or saved in this window"),
@@ -237,12 +259,12 @@ TEST_F(DocumentWindowsOfJobs, SaveAsksBeforeWritingOverAScriptStoredSinceTheWind
 
     // Yes writes the window's text; its next Save asks nothing.
     answers.push_back(Platform::IDYES);
-    PressSaveKey();
-    ASSERT_EQ(boxes.size(), 2u);
+    PressSaveKey(2);
+    ASSERT_TRUE(WaitUntil([&] { return !second->GetEditCtrl()->GetModify(); }));
     EXPECT_EQ(StoredScript(), u"$a = 1 // second");
-    EXPECT_FALSE(second->GetEditCtrl()->GetModify());
     TypeInto(second, "!");
     PressSaveKey();
+    ASSERT_TRUE(WaitUntil([&] { return !second->GetEditCtrl()->GetModify(); }));
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(StoredScript(), u"$a = 1 // second!");
 
@@ -250,12 +272,12 @@ TEST_F(DocumentWindowsOfJobs, SaveAsksBeforeWritingOverAScriptStoredSinceTheWind
     // one with changes asks first.
     StoreScript(u"$theirs = 1");
     PressSaveKey();
+    TypeInto(second, "?"); // the keys come in order: Ctrl+S has been handled once the ? shows
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(StoredScript(), u"$theirs = 1");
-    TypeInto(second, "?");
     answers.push_back(Platform::IDNO);
-    PressSaveKey();
-    ASSERT_EQ(boxes.size(), 3u);
+    PressSaveKey(3);
+    EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(StoredScript(), u"$theirs = 1");
     EXPECT_TRUE(second->GetEditCtrl()->GetModify());
 }
