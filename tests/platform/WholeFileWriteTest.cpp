@@ -68,15 +68,23 @@ TEST(WriteWholeFile, RefusesLikeAWriterAndKeepsTheOldContent) {
 }
 
 TEST(WriteWholeFile, ThatFailsHalfWayLeavesTheOldContentWhole) {
-    TempFolder folder;
-    std::string file = folder.Write("file.txt", "old content");
-    {
-        FileSizeLimit limit(4096);
-        EXPECT_FALSE(Write(file, std::string(10000, 'n')));
-        EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+    for (const std::string old : {"old content", ""}) { // an empty file stays empty as well
+        TempFolder folder;
+        std::string file = folder.Write("file.txt", old);
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_FALSE(Write(file, std::string(10000, 'n')));
+            EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+        }
+        EXPECT_EQ(fs::file_size(file), old.size());
+        EXPECT_EQ(TempFolder::Read(file), old);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
     }
-    EXPECT_EQ(TempFolder::Read(file), "old content");
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(WriteWholeFile, WritesADeviceDirectly) {
+    ASSERT_TRUE(Write("/dev/null", "gone"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(WriteWholeFile, RewritesInPlaceOnlyWithTheRoomReservedWhereTheFolderTakesNoNewFile) {
