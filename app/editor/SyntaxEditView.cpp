@@ -164,13 +164,13 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
     ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnChangeFilename(); });
     ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnChangeFilename(); });
 
-    // A second window on a document shares the text of the first.
+    // A second window on a document shares the text of the first. Each control holds its own
+    // reference to the shared text (taken by SetDocPointer), so the text lives until the last
+    // window of the document goes, whichever window that is.
     for (wxView* other : document->GetViewsVector()) {
         auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(other);
         if (editView != nullptr && editView != this && editView->ctrl_ != nullptr) {
-            void* text = editView->ctrl_->GetDocPointer();
-            ctrl_->AddRefDocument(text);
-            ctrl_->SetDocPointer(text);
+            ctrl_->SetDocPointer(editView->ctrl_->GetDocPointer());
             sharesText_ = true;
             break;
         }
