@@ -74,8 +74,8 @@ bool WriteOrReplace(const std::string& path, const void* data, size_t size) {
         SetLastErrorFromErrno();
         return false;
     }
-    if (existed && status.st_size == 0) {
-        return WriteAll(held, data, size); // nothing there to lose
+    if (existed && !S_ISREG(status.st_mode)) {
+        return WriteAll(held, data, size); // a device or a pipe: it keeps no content to lose
     }
     std::string real;
     if (!RealPath(path, real)) {

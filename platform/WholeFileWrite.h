@@ -11,7 +11,8 @@ namespace Platform {
 // ERROR_SHARING_VIOLATION), and other writers are refused while this one runs.
 // Existing content is replaced in one step (ReplacementFile) by a file with the same permissions
 // and, where the caller may set it, the same owner, so a write that fails leaves the old content
-// whole; a new file gets its content the same way and is removed again when the write fails. Only
+// whole (an empty file stays empty); a new file gets its content the same way and is removed
+// again when the write fails; a device or a pipe is written to directly. Only
 // where the file's folder refuses new entries is the file rewritten in place, once the space for
 // the new content is reserved (RewriteWithReservedSpace; where it cannot be, the write fails and
 // the file stays as it was).

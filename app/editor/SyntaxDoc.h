@@ -51,6 +51,11 @@ public:
     const Platform::FileStamp& GetFileStamp() const { return fileStamp_; }
     const std::u16string& GetLossOnSave() const { return lossOnSave_; }
 
+    // The job's script as this document last loaded or saved it: Save asks before it writes over a
+    // script that another window or program stored since.
+    void SetStoredScript(const std::u16string& script) { storedScript_ = script; }
+    const std::u16string& GetStoredScript() const { return storedScript_; }
+
     // The title the window, its tab and the save question show.
     void SetDocumentTitle(const wxString& title);
 
@@ -72,6 +77,7 @@ private:
     bool jobMode_ = false;
     Platform::FileStamp fileStamp_;
     std::u16string lossOnSave_;
+    std::u16string storedScript_;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxDoc);
 };

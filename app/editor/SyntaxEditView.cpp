@@ -164,13 +164,13 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
     ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnChangeFilename(); });
     ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnChangeFilename(); });
 
-    // A second window on a document shares the text of the first.
+    // A second window on a document shares the text of the first. Each control holds its own
+    // reference to the shared text (taken by SetDocPointer), so the text lives until the last
+    // window of the document goes, whichever window that is.
     for (wxView* other : document->GetViewsVector()) {
         auto* editView = dynamic_cast<CLarkwheelSyntaxEditView*>(other);
         if (editView != nullptr && editView != this && editView->ctrl_ != nullptr) {
-            void* text = editView->ctrl_->GetDocPointer();
-            ctrl_->AddRefDocument(text);
-            ctrl_->SetDocPointer(text);
+            ctrl_->SetDocPointer(editView->ctrl_->GetDocPointer());
             sharesText_ = true;
             break;
         }
@@ -199,6 +199,7 @@ void CLarkwheelSyntaxEditView::LoadText() {
             }
             Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
             ctrl_->SetScriptText(job.GetJobLarkwheelSource());
+            document->SetStoredScript(job.GetJobLarkwheelSource());
             document->SetDocumentTitle(ToWx(job.GetJobName()));
             return;
         }
@@ -220,12 +221,23 @@ void CLarkwheelSyntaxEditView::LoadText() {
 
 bool CLarkwheelSyntaxEditView::OnClose(bool deleteWindow) {
     ctrl_->HideCallTip();
-    if (!wxView::OnClose(deleteWindow)) {
+    // The document closes (and asks about its changes) with its last window: while another window
+    // shows its text, this one goes alone and the changes stay in the document.
+    if (!HasOtherWindow() && !wxView::OnClose(deleteWindow)) {
         return false;
     }
     // The next active window, if any, shows its own name when it is activated.
     ShowMainWindowTitle(context_.mainFrame, wxString(), false);
     return true;
+}
+
+bool CLarkwheelSyntaxEditView::HasOtherWindow() const {
+    for (wxView* other : GetDocument()->GetViewsVector()) {
+        if (other != this && dynamic_cast<CLarkwheelSyntaxEditView*>(other) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The window's title is the document's, with "*" while the text has unsaved changes.
@@ -255,6 +267,14 @@ void CLarkwheelSyntaxEditView::OnActivateView(bool activate, wxView* activeView,
 void CLarkwheelSyntaxEditView::ShowTitleInMainWindow() {
     if (GetDocument() != nullptr && ctrl_ != nullptr) {
         ShowMainWindowTitle(context_.mainFrame, GetDocument()->GetUserReadableName(), ctrl_->GetModify());
+    }
+}
+
+// Save, by the menu, the toolbar or Ctrl+S, does nothing while there is nothing to save, as its
+// disabled button says.
+void CLarkwheelSyntaxEditView::OnSave(wxCommandEvent&) {
+    if (ctrl_->GetModify()) {
+        SaveScript();
     }
 }
 
@@ -333,12 +353,28 @@ bool CLarkwheelSyntaxEditView::MayWriteOver(const std::u16string& path) {
     return true;
 }
 
+// Save writes over the job's script only as the document loaded or last saved it: a script stored
+// since by another window or another program on the same service is written over only when the
+// user says so. No keeps the stored job as it is and the window modified.
+bool CLarkwheelSyntaxEditView::MayWriteOverJob(const Scheduler::Db::Job& job) {
+    return job.GetJobLarkwheelSource() == GetSyntaxDoc()->GetStoredScript() ||
+           ShowWindowMessage(u"The script of the job '" + job.GetJobName() +
+                                 u"' has been changed since it was loaded or saved in this window."
+                                 u"\n\nDo you want to overwrite it with the text of this window?",
+                             Platform::MB_YESNO | Platform::MB_ICONWARNING | Platform::MB_DEFBUTTON2) ==
+               Platform::IDYES;
+}
+
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
     CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
     if (!newJob) {
         Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
+        if (!MayWriteOverJob(job)) {
+            return false;
+        }
         job.SetJobLarkwheelSource(ctrl_->GetScriptText());
         job.Save(MainDatabase(context_));
+        document->SetStoredScript(job.GetJobLarkwheelSource());
         MarkSaved();
         return true;
     }
@@ -350,6 +386,7 @@ bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
     MarkSaved();
     Scheduler::Db::Job job(jobId, MainDatabase(context_));
     document->SetJob(jobId);
+    document->SetStoredScript(job.GetJobLarkwheelSource());
     document->SetDocumentTitle(ToWx(job.GetJobName()));
     return true;
 }

@@ -12,6 +12,9 @@ class CJobFrame;
 class ScriptRunner;
 struct ScriptWindowContext;
 class wxUpdateUIEvent;
+namespace Scheduler::Db {
+class Job;
+}
 
 // The view of a script window: loads the script of its document from a ".larkwheel" file or a
 // job, saves it back, and carries the editor's commands: Save, Save As, Check Job Syntax, Run Job,
@@ -65,13 +68,14 @@ private:
     bool SaveToFile(bool askForName);
     bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
+    bool MayWriteOverJob(const Scheduler::Db::Job& job);
+    // Whether another script window shows this window's document.
+    bool HasOtherWindow() const;
     void MarkSaved();
     void LoadText();
     void ShowTitleInMainWindow();
 
-    void OnSave(wxCommandEvent&) {
-        SaveScript();
-    }
+    void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent&) {
         SaveScriptAs();
     }

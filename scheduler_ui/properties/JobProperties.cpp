@@ -1,6 +1,7 @@
 #include "scheduler_ui/properties/JobProperties.h"
 
 #include "data/SchedulerException.h"
+#include "data/db/Job.h"
 #include "data/db/SimpleLog.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/MessageBoxes.h"
@@ -51,6 +52,11 @@ bool CJobProperties::CheckAllPages() {
     }
     if (!scriptText_.empty()) {
         job_->GetJob().SetJobLarkwheelSource(scriptText_);
+    } else if (!jobId_.empty()) {
+        // The sheet does not edit a stored job's script: the row keeps the script stored now, which
+        // a script window or another program may have saved since the sheet loaded the job.
+        const Scheduler::Db::Job stored(jobId_, GetMainDb());
+        job_->GetJob().SetField(u"JobLarkwheelSource", stored.GetField(u"JobLarkwheelSource"));
     }
     job_->Save(GetMainDb());
     jobId_ = job_->GetJob().GetJobID();

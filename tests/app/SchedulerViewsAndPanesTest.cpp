@@ -21,6 +21,7 @@
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/DateField.h"
 #include "scheduler_ui/controls/TimePicker.h"
+#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
@@ -566,7 +567,7 @@ protected:
         Command(Ids::kNewJob);
         CLarkwheelSyntaxEditView* editor = ActiveEditView();
         ASSERT_NE(editor, nullptr) << "the editor opens after the save";
-        editor->GetEditCtrl()->SetScriptText(script);
+        editor->GetEditCtrl()->AddText(ToWx(script)); // an edit, as typing it is
         Command(Ids::kSave);
     }
 

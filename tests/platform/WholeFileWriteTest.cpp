@@ -3,14 +3,11 @@
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "support/FileSizeLimit.h"
+#include "support/FolderWithoutNewEntries.h"
 #include "support/TempFolder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,55 +68,24 @@ TEST(WriteWholeFile, RefusesLikeAWriterAndKeepsTheOldContent) {
 }
 
 TEST(WriteWholeFile, ThatFailsHalfWayLeavesTheOldContentWhole) {
-    TempFolder folder;
-    std::string file = folder.Write("file.txt", "old content");
-    {
-        FileSizeLimit limit(4096);
-        EXPECT_FALSE(Write(file, std::string(10000, 'n')));
-        EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+    for (const std::string old : {"old content", ""}) { // an empty file stays empty as well
+        TempFolder folder;
+        std::string file = folder.Write("file.txt", old);
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_FALSE(Write(file, std::string(10000, 'n')));
+            EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+        }
+        EXPECT_EQ(fs::file_size(file), old.size());
+        EXPECT_EQ(TempFolder::Read(file), old);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
     }
-    EXPECT_EQ(TempFolder::Read(file), "old content");
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
-// A folder that refuses new entries while the object lives, while its files stay writable: by its
-// permissions, or for root, whom permissions do not stop, by the file system's immutable attribute.
-class FolderWithoutNewEntries {
-public:
-    explicit FolderWithoutNewEntries(const std::string& path) : path_(path) {
-        if (geteuid() != 0) {
-            fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec);
-            locked_ = true;
-            return;
-        }
-        locked_ = SetImmutable(true);
-    }
-    ~FolderWithoutNewEntries() {
-        if (geteuid() != 0) {
-            fs::permissions(path_, fs::perms::owner_all);
-        } else if (locked_) {
-            SetImmutable(false);
-        }
-    }
-    bool Locked() const { return locked_; }
-
-private:
-    bool SetImmutable(bool on) {
-        int descriptor = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0) {
-            return false;
-        }
-        int flags = 0;
-        bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-        close(descriptor);
-        return done;
-    }
-
-    std::string path_;
-    bool locked_ = false;
-};
+TEST(WriteWholeFile, WritesADeviceDirectly) {
+    ASSERT_TRUE(Write("/dev/null", "gone"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
 
 TEST(WriteWholeFile, RewritesInPlaceOnlyWithTheRoomReservedWhereTheFolderTakesNoNewFile) {
     TempFolder folder;

@@ -131,6 +131,24 @@ TEST_F(JobPropertiesTest, ExistingJobShowsItsFieldsAndAJobThatIsGoneClosesTheShe
     EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"Job not found."});
 }
 
+TEST_F(JobPropertiesTest, SavingAStoredJobKeepsTheScriptStoredMeanwhile) {
+    std::u16string id = SaveJob(u"Stored");
+    Job job(id, *mainDb);
+    job.SetJobLarkwheelSource(u"$a = 1");
+    job.Save(*mainDb);
+    CJobProperties sheet(data, u"", id, u"", nullptr);
+    ASSERT_TRUE(sheet.Initialize());
+    // A script window, or another program on the same service, saves the script meanwhile.
+    job.SetJobLarkwheelSource(u"$theirs = 1");
+    job.Save(*mainDb);
+    sheet.GetJobPage().GetDescriptionEdit()->SetValue("changed");
+    sheet.PressOk();
+    ASSERT_EQ(sheet.GetEndResult(), wxID_OK);
+    Job saved(id, *mainDb);
+    EXPECT_EQ(saved.GetJobDescription(), u"changed");
+    EXPECT_EQ(saved.GetJobLarkwheelSource(), u"$theirs = 1");
+}
+
 TEST_F(JobPropertiesTest, NewJobCommandAnswersTheIdAndOpensTheScriptOnlyWhenAsked) {
     dialogs.Expect([](wxDialog& dialog) { return dynamic_cast<CJobProperties&>(dialog).GetEndResult(); });
     EXPECT_EQ(commands.NewJob(u"", u""), u"");

@@ -1,0 +1,285 @@
+// What a script's windows hold is the document's: windows of one document share its changes, and
+// a Save writes over a job's script or a file only as the window loaded it, and only when there is
+// something to save. Driven with real clicks and keys (X test events) on the program's windows.
+#include "app/application/SchedulerUIApp.h"
+#include "app/editor/SyntaxDoc.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
+#include "app/fixtures/AppFixture.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/MainFrame.h"
+#include "app/resources/ResourceIds.h"
+#include "data/ChannelProtocol.h"
+#include "data/SharedMemSqliteConnection.h"
+#include "data/db/Job.h"
+#include "helpers/TextConversion.h"
+#include "scheduler_ui/context/UiDataContext.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using Larkwheel::Helper::Utf8ToWide;
+using Larkwheel::Helper::WideToUtf8;
+
+class DocumentWindows : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(StartApp());
+        }
+    }
+
+    void ClickAt(const wxPoint& point) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(point);
+        ProcessEvents();
+        mouse.MouseClick();
+        ProcessEvents();
+    }
+
+    // The screen rectangle of the window's tab.
+    wxRect TabOf(wxView* view) {
+        wxAuiTabCtrl* strip = nullptr;
+        int index = -1;
+        if (!Frame()->GetClientWindow()->FindTab(view->GetFrame(), &strip, &index)) {
+            ADD_FAILURE() << "the window has no tab";
+            return {};
+        }
+        wxRect tab = strip->GetPage(index).rect;
+        tab.SetPosition(strip->ClientToScreen(tab.GetPosition()));
+        return tab;
+    }
+
+    // Clicks the window's tab and waits until it is the active window.
+    void ClickTab(wxView* view) {
+        const wxRect tab = TabOf(view);
+        ClickAt(tab.GetPosition() + tab.GetSize() / 2);
+        ASSERT_TRUE(WaitUntil([&] { return Frame()->GetActiveChild() == view->GetFrame(); }))
+            << "the tab click did not reach the window";
+    }
+
+    // Chooses the window's tab, then clicks the close button the active tab carries at its right.
+    void ClickCloseButton(wxView* view) {
+        ClickTab(view);
+        const wxRect tab = TabOf(view);
+        ClickAt(wxPoint(tab.GetRight() - 9, tab.GetTop() + tab.GetHeight() / 2));
+    }
+
+    // Chooses the window's tab, clicks into its text unless it has the focus already (a second
+    // click there would be a double click), moves to the end of the text with Ctrl+End, types and
+    // waits until the text shows what was typed.
+    void TypeInto(CLarkwheelSyntaxEditView* view, const std::string& text) {
+        ClickTab(view);
+        CLarkwheelSyntaxEditCtrl* editor = view->GetEditCtrl();
+        if (wxWindow::FindFocus() != editor) {
+            const wxSize size = editor->GetClientSize();
+            ClickAt(editor->ClientToScreen(wxPoint(size.x - 40, size.y / 2)));
+            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == editor; }))
+                << "the click left the editor unfocused";
+        }
+        PressKey(WXK_END, wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return editor->GetCurrentPos() == editor->GetLength(); }));
+        const wxString expected = editor->GetText() + wxString::FromUTF8(text);
+        Type(text);
+        ASSERT_TRUE(WaitUntil([&] { return editor->GetText() == expected; }))
+            << editor->GetText() << " is not " << expected;
+    }
+
+    // Ctrl+S in the window that has the focus; when a box is due, waits for it.
+    void PressSaveKey(size_t boxesThen = 0) {
+        PressKey('S', wxMOD_CONTROL);
+        if (boxesThen > 0) {
+            ASSERT_TRUE(WaitUntil([&] { return boxes.size() >= boxesThen; })) << "no question came";
+        }
+    }
+
+    static size_t WindowsOf(wxDocument* document) { return document->GetViewsVector().size(); }
+
+    static wxString TitleOf(CLarkwheelSyntaxEditView* view) { return view->GetJobFrame()->GetTitle(); }
+};
+
+TEST_F(DocumentWindows, AWindowClosesAloneWhileAnotherShowsItsDocumentAndTheLastOneAsks) {
+    const std::string path = folder.Write("shared.larkwheel", "$a = 1");
+    CLarkwheelSyntaxEditView* first = OpenScript(path);
+    ASSERT_NE(first, nullptr);
+    wxDocument* document = first->GetDocument();
+    Command(Ids::kNewWindow); // Window > New Window
+    CLarkwheelSyntaxEditView* second = ActiveEditView();
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second->GetDocument(), document);
+
+    TypeInto(second, " + 2");
+    ASSERT_EQ(first->GetEditCtrl()->GetText(), "$a = 1 + 2");
+    EXPECT_TRUE(WaitUntil([&] {
+        return TitleOf(first) == "shared.larkwheel*" && TitleOf(second) == "shared.larkwheel*";
+    })) << TitleOf(first)
+        << " / " << TitleOf(second);
+
+    // The window that loaded the text goes; the changes stay in the other, marked and saveable.
+    ClickCloseButton(first);
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(document) == 1; })) << "the click closed no window";
+    EXPECT_TRUE(boxes.empty()) << WideToUtf8(boxes.front().text);
+    EXPECT_TRUE(second->GetEditCtrl()->GetModify());
+    EXPECT_EQ(second->GetEditCtrl()->GetText(), "$a = 1 + 2");
+    EXPECT_EQ(TitleOf(second), "shared.larkwheel*");
+    ClickTab(second);
+    EXPECT_TRUE(IsEnabled(Ids::kSave));
+    EXPECT_EQ(TempFolder::Read(path), "$a = 1");
+
+    // Exit asks once for the document, whatever number of windows it has.
+    Command(Ids::kNewWindow);
+    CLarkwheelSyntaxEditView* third = ActiveEditView();
+    ASSERT_EQ(WindowsOf(document), 2u);
+    answers.push_back(Platform::IDCANCEL);
+    Command(Ids::kExit);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Would you like to save the changes to the 'shared.larkwheel' Larkwheel file?");
+    EXPECT_EQ(WindowsOf(document), 2u);
+
+    // The window typed in goes alone as well; the last window asks, and Yes writes the changes.
+    ClickCloseButton(second);
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(document) == 1; })) << "the click closed no window";
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TitleOf(third), "shared.larkwheel*");
+    answers.push_back(Platform::IDYES);
+    ClickCloseButton(third);
+    ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); })) << "the last window stayed";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, u"Would you like to save the changes to the 'shared.larkwheel' Larkwheel file?");
+    EXPECT_EQ(TempFolder::Read(path), "$a = 1 + 2");
+}
+
+TEST_F(DocumentWindows, SaveWithNothingChangedWritesNothing) {
+    const std::string path = folder.Write("still.larkwheel", "$a = 1");
+    CLarkwheelSyntaxEditView* view = OpenScript(path);
+    ASSERT_NE(view, nullptr);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    TypeInto(view, "");
+    EXPECT_FALSE(IsEnabled(Ids::kSave));
+    PressSaveKey();
+    Command(Ids::kSave); // as the toolbar's button would, were it not disabled
+    TypeInto(view, "x"); // the keys come in order: Ctrl+S has been handled once the x shows
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_TRUE(boxes.empty());
+
+    // Typed and undone: back where it was loaded, nothing to save again.
+    EXPECT_TRUE(IsEnabled(Ids::kSave));
+    PressKey('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return !view->GetEditCtrl()->GetModify(); }));
+    EXPECT_FALSE(IsEnabled(Ids::kSave));
+    PressSaveKey();
+    TypeInto(view, "y");
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    EXPECT_EQ(TempFolder::Read(path), "$a = 1");
+}
+
+// A job's script, stored by the test as another program on the same service would.
+class DocumentWindowsOfJobs : public DocumentWindows {
+protected:
+    void SetUp() override {
+        DocumentWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        auto names =
+            Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(getenv("LARKWHEEL_SCHEDULER_INSTANCE")));
+        other_ = std::make_unique<DataManager::SharedMemSqliteConnection>(
+            std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
+                                                           names.clientEvent));
+        Scheduler::Db::Job job;
+        job.SetField(u"JobName", u"Nightly");
+        job.SetField(u"JobGroupID", u"");
+        job.SetField(u"JobDescription", u"");
+        job.SetJobLarkwheelSource(u"$a = 1");
+        job.SetIsActive(true);
+        job.Save(*other_);
+        jobId_ = job.GetJobID();
+    }
+
+    std::u16string StoredScript() { return Scheduler::Db::Job(jobId_, *other_).GetJobLarkwheelSource(); }
+
+    void StoreScript(const std::u16string& script) {
+        Scheduler::Db::Job job(jobId_, *other_);
+        job.SetJobLarkwheelSource(script);
+        job.Save(*other_);
+    }
+
+    // Edit Job Syntax on the job, as the frame, the pane and the Jobs view open it.
+    CLarkwheelSyntaxEditView* OpenJob() {
+        App().OpenJobSyntax(jobId_);
+        ProcessEvents();
+        return ActiveEditView();
+    }
+
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> other_;
+    std::u16string jobId_;
+};
+
+TEST_F(DocumentWindowsOfJobs, SaveAsksBeforeWritingOverAScriptStoredSinceTheWindowLoadedIt) {
+    // Each Edit Job Syntax opens a window of its own on the job.
+    CLarkwheelSyntaxEditView* first = OpenJob();
+    CLarkwheelSyntaxEditView* second = OpenJob();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->GetDocument(), second->GetDocument());
+    EXPECT_EQ(first->GetDocument()->GetTitle(), "Nightly");
+
+    TypeInto(first, " // first");
+    PressSaveKey();
+    ASSERT_TRUE(WaitUntil([&] { return !first->GetEditCtrl()->GetModify(); }));
+    EXPECT_TRUE(boxes.empty()) << WideToUtf8(boxes.front().text);
+    EXPECT_EQ(StoredScript(), u"$a = 1 // first");
+
+    // The second window loaded the job before the first saved it: No keeps the stored script.
+    TypeInto(second, " // second");
+    answers.push_back(Platform::IDNO);
+    PressSaveKey(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"'Nightly'"), std::u16string::npos) << WideToUtf8(boxes[0].text);
+    EXPECT_NE(boxes[0].text.find(u"changed since it was loaded or saved in this window"),
+              std::u16string::npos);
+    EXPECT_EQ(boxes[0].style & Platform::MB_TYPEMASK, Platform::MB_YESNO);
+    EXPECT_EQ(boxes[0].caption, u"Larkwheel");
+    EXPECT_EQ(StoredScript(), u"$a = 1 // first");
+    EXPECT_TRUE(second->GetEditCtrl()->GetModify());
+    EXPECT_EQ(TitleOf(second), "Nightly*");
+
+    // Yes writes the window's text; its next Save asks nothing.
+    answers.push_back(Platform::IDYES);
+    PressSaveKey(2);
+    ASSERT_TRUE(WaitUntil([&] { return !second->GetEditCtrl()->GetModify(); }));
+    EXPECT_EQ(StoredScript(), u"$a = 1 // second");
+    TypeInto(second, "!");
+    PressSaveKey();
+    ASSERT_TRUE(WaitUntil([&] { return !second->GetEditCtrl()->GetModify(); }));
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(StoredScript(), u"$a = 1 // second!");
+
+    // Another program stores the script: a Save with nothing changed writes nothing over it, and
+    // one with changes asks first.
+    StoreScript(u"$theirs = 1");
+    PressSaveKey();
+    TypeInto(second, "?"); // the keys come in order: Ctrl+S has been handled once the ? shows
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(StoredScript(), u"$theirs = 1");
+    answers.push_back(Platform::IDNO);
+    PressSaveKey(3);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(StoredScript(), u"$theirs = 1");
+    EXPECT_TRUE(second->GetEditCtrl()->GetModify());
+}
+
+} // namespace
