@@ -47,10 +47,13 @@ void AwaitService(const std::string& instance) {
     }
 }
 
-// Starts the service on the folder to its end: it must refuse at once.
+// Starts the service on the folder to its end: it must refuse at once (one that serves instead is
+// ended after a minute, times the build's time factor).
 ShellCommand StartRefused(const std::string& folder) {
-    return ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + folder + "' --instance " +
-                             ServiceProcess::UniqueInstance());
+    const auto limit =
+        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
+    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
+                             " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
 }
 
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
