@@ -12,6 +12,7 @@
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -277,6 +278,40 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
         entries.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(entries, std::vector<std::string>{"Larkwheel.sqlite"}) << "the refused service wrote in it";
+}
+
+// What the service makes is the user's alone, whatever the umask: folders 0700, files 0600, and
+// another account reads none of it.
+TEST(OwnerOnlyDataFolder, NothingTheServiceMadeIsOpenToAnotherAccount) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const mode_t umaskBefore = umask(0);
+    {
+        std::string instance = ServiceProcess::UniqueInstance();
+        ServiceProcess service(folder, instance);
+        AwaitService(instance);
+        umask(umaskBefore);
+        std::vector<std::string> paths{folder};
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            paths.push_back(entry.path().string());
+        }
+        ASSERT_GE(paths.size(), 4u);
+        for (const std::string& path : paths) {
+            struct stat info {};
+            ASSERT_EQ(lstat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, S_ISDIR(info.st_mode) ? 0700u : 0600u) << path;
+        }
+        if (OtherAccount::Unavailable().empty()) {
+            EXPECT_EQ(OtherAccount::Run([&] {
+                          const int file = open((folder + "/Larkwheel.sqlite").c_str(), O_RDONLY);
+                          return file < 0 && errno == EACCES ? 0 : 1;
+                      }),
+                      0)
+                << "another account read the database";
+        }
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    umask(umaskBefore);
 }
 
 // A data folder reached through links of the user's own (a home in a linked folder of homes, a
