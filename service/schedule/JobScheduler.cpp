@@ -1,6 +1,8 @@
 #include "service/schedule/JobScheduler.h"
 
 #include "data/RunStatus.h"
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
 #include "platform/LeftoverProcess.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
@@ -61,7 +63,12 @@ void UseWriteAheadLog(SqliteConnection& connection) {
 // between its writing and its run.
 void PrepareRunsFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(folder)) {
-        throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "'.");
+        std::string reason = Larkwheel::Helper::WideToUtf8(Larkwheel::Helper::GetLastErrorText());
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+            reason.pop_back();
+        }
+        throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "': " + reason +
+                                 ".");
     }
     if (std::string refusal = OwnerOnlyFolderRefusal("The runs folder", folder); !refusal.empty()) {
         throw std::runtime_error(refusal);
