@@ -1,12 +1,11 @@
 #include "data/PublishedDataFolder.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/OwnerOnlyFile.h"
+#include "platform/KernelObjectFolder.h"
+#include "platform/PublishedFile.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace Scheduler {
 
@@ -14,13 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path RuntimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || !fs::path(runtime).is_absolute()) {
-        return {};
-    }
-    return fs::path(runtime) / "larkwheel";
-}
+// One place of publication: a folder and the file's name in it.
+struct Place {
+    std::string folder;
+    std::string name;
+};
 
 // The instance name as a file name: characters that could leave the folder or confuse a shell
 // become "_".
@@ -36,63 +33,53 @@ std::string FileNamePart(std::u16string_view instance) {
     return name;
 }
 
+std::vector<Place> PlacesOf(std::u16string_view instance) {
+    const std::string name =
+        (instance.empty() ? std::string("scheduler") : "scheduler-" + FileNamePart(instance)) + ".datafolder";
+    std::vector<Place> places;
+    if (std::string objects = Platform::KernelObjectFolderPath(); !objects.empty()) {
+        places.push_back({objects, "." + name});
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && fs::path(runtime).is_absolute()) {
+        places.push_back({(fs::path(runtime) / "larkwheel").string(), name});
+    }
+    return places;
+}
+
 } // namespace
 
-std::string PublishedDataFolderFile(std::u16string_view instance) {
-    fs::path folder = RuntimeFolder();
-    if (folder.empty()) {
-        return {};
+std::vector<std::string> PublishedDataFolderFiles(std::u16string_view instance) {
+    std::vector<std::string> files;
+    for (const Place& place : PlacesOf(instance)) {
+        files.push_back((fs::path(place.folder) / place.name).string());
     }
-    std::string name = instance.empty() ? "scheduler" : "scheduler-" + FileNamePart(instance);
-    return (folder / (name + ".datafolder")).string();
+    return files;
 }
 
 bool PublishDataFolder(std::u16string_view instance, const std::string& folder) {
-    std::string file = PublishedDataFolderFile(instance);
-    if (file.empty() || !Platform::CreateOwnerOnlyFolder(fs::path(file).parent_path().string())) {
-        return false;
+    bool published = false;
+    for (const Place& place : PlacesOf(instance)) {
+        published |= Platform::PublishFile(place.folder, place.name, folder);
     }
-    std::string temporary = file + ".new";
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    if (!Platform::CreateOwnerOnlyFile(temporary)) {
-        return false;
-    }
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << folder;
-        if (!out.flush()) {
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error); // a reader sees the old file or the new one, never half
-    return !error;
+    return published;
 }
 
 void WithdrawDataFolder(std::u16string_view instance) {
-    std::string file = PublishedDataFolderFile(instance);
-    std::error_code ignored;
-    if (!file.empty()) {
-        fs::remove(file, ignored);
+    for (const Place& place : PlacesOf(instance)) {
+        Platform::RemovePublishedFile(place.folder, place.name);
     }
 }
 
 std::optional<std::string> ReadPublishedDataFolder(std::u16string_view instance) {
-    std::string file = PublishedDataFolderFile(instance);
-    if (file.empty()) {
-        return std::nullopt;
+    for (const Place& place : PlacesOf(instance)) {
+        std::string folder;
+        if (Platform::ReadPublishedFile(place.folder, place.name, folder) && !folder.empty() &&
+            fs::path(folder).is_absolute()) {
+            return folder;
+        }
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (folder.empty() || !fs::path(folder).is_absolute()) {
-        return std::nullopt;
-    }
-    return folder;
+    return std::nullopt;
 }
 
 } // namespace Scheduler

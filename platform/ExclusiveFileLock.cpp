@@ -11,20 +11,43 @@
 
 namespace Platform {
 
+namespace {
+
+void FailOpen() {
+    // A link in the place of the file or folder gives ELOOP (or ENOTDIR): someone else's doing.
+    SetLastError(errno == ELOOP || errno == ENOTDIR ? kErrorAccessDenied : Win32ErrorFromErrno(errno));
+}
+
+} // namespace
+
 std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::TryTake(const std::string& path) {
     const int descriptor =
         open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CurrentUserOnly().fileMode);
     if (descriptor < 0) {
-        SetLastError(errno == ELOOP ? kErrorAccessDenied : Win32ErrorFromErrno(errno));
+        FailOpen();
         return nullptr;
     }
+    return Lock(descriptor, false);
+}
+
+std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::TryTakeFolder(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        FailOpen();
+        return nullptr;
+    }
+    return Lock(descriptor, true);
+}
+
+std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::Lock(int descriptor, bool folder) {
     std::unique_ptr<ExclusiveFileLock> lock(new ExclusiveFileLock(descriptor));
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {
         SetLastErrorFromErrno();
         return nullptr;
     }
-    if (!S_ISREG(info.st_mode) || info.st_uid != CurrentUserOnly().ownerUid) {
+    const bool expectedKind = folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+    if (!expectedKind || info.st_uid != CurrentUserOnly().ownerUid) {
         SetLastError(kErrorAccessDenied);
         return nullptr;
     }

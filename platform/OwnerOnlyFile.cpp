@@ -55,30 +55,101 @@ std::string OwnershipFault(const struct stat& info) {
     return {};
 }
 
-// Examines the entry itself, a link included; empty with `info` filled when that works.
-std::string EntryFault(const std::string& path, struct stat& info) {
+// Why group or others may look into the entry that lstat described, or empty.
+std::string ReadableFault(const struct stat& info) {
+    if ((info.st_mode & 077) == 0) {
+        return {};
+    }
+    return std::string(S_ISDIR(info.st_mode) ? "may be listed or entered" : "may be read") +
+           " by group or others (mode " + ModeText(info.st_mode) + ")";
+}
+
+// What the entry is, as words that follow "is".
+std::string KindText(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISREG(mode)) {
+        return "a regular file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return S_ISSOCK(mode) ? "a socket" : "of an unknown kind";
+}
+
+// Examines the entry itself, a link included, and refuses any other kind than `folder` asks for;
+// empty with `info` filled when that works.
+std::string EntryFault(const std::string& path, bool folder, struct stat& info) {
     if (lstat(path.c_str(), &info) != 0) {
         return std::string("cannot be examined (") + std::strerror(errno) + ")";
     }
     if (S_ISLNK(info.st_mode)) {
         return "is a symbolic link";
     }
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) {
+        return "is " + KindText(info.st_mode) + (folder ? ", not a folder" : ", not a regular file");
+    }
     return {};
+}
+
+PrivateEntryFault PrivateFault(const std::string& path, bool folder) {
+    struct stat info {};
+    if (std::string fault = EntryFault(path, folder, info); !fault.empty()) {
+        return {fault, false};
+    }
+    if (std::string fault = OwnershipFault(info); !fault.empty()) {
+        return {fault, info.st_uid == geteuid()};
+    }
+    std::string fault = ReadableFault(info);
+    return {fault, !fault.empty()};
+}
+
+// Opens an existing regular file with `flags` without ever opening anything else: what lies at the
+// path is first looked at through an O_PATH descriptor, which opens no FIFO and no device, and the
+// file then opened must be that very one. The descriptor, with `info` filled; -1 with the last error
+// set (kErrorAccessDenied for a link or another kind of file) otherwise.
+int OpenRegularFile(const std::string& path, int flags, struct stat& info) {
+    struct stat seen {};
+    const int probe = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (probe < 0) {
+        Fail();
+        return -1;
+    }
+    const bool examined = fstat(probe, &seen) == 0;
+    close(probe);
+    if (!examined || !S_ISREG(seen.st_mode)) {
+        examined ? FailWith(kErrorAccessDenied) : Fail();
+        return -1;
+    }
+    // Non-blocking, should a FIFO have taken the file's place meanwhile.
+    const int descriptor = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        errno == ELOOP ? FailWith(kErrorAccessDenied) : Fail();
+        return -1;
+    }
+    if (fstat(descriptor, &info) != 0 || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino ||
+        !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        FailWith(kErrorAccessDenied);
+        return -1;
+    }
+    return descriptor;
 }
 
 } // namespace
 
 bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
     content.clear();
-    FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!file.IsOpen()) {
-        return errno == ELOOP ? FailWith(kErrorAccessDenied) : Fail();
-    }
     struct stat info {};
-    if (fstat(file.Descriptor(), &info) != 0) {
-        return Fail();
+    FileHandle file(OpenRegularFile(path, O_RDONLY, info));
+    if (!file.IsOpen()) {
+        return false;
     }
-    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+    if (info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
         return FailWith(kErrorAccessDenied);
     }
     char buffer[65536];
@@ -94,20 +165,78 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
 
 std::string OwnerOnlyFolderFault(const std::string& path) {
     struct stat info {};
-    std::string fault = EntryFault(path, info);
-    if (fault.empty() && !S_ISDIR(info.st_mode)) {
-        fault = "is not a folder";
-    }
+    std::string fault = EntryFault(path, true, info);
     return fault.empty() ? OwnershipFault(info) : fault;
 }
 
 std::string OwnerOnlyFileFault(const std::string& path) {
     struct stat info {};
-    std::string fault = EntryFault(path, info);
-    if (fault.empty() && !S_ISREG(info.st_mode)) {
-        fault = "is not a regular file";
-    }
+    std::string fault = EntryFault(path, false, info);
     return fault.empty() ? OwnershipFault(info) : fault;
+}
+
+PrivateEntryFault PrivateFolderFault(const std::string& path) {
+    return PrivateFault(path, true);
+}
+
+PrivateEntryFault PrivateFileFault(const std::string& path) {
+    return PrivateFault(path, false);
+}
+
+namespace {
+
+// Why another account may change the folder that stat described (see ParentFoldersFault), or empty.
+std::string FolderChangeFault(const std::string& folder, const struct stat& info) {
+    const bool ownedSafely = info.st_uid == geteuid() || info.st_uid == 0;
+    const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+    if (!ownedSafely || writableByOthers) {
+        return "'" + folder + "', which another user may change (owner uid " + std::to_string(info.st_uid) +
+               ", mode " + ModeText(info.st_mode) + ")";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string LinksOnTheWayFault(const std::string& path) {
+    std::string reached; // the part of the path examined so far, its links resolved; "" is the root
+    for (size_t begin = 0; begin < path.size();) {
+        size_t end = path.find('/', begin);
+        end = end == std::string::npos ? path.size() : end;
+        const std::string name = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        const std::string next = reached + "/" + name;
+        struct stat info {};
+        if (lstat(next.c_str(), &info) != 0) {
+            return {}; // nothing more is there yet
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (info.st_uid != geteuid() && info.st_uid != 0) {
+            return "is reached through the symbolic link '" + next + "' of another user (uid " +
+                   std::to_string(info.st_uid) + ")";
+        }
+        struct stat holder {};
+        const std::string folder = reached.empty() ? "/" : reached;
+        if (stat(folder.c_str(), &holder) != 0) {
+            return "is reached through '" + folder + "', which cannot be examined (" + std::strerror(errno) +
+                   ")";
+        }
+        if (std::string fault = FolderChangeFault(folder, holder); !fault.empty()) {
+            return "is reached through the symbolic link '" + next + "' in " + fault;
+        }
+        char resolved[PATH_MAX];
+        if (realpath(next.c_str(), resolved) == nullptr) {
+            return {}; // a link to nothing (yet): nothing is reached through it
+        }
+        reached = std::strcmp(resolved, "/") == 0 ? "" : resolved;
+    }
+    return {};
 }
 
 std::string ParentFoldersFault(const std::string& path) {
@@ -123,12 +252,8 @@ std::string ParentFoldersFault(const std::string& path) {
         if (stat(folder.c_str(), &info) != 0) {
             return "lies in '" + folder + "', which cannot be examined (" + std::strerror(errno) + ")";
         }
-        const bool ownedSafely = info.st_uid == geteuid() || info.st_uid == 0;
-        const bool writableByOthers =
-            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
-        if (!ownedSafely || writableByOthers) {
-            return "lies in '" + folder + "', which another user may change (owner uid " +
-                   std::to_string(info.st_uid) + ", mode " + ModeText(info.st_mode) + ")";
+        if (std::string fault = FolderChangeFault(folder, info); !fault.empty()) {
+            return "lies in " + fault;
         }
     }
     return {};
@@ -153,22 +278,26 @@ namespace {
 // Opens the file for writing as an owner-only file (see CreateOwnerOnlyFile); -1 with the last error
 // set when it cannot be.
 int OpenOwnerOnlyFile(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    // A file made here is a regular file with mode 0600 at most.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        return fd;
+    }
+    if (errno != EEXIST) {
         Fail();
         return -1;
     }
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (ok && (!S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
+    fd = OpenRegularFile(path, O_WRONLY, info);
+    if (fd < 0) {
+        return -1;
+    }
+    if (info.st_uid != geteuid()) {
         close(fd);
         FailWith(kErrorAccessDenied);
         return -1;
     }
-    if (ok && (info.st_mode & 077) != 0) {
-        ok = fchmod(fd, info.st_mode & 0700) == 0;
-    }
-    if (!ok) {
+    if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0) {
         Fail();
         close(fd);
         return -1;

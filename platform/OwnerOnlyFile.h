@@ -28,6 +28,10 @@ bool WriteOwnerOnlyFile(const std::string& path, const void* data, size_t size);
 // the file is not such a file.
 bool ReadOwnerOnlyFile(const std::string& path, std::string& content);
 
+// These functions open an existing file only once it is known to be a regular file: a FIFO, a
+// device or a socket in its place is refused (kErrorAccessDenied) without being opened, so that
+// neither a read nor a write can wait for a peer that never comes.
+
 // Why another account could change what lies at the path, as words that follow the path in a
 // sentence ("is a symbolic link"); empty when only this user can. The path itself is examined
 // without following a link: a folder must be a folder and a file a regular file, owned by this user
@@ -35,9 +39,24 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content);
 std::string OwnerOnlyFolderFault(const std::string& path);
 std::string OwnerOnlyFileFault(const std::string& path);
 
+// The same for what holds secrets (the scheduler's data, every job script among them): group and
+// others may not even read it, nor list or enter a folder, as ssh demands of a private key.
+struct PrivateEntryFault {
+    std::string text;           // as above; empty when there is no fault
+    bool mendedByChmod = false; // the fault lies in the permission bits alone
+};
+PrivateEntryFault PrivateFolderFault(const std::string& path);
+PrivateEntryFault PrivateFileFault(const std::string& path);
+
 // Why another account could put something else in the path's place: each folder above it (links
 // resolved) must belong to this user or to root and be writable by no one else, unless it is sticky
 // (there no one may rename or remove another's entries). Empty when none could.
 std::string ParentFoldersFault(const std::string& path);
+
+// Why another account could have chosen where the path leads: a symbolic link on the way (the path
+// as written, each link followed in turn) that belongs to another user than this one or root, or
+// that lies in a folder another user may change (as ParentFoldersFault judges a folder). Empty when
+// no link is such a link; the path's missing part, if any, is not examined.
+std::string LinksOnTheWayFault(const std::string& path);
 
 } // namespace Platform

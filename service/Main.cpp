@@ -1,7 +1,9 @@
 // larkwheel-scheduler: the scheduler service, started once per user session.
 #include "data/PublishedDataFolder.h"
+#include "helpers/TextConversion.h"
 #include "platform/ModulePaths.h"
 #include "platform/TerminationSignals.h"
+#include "service/core/ChannelTaken.h"
 #include "service/core/CommandLine.h"
 #include "service/core/Service.h"
 #include "service/core/SqliteConnection.h"
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +45,28 @@ std::int64_t TestClockOffset() {
     return seconds;
 }
 
+// The files the data folder is published in, for a message.
+std::string FileList(std::u16string_view instance) {
+    std::string list;
+    for (const std::string& file : Scheduler::PublishedDataFolderFiles(instance)) {
+        list += (list.empty() ? "'" : " or '") + file + "'";
+    }
+    return list.empty() ? "no folder (the user has no home)" : list;
+}
+
+// Why this service does not start beside the one that serves its channels: named by the data folder
+// that one serves, as it published it.
+std::string ChannelTakenText(std::u16string_view instance) {
+    const std::string whose = instance.empty()
+                                  ? std::string("the user's own service")
+                                  : "the instance '" + Larkwheel::Helper::WideToUtf8(instance) + "'";
+    std::optional<std::string> folder = Scheduler::ReadPublishedDataFolder(instance);
+    return "Another scheduler service already runs as " + whose +
+           (folder ? ", on the data folder '" + *folder + "'"
+                   : std::string(" (it published no data folder)")) +
+           "; this one does not start. Stop that one first, or give this one another --instance.";
+}
+
 int Run(const SchedulerService::CommandLine& line) {
     SchedulerService::Service service(line.options);
     const SchedulerService::SystemClock systemClock;
@@ -64,9 +90,12 @@ int Run(const SchedulerService::CommandLine& line) {
     service.MakeRoomOnDiskFull(&reserve);
     // Published before any request is answered, so that a program that reaches the service finds
     // its data folder (the Options' database paths) too.
-    if (!Scheduler::PublishedDataFolderFile(line.options.instance).empty() &&
-        !Scheduler::PublishDataFolder(line.options.instance, service.Data().folder)) {
-        std::cerr << "larkwheel-scheduler: cannot publish the data folder under XDG_RUNTIME_DIR" << std::endl;
+    if (!Scheduler::PublishDataFolder(line.options.instance, service.Data().folder)) {
+        std::cerr
+            << "larkwheel-scheduler: cannot publish the data folder in " << FileList(line.options.instance)
+            << " (each folder must be the user's own, and no one else may write in it): a program finds "
+               "only a data folder it is told of or the default one."
+            << std::endl;
     }
     service.Start();
     if (scheduler) {
@@ -103,6 +132,9 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(line);
+    } catch (const SchedulerService::ChannelTaken&) {
+        std::cerr << "larkwheel-scheduler: " << ChannelTakenText(line.options.instance) << std::endl;
+        return kExitStartFailed;
     } catch (const std::exception& error) {
         std::cerr << "larkwheel-scheduler: " << error.what() << std::endl;
         return kExitStartFailed;

@@ -13,6 +13,6 @@ std::u16string ApplicationFolder();
 
 // The scheduler service's data folder ("Settings.xml", the samples), with its trailing separator:
 // DataFolder, else the folder the running service of the program's channels published at its start
-// (Scheduler::PublishDataFolder), else $XDG_DATA_HOME/Larkwheel (or ~/.local/share/Larkwheel), where
+// (Scheduler::PublishDataFolder; found with or without $XDG_RUNTIME_DIR on either side), else $XDG_DATA_HOME/Larkwheel (or ~/.local/share/Larkwheel), where
 // the service keeps its data unless it is told otherwise; "" when none of them can be told.
 std::u16string SchedulerDataFolder();

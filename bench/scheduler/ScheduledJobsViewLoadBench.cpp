@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     const size_t pageSize = argc > 2 ? std::stoul(argv[2]) : 2000;
     TempFolder folder;
     const std::string instance = ServiceProcess::UniqueInstance();
-    ServiceProcess service(folder.Path().string(), instance, {"--no-jobs"});
+    ServiceProcess service(folder / "data", instance, {"--no-jobs"});
     auto names = Scheduler::SharedMem::MainDatabaseChannel(Larkwheel::Helper::Utf8ToWide(instance));
     DataManager::SharedMemSqliteConnection db(std::make_unique<Scheduler::SharedMem::Client>(
         names.semaphore, names.mapping, names.serverEvent, names.clientEvent));

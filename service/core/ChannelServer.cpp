@@ -5,6 +5,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/SharedSemaphore.h"
 #include "platform/WaitForObjects.h"
+#include "service/core/ChannelTaken.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +46,7 @@ ChannelServer::ChannelServer(const ChannelNames& names, Handler handler, Refusal
     std::u16string lockName = ServiceLockName(names.mapping);
     serviceLock_ = Made(Platform::SharedSemaphore::Create(WideToUtf8(lockName), 1, 1), lockName);
     if (Platform::WaitForObject(*serviceLock_, kServiceLockWaitMs) != Platform::kWaitObject0) {
-        throw std::runtime_error("Another scheduler service already serves '" + WideToUtf8(names.mapping) +
-                                 "'.");
+        throw ChannelTaken("Another scheduler service already serves '" + WideToUtf8(names.mapping) + "'.");
     }
     mapping_ = Made(Platform::SharedMemory::Create(WideToUtf8(names.mapping), kMappingSize), names.mapping);
     // Events made here start unsignalled; existing ones keep the state their clients gave them.

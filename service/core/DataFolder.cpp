@@ -32,7 +32,6 @@ const char* const kFolderName = "Larkwheel";
 const char* const kMainDatabaseName = "Larkwheel.sqlite";
 const char* const kLogDatabaseName = "LarkwheelLog.sqlite";
 const char* const kSettingsName = "Settings.xml";
-const char* const kLockName = "Larkwheel.lock";
 const char* const kReserveName = "Larkwheel.reserve";
 // Enough for both databases' shared-memory indexes and a few log entries in their write-ahead logs.
 constexpr std::uint64_t kReserveBytes = 1024 * 1024;
@@ -104,27 +103,38 @@ std::string DefaultDataFolder() {
 }
 
 DataFolder PrepareDataFolder(const std::string& folder) {
-    fs::path path = fs::absolute(folder).lexically_normal();
-    if (path.has_filename() == false && path.has_parent_path()) {
-        path = path.parent_path(); // no trailing separator
+    fs::path given = fs::absolute(folder).lexically_normal();
+    if (given.has_filename() == false && given.has_parent_path()) {
+        given = given.parent_path(); // no trailing separator
     }
-    if (!Platform::CreateOwnerOnlyFolder(path.string())) {
-        throw std::runtime_error("Cannot create the data folder '" + path.string() + "'.");
+    // Nothing is made through a link another account chose.
+    if (std::string refusal = LinkedPathRefusal("The data folder", given.string()); !refusal.empty()) {
+        throw std::runtime_error(refusal);
+    }
+    if (!Platform::CreateOwnerOnlyFolder(given.string())) {
+        throw std::runtime_error("Cannot create the data folder '" + given.string() +
+                                 "': " + LastErrorText() + ".");
+    }
+    // Resolved once, and used only so from here on: the folder the checks pass is the one served,
+    // whatever links on the way (a home in a linked folder of homes, say) change meanwhile.
+    std::error_code failure;
+    const fs::path path = fs::canonical(given, failure);
+    if (failure) {
+        throw std::runtime_error("Cannot resolve the data folder '" + given.string() +
+                                 "': " + failure.message() + ".");
     }
     if (std::string refusal = OwnerOnlyFolderTreeRefusal("The data folder", path.string());
         !refusal.empty()) {
         throw std::runtime_error(refusal);
     }
-    return DataFolder{path.string(),
-                      (path / kMainDatabaseName).string(),
-                      (path / kLogDatabaseName).string(),
-                      (path / kSettingsName).string(),
-                      (path / kLockName).string(),
-                      (path / kReserveName).string()};
+    return DataFolder{path.string(), (path / kMainDatabaseName).string(), (path / kLogDatabaseName).string(),
+                      (path / kSettingsName).string(), (path / kReserveName).string()};
 }
 
 std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& data) {
-    std::unique_ptr<Platform::ExclusiveFileLock> lock = Platform::ExclusiveFileLock::TryTake(data.lockFile);
+    // The folder itself, not a file in it: removing a file cannot let a second service in.
+    std::unique_ptr<Platform::ExclusiveFileLock> lock =
+        Platform::ExclusiveFileLock::TryTakeFolder(data.folder);
     if (lock) {
         return lock;
     }
@@ -132,8 +142,8 @@ std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& da
         throw std::runtime_error("Another scheduler service already uses the data folder '" + data.folder +
                                  "'; only one service may use a data folder, so this one does not start.");
     }
-    std::string refusal = OwnerOnlyFileRefusal("The lock file", data.lockFile);
-    throw std::runtime_error(refusal.empty() ? "Cannot lock the data folder with '" + data.lockFile +
+    std::string refusal = OwnerOnlyFolderRefusal("The data folder", data.folder);
+    throw std::runtime_error(refusal.empty() ? "Cannot lock the data folder '" + data.folder +
                                                    "': " + LastErrorText() + "."
                                              : refusal);
 }

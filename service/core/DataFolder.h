@@ -15,7 +15,6 @@ struct DataFolder {
     std::string mainDatabase; // the jobs, groups, rules, occurrences, runs and settings
     std::string logDatabase;  // the scheduler's log
     std::string settingsFile; // "Settings.xml", which names the two databases for the Options page
-    std::string lockFile;     // locked by the one service that uses the folder
     std::string reserveFile;  // room kept aside for a disk that runs full
 };
 
@@ -23,13 +22,14 @@ struct DataFolder {
 // Throws std::runtime_error when neither can be told.
 std::string DefaultDataFolder();
 
-// Makes the folder (owner-only when it is new) and answers the paths of the files in it. Throws
-// std::runtime_error when it cannot be made, or when it, or a folder above it, is not the user's
-// own (OwnerOnlyRefusal.h).
+// Makes the folder (owner-only when it is new) and answers its path, resolved (no link, no "..")
+// and the paths of the files in it. Throws std::runtime_error when it cannot be made, when it is
+// reached through a link another account could have chosen, or when it, or a folder above it, is
+// not the user's alone (OwnerOnlyRefusal.h).
 DataFolder PrepareDataFolder(const std::string& folder);
 
-// Locks the folder for this service alone, for as long as the lock lives. Throws
-// std::runtime_error when another service holds it, or the lock file cannot be used.
+// Locks the folder itself for this service alone, for as long as the lock lives. Throws
+// std::runtime_error when another service holds it, or it cannot be locked.
 std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& data);
 
 // Makes "Settings.xml" name both databases: rewritten, as a whole so that a reader never sees half

@@ -5,18 +5,25 @@
 #include "service/core/RequestAnswer.h"
 
 #include <iostream>
+#include <stdexcept>
 
 namespace SchedulerService {
 
 namespace {
 
-// Gives back the room kept aside when the disk is full, before any database opens.
-std::string SettleReserve(const DataFolder& data) {
-    std::string report = SettleSpaceReserve(data);
-    if (!report.empty()) {
-        std::cerr << "larkwheel-scheduler: " << report << std::endl;
+// Opens or creates the database; on a full disk the service cannot start, and says so.
+SchedulerDatabase OpenDatabase(const DataFolder& data, const std::string& path, DatabaseKind kind) {
+    try {
+        return SchedulerDatabase(path, kind);
+    } catch (const SqliteError& failure) {
+        if (!IsDiskFull(failure.code)) {
+            throw;
+        }
+        throw std::runtime_error("The service cannot start: the database '" + path +
+                                 "' cannot be opened or created, because the disk of the data folder '" +
+                                 data.folder +
+                                 "' is full. Free space on that disk, then start the service again.");
     }
-    return report;
 }
 
 // Makes "Settings.xml" name the databases; a failure is reported and the service goes on.
@@ -42,9 +49,13 @@ Service::Service(const ServiceOptions& options)
                                            diskFullRoom_);
                   }),
       data_(PrepareDataFolder(options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder)),
-      folderLock_(LockDataFolder(data_)), diskFull_(SettleReserve(data_)),
-      mainDatabase_(data_.mainDatabase, DatabaseKind::Main),
-      logDatabase_(data_.logDatabase, DatabaseKind::Log) {
+      folderLock_(LockDataFolder(data_)), diskFull_(SettleSpaceReserve(data_)),
+      mainDatabase_(OpenDatabase(data_, data_.mainDatabase, DatabaseKind::Main)),
+      logDatabase_(OpenDatabase(data_, data_.logDatabase, DatabaseKind::Log)) {
+    // Told once the databases are open: only then does the service serve what is stored.
+    if (!diskFull_.empty()) {
+        std::cerr << "larkwheel-scheduler: " << diskFull_ << std::endl;
+    }
     UpdateSettings(data_);
     // The change events this process pulses and waits on are those of its own instance.
     Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);

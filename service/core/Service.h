@@ -27,10 +27,11 @@ public:
     // Takes both channels and then the data folder's lock (before anything else, so that a second
     // service for the same channels or the same folder changes nothing), prepares the data folder,
     // updates "Settings.xml" and opens or creates both databases. On a full disk the room kept aside
-    // in the data folder is given back first, so that the databases open; the full disk, like a
-    // settings file that cannot be rewritten, is reported on standard error and in
-    // DiskFullReport(), and the service goes on with what is stored. Throws std::runtime_error or
-    // SqliteError.
+    // in the data folder is given back first, so that the databases open; once they are open, the
+    // full disk, like a settings file that cannot be rewritten, is reported on standard error and in
+    // DiskFullReport(), and the service goes on with what is stored. Throws std::runtime_error
+    // (saying that the service cannot start, and why, where a full disk keeps a database from
+    // opening) or SqliteError.
     explicit Service(const ServiceOptions& options);
     // Stops the channels if they still run.
     ~Service();

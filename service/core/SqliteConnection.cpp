@@ -27,6 +27,24 @@ void RefuseUnlessOwnerOnly(const std::string& what, const std::string& path) {
         throw SqliteError(SQLITE_CANTOPEN, refusal);
     }
 }
+
+// SQLite takes an empty database file for a new database and starts its write-ahead log afresh:
+// what a log beside a database file that was cut to nothing still holds would be lost for good.
+void RefuseEmptiedDatabase(const std::string& path) {
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    const std::uintmax_t logSize = std::filesystem::file_size(path + "-wal", failure);
+    if (failure || size != 0 || logSize == 0) {
+        return;
+    }
+    throw SqliteError(
+        SQLITE_CANTOPEN,
+        "The database file '" + path + "' is empty, but its write-ahead log '" + path + "-wal' holds " +
+            std::to_string(logSize) +
+            " bytes: the database file was cut short, and opening it would throw away what the log "
+            "holds. Put the database file back (from a backup) beside its log, or move both aside "
+            "to start with an empty database.");
+}
 } // namespace
 
 bool IsDiskFull(int code) {
@@ -38,8 +56,9 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) : path_(path) {
-    // A database another account could write would let it choose what the service runs: the file,
-    // and the journal files beside it, must be the user's own.
+    // A database another account could write would let it choose what the service runs, and one it
+    // could read would show it every job script: the file, and the journal files beside it, must be
+    // the user's alone.
     //
     // The file exists with mode 0600 before SQLite writes a byte to it; its journal files take the
     // same mode from it. An existing file is left to SQLite alone: closing a descriptor of our own
@@ -58,6 +77,7 @@ SqliteConnection::SqliteConnection(const std::string& path) : path_(path) {
             RefuseUnlessOwnerOnly("The database's journal file", path + suffix);
         }
     }
+    RefuseEmptiedDatabase(path);
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {

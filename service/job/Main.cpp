@@ -15,6 +15,7 @@
 #include "helpers/TextConversion.h"
 #include "library/InstallFamilies.h"
 #include "platform/Descendants.h"
+#include "platform/ErrorText.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/OwnerOnlyFile.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -47,6 +49,22 @@ SchedulerService::JobOutcome RunScriptFile(const char* path) {
                     : u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
     }
     return SchedulerService::RunJobScript(Larkwheel::Helper::Utf8ToWide(bytes));
+}
+
+// Why the result file could not be written: what lies in its place (a FIFO, a device, a link),
+// else the system's reason.
+std::string ResultFileFault(const char* path) {
+    const uint32_t error = Platform::GetLastError();
+    if (error == Platform::kErrorAccessDenied) {
+        if (std::string fault = Platform::PrivateFileFault(path).text; !fault.empty()) {
+            return "it " + fault;
+        }
+    }
+    std::string text = Larkwheel::Helper::WideToUtf8(std::u16string(Platform::SystemErrorText(error)));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
 }
 
 bool ParseProcessId(const char* text, Platform::ProcessId& id) {
@@ -78,7 +96,8 @@ int main(int argc, char** argv) {
     const bool written = Platform::WriteOwnerOnlyFile(argv[2], result.data(), result.size());
     Platform::EndDescendants();
     if (!written) {
-        std::fprintf(stderr, "larkwheel-job: cannot write the result file %s\n", argv[2]);
+        std::fprintf(stderr, "larkwheel-job: cannot write the result file '%s': %s\n", argv[2],
+                     ResultFileFault(argv[2]).c_str());
         return kExitResultNotWritten;
     }
     return 0;

@@ -2,14 +2,13 @@
 
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
+#include "platform/LastError.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/ParentDeath.h"
 
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace SchedulerService {
@@ -24,9 +23,15 @@ std::string LastErrorText() {
     return text;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+// Why the run's file at `path` could not be used: what is wrong with what lies there, else the
+// system's reason.
+std::string ReasonFor(const std::string& path) {
+    if (Platform::GetLastError() == Platform::kErrorAccessDenied) {
+        if (std::string fault = Platform::PrivateFileFault(path).text; !fault.empty()) {
+            return "it " + fault;
+        }
+    }
+    return LastErrorText();
 }
 
 // The run's thread only starts the program and waits: a small stack, which the C library keeps for
@@ -45,8 +50,8 @@ JobProcess::JobProcess(JobPrograms& programs, const std::string& jobProgram, con
     std::string bytes = Larkwheel::Helper::WideToUtf8(script);
     // The run's own file, which no one reads before the program starts: written in place.
     if (!Platform::WriteOwnerOnlyFile(scriptFile_, bytes.data(), bytes.size())) {
-        throw std::runtime_error("The job's script cannot be written to " + scriptFile_ + ": " +
-                                 LastErrorText());
+        throw std::runtime_error("The job's script cannot be written to '" + scriptFile_ +
+                                 "': " + ReasonFor(scriptFile_));
     }
     thread_ = Platform::SizedThread(
         [this, jobProgram, changed = std::move(changed)] { StartAndWatch(jobProgram, changed); },
@@ -113,8 +118,12 @@ std::optional<JobOutcome> JobProcess::TakeOutcome() {
 }
 
 JobOutcome JobProcess::ReadOutcome(int exitCode) const {
-    if (exitCode == 0) {
-        if (std::optional<JobOutcome> outcome = ParseJobOutcome(ReadFile(resultFile_))) {
+    // Read only as the regular file the job program writes: a FIFO or a device in its place would
+    // hold the reading thread for good.
+    std::string text;
+    const bool read = Platform::ReadOwnerOnlyFile(resultFile_, text);
+    if (read && exitCode == 0) {
+        if (std::optional<JobOutcome> outcome = ParseJobOutcome(text)) {
             return *outcome;
         }
     }
@@ -122,9 +131,13 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
         return {JobOutcome::Kind::Failed, u"The run was cut short: its job program was ended by signal " +
                                               Larkwheel::Helper::IntToWString(exitCode - kSignalled) + u"."};
     }
-    return {JobOutcome::Kind::Failed,
-            u"The job program ended without reporting how the script ended (exit code " +
-                Larkwheel::Helper::IntToWString(exitCode) + u")."};
+    std::u16string why;
+    if (!read && Platform::GetLastError() == Platform::kErrorAccessDenied) {
+        why = u": its result file '" + Larkwheel::Helper::Utf8ToWide(resultFile_) + u"' was not read, " +
+              Larkwheel::Helper::Utf8ToWide(ReasonFor(resultFile_));
+    }
+    return {JobOutcome::Kind::Failed, u"The job program ended without reporting how the script ended (exit code " +
+                                          Larkwheel::Helper::IntToWString(exitCode) + u")" + why + u"."};
 }
 
 void JobProcess::Terminate() {

@@ -1,6 +1,8 @@
 #include "service/schedule/JobScheduler.h"
 
 #include "data/RunStatus.h"
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
 #include "platform/LeftoverProcess.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/SharedEvent.h"
@@ -32,6 +34,8 @@ constexpr milliseconds kLongestWait{30000};
 // event came while it was not waiting). An ended job program wakes it at once.
 constexpr milliseconds kRunPoll{50};
 constexpr milliseconds kWaitAfterFailure{1000};
+// The least time between two failures told, however many passes fail in between.
+constexpr std::chrono::seconds kBetweenFailureReports{60};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
 
@@ -59,7 +63,12 @@ void UseWriteAheadLog(SqliteConnection& connection) {
 // between its writing and its run.
 void PrepareRunsFolder(const std::string& folder) {
     if (!Platform::CreateOwnerOnlyFolder(folder)) {
-        throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "'.");
+        std::string reason = Larkwheel::Helper::WideToUtf8(Larkwheel::Helper::GetLastErrorText());
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+            reason.pop_back();
+        }
+        throw std::runtime_error("Cannot create the folder of the job runs '" + folder + "': " + reason +
+                                 ".");
     }
     if (std::string refusal = OwnerOnlyFolderRefusal("The runs folder", folder); !refusal.empty()) {
         throw std::runtime_error(refusal);
@@ -210,7 +219,11 @@ void JobScheduler::SettleLeftoverRun(const OpenRun& run, std::int64_t now) {
     EndLeftoverJobProgram(run);
     // A claim that does not say its job program was about to start: the program never started.
     // Without a claim (a run of an older service) it may have.
-    const std::optional<RunClaims::Claim> claim = claims_.Read(run.id);
+    std::string unreadClaim;
+    const std::optional<RunClaims::Claim> claim = claims_.Read(run.id, &unreadClaim);
+    if (!unreadClaim.empty()) {
+        log_.Warning(LogJobText(run.jobName) + ": " + unreadClaim);
+    }
     const bool neverStarted = claim && !claim->starting;
     const bool abortAsked = run.status == RunStatus::kAbortInitiated;
     const std::string description =
@@ -368,12 +381,25 @@ milliseconds JobScheduler::TimeToNextLook(std::int64_t now) {
 }
 
 void JobScheduler::ReportFailure(const std::exception& failure) {
-    std::cerr << "larkwheel-scheduler: the scheduler's pass failed: " << failure.what() << std::endl;
-    // The log gets each failure once, not once a second while it lasts.
-    if (lastFailure_ != failure.what()) {
-        lastFailure_ = failure.what();
-        log_.Error(std::string("The scheduler could not do its work and tries again: ") + failure.what());
+    // A failure that lasts fails every pass, often in other words each time (on a full disk, each
+    // time with another run's claim file): the same failure is told once while it lasts, and none at
+    // all within a minute of the last one told. The log gets it (ServiceLog puts on standard error
+    // what it cannot store).
+    const auto now = std::chrono::steady_clock::now();
+    const bool repeated = lastFailure_ == failure.what();
+    const bool tooSoon = lastFailureTold_ && now - *lastFailureTold_ < kBetweenFailureReports;
+    lastFailure_ = failure.what();
+    if (repeated || tooSoon) {
+        ++untoldFailures_;
+        return;
     }
+    std::string text = "The scheduler could not do its work and tries again: " + lastFailure_;
+    if (untoldFailures_ > 0) {
+        text += " (" + std::to_string(untoldFailures_) + " more failures since the last one told)";
+    }
+    untoldFailures_ = 0;
+    lastFailureTold_ = now;
+    log_.Error(text);
 }
 
 } // namespace SchedulerService

@@ -117,7 +117,9 @@ private:
     std::optional<std::int64_t> dueAt_; // the time due_ was read for; none when it must be read again
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
-    std::string lastFailure_;
+    std::string lastFailure_; // of the last pass, empty after one that did its work
+    std::optional<std::chrono::steady_clock::time_point> lastFailureTold_;
+    int untoldFailures_ = 0;
 };
 
 } // namespace SchedulerService

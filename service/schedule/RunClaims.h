@@ -35,7 +35,10 @@ public:
     void Remove(const std::string& runId) const;
 
     // The run's claim as its file says it; none when there is no claim file or it names no one.
-    std::optional<Claim> Read(const std::string& runId) const;
+    // Only a regular file of the user's alone is read: another kind of file (a FIFO, a device, a
+    // link) in its place, or one that others may read or write, counts as none, and `refusal`, when
+    // given, is set to a sentence that names the file and says why.
+    std::optional<Claim> Read(const std::string& runId, std::string* refusal = nullptr) const;
 
 private:
     std::string FileOf(const std::string& runId) const;

@@ -1,13 +1,16 @@
 #include "app/frame/MainFrame.h"
 
+#include "app/dialogs/BrowseSamplesDlg.h"
 #include "app/dialogs/OptionsSheet.h"
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
+#include "app/fixtures/ScopedEnvironment.h"
 #include "app/frame/FrameMessages.h"
 #include "app/frame/WindowsDlg.h"
 #include "app/resources/ResourceIds.h"
+#include "data/PublishedDataFolder.h"
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/context/UiDataContext.h"
@@ -19,6 +22,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -182,6 +187,44 @@ TEST_F(MainFrameOnAnotherDataFolder, OptionsShowTheRunningServicesDatabasePaths)
               wxString::FromUTF8(folder / "elsewhere/Larkwheel.sqlite"));
     EXPECT_EQ(page.Field(COptionsPage1::kLogDatabaseId)->GetValue(),
               wxString::FromUTF8(folder / "elsewhere/LarkwheelLog.sqlite"));
+}
+
+// su, runuser, cron and some remote logins start the service and the program without
+// XDG_RUNTIME_DIR: Options and the samples browser find the service's data folder all the same.
+class MainFrameWithoutRuntimeFolder : public MainFrame {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        folder.Write("elsewhere/Samples/LarkwheelFiles/Found.larkwheel", "$found = 1");
+        std::filesystem::permissions(folder / "elsewhere", std::filesystem::perms::owner_all);
+        // The fixture's service went by the variable: once it is up (it has published its data
+        // folder), it makes way for one that, like the program, does without it.
+        const std::u16string instance = Utf8ToWide(std::getenv("LARKWHEEL_SCHEDULER_INSTANCE"));
+        const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+        while (!Scheduler::ReadPublishedDataFolder(instance) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        environment_.Unset("XDG_RUNTIME_DIR");
+        RestartService(0);
+        ASSERT_TRUE(StartApp());
+        ASSERT_TRUE(WaitUntil([&] { return !Frame()->GetLoadingQueue().Loading(); }));
+    }
+    std::string ServiceDataFolder() override { return folder / "elsewhere"; }
+
+    ScopedEnvironment environment_;
+};
+
+TEST_F(MainFrameWithoutRuntimeFolder, OptionsAndTheSamplesBrowserFindTheServicesDataFolder) {
+    COptionsSheet sheet(Frame(), UiDataContext::Instance(), {});
+    ASSERT_TRUE(sheet.Initialize());
+    COptionsPage1& page = sheet.GetGeneralPage();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : WideToUtf8(boxes[0].text));
+    EXPECT_EQ(page.Field(COptionsPage1::kMainDatabaseId)->GetValue(),
+              wxString::FromUTF8(folder / "elsewhere/Larkwheel.sqlite"));
+    EXPECT_EQ(CBrowseSamplesDlg::SamplesFolder(), Utf8ToWide(folder / "elsewhere/Samples/LarkwheelFiles"));
 }
 
 } // namespace

@@ -91,6 +91,8 @@ TEST_F(Settings, TheFoldersFallBackToTheProgramsAndTheServicesDefaults) {
     Store("DataFolder", SettingValue::Text("/srv/larkwheel/"));
     EXPECT_EQ(ApplicationFolder(), u"/opt/larkwheel/");
     EXPECT_EQ(SchedulerDataFolder(), u"/srv/larkwheel/");
+    // Published beside the user's kernel objects too, which outlive the test's folder.
+    Scheduler::WithdrawDataFolder(u"");
 }
 
 } // namespace

@@ -151,7 +151,7 @@ protected:
         return std::make_unique<Client>(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
     }
     std::unique_ptr<ServiceProcess> StartService() {
-        return std::make_unique<ServiceProcess>(folder.Path().string(), instance);
+        return std::make_unique<ServiceProcess>(folder / "data", instance);
     }
 
     TempFolder folder;

@@ -15,7 +15,7 @@ class ServiceFixture : public testing::Test {
 protected:
     // The service runs no jobs: the tests' rows stay as they put them.
     void SetUp() override {
-        service = std::make_unique<ServiceProcess>(folder.Path().string(), instance,
+        service = std::make_unique<ServiceProcess>(folder / "data", instance,
                                                    std::vector<std::string>{"--no-jobs"});
     }
 

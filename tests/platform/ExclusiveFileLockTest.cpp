@@ -50,4 +50,30 @@ TEST(ExclusiveFileLock, RefusesALinkInThePlaceOfTheFile) {
     EXPECT_EQ(TempFolder::Read(target), "kept");
 }
 
+// A folder's own lock: nothing in the folder stands for it, so nothing removed from it frees it.
+TEST(ExclusiveFileLock, AFolderIsLockedItselfNotThroughAFileInIt) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    std::filesystem::create_directory(folder);
+    {
+        std::unique_ptr<ExclusiveFileLock> first = ExclusiveFileLock::TryTakeFolder(folder);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        SetLastError(kErrorSuccess);
+        EXPECT_FALSE(ExclusiveFileLock::TryTakeFolder(folder));
+        EXPECT_EQ(GetLastError(), kErrorLockViolation);
+        EXPECT_TRUE(LockedForOthers(folder));
+    }
+    EXPECT_FALSE(LockedForOthers(folder));
+    EXPECT_TRUE(ExclusiveFileLock::TryTakeFolder(folder));
+
+    // Not through a link, and not on a file.
+    std::filesystem::create_directory_symlink(folder, temp / "link");
+    SetLastError(kErrorSuccess);
+    EXPECT_FALSE(ExclusiveFileLock::TryTakeFolder(temp / "link"));
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    EXPECT_FALSE(ExclusiveFileLock::TryTakeFolder(temp.Write("file", "")));
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+}
+
 } // namespace

@@ -3,9 +3,14 @@
 #include "platform/LastError.h"
 #include "support/TempFolder.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -14,6 +19,12 @@ using namespace Platform;
 
 bool Write(const std::string& path, const std::string& content) {
     return WriteOwnerOnlyFile(path, content.data(), content.size());
+}
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -53,6 +64,77 @@ TEST(WriteOwnerOnlyFile, WritesNeitherThroughALinkNorIntoAFolder) {
     fs::create_directory(folder / "sub");
     EXPECT_FALSE(Write(folder / "sub", "script"));
     EXPECT_NE(GetLastError(), 0u);
+}
+
+// What may lie in the place of a run's file: none of it is opened, so nothing waits for a peer (a
+// FIFO without one), nothing goes into a FIFO that has one, and nothing reaches a device.
+TEST(OwnerOnlyFile, AFifoOrADeviceInItsPlaceIsRefusedWithoutBeingOpened) {
+    TempFolder folder;
+    const std::string lonely = folder / "lonely-fifo";
+    ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0);
+    const std::string listened = folder / "listened-fifo";
+    ASSERT_EQ(mkfifo(listened.c_str(), 0600), 0);
+    // A reader that takes whatever a write would put in.
+    const int reader = open(listened.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::vector<std::string> places{lonely, listened};
+    const std::string device = folder / "null-device";
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        places.push_back(device);
+    }
+    for (const std::string& place : places) {
+        SCOPED_TRACE(place);
+        SetLastError(kErrorSuccess);
+        EXPECT_FALSE(Write(place, "script"));
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        std::string content = "old";
+        SetLastError(kErrorSuccess);
+        EXPECT_FALSE(ReadOwnerOnlyFile(place, content));
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        EXPECT_EQ(content, "");
+        EXPECT_EQ(PrivateFileFault(place).text,
+                  place == device ? "is a device, not a regular file" : "is a FIFO, not a regular file");
+    }
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "something was written into the FIFO";
+    close(reader);
+}
+
+TEST(OwnerOnlyFile, PrivateFaultsTellWhatOthersMayDoAndWhetherAChmodMendsIt) {
+    TempFolder folder;
+    const std::string file = folder.Write("file", "x");
+    struct Case {
+        mode_t mode;
+        const char* fileFault;
+        const char* folderFault;
+    } cases[] = {
+        {0600, "", ""},
+        {0640, "may be read by group or others (mode 0640)",
+         "may be listed or entered by group or others (mode 0640)"},
+        {0601, "may be read by group or others (mode 0601)",
+         "may be listed or entered by group or others (mode 0601)"},
+        {0620, "may be written by group or others (mode 0620)",
+         "may be written by group or others (mode 0620)"},
+    };
+    const std::string sub = folder / "sub";
+    fs::create_directory(sub);
+    for (const Case& c : cases) {
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        ASSERT_EQ(chmod(sub.c_str(), c.mode | 0700), 0);
+        PrivateEntryFault fault = PrivateFileFault(file);
+        EXPECT_EQ(fault.text, c.fileFault);
+        EXPECT_EQ(fault.mendedByChmod, *c.fileFault != '\0');
+        std::string folderFault = c.folderFault;
+        if (!folderFault.empty()) {
+            folderFault.replace(folderFault.size() - 5, 4, ModeText(c.mode | 0700));
+        }
+        EXPECT_EQ(PrivateFolderFault(sub).text, folderFault);
+    }
+    EXPECT_EQ(PrivateFolderFault(file).text, "is a regular file, not a folder");
+    EXPECT_EQ(PrivateFileFault(sub).text, "is a folder, not a regular file");
+    fs::create_symlink(file, folder / "link");
+    EXPECT_EQ(PrivateFileFault(folder / "link").text, "is a symbolic link");
+    EXPECT_FALSE(PrivateFileFault(folder / "link").mendedByChmod);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(DataFolder, ARewriteThatFailsPartWayLeavesTheOldSettingsFileAndNoTemporary)
     TempFolder temp;
     DataFolder data = PrepareDataFolder(temp / "data");
     const std::string old = "<configuration>an older, different settings file</configuration>\n";
-    temp.Write("data/Settings.xml", old);
+    fs::permissions(temp.Write("data/Settings.xml", old), fs::perms::owner_read | fs::perms::owner_write);
     std::string failure;
     {
         // The write stops after 40 bytes, as on a disk that runs full half way.
@@ -151,8 +151,9 @@ TEST(DataFolder, ASecondLockOfTheFolderIsRefusedUntilTheFirstGoes) {
                       "Another scheduler service already uses the data folder '" + data.folder +
                           "'; only one service may use a data folder, so this one does not start.");
         }
-        EXPECT_EQ(fs::status(data.lockFile).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
+        // The folder itself is locked: no file in it stands for the lock, so removing one frees
+        // nothing.
+        EXPECT_EQ(FolderEntries(data.folder), std::vector<std::string>{});
     }
     EXPECT_NO_THROW(LockDataFolder(data));
 }

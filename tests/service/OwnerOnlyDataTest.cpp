@@ -12,7 +12,9 @@
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -46,13 +48,16 @@ void AwaitService(const std::string& instance) {
     }
 }
 
-// Starts the service on the folder to its end: it must refuse at once.
+// Starts the service on the folder to its end: it must refuse at once (one that serves instead is
+// ended after a minute, times the build's time factor).
 ShellCommand StartRefused(const std::string& folder) {
-    return ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + folder + "' --instance " +
-                             ServiceProcess::UniqueInstance());
+    const auto limit =
+        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
+    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
+                             " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
 }
 
-enum class Change { OtherOwner, GroupWritable, OtherWritable, Link, None };
+enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
 
 struct TrustCase {
     const char* name;
@@ -60,21 +65,51 @@ struct TrustCase {
     const char* entry; // below the data folder; "" for the folder itself
     bool folder;
     Change change;
+    bool made = false; // the test makes the entry (a journal that a clean stop leaves none of)
 };
 
-// The fault as the refusal words it.
-std::string FaultText(const TrustCase& trust, uid_t stranger) {
+// The mode the change gives.
+mode_t ModeOf(const TrustCase& trust) {
+    switch (trust.change) {
+    case Change::GroupWritable:
+        return trust.folder ? 0770 : 0660;
+    case Change::OtherWritable:
+        return trust.folder ? 0703 : 0602;
+    case Change::GroupReadable:
+        return trust.folder ? 0750 : 0640;
+    case Change::OtherReadable:
+        return trust.folder ? 0705 : 0604;
+    default:
+        return 0;
+    }
+}
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
+}
+
+// The fault as the refusal words it, with the chmod that mends it where one does.
+std::string FaultText(const TrustCase& trust, const std::string& path, uid_t stranger) {
+    const std::string mend =
+        std::string(" To mend it: chmod ") + (trust.folder ? "700" : "600") + " '" + path + "'";
+    const std::string rule =
+        "; the service uses only folders and files that belong to the user and that no one "
+        "else may read or write.";
+    const std::string mode = ModeText(ModeOf(trust));
     switch (trust.change) {
     case Change::OtherOwner:
-        return "belongs to another user (uid " + std::to_string(stranger) + ")";
+        return "belongs to another user (uid " + std::to_string(stranger) + ")" + rule;
     case Change::GroupWritable:
-        return std::string("may be written by group or others (mode ") + (trust.folder ? "0770" : "0660") +
-               ")";
     case Change::OtherWritable:
-        return std::string("may be written by group or others (mode ") + (trust.folder ? "0703" : "0602") +
-               ")";
+        return "may be written by group or others (mode " + mode + ")" + rule + mend;
+    case Change::GroupReadable:
+    case Change::OtherReadable:
+        return std::string(trust.folder ? "may be listed or entered" : "may be read") +
+               " by group or others (mode " + mode + ")" + rule + mend;
     case Change::Link:
-        return "is a symbolic link";
+        return "is a symbolic link" + rule;
     case Change::None:
         break;
     }
@@ -87,11 +122,12 @@ bool Apply(const TrustCase& trust, const std::string& path, uid_t stranger) {
     case Change::OtherOwner:
         return chown(path.c_str(), stranger, stranger) == 0;
     case Change::GroupWritable:
-        return chmod(path.c_str(), trust.folder ? 0770 : 0660) == 0;
     case Change::OtherWritable:
-        return chmod(path.c_str(), trust.folder ? 0703 : 0602) == 0;
+    case Change::GroupReadable:
+    case Change::OtherReadable:
+        return chmod(path.c_str(), ModeOf(trust)) == 0;
     case Change::Link:
-        // The same folder or file, reached through a link.
+        // The same file, reached through a link.
         fs::rename(path, path + ".real");
         fs::create_symlink(path + ".real", path);
         return true;
@@ -127,6 +163,10 @@ TEST_P(OwnerOnlyData, IsRefusedUnlessItIsTheUsersOwn) {
     const std::string folder = temp / "data";
     fs::copy(*templateFolder_ / "data", folder, fs::copy_options::recursive);
     const std::string path = *trust.entry ? folder + "/" + trust.entry : folder;
+    if (trust.made) {
+        fs::permissions(temp.Write(std::string("data/") + trust.entry, ""),
+                        fs::perms::owner_read | fs::perms::owner_write);
+    }
     const uid_t stranger = geteuid() + 4242;
     if (!Apply(trust, path, stranger)) {
         GTEST_SKIP() << "only root can give a file to another user here";
@@ -140,9 +180,9 @@ TEST_P(OwnerOnlyData, IsRefusedUnlessItIsTheUsersOwn) {
     }
     ShellCommand refused = StartRefused(folder);
     EXPECT_EQ(refused.exitCode, 3) << refused.output;
-    EXPECT_NE(refused.output.find(std::string(trust.what) + " '" + path + "' " + FaultText(trust, stranger) +
-                                  "; the service uses only folders and files that belong to the user"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.output.find(std::string(trust.what) + " '" + path + "' " + FaultText(trust, path, stranger)),
+        std::string::npos)
         << refused.output;
 }
 
@@ -152,24 +192,33 @@ std::vector<TrustCase> Cases() {
         const char* what;
         const char* entry;
         bool folder;
+        bool made;
     };
-    const Target targets[] = {{"DataFolder", "The data folder", "", true},
-                              {"RunsFolder", "The runs folder", "runs", true},
-                              {"MainDatabase", "The database file", "Larkwheel.sqlite", false},
-                              {"LogDatabase", "The database file", "LarkwheelLog.sqlite", false},
-                              {"SettingsFile", "The settings file", "Settings.xml", false}};
-    const std::pair<const char*, Change> changes[] = {{"OfAnotherOwner", Change::OtherOwner},
-                                                      {"GroupWritable", Change::GroupWritable},
-                                                      {"OtherWritable", Change::OtherWritable},
-                                                      {"ALink", Change::Link}};
+    const Target targets[] = {
+        {"DataFolder", "The data folder", "", true, false},
+        {"RunsFolder", "The runs folder", "runs", true, false},
+        {"MainDatabase", "The database file", "Larkwheel.sqlite", false, false},
+        {"LogDatabase", "The database file", "LarkwheelLog.sqlite", false, false},
+        {"Journal", "The database's journal file", "Larkwheel.sqlite-journal", false, true},
+        {"WriteAheadLog", "The database's journal file", "LarkwheelLog.sqlite-wal", false, true},
+        {"SettingsFile", "The settings file", "Settings.xml", false, false}};
+    const std::pair<const char*, Change> changes[] = {
+        {"OfAnotherOwner", Change::OtherOwner},   {"GroupWritable", Change::GroupWritable},
+        {"OtherWritable", Change::OtherWritable}, {"GroupReadable", Change::GroupReadable},
+        {"OtherReadable", Change::OtherReadable}, {"ALink", Change::Link}};
     static std::vector<std::string> names;
     // The data folder as a service left it, which the service takes.
     std::vector<TrustCase> cases{{"AllTheUsersOwn", "", "", true, Change::None}};
     names.reserve(std::size(targets) * std::size(changes));
     for (const Target& target : targets) {
         for (const auto& [changeName, change] : changes) {
+            // A data folder reached through a link of the user's own is served (LinkedDataFolder).
+            if (target.folder && *target.entry == '\0' && change == Change::Link) {
+                continue;
+            }
             names.push_back(std::string(target.name) + changeName);
-            cases.push_back({names.back().c_str(), target.what, target.entry, target.folder, change});
+            cases.push_back(
+                {names.back().c_str(), target.what, target.entry, target.folder, change, target.made});
         }
     }
     return cases;
@@ -229,6 +278,90 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
         entries.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(entries, std::vector<std::string>{"Larkwheel.sqlite"}) << "the refused service wrote in it";
+}
+
+// What the service makes is the user's alone, whatever the umask: folders 0700, files 0600, and
+// another account reads none of it.
+TEST(OwnerOnlyDataFolder, NothingTheServiceMadeIsOpenToAnotherAccount) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const mode_t umaskBefore = umask(0);
+    {
+        std::string instance = ServiceProcess::UniqueInstance();
+        ServiceProcess service(folder, instance);
+        AwaitService(instance);
+        umask(umaskBefore);
+        std::vector<std::string> paths{folder};
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            paths.push_back(entry.path().string());
+        }
+        ASSERT_GE(paths.size(), 4u);
+        for (const std::string& path : paths) {
+            struct stat info {};
+            ASSERT_EQ(lstat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, S_ISDIR(info.st_mode) ? 0700u : 0600u) << path;
+        }
+        if (OtherAccount::Unavailable().empty()) {
+            EXPECT_EQ(OtherAccount::Run([&] {
+                          const int file = open((folder + "/Larkwheel.sqlite").c_str(), O_RDONLY);
+                          return file < 0 && errno == EACCES ? 0 : 1;
+                      }),
+                      0)
+                << "another account read the database";
+        }
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    umask(umaskBefore);
+}
+
+// A data folder reached through links of the user's own (a home in a linked folder of homes, a
+// data folder moved to another disk and linked back) is served, by its resolved path.
+TEST(LinkedDataFolder, IsServedByItsResolvedPath) {
+    TempFolder temp;
+    fs::create_directories(temp / "disk/homes/user/moved");
+    fs::permissions(temp / "disk/homes/user/moved", fs::perms::owner_all);
+    fs::create_directory_symlink(temp / "disk/homes", temp / "homes");
+    fs::create_directory_symlink(temp / "disk/homes/user/moved", temp / "homes/user/data-link");
+    const std::pair<std::string, std::string> cases[] = {
+        {temp / "homes/user/data", temp / "disk/homes/user/data"},
+        {temp / "homes/user/data-link", temp / "disk/homes/user/moved"},
+    };
+    for (const auto& [given, resolved] : cases) {
+        SCOPED_TRACE(given);
+        std::string instance = ServiceProcess::UniqueInstance();
+        ServiceProcess service(given, instance);
+        AwaitService(instance);
+        EXPECT_NE(
+            TempFolder::Read(resolved + "/Settings.xml")
+                .find("<SqliteMainDatabasePath>" + resolved + "/Larkwheel.sqlite</SqliteMainDatabasePath>"),
+            std::string::npos);
+        EXPECT_EQ(service.Stop(), 0);
+    }
+}
+
+// A link that another account made on the way (in a shared sticky folder, where the user's data
+// folder was to be) leads nowhere: the service refuses before it makes anything through it.
+TEST(LinkedDataFolder, ALinkOfAnotherAccountIsRefusedAndNothingIsMadeThroughIt) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempFolder temp;
+    const std::string shared = temp / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string mine = temp / "mine";
+    fs::create_directory(mine);
+    fs::permissions(mine, fs::perms::owner_all);
+    ASSERT_EQ(
+        OtherAccount::Run([&] { return symlink(mine.c_str(), (shared + "/data").c_str()) == 0 ? 0 : 1; }), 0);
+    ShellCommand refused = StartRefused(shared + "/data");
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.output.find("The data folder '" + shared +
+                                  "/data' is reached through the symbolic link '" + shared +
+                                  "/data' of another user (uid " + std::to_string(OtherAccount::Uid()) + ")"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(fs::is_empty(mine)) << "the refused service made files through the link";
 }
 
 TEST(KernelObjectNames, PlantedByAnotherAccountBlockNeitherTheServiceNorItsClients) {

@@ -22,12 +22,17 @@
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -320,3 +325,165 @@ TEST(ServiceCrash, AKilledServiceLeavesNoProgramOfItsRunsInASessionOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// The scheduler's own log entries of that type, oldest first.
+std::vector<std::string> SchedulerLogOf(const std::string& logDatabase, const std::string& type) {
+    SchedulerService::SqliteConnection reader(logDatabase);
+    SchedulerService::SqlStatement query(reader, "SELECT SimpleLogEntry FROM SimpleLog WHERE SimpleLogGroup="
+                                                 "'Scheduler' AND SimpleLogType=? ORDER BY rowid");
+    query.Bind(1, type);
+    std::vector<std::string> entries;
+    while (query.Step()) {
+        entries.push_back(query.Text(0));
+    }
+    return entries;
+}
+
+bool AnyHolds(const std::vector<std::string>& entries, const std::string& part) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& entry) { return entry.find(part) != std::string::npos; });
+}
+
+// The service program started to its end, or ended after the time (times the build's time factor)
+// should it serve instead of refusing.
+ShellCommand StartToItsEnd(const std::string& folder, const std::string& instance) {
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(60s)).count();
+    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
+                             " --data-dir '" + folder + "' --instance " + instance);
+}
+
+} // namespace
+
+// The folder itself is locked: no file removed from it, and no other spelling of its path, lets a
+// second service in beside the first one's running job.
+TEST(OneServicePerDataFolder, NoFileRemovedAndNoOtherSpellingLetsASecondServiceIn) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    const std::string sleepSeconds = UniqueSleepSeconds();
+    ServiceProcess first(folder, instance);
+    const std::string job =
+        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+
+    // Whatever is not a database goes: a lock file of an earlier build, the settings, the reserve.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind("Larkwheel.sqlite", 0) != 0 &&
+            name.rfind("LarkwheelLog.sqlite", 0) != 0) {
+            fs::remove(entry.path());
+        }
+    }
+    fs::create_directory_symlink(folder, temp / "linked");
+    for (const std::string& spelling : {folder, temp / "linked", folder + "/../data/"}) {
+        ShellCommand second = StartToItsEnd(spelling, ServiceProcess::UniqueInstance());
+        EXPECT_EQ(second.exitCode, 3) << spelling;
+        EXPECT_NE(
+            second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
+            std::string::npos)
+            << second.output;
+    }
+    EXPECT_TRUE(ProcessWithArgumentRuns(sleepSeconds)) << "a refused service ended the running job";
+    KillProcessesWithArgument(sleepSeconds);
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 1; }));
+    EXPECT_EQ(first.Stop(), 0);
+}
+
+// A database file cut to nothing beside a write-ahead log that still holds its rows is refused by
+// name, and both files stay as they are: opened, it would be a new empty database whose log
+// overwrites the old one.
+TEST(ServiceCrash, AnEmptiedDatabaseBesideItsWriteAheadLogIsRefusedAndKept) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string database = folder + "/Larkwheel.sqlite";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    {
+        ServiceProcess service(folder, instance);
+        AddJobJustDue(*ConnectTo(instance), "$a = 1\r\n", u"Kept in the log");
+        service.Kill(); // leaves the write-ahead log as it is
+    }
+    const std::uintmax_t logSize = fs::file_size(database + "-wal");
+    ASSERT_GT(logSize, 0u);
+    fs::resize_file(database, 0);
+
+    ShellCommand refused = StartToItsEnd(folder, instance);
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.output.find("The database file '" + database + "' is empty, but its write-ahead log '" +
+                                  database + "-wal' holds " + std::to_string(logSize) + " bytes"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(fs::file_size(database), 0u);
+    EXPECT_EQ(fs::file_size(database + "-wal"), logSize);
+}
+
+// A FIFO in the place of a leftover run's claim file is not read (a read would wait for a writer
+// for good, and the scheduler with it): the run is settled as cut short, the log names the file,
+// and the service ends when asked.
+TEST(RunFiles, AFifoInThePlaceOfALeftoverClaimIsNamedAndHoldsNothingUp) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string database = folder + "/Larkwheel.sqlite";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    std::string job;
+    std::string claimFile;
+    {
+        ServiceProcess service(folder, instance, {"--no-jobs"});
+        job = AddJobJustDue(*ConnectTo(instance), "$a = 1\r\n", u"Claimed");
+        ASSERT_EQ(service.Stop(), 0);
+    }
+    ASSERT_TRUE(Platform::CreateOwnerOnlyFolder(folder + "/runs"));
+    {
+        SchedulerService::SqliteConnection connection(database);
+        SchedulerService::TableVersions versions;
+        SchedulerService::RunRecords records(connection, versions);
+        SchedulerService::RunClaims claims(folder + "/runs");
+        std::vector<SchedulerService::DueOccurrence> occurrences = records.ReadDue(SecondsNow());
+        ASSERT_EQ(occurrences.size(), 1u);
+        std::vector<std::string> runIds{"RUN-" + claims.Identity()};
+        claims.Record(runIds);
+        ASSERT_EQ(records.Claim(occurrences, runIds, SecondsNow()), std::vector<bool>{true});
+        claimFile = folder + "/runs/" + runIds[0] + ".claim";
+    }
+    ASSERT_EQ(unlink(claimFile.c_str()), 0);
+    ASSERT_EQ(mkfifo(claimFile.c_str(), 0600), 0);
+
+    ServiceProcess next(folder, instance);
+    ASSERT_TRUE(Eventually([&] {
+        return !RunsOf(database, job).empty() && RunsOf(database, job)[0].status == 3;
+    })) << "the leftover run was not settled";
+    EXPECT_EQ(RunsOf(database, job)[0].description,
+              "The run was cut short: the scheduler service stopped while it ran.");
+    EXPECT_TRUE(AnyHolds(SchedulerLogOf(folder + "/LarkwheelLog.sqlite", "Warning"),
+                         "Job 'Claimed': The claim file '" + claimFile +
+                             "' of the run was not read: it is a FIFO, not a regular file."));
+    EXPECT_EQ(next.Stop(), 0);
+}
+
+// A FIFO in the place of a run's result file: the job program does not wait on it, and the run
+// fails with a description that names the file.
+TEST(RunFiles, AFifoInThePlaceOfTheResultFileFailsTheRunByName) {
+    TempFolder temp;
+    const std::string folder = temp / "data";
+    const std::string database = folder + "/Larkwheel.sqlite";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    const std::string sleepSeconds = UniqueSleepSeconds();
+    ServiceProcess service(folder, instance);
+    const std::string job =
+        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
+    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(database, job).status == 6; }));
+    const std::string resultFile = folder + "/runs/" + OnlyRunOf(database, job).id + ".result";
+    ASSERT_EQ(mkfifo(resultFile.c_str(), 0600), 0);
+    KillProcessesWithArgument(sleepSeconds); // the script goes on to its end
+
+    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(database, job).status == 3; }))
+        << "the job program waits on the FIFO";
+    EXPECT_EQ(
+        OnlyRunOf(database, job).description,
+        "The job program ended without reporting how the script ended (exit code 1): its result file '" +
+            resultFile + "' was not read, it is a FIFO, not a regular file.");
+    EXPECT_EQ(service.Stop(), 0);
+}

@@ -1,5 +1,6 @@
 // The real service on a real file system that runs full: a small tmpfs of the test's own, mounted in
 // a mount namespace of the test process (the service it starts shares it; the machine sees nothing).
+#include "SchedulerFixture.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/Transaction.h"
 #include "data/complex/JobCpx.h"
@@ -8,8 +9,10 @@
 #include "data/db/JobInstance.h"
 #include "helpers/TextConversion.h"
 #include "service/ChannelExchange.h"
-#include "service/SchedulerFixture.h"
+#include "service/core/SqliteConnection.h"
+#include "service/schedule/SqlStatement.h"
 #include "support/ServiceProcess.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <string>
@@ -25,6 +29,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -151,6 +156,151 @@ TEST(ServiceOnFullDisk, StartsServesWhatIsStoredRefusesChangesAndLosesNothing) {
     EXPECT_TRUE(Holds(Exchange(instance, kAddGroup), "status=\"success\""));
     EXPECT_EQ(service.Stop(), 0);
     EXPECT_EQ(fs::file_size(folder + "/Larkwheel.reserve"), 1024u * 1024u);
+}
+
+namespace {
+
+// The service program started on a full disk, run to its end (or ended after a minute, times the
+// build's time factor, should it serve instead).
+std::string StartOnFullDisk(const std::string& folder, int& exitCode) {
+    const auto limit =
+        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
+    ShellCommand run =
+        ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
+                          " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
+    exitCode = run.exitCode;
+    return run.output;
+}
+
+// A client of the instance's service whose saves pulse its change events, as the program's do.
+std::unique_ptr<DataManager::SharedMemSqliteConnection> FullDiskClientOf(const std::string& instance) {
+    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
+    Scheduler::SharedMem::ChannelNames names =
+        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
+    return std::make_unique<DataManager::SharedMemSqliteConnection>(
+        std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
+                                                       names.clientEvent));
+}
+
+// A job with an occurrence that fell due a few seconds ago (its rule wants a run in 2099 only).
+void AddJobDueNow(DataManager::Database& client) {
+    Scheduler::Complex::JobCpx job;
+    job.GetJob().SetField(u"JobName", u"Due on a full disk");
+    job.GetJob().SetJobLarkwheelSource(u"$a = 1\r\n");
+    OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
+    job.Save(client);
+    const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
+    const std::int64_t due =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() -
+        5;
+    Scheduler::Db::ExpandedScheduledItem occurrence;
+    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
+    occurrence.SetField(u"ScheduledItemID", ruleId);
+    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
+    occurrence.Save(client);
+}
+
+// The scheduler's log entries that tell a failed pass.
+std::vector<std::string> FailedPassEntries(const std::string& logDatabase) {
+    SchedulerService::SqliteConnection reader(logDatabase);
+    SchedulerService::SqlStatement query(reader,
+                                         "SELECT SimpleLogEntry FROM SimpleLog WHERE SimpleLogEntry LIKE "
+                                         "'The scheduler could not do its work%' ORDER BY rowid");
+    std::vector<std::string> entries;
+    while (query.Step()) {
+        entries.push_back(query.Text(0));
+    }
+    return entries;
+}
+
+// Polls the condition until it holds or a minute (times the build's time factor) is up.
+bool HoldsWithinAMinute(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+size_t CountLinesHolding(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ServiceOnFullDisk, TheFirstStartOnAFullDiskSaysItCannotStartAndWhy) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "4m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    ASSERT_TRUE(disk.Fill("filler"));
+    const std::string folder = temp / "disk/data";
+    int exitCode = -1;
+    const std::string output = StartOnFullDisk(folder, exitCode);
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_TRUE(
+        Holds(output, "The service cannot start: the database '" + folder +
+                          "/Larkwheel.sqlite' cannot be opened or created, because the disk of the data "
+                          "folder '" +
+                          folder + "' is full. Free space on that disk, then start the service again."))
+        << output;
+    EXPECT_FALSE(Holds(output, "serves what is stored")) << output;
+}
+
+// A failure that lasts (the disk full, here for every run's claim file, each time another) fails
+// every pass of the scheduler: it is told once, not every second, in the log or, once the log's
+// disk is full too, on standard error.
+TEST(ServiceOnFullDisk, AFailureThatLastsIsToldOnceAMinuteWhateverItsWords) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "8m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const std::string folder = temp / "disk/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    {
+        ServiceProcess service(folder, instance, {"--no-jobs"});
+        ASSERT_TRUE(Holds(Exchange(instance, kReadGroups), "status=\"success\""));
+        AddJobDueNow(*FullDiskClientOf(instance));
+        ASSERT_EQ(service.Stop(), 0);
+    }
+    // The runs' folder on a file system without room for one more file.
+    const std::string runs = folder + "/runs";
+    fs::create_directory(runs);
+    ASSERT_EQ(mount("tmpfs", runs.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,nr_inodes=1,mode=0700"),
+              0)
+        << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{runs};
+
+    const std::string errors = temp / "stderr.txt";
+    {
+        ServiceProcess service(folder, instance, {}, errors);
+        const std::string logDatabase = folder + "/LarkwheelLog.sqlite";
+        ASSERT_TRUE(HoldsWithinAMinute([&] { return !FailedPassEntries(logDatabase).empty(); }))
+            << "the claims did not fail";
+        EXPECT_TRUE(Holds(FailedPassEntries(logDatabase)[0],
+                          "The claim of the run cannot be written to '" + runs + "/"))
+            << FailedPassEntries(logDatabase)[0];
+        ASSERT_TRUE(disk.Fill("filler")); // now the log cannot be written either
+        // The scheduler looks again every second while its passes fail: a few seconds hold several.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        EXPECT_EQ(FailedPassEntries(logDatabase).size(), 1u);
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    const std::string told = TempFolder::Read(errors);
+    EXPECT_EQ(CountLinesHolding(told, "could not do its work"), 0u) << told;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "helpers/TextConversion.h"
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
@@ -88,8 +89,14 @@ TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess first(temp / "one", instance);
     ExchangeOnce(instance, "<request/>"); // the first one serves
-    ServiceProcess second(temp / "two", instance);
-    EXPECT_EQ(second.Wait(), 3);
+    ShellCommand second = ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + (temp / "two") +
+                                            "' --instance " + instance);
+    EXPECT_EQ(second.exitCode, 3);
+    // Named by what the user knows it by: the data folder the running one serves.
+    EXPECT_NE(second.output.find("Another scheduler service already runs as the instance '" + instance +
+                                 "', on the data folder '" + (temp / "one") + "'; this one does not start."),
+              std::string::npos)
+        << second.output;
     EXPECT_FALSE(fs::exists(temp / "two")) << "the refused service touched its data folder";
     EXPECT_NE(ExchangeOnce(instance, "<request/>").find("status=\"success\""), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
@@ -20,8 +21,9 @@ extern "C" char** environ;
 // the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes.
 class ServiceProcess {
 public:
+    // `errorFile`, when given, takes what the service writes on standard error.
     ServiceProcess(const std::string& dataFolder, const std::string& instance,
-                   const std::vector<std::string>& extraArguments = {}) {
+                   const std::vector<std::string>& extraArguments = {}, const std::string& errorFile = "") {
         std::vector<std::string> arguments{Program(), "--data-dir", dataFolder, "--instance", instance};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<char*> argv;
@@ -29,7 +31,15 @@ public:
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errorFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
+        }
+        const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0) {
             throw std::runtime_error("cannot start " + Program());
         }
     }
