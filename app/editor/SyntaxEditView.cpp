@@ -403,7 +403,7 @@ void CLarkwheelSyntaxEditView::ShowHelp() {
 
 #if wxUSE_PRINTING_ARCHITECTURE
 wxPrintout* CLarkwheelSyntaxEditView::OnCreatePrintout() {
-    return new ScriptPrintout(ctrl_, GetDocument()->GetTitle());
+    return new ScriptPrintout(ctrl_, GetDocument()->GetTitle(), EditorFont());
 }
 #endif
 
