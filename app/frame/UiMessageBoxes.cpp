@@ -87,7 +87,7 @@ wxWindow* OwnerWindow() {
 
 MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
     DialogButtons buttons = ButtonsFor(request);
-    CaptionWideMessageDialog dialog(OwnerWindow(), ToWx(request.text), ToWx(request.Caption()),
+    CaptionWideMessageDialog dialog(OwnerWindow(), ToWx(request.DisplayText()), ToWx(request.Caption()),
                                     buttons.style | IconStyle(request.Icon()) |
                                         DefaultButtonStyle(buttons, request.DefaultAnswer()));
     if (buttons.yesLabel) {

@@ -1,6 +1,7 @@
 // The program's own message boxes as the user sees them on a desktop with a window manager.
 #include "app/frame/UiMessageBoxes.h"
 
+#include "app/editor/MakeExe.h"
 #include "app/fixtures/DesktopFixture.h"
 #include "app/frame/MainFrame.h"
 #include "helpers/TextConversion.h"
@@ -37,8 +38,15 @@ protected:
     // frame), measured while the box is up; the box is then closed with Return, as the user does.
     std::optional<int> ShownWidth(const std::u16string& text, const std::u16string& caption, uint32_t style,
                                   const std::string& screenshot) {
+        std::optional<wxSize> size = ShownSize(text, caption, style, screenshot);
+        return size ? std::optional<int>(size->x) : std::nullopt;
+    }
+
+    // The size of the box's X window, measured the same way.
+    std::optional<wxSize> ShownSize(const std::u16string& text, const std::u16string& caption, uint32_t style,
+                                    const std::string& screenshot) {
         const std::string name = Larkwheel::Helper::WideToUtf8(caption);
-        std::optional<int> width;
+        std::optional<wxSize> width;
         bool closed = false;
         const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(120));
         std::string seen;
@@ -56,8 +64,10 @@ protected:
             }
             ShellCommand geometry = ShellCommand::Run("xdotool getwindowgeometry --shell " + window);
             const size_t at = geometry.output.find("WIDTH=");
-            if (at != std::string::npos) {
-                width = std::stoi(geometry.output.substr(at + 6));
+            const size_t high = geometry.output.find("HEIGHT=");
+            if (at != std::string::npos && high != std::string::npos) {
+                width = wxSize(std::stoi(geometry.output.substr(at + 6)),
+                               std::stoi(geometry.output.substr(high + 7)));
             }
             LayoutCheck::SaveScreenshot(screenshot, [] {});
             // The activation waits for the window manager; without an answer in time the next tick
@@ -117,6 +127,32 @@ TEST_F(UiMessageBoxes, AShortBoxIsWideEnoughForItsCaption) {
         ASSERT_TRUE(width.has_value()) << Larkwheel::Helper::WideToUtf8(box.caption) << " was not shown";
         EXPECT_GE(*width, CaptionWidth(box.caption)) << Larkwheel::Helper::WideToUtf8(box.caption);
     }
+}
+
+// A CR LF is one line break: Make an EXE's report of the libraries it copied beside a program
+// (Windows line ends, as its texts have) is as tall as the same text with line feeds, and fits a
+// 1024x768 screen.
+TEST_F(UiMessageBoxes, ACarriageReturnAndLineFeedIsOneLineBreak) {
+    std::map<std::u16string, bool> copies;
+    for (int library = 1; library <= 20; ++library) {
+        copies[u"libexample" + Larkwheel::Helper::Utf8ToWide(std::to_string(library)) + u".so.1"] = true;
+    }
+    const std::u16string report = BuildMakeExeReport(copies).text;
+    ASSERT_NE(report.find(u"\r\n"), std::u16string::npos);
+    std::u16string withLineFeeds;
+    for (char16_t c : report) {
+        if (c != u'\r') {
+            withLineFeeds += c;
+        }
+    }
+    const std::optional<wxSize> windows =
+        ShownSize(report, u"Larkwheel", MB_OK | MB_ICONINFORMATION, "make-exe-report");
+    const std::optional<wxSize> unix =
+        ShownSize(withLineFeeds, u"Larkwheel", MB_OK | MB_ICONINFORMATION, "lf-report");
+    ASSERT_TRUE(windows && unix);
+    EXPECT_EQ(windows->y, unix->y);
+    EXPECT_LE(windows->y, 768 - 60) << "with its title bar, on a 1024x768 screen";
+    EXPECT_LE(windows->x, 1024);
 }
 
 } // namespace
