@@ -42,7 +42,14 @@ wxString CChildFrame::GetCaptionText() const {
 
 CJobFrame::CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
     : CChildFrame(document, view, parent, title) {
-    SetCaptionText("Job");
+    ShowScriptRunning(false);
+}
+
+void CJobFrame::ShowScriptRunning(bool running) {
+    const wxString caption = running ? "Job - the script is running" : "Job";
+    if (GetCaptionText() != caption) {
+        SetCaptionText(caption);
+    }
 }
 
 void ShowNewDocumentWindow(wxView* view, wxWindow* focus) {

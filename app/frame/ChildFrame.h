@@ -34,6 +34,9 @@ private:
 class CJobFrame : public CChildFrame {
 public:
     CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+
+    // The caption bar says "Job", and while the window's script runs, that it runs.
+    void ShowScriptRunning(bool running);
 };
 
 // Shows the window of a view just made as the active tab and gives `focus`, when given, the
