@@ -27,8 +27,15 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame
 }
 
 void CChildFrame::SetContent(wxWindow* content) {
+    content_ = content;
     GetSizer()->Add(content, 1, wxEXPAND);
     Layout();
+}
+
+void CChildFrame::FocusContent() {
+    if (content_ != nullptr && content_->IsShownOnScreen()) {
+        content_->SetFocus();
+    }
 }
 
 void CChildFrame::SetCaptionText(const wxString& text) {
