@@ -394,10 +394,13 @@ void CMainFrame::ReportLoadFailure(bool failed) {
         return;
     }
     // The scheduler's data stopped coming (no service, as a rule): said where "Ready" stood, and
-    // once in a box as start-up reports a connection that cannot be opened, rather than leaving
-    // the user before empty lists.
+    // once in a box of the program that says what to start, rather than leaving the user before
+    // empty lists.
     GetStatusBar()->SetStatusText(ToWx(failure), 0);
-    ShowPlainMessage(failure, Platform::MB_ICONERROR);
+    ShowWindowMessage(failure +
+                          u"\r\n\r\nStart the scheduler service, larkwheel-scheduler, and Larkwheel finds it "
+                          u"by itself. From a source tree, scripts/run starts both.",
+                      Platform::MB_ICONERROR);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
