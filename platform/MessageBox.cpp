@@ -125,6 +125,22 @@ std::u16string MessageBoxRequest::Caption() const {
     return caption ? *caption : u"Error";
 }
 
+std::u16string MessageBoxRequest::DisplayText() const {
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            shown += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
 MessageBoxIcon MessageBoxRequest::Icon() const {
     switch (style & MB_ICONMASK) {
     case MB_ICONERROR:

@@ -76,6 +76,9 @@ struct MessageBoxRequest {
 
     // The caption shown: the given one (even when empty), else "Error".
     std::u16string Caption() const;
+    // The text as a dialog shows it: a CR LF (the line end of Windows texts, system error texts
+    // among them) is one line break, as is a CR or an LF alone.
+    std::u16string DisplayText() const;
     MessageBoxIcon Icon() const;
     // The answers of the buttons, left to right. An unknown button set shows OK alone.
     std::vector<MessageBoxAnswer> Buttons() const;

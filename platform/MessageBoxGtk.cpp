@@ -128,7 +128,7 @@ std::string Utf8(const std::u16string& text) {
 
 MessageBoxAnswer RunDialog(const GtkApi& gtk, const MessageBoxRequest& request) {
     GtkApi::Widget dialog = gtk.messageDialogNew(nullptr, kDialogModal, MessageType(request.Icon()),
-                                                 kButtonsNone, "%s", Utf8(request.text).c_str());
+                                                 kButtonsNone, "%s", Utf8(request.DisplayText()).c_str());
     gtk.windowSetTitle(dialog, Utf8(request.Caption()).c_str());
     gtk.windowSetPosition(dialog, kWindowPositionCenter);
     std::vector<MessageBoxAnswer> buttons = request.Buttons();

@@ -1,7 +1,10 @@
 #include "app/application/LaidOutHelpController.h"
 
 #include <wx/bookctrl.h>
+#include <wx/display.h>
 #include <wx/html/helpfrm.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,21 @@ void SizeNotebookPages(wxWindow* window) {
     }
 }
 
+// The window within the work area of the screen it is on (its size kept where it fits): a help
+// window remembered from a larger screen, or larger than this one, would reach past its edge.
+void KeepOnScreen(wxTopLevelWindow* window) {
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(display != wxNOT_FOUND ? display : 0).GetClientArea();
+    wxRect rect = window->GetRect();
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    if (rect != window->GetRect()) {
+        window->SetSize(rect);
+    }
+}
+
 } // namespace
 
 wxWindow* LaidOutHelpController::CreateHelpWindow() {
@@ -32,6 +50,7 @@ wxWindow* LaidOutHelpController::CreateHelpWindow() {
 
 wxHtmlHelpFrame* LaidOutHelpController::CreateHelpFrame(wxHtmlHelpData* data) {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    KeepOnScreen(frame);
     frame->SendSizeEvent(); // the help window, its toolbar and its splitter take the frame's size
     SizeNotebookPages(frame);
     // Closed by the user it only hides; it goes with the controller (or with the program's end,

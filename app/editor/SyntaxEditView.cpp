@@ -161,6 +161,12 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
         ctrl_->SetMemberListImages(images[CLarkwheelSyntaxEditCtrl::kFunctionImage],
                                    images[CLarkwheelSyntaxEditCtrl::kPropertyImage]);
     }
+    // The window says while its script runs (the program stays usable meanwhile); checked when the
+    // program has nothing else to do, which the end of a run brings about.
+    frame->Bind(wxEVT_IDLE, [frame, runner = runner_](wxIdleEvent& event) {
+        frame->ShowScriptRunning(runner->IsRunning());
+        event.Skip();
+    });
     ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnChangeFilename(); });
     ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnChangeFilename(); });
 
@@ -440,7 +446,7 @@ void CLarkwheelSyntaxEditView::ShowHelp() {
 
 #if wxUSE_PRINTING_ARCHITECTURE
 wxPrintout* CLarkwheelSyntaxEditView::OnCreatePrintout() {
-    return new ScriptPrintout(ctrl_, GetDocument()->GetTitle());
+    return new ScriptPrintout(ctrl_, GetDocument()->GetTitle(), EditorFont());
 }
 #endif
 

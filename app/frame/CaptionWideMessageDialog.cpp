@@ -25,3 +25,8 @@ void CaptionWideMessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
     const int borders = GetSize().x - GetClientSize().x;
     sizer->Add(WidthForCaption(this, GetTitle()) - std::max(borders, 0), 0);
 }
+
+void CaptionWideMessageDialog::ShowModeless() {
+    DoCreateMsgdialog(); // what ShowModal does first
+    Show();
+}

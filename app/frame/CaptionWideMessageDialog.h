@@ -15,6 +15,9 @@ public:
     // icon and buttons, each about as wide as the font is high.
     static int WidthForCaption(wxWindow* window, const wxString& caption);
 
+    // Lays the box out and shows it without making it modal: the caller takes its buttons' events.
+    void ShowModeless();
+
 protected:
     // Called as the dialog lays out its parts: a row as wide as the caption needs.
     void AddMessageDialogDetails(wxSizer* sizer) override;

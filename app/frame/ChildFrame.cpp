@@ -27,8 +27,15 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame
 }
 
 void CChildFrame::SetContent(wxWindow* content) {
+    content_ = content;
     GetSizer()->Add(content, 1, wxEXPAND);
     Layout();
+}
+
+void CChildFrame::FocusContent() {
+    if (content_ != nullptr && content_->IsShownOnScreen()) {
+        content_->SetFocus();
+    }
 }
 
 void CChildFrame::SetCaptionText(const wxString& text) {
@@ -42,7 +49,14 @@ wxString CChildFrame::GetCaptionText() const {
 
 CJobFrame::CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
     : CChildFrame(document, view, parent, title) {
-    SetCaptionText("Job");
+    ShowScriptRunning(false);
+}
+
+void CJobFrame::ShowScriptRunning(bool running) {
+    const wxString caption = running ? "Job - the script is running" : "Job";
+    if (GetCaptionText() != caption) {
+        SetCaptionText(caption);
+    }
 }
 
 void ShowNewDocumentWindow(wxView* view, wxWindow* focus) {

@@ -13,6 +13,8 @@ public:
 
     // The window that fills the frame below the caption bar.
     void SetContent(wxWindow* content);
+    // Gives the keyboard to the window's content (the editor, the list), as choosing the window does.
+    void FocusContent();
 
 #ifdef __WXGTK__
     // A document window is a top-level window class made as a child window (a wxPizza, not a
@@ -28,12 +30,16 @@ public:
 
 private:
     wxStaticText* caption_;
+    wxWindow* content_ = nullptr;
 };
 
 // The frame of every script window; its caption bar says "Job".
 class CJobFrame : public CChildFrame {
 public:
     CJobFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+
+    // The caption bar says "Job", and while the window's script runs, that it runs.
+    void ShowScriptRunning(bool running);
 };
 
 // Shows the window of a view just made as the active tab and gives `focus`, when given, the

@@ -1,6 +1,7 @@
 #include "app/frame/MainFrame.h"
 
 #include "app/editor/ScriptRunner.h"
+#include "app/frame/ChildFrame.h"
 #include "app/frame/FrameMessages.h"
 #include "app/frame/MainWindowTitle.h"
 #include "app/frame/SchedulerViews.h"
@@ -201,10 +202,34 @@ bool CMainFrame::Create(wxDocManager* manager, JobCommands& commands) {
         ShowActiveChildTitle(this);
         event.Skip();
     });
+    FollowTheChosenWindowWithTheKeyboard();
     for (int command : kDisabledUnlessServed) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, command);
     }
     return true;
+}
+
+// A tab clicked (the chosen one or the one already shown) takes the keyboard itself, and a window
+// switched to by a command or the Windows dialog is only shown: in both the keyboard goes to the
+// window's editor or list, later, once the tabs are done with the click.
+void CMainFrame::FollowTheChosenWindowWithTheKeyboard() {
+    auto focusActive = [this] {
+        CallAfter([this] {
+            if (auto* child = dynamic_cast<CChildFrame*>(GetActiveChild())) {
+                child->FocusContent();
+            }
+        });
+    };
+    GetClientWindow()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [focusActive](wxAuiNotebookEvent& event) {
+        focusActive();
+        event.Skip();
+    });
+    GetClientWindow()->Bind(wxEVT_CHILD_FOCUS, [focusActive](wxChildFocusEvent& event) {
+        if (dynamic_cast<wxAuiTabCtrl*>(event.GetWindow()) != nullptr) {
+            focusActive();
+        }
+        event.Skip();
+    });
 }
 
 void CMainFrame::CreateToolbar() {
@@ -356,10 +381,13 @@ void CMainFrame::ReportLoadFailure(bool failed) {
         return;
     }
     // The scheduler's data stopped coming (no service, as a rule): said where "Ready" stood, and
-    // once in a box as start-up reports a connection that cannot be opened, rather than leaving
-    // the user before empty lists.
+    // once in a box of the program that says what to start, rather than leaving the user before
+    // empty lists.
     GetStatusBar()->SetStatusText(ToWx(failure), 0);
-    ShowPlainMessage(failure, Platform::MB_ICONERROR);
+    ShowWindowMessage(failure +
+                          u"\r\n\r\nStart the scheduler service, larkwheel-scheduler, and Larkwheel finds it "
+                          u"by itself. From a source tree, scripts/run starts both.",
+                      Platform::MB_ICONERROR);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

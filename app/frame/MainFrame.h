@@ -71,6 +71,7 @@ public:
 
 private:
     void CreateToolbar();
+    void FollowTheChosenWindowWithTheKeyboard();
     void CreateStatusBarPanes();
     // The "Job Groups" pane on the left and the "Logs" pane at the bottom; false when one
     // cannot be made.

@@ -85,17 +85,22 @@ wxWindow* OwnerWindow() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
-    DialogButtons buttons = ButtonsFor(request);
-    CaptionWideMessageDialog dialog(OwnerWindow(), ToWx(request.text), ToWx(request.Caption()),
-                                    buttons.style | IconStyle(request.Icon()) |
-                                        DefaultButtonStyle(buttons, request.DefaultAnswer()));
+// The box as a dialog of the main thread, its buttons' labels set.
+CaptionWideMessageDialog* NewDialog(wxWindow* owner, const MessageBoxRequest& request,
+                                    const DialogButtons& buttons) {
+    auto* dialog = new CaptionWideMessageDialog(owner, ToWx(request.DisplayText()), ToWx(request.Caption()),
+                                                buttons.style | IconStyle(request.Icon()) |
+                                                    DefaultButtonStyle(buttons, request.DefaultAnswer()));
     if (buttons.yesLabel) {
-        dialog.SetYesNoCancelLabels(buttons.yesLabel, buttons.noLabel, buttons.cancelLabel);
+        dialog->SetYesNoCancelLabels(buttons.yesLabel, buttons.noLabel, buttons.cancelLabel);
     } else if (buttons.okLabel) {
-        dialog.SetOKCancelLabels(buttons.okLabel, buttons.cancelLabel);
+        dialog->SetOKCancelLabels(buttons.okLabel, buttons.cancelLabel);
     }
-    switch (dialog.ShowModal()) {
+    return dialog;
+}
+
+MessageBoxAnswer AnswerOf(const DialogButtons& buttons, int result) {
+    switch (result) {
     case wxID_YES:
         return buttons.yes;
     case wxID_NO:
@@ -105,6 +110,12 @@ MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
     default:
         return buttons.cancel;
     }
+}
+
+MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
+    DialogButtons buttons = ButtonsFor(request);
+    std::unique_ptr<CaptionWideMessageDialog> dialog(NewDialog(OwnerWindow(), request, buttons));
+    return AnswerOf(buttons, dialog->ShowModal());
 }
 
 // A box handed over from another thread, answered by the UI thread or at exit.
@@ -136,6 +147,35 @@ Handover& TheHandover() {
     return handover;
 }
 
+// A box another thread waits on (a script's): shown without blocking the program, whose windows
+// go on taking keys and clicks while the script waits for its answer. It stays above the main
+// window; a button, Escape or the close button answers it (a box without Cancel cannot be closed
+// but by a button), and a box the program takes down unanswered (at exit) gives its default.
+void ShowModelessBox(const std::shared_ptr<PendingBox>& box, const MessageBoxRequest& request) {
+    const DialogButtons buttons = ButtonsFor(request);
+    wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    CaptionWideMessageDialog* dialog = NewDialog(owner, request, buttons);
+    dialog->Bind(wxEVT_BUTTON, [box, buttons, dialog](wxCommandEvent& event) {
+        box->Answer(AnswerOf(buttons, event.GetId()));
+        dialog->Destroy();
+    });
+    dialog->Bind(wxEVT_CLOSE_WINDOW, [box, dialog, closeAnswer = request.CloseAnswer()](wxCloseEvent& event) {
+        if (!closeAnswer && event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        box->Answer(closeAnswer.value_or(box->defaultAnswer));
+        dialog->Destroy();
+    });
+    dialog->Bind(wxEVT_DESTROY, [box, dialog](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == dialog) {
+            box->Answer(box->defaultAnswer);
+        }
+        event.Skip();
+    });
+    dialog->ShowModeless();
+}
+
 MessageBoxAnswer ShowFromOtherThread(const MessageBoxRequest& request) {
     auto box = std::make_shared<PendingBox>(request.DefaultAnswer());
     Handover& handover = TheHandover();
@@ -149,7 +189,7 @@ MessageBoxAnswer ShowFromOtherThread(const MessageBoxRequest& request) {
             std::remove_if(pending.begin(), pending.end(), [](auto& weak) { return weak.expired(); }),
             pending.end());
         pending.push_back(box);
-        wxTheApp->CallAfter([box, request] { box->Answer(ShowOnUiThread(request)); });
+        wxTheApp->CallAfter([box, request] { ShowModelessBox(box, request); });
     }
     std::unique_lock<std::mutex> wait(box->lock);
     box->answered.wait(wait, [&] { return box->answer.has_value(); });

@@ -122,6 +122,69 @@ TEST_F(DesktopHabits, TheTitleFollowsTheTabTheUserChooses) {
     }
 }
 
+// The keyboard follows the window the user chooses: after a click on a script's tab the typed keys
+// go into that script, after a click on a view's tab the view's list has them, and after F6 (the
+// next window) the keys go into the window it shows.
+TEST_F(DesktopHabits, TheKeyboardFollowsTheTabTheUserClicks) {
+    CLarkwheelSyntaxEditView* first = NewScript(u"");
+    CLarkwheelSyntaxEditView* second = NewScript(u"");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    wxAuiNotebook* tabs = Frame()->GetClientWindow();
+    auto clickTab = [&](wxWindow* page) {
+        wxAuiTabCtrl* strip = nullptr;
+        int index = -1;
+        ASSERT_TRUE(tabs->FindTab(page, &strip, &index));
+        wxPoint centre = strip->ClientToScreen(strip->GetPage(index).rect.GetPosition() +
+                                               strip->GetPage(index).rect.GetSize() / 2);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(centre);
+        ProcessEvents();
+        mouse.MouseClick();
+        ProcessEvents();
+    };
+    auto focusIsIn = [](wxWindow* window) {
+        for (wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent()) {
+            if (focus == window) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        CLarkwheelSyntaxEditView* script;
+        const char* keys;
+    } steps[] = {{first, "a"}, {second, "b"}, {second, "c"}, {first, "d"}};
+    for (const auto& step : steps) {
+        clickTab(step.script->GetFrame());
+        EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == step.script->GetEditCtrl(); }))
+            << step.keys << ": the keyboard is not in the script whose tab was clicked";
+        Type(step.keys);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return first->GetEditCtrl()->GetText() == "ad"; }))
+        << first->GetEditCtrl()->GetText();
+    EXPECT_EQ(second->GetEditCtrl()->GetText(), "bc");
+
+    for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
+        if (tabs->GetPageText(page) == "Jobs") {
+            wxWindow* view = tabs->GetPage(page);
+            clickTab(view);
+            EXPECT_TRUE(WaitUntil([&] { return focusIsIn(view) && wxWindow::FindFocus() != view; }))
+                << "the keyboard is not in the Jobs view's list";
+        }
+    }
+
+    clickTab(first->GetFrame());
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == first->GetEditCtrl(); }));
+    PressKey(WXK_F6);
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetActiveChild() != first->GetFrame(); }));
+    auto* shown = dynamic_cast<CLarkwheelSyntaxEditView*>(App().GetDocManager()->GetCurrentView());
+    if (shown != nullptr) {
+        EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == shown->GetEditCtrl(); }));
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return focusIsIn(Frame()->GetActiveChild()); }));
+    }
+}
+
 TEST_F(DesktopHabits, NewAndOpenKeysWorkWithAndWithoutADocument) {
     Frame()->SetFocus();
     ProcessEvents();

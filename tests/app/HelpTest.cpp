@@ -9,7 +9,9 @@
 #include "helpers/TextConversion.h"
 #include "support/DialogDriver.h"
 
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
@@ -90,6 +92,17 @@ TEST_F(Help, ContentsAndIndexOpensTheBookAtItsStartPage) {
     Command(Ids::kHelpContents);
     EXPECT_EQ(OpenedPage(), "index.htm");
     EXPECT_TRUE(boxes.empty()) << Larkwheel::Helper::WideToUtf8(boxes.front().text);
+    // The help window opens within the screen.
+    wxFrame* help = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window)) {
+            help = frame;
+        }
+    }
+    ASSERT_NE(help, nullptr);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(help->GetRect())) << help->GetRect().x << "," << help->GetRect().y << " "
+                                                  << help->GetRect().width << "x" << help->GetRect().height;
 }
 
 // F1 pressed (as the user presses it) in each of a few dialogs that the menu commands open: the

@@ -5,15 +5,23 @@
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "support/LayoutCheck.h"
+#include "support/ShellCommand.h"
+#include "support/TimeFactor.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/print.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +74,116 @@ std::vector<int> InkRuns(const wxImage& picture, int left, int right, int top, i
         inInk = ink;
     }
     return starts;
+}
+
+// A word of a PDF page and its box, in fractions of the page's width and height.
+struct PrintedWord {
+    std::string text;
+    double left, top, right, bottom;
+    double Middle() const { return (top + bottom) / 2; }
+};
+
+// The words of each page of a PDF file with their places (poppler's pdftotext).
+std::vector<std::vector<PrintedWord>> WordsOfPdf(const std::string& path) {
+    ShellCommand extracted = ShellCommand::Run("pdftotext -bbox '" + path + "' -");
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.output;
+    std::vector<std::vector<PrintedWord>> pages;
+    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    double width = 1, height = 1;
+    std::istringstream lines(extracted.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, page)) {
+            width = std::stod(match[1]);
+            height = std::stod(match[2]);
+            pages.emplace_back();
+        } else if (std::regex_search(line, match, word) && !pages.empty()) {
+            pages.back().push_back({match[5], std::stod(match[1]) / width, std::stod(match[2]) / height,
+                                    std::stod(match[3]) / width, std::stod(match[4]) / height});
+        }
+    }
+    return pages;
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A run of rows of a picture that hold ink, with the columns its ink spans, in fractions of the paper.
+struct InkRun {
+    double top, bottom, left, right;
+    double Middle() const { return (top + bottom) / 2; }
+};
+
+// The paper of a preview picture: the white area around its middle.
+struct Paper {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+
+bool IsWhite(const wxImage& picture, int x, int y) {
+    return picture.GetRed(x, y) > 250 && picture.GetGreen(x, y) > 250 && picture.GetBlue(x, y) > 250;
+}
+
+bool IsInk(const wxImage& picture, int x, int y) {
+    return picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 3 * 160;
+}
+
+// The first and the last white pixel of the middle row and, down the right margin (where nothing
+// is printed), of that column: the canvas around the paper is grey, its edge and shadow dark.
+Paper PaperOf(const wxImage& picture) {
+    Paper paper;
+    const int middle = picture.GetHeight() / 2;
+    for (int x = 0; x < picture.GetWidth() && paper.left < 0; ++x) {
+        paper.left = IsWhite(picture, x, middle) ? x : -1;
+    }
+    for (int x = picture.GetWidth() - 1; x >= 0 && paper.right < 0; --x) {
+        paper.right = IsWhite(picture, x, middle) ? x + 1 : -1;
+    }
+    const int column = paper.right - 3;
+    if (paper.left < 0 || column <= paper.left) {
+        return paper;
+    }
+    for (int y = 0; y < picture.GetHeight() && paper.top < 0; ++y) {
+        paper.top = IsWhite(picture, column, y) ? y : -1;
+    }
+    for (int y = picture.GetHeight() - 1; y >= 0 && paper.bottom < 0; --y) {
+        paper.bottom = IsWhite(picture, column, y) ? y + 1 : -1;
+    }
+    return paper;
+}
+
+// The runs of ink rows of the paper between two fractions of its width.
+std::vector<InkRun> InkRunsOf(const wxImage& picture, const Paper& paper, double from, double to) {
+    const double width = paper.right - paper.left, height = paper.bottom - paper.top;
+    const int left = paper.left + static_cast<int>(from * width);
+    const int right = paper.left + static_cast<int>(to * width);
+    std::vector<InkRun> runs;
+    bool inInk = false;
+    for (int y = paper.top; y < paper.bottom; ++y) {
+        int first = -1, last = -1;
+        for (int x = left; x < right; ++x) {
+            if (IsInk(picture, x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            const double top = (y - paper.top) / height, bottom = (y + 1 - paper.top) / height;
+            const double l = (first - paper.left) / width, r = (last + 1 - paper.left) / width;
+            if (!inInk) {
+                runs.push_back({top, bottom, l, r});
+            } else {
+                runs.back().bottom = bottom;
+                runs.back().left = std::min(runs.back().left, l);
+                runs.back().right = std::max(runs.back().right, r);
+            }
+        }
+        inInk = first >= 0;
+    }
+    return runs;
 }
 
 // The script editor's printing, as the user reaches it: the preview window of the File menu's
@@ -165,25 +283,13 @@ TEST_F(Printing, ThePreviewDrawsTheFirstPageAtAReadableSize) {
     picture.SaveFile(folder / "preview.png", wxBITMAP_TYPE_PNG);
     LayoutCheck::SaveScreenshot("print-preview", [&] { ProcessEvents(); });
 
-    // The paper is the widest run of white on the middle row of the canvas.
-    const int middle = picture.GetHeight() / 2;
-    int paperLeft = -1, paperRight = -1;
-    for (int x = 0, runStart = -1; x <= picture.GetWidth(); ++x) {
-        bool white = x < picture.GetWidth() && picture.GetRed(x, middle) > 250 &&
-                     picture.GetGreen(x, middle) > 250 && picture.GetBlue(x, middle) > 250;
-        if (white && runStart < 0) {
-            runStart = x;
-        } else if (!white && runStart >= 0) {
-            if (x - runStart > paperRight - paperLeft) {
-                paperLeft = runStart;
-                paperRight = x;
-            }
-            runStart = -1;
-        }
-    }
+    const Paper paper = PaperOf(picture);
+    const int paperLeft = paper.left, paperRight = paper.right;
     ASSERT_GT(paperRight - paperLeft, 100) << "no paper in " << folder / "preview.png";
-    // The header, then the script's 22 lines, each a run of ink rows (every line has its number).
-    std::vector<int> runs = InkRuns(picture, paperLeft, paperRight, 0, picture.GetHeight());
+    // The header, then the script's 22 lines, each a run of ink rows in the column of the line
+    // numbers (the text's brackets and slashes reach from one line to the next).
+    std::vector<int> runs =
+        InkRuns(picture, paperLeft, paperLeft + (paperRight - paperLeft) / 11, 0, picture.GetHeight());
     ASSERT_GE(runs.size(), 23u) << folder / "preview.png";
 
     // A line of text is as tall on the paper as on the screen: its share of the paper's width
@@ -218,6 +324,125 @@ TEST_F(Printing, AfterThePreviewTheFramesKeysWorkAtOnce) {
     // No click into the window first: Ctrl+N opens a new script at once.
     PressKey('N', wxMOD_CONTROL);
     EXPECT_TRUE(WaitUntil([&] { return ScriptDocuments().size() == 2; }));
+}
+
+// The user previews an 80-line script, then prints it to a PDF file through the print dialog
+// (Ctrl+P, the printer "Print to File", Print). The file has the preview's pages, and on each the
+// header, the line numbers and "Page n of m" stand where the preview shows them.
+TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
+    constexpr int kLines = 80;
+    CLarkwheelSyntaxEditView* view = NewScript(Script(kLines));
+    ASSERT_NE(view, nullptr);
+    const wxString title = view->GetDocument()->GetTitle();
+
+    // The preview, each page whole on the screen as large as it goes.
+    wxPreviewFrame* frame = OpenPreview();
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize();
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetSize().y > wxGetDisplaySize().y * 3 / 4; }));
+    wxPrintPreviewBase* preview = PreviewOf(frame);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return preview->GetMaxPage() > 0; }));
+    wxPreviewCanvas* canvas = FindChild<wxPreviewCanvas>(frame);
+    ASSERT_NE(canvas, nullptr);
+    int ppiX = 0, ppiY = 0, widthMM = 0, heightMM = 0;
+    preview->GetPrintout()->GetPPIScreen(&ppiX, &ppiY);
+    preview->GetPrintout()->GetPageSizeMM(&widthMM, &heightMM);
+    const double paperPixels = heightMM / 25.4 * ppiY;
+    preview->SetZoom(std::min(100, static_cast<int>(100 * (canvas->GetClientSize().y - 60) / paperPixels)));
+    const int pageCount = preview->GetMaxPage();
+    // Every page has its parts in the same places: the first one shows them.
+    const wxImage previewPage = PictureOf(canvas);
+    previewPage.SaveFile(folder / "preview.png", wxBITMAP_TYPE_PNG);
+    frame->Close(true);
+    ASSERT_TRUE(WaitUntil([&] { return FindPreviewFrame() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view->GetEditCtrl(); }));
+
+    // Ctrl+P; in the dialog the printer "Print to File" (the first row) and Print (Alt+P). The file
+    // printer writes output.pdf into the working folder.
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const std::string printed = folder / "output.pdf";
+    bool chosen = false;
+    wxTimer dialogHand;
+    dialogHand.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^Print$'");
+        if (found.exitCode != 0 || found.output.empty()) {
+            return;
+        }
+        const std::string window = found.output.substr(0, found.output.find('\n'));
+        const std::string activate = "timeout " +
+                                     std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
+                                     " xdotool windowactivate --sync " + window;
+        if (!chosen) {
+            chosen = ShellCommand::Run(activate + " key --clearmodifiers Down").exitCode == 0;
+        } else {
+            ShellCommand::Run(activate + " key --clearmodifiers alt+p");
+        }
+    });
+    dialogHand.Start(500);
+    PressKey('P', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(printed); }));
+    dialogHand.Stop();
+    std::filesystem::current_path(workingFolder);
+
+    std::vector<std::vector<PrintedWord>> pages;
+    ASSERT_TRUE(WaitUntil([&] { return (pages = WordsOfPdf(printed)).size() > 0; }));
+    ASSERT_EQ(static_cast<int>(pages.size()), pageCount) << "pages printed and previewed";
+    EXPECT_GT(pageCount, 1);
+
+    const double lineShare = ActiveEditView()->GetEditCtrl()->TextHeight(0) / paperPixels;
+    const double closeX = 0.01; // of the paper's width: about 2 mm
+    int expectedNumber = 1;
+    for (int page = 1; page <= pageCount; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const std::vector<PrintedWord>& words = pages[page - 1];
+        const Paper paper = PaperOf(previewPage);
+        ASSERT_GT(paper.right - paper.left, 100);
+        ASSERT_GT(paper.bottom - paper.top, 100);
+
+        // The line numbers: numbers in the left tenth of the paper, one after the other.
+        std::vector<PrintedWord> numbers;
+        double numbersRight = 0;
+        for (const PrintedWord& word : words) {
+            if (IsNumber(word.text) && word.right < 0.15) {
+                numbers.push_back(word);
+                numbersRight = std::max(numbersRight, word.right);
+            }
+        }
+        ASSERT_FALSE(numbers.empty());
+        for (const PrintedWord& number : numbers) {
+            EXPECT_EQ(number.text, std::to_string(expectedNumber++));
+        }
+
+        // In the preview's numbers column: the header, its rule, then one run per line number.
+        std::vector<InkRun> left = InkRunsOf(previewPage, paper, 0, numbersRight + closeX / 3);
+        ASSERT_GE(left.size(), numbers.size() + 2) << folder / "preview.png";
+        auto header =
+            std::find_if(words.begin(), words.end(), [&](const PrintedWord& w) { return w.text == title; });
+        ASSERT_NE(header, words.end()) << "the header";
+        EXPECT_NEAR(header->Middle(), left[0].Middle(), lineShare / 2);
+        EXPECT_NEAR(header->left, left[0].left, closeX);
+        for (size_t row = 0; row < numbers.size(); ++row) {
+            EXPECT_NEAR(numbers[row].Middle(), left[row + 2].Middle(), lineShare / 3) << numbers[row].text;
+            EXPECT_NEAR(numbers[row].right, left[row + 2].right, closeX / 2) << numbers[row].text;
+        }
+
+        // "Page n of m", the lowest ink of the preview's page, centred.
+        auto foot =
+            std::find_if(words.begin(), words.end(), [](const PrintedWord& w) { return w.text == "Page"; });
+        ASSERT_NE(foot, words.end()) << "the foot";
+        ASSERT_LE(foot + 4, words.end());
+        EXPECT_EQ(foot[1].text, std::to_string(page));
+        EXPECT_EQ(foot[2].text, "of");
+        EXPECT_EQ(foot[3].text, std::to_string(pageCount));
+        std::vector<InkRun> all = InkRunsOf(previewPage, paper, 0, 1);
+        ASSERT_FALSE(all.empty());
+        EXPECT_NEAR(foot->Middle(), all.back().Middle(), lineShare / 2);
+        EXPECT_NEAR(foot->left, all.back().left, closeX);
+        EXPECT_NEAR(foot[3].right, all.back().right, closeX);
+    }
+    EXPECT_EQ(expectedNumber, kLines + 1) << "every line printed once";
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(Startup, AChannelThatCannotBeMadeEndsStartUpWithOneBox) {
 }
 
 // Without a scheduler service the program still starts (scripts can be edited), tells the user
-// once that the service does not answer, as start-up reports a connection that cannot be opened,
+// once, in a box of the program that says which program to start, that the service does not answer,
 // and says so where "Ready" stood. Closing it then is quick: no background thread waits out an
 // exchange that nobody takes.
 TEST_F(Startup, WithoutAServiceTheUserIsToldAndClosingIsQuick) {
@@ -97,8 +97,11 @@ TEST_F(Startup, WithoutAServiceTheUserIsToldAndClosingIsQuick) {
     ASSERT_TRUE(StartApp());
     ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }));
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().text, kNoService);
-    EXPECT_EQ(boxes.front().caption, u"Error"); // as start-up reports a connection that cannot be opened
+    // The program's box, which says what to start.
+    EXPECT_EQ(boxes.front().text.substr(0, kNoService.size()), kNoService);
+    EXPECT_NE(boxes.front().text.find(u"larkwheel-scheduler"), std::u16string::npos);
+    EXPECT_NE(boxes.front().text.find(u"scripts/run"), std::u16string::npos);
+    EXPECT_EQ(boxes.front().caption, u"Larkwheel");
     EXPECT_EQ(boxes.front().icon, Platform::MessageBoxIcon::Error);
     EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), Larkwheel::Helper::WideToUtf8(kNoService));
 

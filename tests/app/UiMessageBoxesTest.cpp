@@ -1,7 +1,12 @@
 // The program's own message boxes as the user sees them on a desktop with a window manager.
 #include "app/frame/UiMessageBoxes.h"
 
+#include "app/editor/MakeExe.h"
+#include "app/editor/ScriptRunner.h"
+#include "app/editor/SyntaxEditCtrl.h"
+#include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/DesktopFixture.h"
+#include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/controls/WxText.h"
@@ -32,13 +37,28 @@ protected:
         // The boxes the program shows, not the test's recorder.
         InstallUiMessageBoxes();
     }
+    void TearDown() override {
+        // The questions of the program's exit (unsaved scripts) are answered No, as the fixture does.
+        if (!IsSkipped()) {
+            UninstallUiMessageBoxes();
+            SetMessageBoxPresenter([](const MessageBoxRequest&) { return IDNO; });
+        }
+        DesktopFixture::TearDown();
+    }
 
     // The width of the X window that shows `caption` (its client area, inside the window manager's
     // frame), measured while the box is up; the box is then closed with Return, as the user does.
     std::optional<int> ShownWidth(const std::u16string& text, const std::u16string& caption, uint32_t style,
                                   const std::string& screenshot) {
+        std::optional<wxSize> size = ShownSize(text, caption, style, screenshot);
+        return size ? std::optional<int>(size->x) : std::nullopt;
+    }
+
+    // The size of the box's X window, measured the same way.
+    std::optional<wxSize> ShownSize(const std::u16string& text, const std::u16string& caption, uint32_t style,
+                                    const std::string& screenshot) {
         const std::string name = Larkwheel::Helper::WideToUtf8(caption);
-        std::optional<int> width;
+        std::optional<wxSize> width;
         bool closed = false;
         const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(120));
         std::string seen;
@@ -56,8 +76,10 @@ protected:
             }
             ShellCommand geometry = ShellCommand::Run("xdotool getwindowgeometry --shell " + window);
             const size_t at = geometry.output.find("WIDTH=");
-            if (at != std::string::npos) {
-                width = std::stoi(geometry.output.substr(at + 6));
+            const size_t high = geometry.output.find("HEIGHT=");
+            if (at != std::string::npos && high != std::string::npos) {
+                width = wxSize(std::stoi(geometry.output.substr(at + 6)),
+                               std::stoi(geometry.output.substr(high + 7)));
             }
             LayoutCheck::SaveScreenshot(screenshot, [] {});
             // The activation waits for the window manager; without an answer in time the next tick
@@ -117,6 +139,93 @@ TEST_F(UiMessageBoxes, AShortBoxIsWideEnoughForItsCaption) {
         ASSERT_TRUE(width.has_value()) << Larkwheel::Helper::WideToUtf8(box.caption) << " was not shown";
         EXPECT_GE(*width, CaptionWidth(box.caption)) << Larkwheel::Helper::WideToUtf8(box.caption);
     }
+}
+
+// A CR LF is one line break: Make an EXE's report of the libraries it copied beside a program
+// (Windows line ends, as its texts have) is as tall as the same text with line feeds, and fits a
+// 1024x768 screen.
+TEST_F(UiMessageBoxes, ACarriageReturnAndLineFeedIsOneLineBreak) {
+    std::map<std::u16string, bool> copies;
+    for (int library = 1; library <= 20; ++library) {
+        copies[u"libexample" + Larkwheel::Helper::Utf8ToWide(std::to_string(library)) + u".so.1"] = true;
+    }
+    const std::u16string report = BuildMakeExeReport(copies).text;
+    ASSERT_NE(report.find(u"\r\n"), std::u16string::npos);
+    std::u16string withLineFeeds;
+    for (char16_t c : report) {
+        if (c != u'\r') {
+            withLineFeeds += c;
+        }
+    }
+    const std::optional<wxSize> windows =
+        ShownSize(report, u"Larkwheel", MB_OK | MB_ICONINFORMATION, "make-exe-report");
+    const std::optional<wxSize> unix =
+        ShownSize(withLineFeeds, u"Larkwheel", MB_OK | MB_ICONINFORMATION, "lf-report");
+    ASSERT_TRUE(windows && unix);
+    EXPECT_EQ(windows->y, unix->y);
+    EXPECT_LE(windows->y, 768 - 60) << "with its title bar, on a 1024x768 screen";
+    EXPECT_LE(windows->x, 1024);
+}
+
+// A script waits on its box while the program stays usable: a click into the main window and keys
+// reach it (Ctrl+N makes a new script, typing fills it), and the running script's window says it
+// runs. Answering the box ends the run.
+TEST_F(UiMessageBoxes, AScriptsBoxLeavesTheProgramUsable) {
+    CLarkwheelSyntaxEditView* boxed =
+        NewScript(u"$answer = MessageBox.ShowQuestion(\"Go on with the copy?\", \"Script question\", 2)");
+    ASSERT_NE(boxed, nullptr);
+    // A modal box would hold the test's own loop too: it is ended at once and the test fails.
+    wxTimer modalWatch;
+    modalWatch.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) {
+                ADD_FAILURE() << "the script's box blocks the program: " << dialog->GetTitle();
+                dialog->EndModal(wxID_CANCEL);
+            }
+        }
+    });
+    modalWatch.Start(200);
+    PressKey(WXK_F5);
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] {
+        ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^Script question$'");
+        box = found.exitCode == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+        return !box.empty();
+    })) << "the script's box did not show";
+    const std::string answer = "timeout " + std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
+                               " xdotool windowactivate --sync " + box + " key --clearmodifiers Return";
+    // A failed step still answers the box, so that the program can end.
+    struct AnswerAtEnd {
+        std::string command;
+        ~AnswerAtEnd() {
+            if (!command.empty()) {
+                ShellCommand::Run(command);
+            }
+        }
+    } answerAtEnd{answer};
+    EXPECT_TRUE(boxed->GetRunner()->IsRunning());
+    EXPECT_TRUE(WaitUntil([&] { return boxed->GetJobFrame()->GetCaptionText().Contains("running"); }))
+        << boxed->GetJobFrame()->GetCaptionText();
+
+    wxWindow* editor = boxed->GetEditCtrl();
+    // Near the editor's lower left corner, away from the box in the middle of the main window.
+    const wxPoint inside = editor->ClientToScreen(wxPoint(60, editor->GetClientSize().y - 15));
+    WindowManager::ClickAt(inside.x, inside.y);
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(20)))
+        << "a click into the main window does not reach it while the box is open";
+    PressKey('N', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveEditView() != nullptr && ActiveEditView() != boxed; }));
+    CLarkwheelSyntaxEditView* other = ActiveEditView();
+    Type("$typed = 1");
+    EXPECT_TRUE(WaitUntil([&] { return other->GetEditCtrl()->GetText() == "$typed = 1"; }))
+        << other->GetEditCtrl()->GetText();
+    EXPECT_TRUE(boxed->GetRunner()->IsRunning()) << "the box is still waiting";
+
+    answerAtEnd.command.clear();
+    ASSERT_EQ(ShellCommand::Run(answer).exitCode, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !boxed->GetRunner()->IsRunning(); })) << "the run did not end";
+    EXPECT_TRUE(WaitUntil([&] { return boxed->GetJobFrame()->GetCaptionText() == "Job"; }))
+        << boxed->GetJobFrame()->GetCaptionText();
 }
 
 } // namespace

@@ -50,6 +50,20 @@ struct StyleCase {
     std::optional<MessageBoxAnswer> closeAnswer;
 };
 
+TEST(MessageBoxRequest, EveryLineEndIsOneLineBreakOnScreen) {
+    const struct {
+        std::u16string text, shown;
+    } cases[] = {
+        {u"a\r\nb", u"a\nb"}, {u"a\r\n\r\nb\r\n", u"a\n\nb\n"}, {u"a\nb", u"a\nb"},
+        {u"a\rb", u"a\nb"},   {u"a\n\rb", u"a\n\nb"},           {u"", u""},
+    };
+    for (const auto& c : cases) {
+        Platform::MessageBoxRequest request;
+        request.text = c.text;
+        EXPECT_EQ(request.DisplayText(), c.shown);
+    }
+}
+
 TEST(MessageBoxRequest, StyleGivesButtonsDefaultAndCloseAnswer) {
     for (const StyleCase& c : {
              StyleCase{MB_OK, {IDOK}, IDOK, IDOK},
