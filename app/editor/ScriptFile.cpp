@@ -31,9 +31,15 @@ std::u16string LossOnSave(std::string_view bytes) {
     return loss;
 }
 
-} // namespace
+// A failure of the file at `path`, named in the text: the system's text alone does not say which
+// of the open scripts (or which chosen name) it was about.
+Larkwheel::Helper::Exception FileFailure(const std::u16string& what, const std::u16string& path,
+                                         const std::u16string& reason) {
+    return Larkwheel::Helper::Exception(u"The script file '" + path + u"' could not be " + what + u": " +
+                                        reason);
+}
 
-LoadedScriptFile LoadScriptFile(const std::u16string& path) {
+LoadedScriptFile ReadFromDisk(const std::u16string& path) {
     LoadedScriptFile loaded;
     // Taken before the read: a change made while reading makes the next Save ask, never the other
     // way round.
@@ -49,6 +55,16 @@ LoadedScriptFile LoadScriptFile(const std::u16string& path) {
     return loaded;
 }
 
+} // namespace
+
+LoadedScriptFile LoadScriptFile(const std::u16string& path) {
+    try {
+        return ReadFromDisk(path);
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        throw FileFailure(u"read", path, failure.message);
+    }
+}
+
 std::u16string ReadScriptFile(const std::u16string& path) {
     return LoadScriptFile(path).text;
 }
@@ -59,7 +75,7 @@ Platform::FileStamp WriteScriptFile(const std::u16string& path, const std::u16st
     std::string utf8 = WideToUtf8(text);
     std::string target = WideToUtf8(path);
     if (!Platform::WriteWholeFile(target, utf8.data(), utf8.size())) {
-        throw Larkwheel::Helper::Exception(Larkwheel::Helper::GetLastErrorText());
+        throw FileFailure(u"written", path, Larkwheel::Helper::GetLastErrorText());
     }
     return Platform::StampOfFile(target);
 }

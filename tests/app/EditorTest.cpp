@@ -142,7 +142,8 @@ TEST_F(Editor, ARecentFileThatNoLongerLoadsLeavesTheList) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(LastBox().caption, u"Larkwheel");
     EXPECT_EQ(LastBox().icon, Platform::MessageBoxIcon::Error);
-    EXPECT_EQ(LastBox().text, u"The system cannot find the file specified.\r\n");
+    EXPECT_EQ(LastBox().text, u"The script file '" + Utf8ToWide(second) +
+                                  u"' could not be read: The system cannot find the file specified.\r\n");
     ASSERT_NE(ActiveEditView(), nullptr);
     EXPECT_EQ(ActiveEditView()->GetEditCtrl()->GetScriptText(), u""); // the window stays, empty
     EXPECT_EQ(ActiveEditView()->GetSyntaxDoc()->GetFilePath(), u"");

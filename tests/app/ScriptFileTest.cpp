@@ -78,8 +78,15 @@ TEST(ScriptFile, ANewScriptIsCreatedAndAMissingFolderIsReported) {
     TempFolder folder;
     WriteScriptFile(Wide(folder / "new.larkwheel"), u"$n = 1");
     EXPECT_EQ(TempFolder::Read(folder / "new.larkwheel"), "$n = 1");
-    EXPECT_THROW(WriteScriptFile(Wide(folder / "missing/new.larkwheel"), u"$n = 1"),
-                 Larkwheel::Helper::Exception);
+    const std::string missing = folder / "missing/new.larkwheel";
+    try {
+        WriteScriptFile(Wide(missing), u"$n = 1");
+        ADD_FAILURE() << "a script was written into a missing folder";
+    } catch (const Larkwheel::Helper::Exception& failure) {
+        EXPECT_EQ(failure.message,
+                  u"The script file '" + Wide(missing) +
+                      u"' could not be written: The system cannot find the path specified.\r\n");
+    }
 }
 
 // A small file system of the test's own (a tmpfs of 2 MiB) that the test fills; unmounted at the
@@ -175,7 +182,8 @@ TEST_P(ScriptFileOnAFullDisk, AFailedSaveLeavesTheFileByteForByte) {
             message = failure.message;
         }
     }
-    EXPECT_EQ(message, u"There is not enough space on the disk.\r\n");
+    EXPECT_EQ(message, u"The script file '" + Wide(path) +
+                           u"' could not be written: There is not enough space on the disk.\r\n");
     const std::string now = TempFolder::Read(path);
     EXPECT_TRUE(now == old) << "the file holds " << now.size() << " bytes, of " << old.size() << " before";
     struct stat after {};
