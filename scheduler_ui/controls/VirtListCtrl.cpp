@@ -24,6 +24,18 @@ VirtListCtrl::VirtListCtrl() : thread_(lock_, kListTiming) {
 
 VirtListCtrl::~VirtListCtrl() {
     Stop();
+    // The base control deletes its rows as it goes, and deselects them: nothing of this list may
+    // hear that once its own part is gone.
+    for (wxEventType type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED}) {
+        Unbind(type, &VirtListCtrl::OnUserSelection, this);
+    }
+    for (wxWindow* child : GetChildren()) {
+        child->Unbind(wxEVT_LEFT_DOWN, &VirtListCtrl::OnLeftDown, this);
+        child->Unbind(wxEVT_RIGHT_DOWN, &VirtListCtrl::OnUserSelection, this);
+        child->Unbind(wxEVT_MIDDLE_DOWN, &VirtListCtrl::OnUserSelection, this);
+        child->Unbind(wxEVT_KEY_DOWN, &VirtListCtrl::OnKey, this);
+        child->Unbind(wxEVT_CHAR, &VirtListCtrl::OnUserSelection, this);
+    }
 }
 
 bool VirtListCtrl::Create(wxWindow* parent, wxWindowID id) {
