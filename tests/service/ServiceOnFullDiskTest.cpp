@@ -182,11 +182,13 @@ std::unique_ptr<DataManager::SharedMemSqliteConnection> FullDiskClientOf(const s
                                                        names.clientEvent));
 }
 
-// A job with an occurrence that fell due a few seconds ago (its rule wants a run in 2099 only).
-void AddJobDueNow(DataManager::Database& client) {
+// A job running `script` with an occurrence that fell due a few seconds ago (its rule wants a run in
+// 2099 only), saved through `client` as the program saves it: the service runs it at its next look.
+// Gives the job's id.
+std::string AddJobDueNow(DataManager::Database& client, const std::string& script = "$a = 1\r\n") {
     Scheduler::Complex::JobCpx job;
     job.GetJob().SetField(u"JobName", u"Due on a full disk");
-    job.GetJob().SetJobLarkwheelSource(u"$a = 1\r\n");
+    job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
     OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
     job.Save(client);
     const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
@@ -199,6 +201,7 @@ void AddJobDueNow(DataManager::Database& client) {
     occurrence.SetField(u"ScheduledItemID", ruleId);
     occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
     occurrence.Save(client);
+    return WideToUtf8(job.GetJob().GetJobID());
 }
 
 // The scheduler's log entries that tell a failed pass.
@@ -305,27 +308,6 @@ TEST(ServiceOnFullDisk, AFailureThatLastsIsToldOnceAMinuteWhateverItsWords) {
 
 namespace {
 
-// A job whose one occurrence fell due ten seconds ago, saved through `client` as the program saves
-// it: the service runs it at its next look.
-std::string AddJobDueNowOnFullDisk(DataManager::Database& client, const std::string& script) {
-    Scheduler::Complex::JobCpx job;
-    job.GetJob().SetField(u"JobName", u"Fills");
-    job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
-    OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
-    job.Save(client);
-    const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
-    const std::int64_t due =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() -
-        10;
-    Scheduler::Db::ExpandedScheduledItem occurrence;
-    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
-    occurrence.SetField(u"ScheduledItemID", ruleId);
-    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
-    occurrence.Save(client);
-    return WideToUtf8(job.GetJob().GetJobID());
-}
-
 // The job's one run as the service answers for it: "<status>|<id>", or "" without one.
 std::string RunOnFullDisk(const std::string& instance, const std::string& jobId) {
     const std::string answer =
@@ -351,17 +333,6 @@ std::string RunDescriptionOnFullDisk(const std::string& instance, const std::str
                : answer.substr(at + open.size(), answer.find("]]>", at) - at - open.size());
 }
 
-bool EventuallyOnFullDisk(const std::function<bool()>& condition, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(timeout);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 } // namespace
 
 // A run whose script fills the data folder's disk and goes on trying to write is ended by an abort:
@@ -376,20 +347,16 @@ TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
     const std::string folder = temp / "disk/data";
     const std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(folder, instance);
-    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    DataManager::SharedMemSqliteConnection client(std::make_unique<Scheduler::SharedMem::Client>(
-        names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = FullDiskClientOf(instance);
+    DataManager::SharedMemSqliteConnection& client = *connection;
     const std::string filler = temp / "disk/filler";
-    const std::string job = AddJobDueNowOnFullDisk(
+    const std::string job = AddJobDueNow(
         client, "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
                     "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n");
     std::string run;
-    ASSERT_TRUE(EventuallyOnFullDisk([&] { return (run = RunOnFullDisk(instance, job)).rfind("6|", 0) == 0; },
-                                     std::chrono::seconds(60)))
+    ASSERT_TRUE(HoldsWithinAMinute([&] { return (run = RunOnFullDisk(instance, job)).rfind("6|", 0) == 0; }))
         << run;
-    ASSERT_TRUE(EventuallyOnFullDisk([&] { return disk.FreeBytes() == 0; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(HoldsWithinAMinute([&] { return disk.FreeBytes() == 0; }))
         << "the script did not fill the disk";
     // "Running as process N."
     std::string running = RunDescriptionOnFullDisk(instance, job);
@@ -401,13 +368,12 @@ TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
     Scheduler::Db::JobInstance::RequestAbortIfRunning(Utf8ToWide(run.substr(2)), client);
     ASSERT_NO_THROW(transaction->Commit());
     // The job program ends at once; its end is recorded as soon as the disk has room for it.
-    EXPECT_TRUE(EventuallyOnFullDisk([&] { return !fs::exists(jobProgram); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(HoldsWithinAMinute([&] { return !fs::exists(jobProgram); }))
         << "the run that fills the disk goes on";
     const std::string stopped = RunOnFullDisk(instance, job);
     EXPECT_TRUE(stopped.rfind("9|", 0) == 0 || stopped.rfind("10|", 0) == 0) << stopped;
     fs::remove(filler);
-    EXPECT_TRUE(EventuallyOnFullDisk([&] { return RunOnFullDisk(instance, job).rfind("10|", 0) == 0; },
-                                     std::chrono::seconds(20)))
+    EXPECT_TRUE(HoldsWithinAMinute([&] { return RunOnFullDisk(instance, job).rfind("10|", 0) == 0; }))
         << RunOnFullDisk(instance, job);
     EXPECT_EQ(RunDescriptionOnFullDisk(instance, job), "Aborted on request.");
     EXPECT_EQ(service.Stop(), 0);
