@@ -134,6 +134,18 @@ bool ReadFile(const FileHandle& file, void* buffer, size_t count, size_t& done) 
     return true;
 }
 
+bool ReadToEnd(const FileHandle& file, std::string& content) {
+    char buffer[65536];
+    size_t done = 0;
+    do {
+        if (!ReadFile(file, buffer, sizeof buffer, done)) {
+            return false;
+        }
+        content.append(buffer, done);
+    } while (done == sizeof buffer);
+    return true;
+}
+
 bool WriteFile(const FileHandle& file, const void* buffer, size_t count, size_t& done) {
     const auto* bytes = static_cast<const char*>(buffer);
     done = 0;

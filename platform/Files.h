@@ -54,6 +54,9 @@ FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition 
 // Reads up to `count` bytes at the file position, stopping early only at the end of the file.
 bool ReadFile(const FileHandle& file, void* buffer, size_t count, size_t& done);
 
+// Appends everything from the file position to the end of the file to `content`.
+bool ReadToEnd(const FileHandle& file, std::string& content);
+
 // Writes `count` bytes at the file position; `done` tells how many went out before a failure.
 bool WriteFile(const FileHandle& file, const void* buffer, size_t count, size_t& done);
 

@@ -152,14 +152,9 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
     if (info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
         return FailWith(kErrorAccessDenied);
     }
-    char buffer[65536];
-    size_t done = 0;
-    do {
-        if (!ReadFile(file, buffer, sizeof buffer, done)) {
-            return false;
-        }
-        content.append(buffer, done);
-    } while (done == sizeof buffer);
+    if (!ReadToEnd(file, content)) {
+        return false;
+    }
     return true;
 }
 

@@ -132,14 +132,9 @@ bool ReadPublishedFile(const std::string& folder, const std::string& name, std::
         SetLastError(kErrorAccessDenied);
         return false;
     }
-    char buffer[4096];
-    size_t done = 0;
-    do {
-        if (!ReadFile(file, buffer, sizeof buffer, done)) {
-            return false;
-        }
-        content.append(buffer, done);
-    } while (done == sizeof buffer);
+    if (!ReadToEnd(file, content)) {
+        return false;
+    }
     return true;
 }
 

@@ -227,14 +227,9 @@ std::optional<Store> Load(const std::string& path) {
     }
     FileHandle file(descriptor);
     std::string content;
-    char buffer[4096];
-    size_t done = 0;
-    do {
-        if (!ReadFile(file, buffer, sizeof buffer, done)) {
-            return std::nullopt;
-        }
-        content.append(buffer, done);
-    } while (done == sizeof buffer);
+    if (!ReadToEnd(file, content)) {
+        return std::nullopt;
+    }
     return Parse(content);
 }
 
