@@ -1,6 +1,7 @@
 // A scheduler service program that is killed: its job programs go with it, and the service that
 // starts next settles the runs it left behind, whatever the clocks said, and runs the occurrences
 // whose runs it had claimed but not started.
+#include "DueJobs.h"
 #include "ProcessScan.h"
 #include "SchedulerFixture.h"
 #include "data/ChannelProtocol.h"
@@ -35,45 +36,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A client of the instance's service, whose saves pulse that service's change events, as the
-// program's do: without them the service sees a change only at its next timed look.
-std::unique_ptr<DataManager::SharedMemSqliteConnection> ConnectTo(const std::string& instance) {
-    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    return std::make_unique<DataManager::SharedMemSqliteConnection>(
-        std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
-                                                       names.clientEvent));
-}
-
-std::int64_t SecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// A job with an occurrence that fell due a little while ago by a clock `clockOffset` seconds ahead
-// of the computer's, well inside the minute the scheduler still runs it in: a service going by that
-// clock runs it at its next look, which the saved occurrence's change event brings about. An
-// occurrence of this very second would still be ahead of a look that began in the second before,
-// whose planning would then remove it as one its rule (a run in 2099) does not want.
-std::string AddJobJustDue(DataManager::Database& client, const std::string& script,
-                          const std::u16string& name = u"Sleeps", std::int64_t clockOffset = 0) {
-    Scheduler::Complex::JobCpx job;
-    job.GetJob().SetField(u"JobName", name);
-    job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
-    OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
-    job.Save(client);
-    const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
-    const std::int64_t due = SecondsNow() + clockOffset - 10;
-    Scheduler::Db::ExpandedScheduledItem occurrence;
-    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
-    occurrence.SetField(u"ScheduledItemID", ruleId);
-    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
-    occurrence.Save(client);
-    return WideToUtf8(job.GetJob().GetJobID());
-}
 
 // The scheduler's clock of the services started while it lives (the test clock offset).
 class ScopedClockOffset {

@@ -1,5 +1,6 @@
 // The real service on a real file system that runs full: a small tmpfs of the test's own, mounted in
 // a mount namespace of the test process (the service it starts shares it; the machine sees nothing).
+#include "DueJobs.h"
 #include "SchedulerFixture.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/Transaction.h"
@@ -172,38 +173,6 @@ std::string StartOnFullDisk(const std::string& folder, int& exitCode) {
     return run.output;
 }
 
-// A client of the instance's service whose saves pulse its change events, as the program's do.
-std::unique_ptr<DataManager::SharedMemSqliteConnection> FullDiskClientOf(const std::string& instance) {
-    Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Utf8ToWide(instance));
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    return std::make_unique<DataManager::SharedMemSqliteConnection>(
-        std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
-                                                       names.clientEvent));
-}
-
-// A job running `script` with an occurrence that fell due a few seconds ago (its rule wants a run in
-// 2099 only), saved through `client` as the program saves it: the service runs it at its next look.
-// Gives the job's id.
-std::string AddJobDueNow(DataManager::Database& client, const std::string& script = "$a = 1\r\n") {
-    Scheduler::Complex::JobCpx job;
-    job.GetJob().SetField(u"JobName", u"Due on a full disk");
-    job.GetJob().SetJobLarkwheelSource(Utf8ToWide(script));
-    OneOffAt(UtcSeconds(2099, 1, 1, 0, 0))(*job.AddItem().GetScheduledItem());
-    job.Save(client);
-    const std::u16string ruleId = job.GetItems().front()->GetScheduledItem()->GetScheduledItemID();
-    const std::int64_t due =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() -
-        5;
-    Scheduler::Db::ExpandedScheduledItem occurrence;
-    occurrence.SetField(u"ExpandedKey", ruleId + u"|" + Utf8ToWide(std::to_string(due)));
-    occurrence.SetField(u"ScheduledItemID", ruleId);
-    occurrence.SetFieldInt64(u"OccurrenceDateTime", due);
-    occurrence.Save(client);
-    return WideToUtf8(job.GetJob().GetJobID());
-}
-
 // The scheduler's log entries that tell a failed pass.
 std::vector<std::string> FailedPassEntries(const std::string& logDatabase) {
     SchedulerService::SqliteConnection reader(logDatabase);
@@ -273,7 +242,7 @@ TEST(ServiceOnFullDisk, AFailureThatLastsIsToldOnceAMinuteWhateverItsWords) {
     {
         ServiceProcess service(folder, instance, {"--no-jobs"});
         ASSERT_TRUE(Holds(Exchange(instance, kReadGroups), "status=\"success\""));
-        AddJobDueNow(*FullDiskClientOf(instance));
+        AddJobJustDue(*ConnectTo(instance), "$a = 1\r\n", u"Due on a full disk");
         ASSERT_EQ(service.Stop(), 0);
     }
     // The runs' folder on a file system without room for one more file.
@@ -347,10 +316,10 @@ TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
     const std::string folder = temp / "disk/data";
     const std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(folder, instance);
-    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = FullDiskClientOf(instance);
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = ConnectTo(instance);
     DataManager::SharedMemSqliteConnection& client = *connection;
     const std::string filler = temp / "disk/filler";
-    const std::string job = AddJobDueNow(
+    const std::string job = AddJobJustDue(
         client, "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
                     "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n");
     std::string run;
