@@ -1,8 +1,8 @@
 // The hand-shake of the shared-memory channel, between two processes: one sets the "ping" event and
 // waits for "pong"; the other, started from this same program, waits for "ping", resets it and sets
 // "pong". One iteration is one round trip.
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <csignal>

@@ -1,8 +1,8 @@
 #include "data/PublishedDataFolder.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/KernelObjectFolder.h"
-#include "platform/PublishedFile.h"
+#include "platform/files/PublishedFile.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

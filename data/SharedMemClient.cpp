@@ -3,11 +3,11 @@
 #include "data/FormatLastError.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
-#include "platform/HugePages.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/HugePages.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedMemory.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "data/ChannelProtocol.h"
 #include "helpers/ThreadingEvent.h"
 #include "helpers/ThreadingSemaphore.h"
-#include "platform/HandOffWait.h"
+#include "platform/kernel_objects/HandOffWait.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "helpers/ErrorText.h"
 
 #include "helpers/Exception.h"
-#include "platform/ErrorText.h"
-#include "platform/LastError.h"
+#include "platform/system/ErrorText.h"
+#include "platform/system/LastError.h"
 
 namespace Larkwheel::Helper {
 

@@ -1,7 +1,7 @@
 #include "helpers/FileAttributes.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/FileAttributes.h"
+#include "platform/files/FileAttributes.h"
 
 namespace Larkwheel::Helper {
 

@@ -4,7 +4,7 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/ItemAttributes.h"
+#include "platform/files/ItemAttributes.h"
 
 #include <algorithm>
 #include <map>

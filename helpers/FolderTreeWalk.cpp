@@ -4,10 +4,10 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/FileCopy.h"
-#include "platform/FileDelete.h"
-#include "platform/ItemAttributes.h"
-#include "platform/LastError.h"
+#include "platform/files/FileCopy.h"
+#include "platform/files/FileDelete.h"
+#include "platform/files/ItemAttributes.h"
+#include "platform/system/LastError.h"
 
 namespace Larkwheel::Helper {
 

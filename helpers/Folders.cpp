@@ -2,8 +2,8 @@
 
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/Directories.h"
-#include "platform/LastError.h"
+#include "platform/files/Directories.h"
+#include "platform/system/LastError.h"
 
 namespace Larkwheel::Helper {
 

@@ -9,7 +9,7 @@ namespace Larkwheel::Helper {
 
 // The full paths (folder, separator, name) of every entry that matches the wildcard pattern, files
 // and folders alike, "." and ".." included when they match; no recursion. Ordered by name (see
-// platform/Directories.h). An empty folder argument gives an empty list. Clears the last error.
+// platform/files/Directories.h). An empty folder argument gives an empty list. Clears the last error.
 std::vector<std::u16string> FindFiles(const std::u16string& folder, const std::u16string& pattern);
 
 // The files of a folder, hidden ones included (a link to a folder counts as a file: walks over

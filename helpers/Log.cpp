@@ -5,12 +5,12 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "helpers/TextCut.h"
-#include "platform/Directories.h"
-#include "platform/FileDelete.h"
-#include "platform/Files.h"
-#include "platform/LastError.h"
-#include "platform/LocalTime.h"
-#include "platform/ThreadId.h"
+#include "platform/files/Directories.h"
+#include "platform/files/FileDelete.h"
+#include "platform/files/Files.h"
+#include "platform/processes/ThreadId.h"
+#include "platform/system/LastError.h"
+#include "platform/system/LocalTime.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "helpers/FileVersion.h"
-#include "platform/AppendFile.h"
-#include "platform/FileNameWatch.h"
+#include "platform/files/AppendFile.h"
+#include "platform/files/FileNameWatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +31,7 @@
 // The file stays open between entries (not inherited by programs this process starts), and an entry
 // goes to the file of the log's name: when another process has moved the log aside, removed or
 // replaced it, the file of that name is opened (or created) again. A watch on the name
-// (platform/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
+// (platform/files/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
 // write. The name and the file's size are looked at only when the watch reports something, every
 // 16 KiB of this process's entries, and before every entry in the last 128 KiB below its size (so
 // that a log only this process writes moves aside at the entry that reaches it, and a log many

@@ -2,7 +2,7 @@
 
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/ModulePaths.h"
+#include "platform/processes/ModulePaths.h"
 
 namespace Larkwheel::Helper {
 

@@ -1,6 +1,6 @@
 #include "helpers/NewGuidText.h"
 
-#include "platform/SystemRandom.h"
+#include "platform/system/SystemRandom.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OwnerOnlyPermissions.h"
+#include "platform/files/OwnerOnlyPermissions.h"
 
 #include <optional>
 

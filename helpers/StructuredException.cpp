@@ -1,7 +1,7 @@
 #include "helpers/StructuredException.h"
 
 #include "helpers/Exception.h"
-#include "platform/FaultGuard.h"
+#include "platform/processes/FaultGuard.h"
 
 #include <cstdlib>
 

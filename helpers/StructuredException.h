@@ -14,7 +14,7 @@
 //     RunTranslatingFaults([&] { function.Execute(); });   // a fault throws SE_Exception
 //
 // The frames between the fault and RunTranslatingFaults are abandoned without running their
-// destructors (platform/FaultGuard.h says why and what else a caller must know).
+// destructors (platform/processes/FaultGuard.h says why and what else a caller must know).
 namespace Larkwheel::Helper {
 
 // A translator throws for the code it gets; the exception record is not available here (null).

@@ -2,9 +2,9 @@
 
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
+#include "platform/system/LastError.h"
 
 namespace Threading {
 

@@ -6,8 +6,8 @@
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/SharedValues.h"
-#include "platform/FaultGuard.h"
-#include "platform/LastError.h"
+#include "platform/processes/FaultGuard.h"
+#include "platform/system/LastError.h"
 
 #include <cxxabi.h>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "interpreter/InternedNames.h"
 #include "interpreter/NumericText.h"
 #include "interpreter/TextCase.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <cmath>
 

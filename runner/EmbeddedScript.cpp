@@ -1,7 +1,7 @@
 #include "runner/EmbeddedScript.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
 
 namespace Vantrell {
 

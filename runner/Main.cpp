@@ -1,6 +1,6 @@
 // Vantrell, the stand-alone runner: runs the script stored in its own program file.
 #include "library/InstallFamilies.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "runner/EmbeddedScript.h"
 #include "runner/ScriptRun.h"
 

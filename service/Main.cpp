@@ -1,8 +1,8 @@
 // larkwheel-scheduler: the scheduler service, started once per user session.
 #include "data/PublishedDataFolder.h"
 #include "helpers/TextConversion.h"
-#include "platform/ModulePaths.h"
-#include "platform/TerminationSignals.h"
+#include "platform/processes/ModulePaths.h"
+#include "platform/processes/TerminationSignals.h"
 #include "service/core/ChannelTaken.h"
 #include "service/core/CommandLine.h"
 #include "service/core/Service.h"

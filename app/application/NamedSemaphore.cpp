@@ -1,7 +1,7 @@
 #include "app/application/NamedSemaphore.h"
 
-#include "platform/LastError.h"
-#include "platform/SharedSemaphore.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/system/LastError.h"
 
 NamedSemaphore::NamedSemaphore(const std::string& name) {
     handle_ = Platform::SharedSemaphore::Create(name, 0, 1);

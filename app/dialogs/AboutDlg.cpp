@@ -6,7 +6,7 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/FileVersion.h"
 #include "helpers/TextConversion.h"
-#include "platform/ModulePaths.h"
+#include "platform/processes/ModulePaths.h"
 #include "scheduler_ui/controls/WxText.h"
 
 #include <wx/button.h>

@@ -5,11 +5,11 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "library/common/FamilyModules.h"
-#include "platform/FileCopy.h"
-#include "platform/FileDelete.h"
-#include "platform/LoadedLibraries.h"
-#include "platform/MessageBox.h"
-#include "platform/ResourceFile.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/files/FileCopy.h"
+#include "platform/files/FileDelete.h"
+#include "platform/processes/LoadedLibraries.h"
+#include "platform/settings/ResourceFile.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "helpers/Exception.h"
 #include "helpers/File.h"
 #include "helpers/TextConversion.h"
-#include "platform/WholeFileWrite.h"
+#include "platform/files/WholeFileWrite.h"
 
 namespace {
 

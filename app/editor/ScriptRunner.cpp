@@ -3,7 +3,7 @@
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "interpreter/LarkwheelParser.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <wx/app.h>
 

@@ -3,7 +3,7 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/UserFolders.h"
+#include "platform/files/UserFolders.h"
 #include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/controls/WxText.h"
 

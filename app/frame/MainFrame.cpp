@@ -12,7 +12,7 @@
 #include "app/resources/Strings.h"
 #include "data/SchedulerException.h"
 #include "helpers/QuorvaneException.h"
-#include "platform/UserSettings.h"
+#include "platform/settings/UserSettings.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/commands/MenuLabels.h"
 #include "scheduler_ui/context/UiDataContext.h"

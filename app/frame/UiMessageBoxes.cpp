@@ -1,7 +1,7 @@
 #include "app/frame/UiMessageBoxes.h"
 
 #include "app/frame/CaptionWideMessageDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "scheduler_ui/controls/WxText.h"
 
 #include <wx/app.h>

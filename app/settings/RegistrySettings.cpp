@@ -1,7 +1,7 @@
 #include "app/settings/RegistrySettings.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/UserSettings.h"
+#include "platform/settings/UserSettings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // Larkwheel's own per-user values under "Software\Larkwheel\Settings" of the user's settings store
-// (the registry's stand-in, platform/UserSettings.h). It keeps no state: every read and every write
+// (the registry's stand-in, platform/settings/UserSettings.h). It keeps no state: every read and every write
 // opens the store, does one value and is done. Reads never fail: what cannot be read is false or
 // the default text; writes that fail leave the store as it was.
 class RegistrySettings {

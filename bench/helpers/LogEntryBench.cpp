@@ -8,9 +8,9 @@
 //   helper_log_bench [--benchmark_repetitions=5 ...]
 #include "helpers/Log.h"
 #include "helpers/TextConversion.h"
-#include "platform/AppendFile.h"
-#include "platform/FileNameWatch.h"
-#include "platform/ThreadId.h"
+#include "platform/files/AppendFile.h"
+#include "platform/files/FileNameWatch.h"
+#include "platform/processes/ThreadId.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>

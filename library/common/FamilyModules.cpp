@@ -2,9 +2,9 @@
 
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "platform/ForeignCode.h"
-#include "platform/LoadableModule.h"
-#include "platform/ResourceFile.h"
+#include "platform/processes/ForeignCode.h"
+#include "platform/processes/LoadableModule.h"
+#include "platform/settings/ResourceFile.h"
 
 #include <array>
 #include <cstring>

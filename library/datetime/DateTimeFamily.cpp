@@ -4,7 +4,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
 #include "library/common/LibraryFunction.h"
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 #include <chrono>
 #include <cstdint>

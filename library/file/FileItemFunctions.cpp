@@ -4,10 +4,10 @@
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
 #include "library/file/FileFunctions.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileCopy.h"
-#include "platform/FileDelete.h"
-#include "platform/LastError.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/files/FileCopy.h"
+#include "platform/files/FileDelete.h"
+#include "platform/system/LastError.h"
 
 // Single files as items: copy, rename, move, delete, size, write time, existence. Failures of the
 // system calls reach the script through the instance's Win32 error code, with the result false.

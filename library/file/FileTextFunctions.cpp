@@ -4,7 +4,7 @@
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
 #include "library/file/FileFunctions.h"
-#include "platform/WholeFileWrite.h"
+#include "platform/files/WholeFileWrite.h"
 
 #include <string_view>
 

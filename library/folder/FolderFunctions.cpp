@@ -8,8 +8,8 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "platform/Files.h"
-#include "platform/LastError.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
 
 namespace Larkwheel::Library::Folder {
 

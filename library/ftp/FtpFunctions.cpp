@@ -7,7 +7,7 @@
 #include "library/common/ScriptErrors.h"
 #include "library/ftp/FtpClientHandleObject.h"
 #include "library/ftp/FtpTransfers.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 namespace Larkwheel::Library::Ftp {
 

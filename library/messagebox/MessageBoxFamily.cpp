@@ -4,12 +4,12 @@
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
 #include "library/common/LibraryFunction.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/system/LastError.h"
 
 #include <cstdint>
 
-// Modal message boxes (platform/MessageBox.h) that tell the script which button closed them.
+// Modal message boxes (platform/dialogs/MessageBox.h) that tell the script which button closed them.
 // Scripts write the family as "MessageBox".
 namespace Larkwheel::Library::MessageBoxW {
 

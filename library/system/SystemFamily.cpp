@@ -7,9 +7,9 @@
 #include "interpreter/FunctionRegistry.h"
 #include "library/common/Arguments.h"
 #include "library/common/LibraryFunction.h"
-#include "platform/ProcessShellOpen.h"
-#include "platform/SystemPower.h"
-#include "platform/Uptime.h"
+#include "platform/processes/ProcessShellOpen.h"
+#include "platform/system/SystemPower.h"
+#include "platform/system/Uptime.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,7 +24,7 @@ public:
 };
 
 // System.Run(Path, [Parameters], [Directory], [WaitToFinish]) -> bool: starts a program or opens a
-// document (platform/ProcessShellOpen.h); a failed start also reaches the error object through the
+// document (platform/processes/ProcessShellOpen.h); a failed start also reaches the error object through the
 // thread's last error.
 class Run : public SystemFunction<Run> {
 public:

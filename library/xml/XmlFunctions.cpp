@@ -6,7 +6,7 @@
 #include "helpers/Folders.h"
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <limits>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "library/zip/ArchiveExtractor.h"
 #include "library/zip/ArchiveWriter.h"
 #include "library/zip/ZipHandleObject.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <fstream>
 

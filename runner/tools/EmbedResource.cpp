@@ -5,8 +5,8 @@
 // Type and name are numbers when they consist of digits only, texts otherwise. The build uses
 // it to give vantrell.bin its placeholder script, through the same code as "Make an EXE", and each
 // family module the list of the libraries it needs (program and output then being the same file).
-#include "platform/LastError.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
+#include "platform/system/LastError.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "scheduler_ui/context/LocalDay.h"
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 #include <chrono>
 #include <ctime>

@@ -3,8 +3,8 @@
 #include "data/FormatLastError.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "scheduler_ui/controls/PollingThread.h"
 
 #include <chrono>

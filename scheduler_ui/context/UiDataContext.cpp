@@ -5,7 +5,7 @@
 #include "data/db/DataObjectVersion.h"
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/context/ServiceConnection.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 
 #include <cstdint>
 #include <string_view>

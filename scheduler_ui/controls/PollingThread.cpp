@@ -1,7 +1,7 @@
 #include "scheduler_ui/controls/PollingThread.h"
 
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "scheduler_ui/context/LocalDay.h"
 
 #include <atomic>

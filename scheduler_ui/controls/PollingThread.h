@@ -1,7 +1,7 @@
 #pragma once
 
 #include "helpers/Threading.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "scheduler_ui/controls/TimeText.h"
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 
 #include "data/SchedulerException.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/commands/CommandTarget.h"
 #include "scheduler_ui/commands/ContextMenus.h"

@@ -2,7 +2,7 @@
 
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/commands/CommandTarget.h"
 #include "scheduler_ui/commands/JobCommands.h"

@@ -3,7 +3,7 @@
 #include "data/RunStatus.h"
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ChannelProtocol.h"
-#include "platform/HandOffWait.h"
+#include "platform/kernel_objects/HandOffWait.h"
 #include "service/core/DocumentOutlet.h"
 #include "service/core/RequestAnswer.h"
 

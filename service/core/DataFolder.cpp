@@ -2,13 +2,13 @@
 
 #include "data/XmlValueText.h"
 #include "helpers/TextConversion.h"
-#include "platform/ErrorText.h"
-#include "platform/ExclusiveFileLock.h"
-#include "platform/Files.h"
-#include "platform/LastError.h"
-#include "platform/OwnerOnlyFile.h"
-#include "platform/ReplacementFile.h"
-#include "platform/SpaceReserve.h"
+#include "platform/files/Files.h"
+#include "platform/files/OwnerOnlyFile.h"
+#include "platform/files/ReplacementFile.h"
+#include "platform/files/SpaceReserve.h"
+#include "platform/kernel_objects/ExclusiveFileLock.h"
+#include "platform/system/ErrorText.h"
+#include "platform/system/LastError.h"
 #include "service/core/OwnerOnlyRefusal.h"
 
 #include <cerrno>

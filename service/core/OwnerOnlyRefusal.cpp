@@ -1,6 +1,6 @@
 #include "service/core/OwnerOnlyRefusal.h"
 
-#include "platform/OwnerOnlyFile.h"
+#include "platform/files/OwnerOnlyFile.h"
 
 namespace SchedulerService {
 

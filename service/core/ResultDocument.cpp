@@ -1,7 +1,7 @@
 #include "service/core/ResultDocument.h"
 
 #include "data/XmlValueText.h"
-#include "platform/HugePages.h"
+#include "platform/kernel_objects/HugePages.h"
 
 #include <sqlite3.h>
 

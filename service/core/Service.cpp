@@ -1,7 +1,7 @@
 #include "service/core/Service.h"
 
 #include "data/db/DataObjectVersion.h"
-#include "platform/ExclusiveFileLock.h"
+#include "platform/kernel_objects/ExclusiveFileLock.h"
 #include "service/core/RequestAnswer.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "service/core/SqliteConnection.h"
 
-#include "platform/OwnerOnlyFile.h"
+#include "platform/files/OwnerOnlyFile.h"
 #include "service/core/OwnerOnlyRefusal.h"
 
 #include <sqlite3.h>

@@ -14,13 +14,13 @@
 // answered by their default button, since nobody watches a scheduled run.
 #include "helpers/TextConversion.h"
 #include "library/InstallFamilies.h"
-#include "platform/Descendants.h"
-#include "platform/ErrorText.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
-#include "platform/OwnerOnlyFile.h"
-#include "platform/ParentDeath.h"
-#include "platform/ProcessLimits.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/files/OwnerOnlyFile.h"
+#include "platform/processes/Descendants.h"
+#include "platform/processes/ParentDeath.h"
+#include "platform/processes/ProcessLimits.h"
+#include "platform/system/ErrorText.h"
+#include "platform/system/LastError.h"
 #include "service/job/JobScriptRun.h"
 
 #include <charconv>

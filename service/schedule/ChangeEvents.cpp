@@ -2,7 +2,7 @@
 
 #include "data/db/DataObjectVersion.h"
 #include "helpers/TextConversion.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 
 namespace SchedulerService {
 

@@ -2,9 +2,9 @@
 
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
-#include "platform/OwnerOnlyFile.h"
-#include "platform/ParentDeath.h"
+#include "platform/files/OwnerOnlyFile.h"
+#include "platform/processes/ParentDeath.h"
+#include "platform/system/LastError.h"
 
 #include <chrono>
 #include <exception>
@@ -136,8 +136,9 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
         why = u": its result file '" + Larkwheel::Helper::Utf8ToWide(resultFile_) + u"' was not read, " +
               Larkwheel::Helper::Utf8ToWide(ReasonFor(resultFile_));
     }
-    return {JobOutcome::Kind::Failed, u"The job program ended without reporting how the script ended (exit code " +
-                                          Larkwheel::Helper::IntToWString(exitCode) + u")" + why + u"."};
+    return {JobOutcome::Kind::Failed,
+            u"The job program ended without reporting how the script ended (exit code " +
+                Larkwheel::Helper::IntToWString(exitCode) + u")" + why + u"."};
 }
 
 void JobProcess::Terminate() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Process.h"
-#include "platform/SizedThread.h"
+#include "platform/processes/Process.h"
+#include "platform/processes/SizedThread.h"
 #include "service/job/JobOutcome.h"
 #include "service/schedule/JobPrograms.h"
 

@@ -1,6 +1,6 @@
 #include "service/schedule/JobPrograms.h"
 
-#include "platform/Descendants.h"
+#include "platform/processes/Descendants.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Process.h"
+#include "platform/processes/Process.h"
 
 #include <mutex>
 #include <set>

@@ -1,6 +1,6 @@
 #include "service/schedule/ReserveForRequests.h"
 
-#include "platform/FileDelete.h"
+#include "platform/files/FileDelete.h"
 #include "service/schedule/JobPrograms.h"
 
 #include <iostream>

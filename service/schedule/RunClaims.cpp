@@ -2,8 +2,8 @@
 
 #include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
-#include "platform/OwnerOnlyFile.h"
+#include "platform/files/OwnerOnlyFile.h"
+#include "platform/system/LastError.h"
 #include "service/schedule/RowId.h"
 
 #include <filesystem>

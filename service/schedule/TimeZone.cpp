@@ -1,6 +1,6 @@
 #include "service/schedule/TimeZone.h"
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 namespace SchedulerService {
 

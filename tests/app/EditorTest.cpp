@@ -8,7 +8,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
 #include "scheduler_ui/controls/WxText.h"
 
 #include <wx/menu.h>

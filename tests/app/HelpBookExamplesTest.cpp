@@ -15,7 +15,7 @@
 #include "interpreter/Value.h"
 #include "interpreter/expressions/ConstantExpression.h"
 #include "interpreter/tokens/ConstantTokens.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 

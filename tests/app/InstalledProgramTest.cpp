@@ -7,7 +7,7 @@
 #include "app/fixtures/VirtualDisplay.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"

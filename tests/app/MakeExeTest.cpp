@@ -5,8 +5,8 @@
 #include "app/fixtures/ProgramRun.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
-#include "platform/MessageBox.h"
-#include "platform/ResourceFile.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/settings/ResourceFile.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "app/settings/ProgramFolders.h"
 #include "data/PublishedDataFolder.h"
 #include "helpers/TextConversion.h"
-#include "platform/UserSettings.h"
+#include "platform/settings/UserSettings.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

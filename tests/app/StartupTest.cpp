@@ -7,9 +7,9 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/UserSettings.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
+#include "platform/settings/UserSettings.h"
 #include "support/ServiceProcess.h"
 #include "support/TimeFactor.h"
 

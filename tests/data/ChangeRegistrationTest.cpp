@@ -2,8 +2,8 @@
 #include "ServiceFixture.h"
 #include "TestRow.h"
 #include "data/db/DataObjectVersion.h"
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "helpers/TextConversion.h"
 #include "helpers/ThreadingEvent.h"
 #include "helpers/ThreadingSemaphore.h"
-#include "platform/SharedMemory.h"
+#include "platform/kernel_objects/SharedMemory.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"

@@ -1,7 +1,7 @@
 #include "data/PublishedDataFolder.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/KernelObjectFolder.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 

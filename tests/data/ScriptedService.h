@@ -2,10 +2,10 @@
 
 #include "data/ChannelProtocol.h"
 #include "helpers/TextConversion.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedMemory.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "helpers/ErrorText.h"
 
 #include "helpers/Exception.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

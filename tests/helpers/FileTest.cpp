@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

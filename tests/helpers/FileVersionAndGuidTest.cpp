@@ -1,8 +1,8 @@
 #include "helpers/FileVersion.h"
 #include "helpers/NewGuidText.h"
 #include "helpers/TextConversion.h"
-#include "platform/ModulePaths.h"
 #include "platform/Version.h"
+#include "platform/processes/ModulePaths.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
 #include "helpers/FolderCopy.h"
 
 #include "FolderTreeFixture.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <gtest/gtest.h>
 

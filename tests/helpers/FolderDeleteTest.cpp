@@ -1,8 +1,8 @@
 #include "helpers/FolderDelete.h"
 
 #include "FolderTreeFixture.h"
-#include "platform/Files.h"
-#include "platform/LastError.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
 
 #include <gtest/gtest.h>
 

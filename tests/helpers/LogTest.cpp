@@ -3,9 +3,9 @@
 #include "helpers/ModuleFiles.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "platform/FileNameWatch.h"
-#include "platform/Files.h"
-#include "platform/ThreadId.h"
+#include "platform/files/FileNameWatch.h"
+#include "platform/files/Files.h"
+#include "platform/processes/ThreadId.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 

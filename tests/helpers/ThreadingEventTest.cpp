@@ -2,10 +2,10 @@
 
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
+#include "platform/system/LastError.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>

@@ -6,8 +6,8 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/LarkwheelParser.h"
 #include "interpreter/PropertyRegistry.h"
-#include "platform/LastError.h"
-#include "platform/ThreadId.h"
+#include "platform/processes/ThreadId.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

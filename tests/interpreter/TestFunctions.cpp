@@ -4,7 +4,7 @@
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "library/common/LibraryFailures.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 #include "support/Faults.h"
 
 #include <Poco/Exception.h>

@@ -2,7 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "interpreter/NumericText.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "interpreter/ErrorObject.h"
 #include "interpreter/LarkwheelParser.h"
 #include "interpreter/Value.h"
-#include "platform/SystemPower.h"
+#include "platform/system/SystemPower.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "BasicFamiliesSupport.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/xml/XmlFamily.h"
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 #include "support/EntityLaughs.h"
 #include "support/TempFolder.h"
 

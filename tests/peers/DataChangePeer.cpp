@@ -8,8 +8,8 @@
 #include "data/SharedMemSqliteConnection.h"
 #include "data/db/DataObjectVersion.h"
 #include "helpers/TextConversion.h"
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <chrono>
 #include <fstream>

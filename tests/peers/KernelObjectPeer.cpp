@@ -1,11 +1,11 @@
 // The other process of the kernel-object tests. Each command acts on objects by name and answers
 // through its exit code: 0 done or signalled, 1 timed out, 2 an object could not be made or opened,
 // 3 a check failed, 64 a bad command line.
-#include "platform/KernelObjectFolder.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedMemory.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
 #include <atomic>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "platform/Descendants.h"
+#include "platform/processes/Descendants.h"
 
-#include "platform/Process.h"
+#include "platform/processes/Process.h"
 #include "support/TimeFactor.h"
 
 #include <cerrno>

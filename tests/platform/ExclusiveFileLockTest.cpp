@@ -1,6 +1,6 @@
-#include "platform/ExclusiveFileLock.h"
+#include "platform/kernel_objects/ExclusiveFileLock.h"
 
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FaultGuard.h"
+#include "platform/processes/FaultGuard.h"
 
 #include "support/Faults.h"
 

@@ -1,7 +1,7 @@
-#include "platform/FileCopy.h"
+#include "platform/files/FileCopy.h"
 
-#include "platform/Files.h"
-#include "platform/LastError.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

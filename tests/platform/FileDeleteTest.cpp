@@ -1,7 +1,7 @@
-#include "platform/FileDelete.h"
+#include "platform/files/FileDelete.h"
 
-#include "platform/Files.h"
-#include "platform/LastError.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

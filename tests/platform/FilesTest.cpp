@@ -1,6 +1,7 @@
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
-#include "platform/LastError.h"
+#include "platform/files/AppendFile.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/ForeignCode.h"
+#include "platform/processes/ForeignCode.h"
 
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"

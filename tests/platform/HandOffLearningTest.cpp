@@ -1,4 +1,4 @@
-#include "platform/HandOffLearning.h"
+#include "platform/kernel_objects/HandOffLearning.h"
 
 #include <gtest/gtest.h>
 

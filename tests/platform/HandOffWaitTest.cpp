@@ -1,7 +1,7 @@
-#include "platform/HandOffWait.h"
+#include "platform/kernel_objects/HandOffWait.h"
 
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>

@@ -1,12 +1,12 @@
 // Named kernel objects belong to the user who runs the program: created owner-only in a folder no
 // one else can write, and refused when someone else owns the name.
-#include "platform/KernelObjectFolder.h"
-#include "platform/LastError.h"
 #include "platform/PeerProcess.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedObjectName.h"
-#include "platform/SharedSemaphore.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedMemory.h"
+#include "platform/kernel_objects/SharedObjectName.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/system/LastError.h"
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 #include "support/UniqueObjectName.h"

@@ -1,6 +1,6 @@
-#include "platform/OwnerOnlyFile.h"
+#include "platform/files/OwnerOnlyFile.h"
 
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ bool Write(const std::string& path, const std::string& content) {
 }
 
 std::string ModeText(mode_t mode) {
-    char text[8];
+    char text[12];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
     return text;
 }

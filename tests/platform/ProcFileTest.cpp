@@ -1,4 +1,4 @@
-#include "platform/ProcFile.h"
+#include "platform/processes/ProcFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

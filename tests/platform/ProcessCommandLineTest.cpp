@@ -1,4 +1,4 @@
-#include "platform/ProcessCommandLine.h"
+#include "platform/processes/ProcessCommandLine.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

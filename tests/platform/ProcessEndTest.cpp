@@ -1,4 +1,4 @@
-#include "platform/Process.h"
+#include "platform/processes/Process.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

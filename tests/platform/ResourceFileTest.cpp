@@ -1,6 +1,6 @@
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
 
-#include "platform/LastError.h"
+#include "platform/system/LastError.h"
 
 #include <boost/crc.hpp>
 

@@ -1,11 +1,11 @@
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 
-#include "platform/LastError.h"
 #include "platform/PeerProcess.h"
-#include "platform/SharedMemory.h"
-#include "platform/SharedObjectFile.h"
-#include "platform/SharedSemaphore.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedMemory.h"
+#include "platform/kernel_objects/SharedObjectFile.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/kernel_objects/WaitForObjects.h"
+#include "platform/system/LastError.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "platform/SharedMemory.h"
+#include "platform/kernel_objects/SharedMemory.h"
 
-#include "platform/LastError.h"
 #include "platform/PeerProcess.h"
+#include "platform/system/LastError.h"
 #include "support/UniqueObjectName.h"
 
 #include <algorithm>

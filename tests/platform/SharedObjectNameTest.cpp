@@ -1,7 +1,7 @@
-#include "platform/SharedObjectName.h"
+#include "platform/kernel_objects/SharedObjectName.h"
 
-#include "platform/LastError.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/system/LastError.h"
 #include "support/UniqueObjectName.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/SizedThread.h"
+#include "platform/processes/SizedThread.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/UserFolders.h"
+#include "platform/files/UserFolders.h"
 
 #include "app/fixtures/ScopedEnvironment.h"
 #include "support/TempFolder.h"

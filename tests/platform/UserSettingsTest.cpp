@@ -1,4 +1,4 @@
-#include "platform/UserSettings.h"
+#include "platform/settings/UserSettings.h"
 
 #include "support/TempFolder.h"
 

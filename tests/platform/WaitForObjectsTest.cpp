@@ -1,9 +1,9 @@
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 
-#include "platform/LastError.h"
 #include "platform/PeerProcess.h"
-#include "platform/SharedEvent.h"
-#include "platform/SharedSemaphore.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/SharedSemaphore.h"
+#include "platform/system/LastError.h"
 #include "support/UniqueObjectName.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "platform/WholeFileWrite.h"
+#include "platform/files/WholeFileWrite.h"
 
-#include "platform/Files.h"
-#include "platform/LastError.h"
+#include "platform/files/Files.h"
+#include "platform/system/LastError.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderWithoutNewEntries.h"
 #include "support/TempFolder.h"

@@ -2,7 +2,7 @@
 #include "MadeProgram.h"
 #include "helpers/TextConversion.h"
 #include "peers/FamilyScripts.h"
-#include "platform/ProcessLimits.h"
+#include "platform/processes/ProcessLimits.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "MadeProgram.h"
 
 #include "helpers/TextConversion.h"
-#include "platform/LastError.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
+#include "platform/system/LastError.h"
 
 #include <Poco/TemporaryFile.h>
 

@@ -2,7 +2,7 @@
 // account plants code beside it, in the place of a family's module, of a library a module needs or
 // of a library of the base system. None of it runs as the program's user.
 #include "MadeProgram.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "MadeProgram.h"
 #include "helpers/TextConversion.h"
-#include "platform/ResourceFile.h"
+#include "platform/settings/ResourceFile.h"
 #include "support/FileBytes.h"
 
 #include <functional>

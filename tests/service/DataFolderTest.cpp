@@ -1,6 +1,6 @@
 #include "service/core/DataFolder.h"
 
-#include "platform/ExclusiveFileLock.h"
+#include "platform/kernel_objects/ExclusiveFileLock.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -12,7 +12,7 @@
 #include "data/db/DataObjectVersion.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "helpers/TextConversion.h"
-#include "platform/OwnerOnlyFile.h"
+#include "platform/files/OwnerOnlyFile.h"
 #include "service/core/SqliteConnection.h"
 #include "service/schedule/RunClaims.h"
 #include "service/schedule/RunRecords.h"

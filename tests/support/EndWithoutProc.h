@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessLimits.h"
+#include "platform/processes/ProcessLimits.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ResourceTable.h"
+#include "platform/settings/ResourceTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserSettings.h"
+#include "platform/settings/UserSettings.h"
 
 #include <cstdlib>
 #include <filesystem>

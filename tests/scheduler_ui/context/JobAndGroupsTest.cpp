@@ -2,8 +2,8 @@
 #include "scheduler_ui/context/JobAndGroups.h"
 
 #include "data/db/DataObjectVersion.h"
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "scheduler_ui/fixtures/GuiSession.h"
 #include "scheduler_ui/fixtures/MessageRecorder.h"

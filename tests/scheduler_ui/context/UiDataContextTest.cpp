@@ -3,7 +3,7 @@
 
 #include "data/db/DataObjectVersion.h"
 #include "data/db/Queries.h"
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/fixtures/SchedulerService.h"
 
 namespace {

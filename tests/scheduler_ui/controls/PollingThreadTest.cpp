@@ -1,7 +1,7 @@
 // The loop of the background threads: when passes run, what wakes them, how they stop.
 #include "scheduler_ui/controls/PollingThread.h"
 
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 
 #include <atomic>
 #include <chrono>

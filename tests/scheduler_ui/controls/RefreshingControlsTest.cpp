@@ -1,5 +1,5 @@
 // The refreshing list and tree: loads on their threads, counts and rebuilds on the UI thread.
-#include "platform/SharedEvent.h"
+#include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/controls/VirtListCtrl.h"
 #include "scheduler_ui/controls/VirtTreeCtrl.h"
 #include "scheduler_ui/controls/WxText.h"

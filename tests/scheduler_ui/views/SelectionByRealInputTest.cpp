@@ -1,7 +1,7 @@
 // The rows the user selects with real clicks and keys, and the rows the commands then act on, when
 // the lists reload under the user's hands: before a gesture, and while a command's question is
 // open. Against a real scheduler service; the windows get real X input events.
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/controls/WindowMessages.h"

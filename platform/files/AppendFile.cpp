@@ -1,0 +1,78 @@
+#include "platform/files/AppendFile.h"
+
+#include "platform/files/PathErrors.h"
+#include "platform/system/LastError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
+
+FileIdentity IdentityOf(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<uint64_t>(status.st_dev);
+    identity.number = static_cast<uint64_t>(status.st_ino);
+    identity.size = static_cast<uint64_t>(status.st_size);
+    return identity;
+}
+
+} // namespace
+
+bool GetPathIdentity(const std::string& path, FileIdentity& identity) {
+    // Only the number and the size are asked for. A query of the file's times would make the
+    // kernel give the next write a fine-grained time of its own, so that every append (a log
+    // checks its name before each one) would write the file's metadata too.
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_SIZE, &status) == 0) {
+        identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+        identity.number = status.stx_ino;
+        identity.size = status.stx_size;
+        return true;
+    }
+    if (errno != ENOSYS && errno != EPERM) {
+        SetLastErrorForPath(path);
+        return false;
+    }
+    struct stat fallback {}; // a kernel without statx, or a sandbox that refuses it
+    if (lstat(path.c_str(), &fallback) != 0) {
+        SetLastErrorForPath(path);
+        return false;
+    }
+    identity = IdentityOf(fallback);
+    return true;
+}
+
+bool AppendFile::Open(const std::string& path) {
+    Close();
+    FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (!file.IsOpen()) {
+        SetLastErrorForPath(path);
+        return false;
+    }
+    struct stat status {};
+    if (fstat(file.Descriptor(), &status) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    identity_ = IdentityOf(status);
+    file_ = std::move(file);
+    return true;
+}
+
+bool AppendFile::Append(const void* data, size_t size) {
+    size_t done = 0;
+    return WriteFile(file_, data, size, done);
+}
+
+bool AppendToFile(const std::string& path, const void* data, size_t size) {
+    AppendFile file;
+    return file.Open(path) && file.Append(data, size);
+}
+
+} // namespace Platform

@@ -1,0 +1,227 @@
+#include "platform/processes/Process.h"
+
+#include "platform/processes/ProcFile.h"
+#include "platform/processes/ProcessLimits.h"
+#include "platform/system/LastError.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Platform {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Spawn settings that give the child a clean start: every signal at its default action, no
+// blocked signals, and no inherited descriptors besides 0, 1 and 2.
+class SpawnSettings {
+public:
+    SpawnSettings() {
+        ::posix_spawnattr_init(&attributes_);
+        ::posix_spawn_file_actions_init(&actions_);
+        sigset_t all;
+        sigfillset(&all);
+        sigset_t none;
+        sigemptyset(&none);
+        ::posix_spawnattr_setsigdefault(&attributes_, &all);
+        ::posix_spawnattr_setsigmask(&attributes_, &none);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    }
+    ~SpawnSettings() {
+        ::posix_spawn_file_actions_destroy(&actions_);
+        ::posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    void LeadNewProcessGroup() {
+        ::posix_spawnattr_setpgroup(&attributes_, 0);
+        short flags = 0;
+        ::posix_spawnattr_getflags(&attributes_, &flags);
+        ::posix_spawnattr_setflags(&attributes_, flags | POSIX_SPAWN_SETPGROUP);
+    }
+    void ChangeFolder(const std::string& directory) {
+        ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+    }
+    const posix_spawnattr_t* Attributes() const { return &attributes_; }
+    const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+
+private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+} // namespace
+
+bool IsProgramFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    return current ? std::string(current.get()) + "/" + path : path;
+}
+
+std::string FindProgramOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (name.empty() || name.find('/') != std::string::npos || path == nullptr) {
+        return {};
+    }
+    std::string folders = path;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        std::string folder = folders.substr(start, end - start);
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (IsProgramFile(candidate)) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+namespace {
+
+ProcessId Spawn(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& directory, bool newProcessGroup) {
+    SpawnSettings settings;
+    if (newProcessGroup) {
+        settings.LeadNewProcessGroup();
+    }
+    if (!directory.empty()) {
+        if (!IsFolder(directory)) {
+            SetLastError(kErrorDirectory);
+            return -1;
+        }
+        settings.ChangeFolder(directory);
+    }
+    const std::string file = directory.empty() ? program : AbsolutePath(program);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = -1;
+    int failure =
+        ::posix_spawn(&child, file.c_str(), settings.Actions(), settings.Attributes(), argv.data(), environ);
+    if (failure != 0) {
+        SetLastError(Win32ErrorFromErrno(failure));
+        return -1;
+    }
+    // A limit this process took on for itself is not the started program's.
+    RestoreAddressSpaceLimitOf(child);
+    return child;
+}
+
+int ExitCode(int status) {
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory) {
+    return Spawn(program, arguments, directory, false);
+}
+
+ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& directory) {
+    return Spawn(program, arguments, directory, true);
+}
+
+int WaitForProcess(ProcessId child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return ExitCode(status);
+}
+
+std::optional<int> TryWaitForProcess(ProcessId child) {
+    int status = 0;
+    pid_t result;
+    while ((result = ::waitpid(child, &status, WNOHANG)) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (result == 0) {
+        return std::nullopt;
+    }
+    return ExitCode(status);
+}
+
+bool WaitUntilProcessEnds(ProcessId child) {
+    return AwaitProcessEnd(child).has_value();
+}
+
+std::optional<ProcessEnd> AwaitProcessEnd(ProcessId child) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    return info.si_code == CLD_EXITED ? ProcessEnd::Exited : ProcessEnd::Signalled;
+}
+
+void SignalProcessGroup(ProcessId leader, StopSignal signal) {
+    if (leader > 0) {
+        ::kill(-leader, signal == StopSignal::Terminate ? SIGTERM : SIGKILL);
+    }
+}
+
+void PauseProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGSTOP);
+    }
+}
+
+void ResumeProcessGroup(ProcessId leader) {
+    if (leader > 0) {
+        ::kill(-leader, SIGCONT);
+    }
+}
+
+bool IsProcessStopped(ProcessId id) {
+    // "pid (name) state ...", where the name may hold blanks and parentheses.
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(id) + "/stat");
+    const std::string::size_type close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+void DetachProcess(ProcessId child) {
+    std::thread([child] { WaitForProcess(child); }).detach();
+}
+
+} // namespace Platform
