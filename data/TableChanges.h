@@ -19,8 +19,9 @@ struct AlsoCounts {
     std::string_view counts;
 };
 
-// A group's delete takes its jobs along, and a job's delete its rules and runs; the occurrences
-// show their rule and their run, so a change of either counts for the occurrences.
+// A delete takes rows of other tables along: a group's its jobs, a job's its rules and runs, and a
+// rule's or a run's their occurrences. The occurrences are also shown with their rule and their run,
+// so any change of either counts for them.
 inline constexpr std::array kAlsoCounts{
     AlsoCounts{"JobGroups", "Jobs"},
     AlsoCounts{"Jobs", "ScheduledItems"},
