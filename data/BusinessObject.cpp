@@ -3,6 +3,7 @@
 #include "data/AbstractSqliteDatabase.h"
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
+#include "data/TableChanges.h"
 #include "data/Transaction.h"
 #include "helpers/NewGuidText.h"
 #include "helpers/TextConversion.h"
@@ -59,7 +60,9 @@ BusinessObject::BusinessObject(Origin origin)
     : newObject_(origin == Origin::New), serial_(lastSerial.fetch_add(1) + 1) {}
 
 void BusinessObject::RegisterChange(Database& database) {
-    RegisterTable(database, GetTableName());
+    for (const std::u16string& table : Scheduler::TableChanges::RaisedBy(GetTableName())) {
+        RegisterTable(database, table);
+    }
 }
 
 bool BusinessObject::Exists(Database& database) {

@@ -25,7 +25,8 @@ public:
     virtual void Update(Database& database, int64_t now) = 0;
     virtual void Delete(Database& database) = 0;
     // Adds the tables a change of this row type touches to the database's current transaction,
-    // when there is one; here the row type's own table.
+    // when there is one: the row type's own table and those its change counts for
+    // (TableChanges.h), so that a group's change announces every table its delete can reach.
     virtual void RegisterChange(Database& database);
     virtual std::u16string GetTableName() const = 0;
     // Copies a result row's columns, normalising flags and numbers.

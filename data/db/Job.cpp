@@ -4,8 +4,6 @@
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/JobInstance.h"
-#include "data/db/ScheduledItem.h"
 #include "data/db/ScriptBase64.h"
 
 namespace Scheduler::Db {
@@ -73,12 +71,6 @@ void Job::Update(Database& database, int64_t) {
 
 void Job::Delete(Database& database) {
     database.Execute(DeleteByKeyStatement());
-}
-
-void Job::RegisterChange(Database& database) {
-    ScheduledItem().RegisterChange(database);
-    JobInstance().RegisterChange(database);
-    RegisterTable(database, GetTableName());
 }
 
 void Job::LoadFromRecord(const DataManager::ResultRow& row) {

@@ -23,9 +23,6 @@ public:
     void Insert(DataManager::Database& database, int64_t now) override;
     void Update(DataManager::Database& database, int64_t now) override;
     void Delete(DataManager::Database& database) override;
-    // Deleting a job deletes its rules, their occurrences and its runs: "ExpandedScheduledItems",
-    // "ScheduledItems", "JobInstances", then "Jobs".
-    void RegisterChange(DataManager::Database& database) override;
     std::u16string GetTableName() const override { return u"Jobs"; }
     void LoadFromRecord(const DataManager::ResultRow& row) override;
     void UpgradeSchema(double version, DataManager::Database& database) override;

@@ -5,7 +5,6 @@
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Job.h"
 #include "helpers/TextConversion.h"
 
 #include <set>
@@ -103,11 +102,6 @@ bool JobGroup::WouldLoop(const std::u16string& id, const std::u16string& parentI
 
 void JobGroup::Delete(Database& database) {
     database.Execute(DeleteByKeyStatement());
-}
-
-void JobGroup::RegisterChange(Database& database) {
-    Job().RegisterChange(database);
-    RegisterTable(database, GetTableName());
 }
 
 void JobGroup::LoadFromRecord(const DataManager::ResultRow& row) {

@@ -26,9 +26,6 @@ public:
     // transaction's commit with the same code and message, and changes nothing.
     void Update(DataManager::Database& database, int64_t now) override;
     void Delete(DataManager::Database& database) override;
-    // Deleting a group deletes its sub-groups and jobs with everything below them: all a job
-    // registers, then "JobGroups".
-    void RegisterChange(DataManager::Database& database) override;
     std::u16string GetTableName() const override { return u"JobGroups"; }
     void LoadFromRecord(const DataManager::ResultRow& row) override;
     void UpgradeSchema(double version, DataManager::Database& database) override;

@@ -5,7 +5,6 @@
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/ExpandedScheduledItem.h"
 
 namespace Scheduler::Db {
 
@@ -74,11 +73,6 @@ void JobInstance::Update(Database& database, int64_t) {
 
 void JobInstance::Delete(Database& database) {
     database.Execute(DeleteByKeyStatement());
-}
-
-void JobInstance::RegisterChange(Database& database) {
-    ExpandedScheduledItem().RegisterChange(database);
-    RegisterTable(database, GetTableName());
 }
 
 void JobInstance::LoadFromRecord(const DataManager::ResultRow& row) {

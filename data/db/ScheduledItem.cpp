@@ -4,7 +4,6 @@
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/ExpandedScheduledItem.h"
 
 #include <array>
 
@@ -108,11 +107,6 @@ void ScheduledItem::Update(Database& database, int64_t) {
 
 void ScheduledItem::Delete(Database& database) {
     database.Execute(DeleteByKeyStatement());
-}
-
-void ScheduledItem::RegisterChange(Database& database) {
-    ExpandedScheduledItem().RegisterChange(database);
-    RegisterTable(database, GetTableName());
 }
 
 void ScheduledItem::LoadFromRecord(const DataManager::ResultRow& row) {

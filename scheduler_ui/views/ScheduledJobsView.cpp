@@ -2,6 +2,7 @@
 
 #include "data/RunStatus.h"
 #include "data/SchedulerException.h"
+#include "data/TableChanges.h"
 #include "data/db/DataObjectVersion.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
@@ -45,8 +46,10 @@ bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
     }
     list_->AssignImageList(NewStatusImageList(), wxIMAGE_LIST_SMALL);
     list_->SetContextMenu(MenuIds::kScheduledJobs, this);
-    for (const char16_t* table : {u"Jobs", u"ExpandedScheduledItems", u"JobInstances"}) {
-        list_->AddWaitHandle(Scheduler::Db::DataObjectVersion::GetChangeEvent(table)->Handle());
+    for (std::string_view table : Scheduler::TableChanges::kScheduledJobsEvents) {
+        list_->AddWaitHandle(
+            Scheduler::Db::DataObjectVersion::GetChangeEvent(Scheduler::TableChanges::WideName(table))
+                ->Handle());
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);

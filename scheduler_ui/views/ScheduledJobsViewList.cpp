@@ -1,8 +1,8 @@
 #include "scheduler_ui/views/ScheduledJobsViewList.h"
 
 #include "data/RunStatus.h"
+#include "data/TableChanges.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/ExpandedScheduledItem.h"
 #include "data/db/Setting.h"
 #include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/context/UiDataContext.h"
@@ -80,7 +80,7 @@ constexpr const char16_t* kTieColumn = u"ExpandedScheduledItemID";
 
 CScheduledJobsViewList::CScheduledJobsViewList(const UiDataContext& data)
     : database_(data.NewMainConnection()), mainFrame_(data.GetMainFrameWindow()),
-      versionTable_(Scheduler::Db::ExpandedScheduledItem().GetTableName()) {}
+      versionTable_(Scheduler::TableChanges::WideName(Scheduler::TableChanges::kScheduledJobsCounter)) {}
 
 CScheduledJobsViewList::~CScheduledJobsViewList() {
     Stop();

@@ -1,5 +1,6 @@
 #include "service/schedule/WriteTransaction.h"
 
+#include "data/TableChanges.h"
 #include "service/schedule/ChangeEvents.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/TableVersions.h"
@@ -21,9 +22,8 @@ WriteTransaction::~WriteTransaction() {
 }
 
 void WriteTransaction::Changed(const std::string& table) {
-    changed_.insert(table);
-    if (table == "JobInstances") {
-        changed_.insert("ExpandedScheduledItems");
+    for (std::string& raised : Scheduler::TableChanges::RaisedBy(table)) {
+        changed_.insert(std::move(raised));
     }
 }
 

@@ -22,8 +22,9 @@ public:
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
-    // Marks a table as changed. A change of JobInstances also counts for ExpandedScheduledItems,
-    // whose counter the Scheduled Jobs view reloads on.
+    // Marks a table as changed, with the tables its change counts for, as a client's commit does
+    // (TableChanges.h): a change of JobInstances also raises the counter of ExpandedScheduledItems,
+    // on which the Scheduled Jobs view reloads.
     void Changed(const std::string& table);
 
     void Commit();

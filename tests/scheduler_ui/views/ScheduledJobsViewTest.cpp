@@ -116,6 +116,26 @@ TEST_F(ScheduledJobsViewTest, SettingsOfZeroDaysKeepTheWindowToToday) {
     EXPECT_TRUE(ShowsNames({"Today"})) << Names().size();
 }
 
+TEST_F(ScheduledJobsViewTest, AChangeOfARowsJobRuleOrGroupReloadsTheList) {
+    const std::u16string job = SaveJob(u"Job");
+    SaveOccurrence(SaveRule(job), midnight + 100, 0);
+    const std::u16string rule = SaveRule(SaveJob(u"Rule"));
+    SaveOccurrence(rule, midnight + 200, 0);
+    const std::u16string group = SaveGroup(u"Group");
+    SaveOccurrence(SaveRule(SaveJob(u"In a group", group)), midnight + 300, 0);
+    OpenView();
+    ASSERT_TRUE(ShowsNames({"In a group", "Rule", "Job"}));
+
+    Scheduler::Db::Job renamed(job, *mainDb);
+    renamed.SetField(u"JobName", u"Renamed");
+    renamed.Save(*mainDb);
+    EXPECT_TRUE(ShowsNames({"In a group", "Rule", "Renamed"})) << "a job's change";
+    Scheduler::Db::ScheduledItem(rule, *mainDb).Remove(*mainDb);
+    EXPECT_TRUE(ShowsNames({"In a group", "Renamed"})) << "a rule's delete takes its occurrences";
+    Scheduler::Db::JobGroup(group, *mainDb).Remove(*mainDb);
+    EXPECT_TRUE(ShowsNames({"Renamed"})) << "a group's delete takes its jobs";
+}
+
 TEST_F(ScheduledJobsViewTest, CellsShowStatusTimesAndNoRunTimesBeforeARun) {
     Occurrence(u"Waiting", midnight + 3600);
     Occurrence(u"Done", midnight + 7200, 1, u"all well", 1);
