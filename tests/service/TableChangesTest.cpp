@@ -10,8 +10,8 @@
 #include "data/db/JobGroup.h"
 #include "data/db/JobInstance.h"
 #include "data/db/Setting.h"
-#include "platform/SharedEvent.h"
-#include "platform/WaitForObjects.h"
+#include "platform/kernel_objects/SharedEvent.h"
+#include "platform/kernel_objects/WaitForObjects.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
 
