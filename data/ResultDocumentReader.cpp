@@ -2,6 +2,7 @@
 
 #include "data/CanonicalXml.h"
 #include "data/SchedulerException.h"
+#include "helpers/LeadingInteger.h"
 #include "helpers/TextConversion.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -13,7 +14,6 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -114,31 +114,6 @@ private:
     std::u16string* collecting_ = nullptr;
     std::u16string ignored_;
 };
-
-bool IsBlank(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-} // namespace
-
-int32_t TextToIntLikeAtoi(std::u16string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = i < text.size() && text[i] == u'-';
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = std::min<int64_t>(value * 10 + (text[i] - u'0'), int64_t(INT32_MAX) + 1);
-    }
-    value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
-    return static_cast<int32_t>(value);
-}
-
-namespace {
 
 template <typename Name>
 bool SameName(const std::u16string& known, Name name) {
@@ -270,7 +245,9 @@ ResultSet ResultDocumentReader::ReadWithParser(std::string_view document) {
         if (!handler.code || !handler.message) {
             throw Scheduler::Exception(kFailureWithoutError);
         }
-        throw Scheduler::Exception(TextToIntLikeAtoi(*handler.code), *handler.message);
+        // The C library's atoi over the code's text.
+        throw Scheduler::Exception(Larkwheel::Helper::ReadLeadingInteger<int32_t>(*handler.code),
+                                   *handler.message);
     }
     return rows;
 }

@@ -113,8 +113,4 @@ private:
     ResultSet rows_;
 };
 
-// The C library's atoi over text: blanks skipped, an optional sign, the digits up to the first
-// other character, 0 without digits; held at the int32 limits.
-int32_t TextToIntLikeAtoi(std::u16string_view text);
-
 } // namespace DataManager

@@ -1,13 +1,12 @@
 #include "data/SharedMemSqliteTransaction.h"
 
+#include "data/Database.h"
 #include "data/SchedulerException.h"
-#include "data/SharedMemSqliteConnection.h"
 #include "data/db/DataObjectVersion.h"
 
 namespace DataManager {
 
-SharedMemSqliteTransaction::SharedMemSqliteTransaction(SharedMemSqliteConnection* connection)
-    : Transaction(connection) {}
+SharedMemSqliteTransaction::SharedMemSqliteTransaction(Database* connection) : Transaction(connection) {}
 
 SharedMemSqliteTransaction::~SharedMemSqliteTransaction() {
     Drop();

@@ -7,7 +7,7 @@
 
 namespace DataManager {
 
-class SharedMemSqliteConnection;
+class Database;
 
 // The transaction of a SharedMemSqliteConnection. Begin queues "BEGIN TRANSACTION"; while started,
 // the connection appends every INSERT, UPDATE and DELETE to the queue; Commit sends the queue with
@@ -15,7 +15,9 @@ class SharedMemSqliteConnection;
 // forgets the queue: nothing of it has left the process.
 class SharedMemSqliteTransaction : public Transaction {
 public:
-    explicit SharedMemSqliteTransaction(SharedMemSqliteConnection* connection);
+    // Works through the database's Execute alone: the connection queues what it sends while this
+    // transaction is its current one.
+    explicit SharedMemSqliteTransaction(Database* connection);
     ~SharedMemSqliteTransaction() override;
 
     std::u16string GetTypeName() const override { return u"DataManager.SharedMemSqliteTransaction"; }

@@ -2,9 +2,12 @@
 
 #include "data/SchedulerException.h"
 #include "data/WideNumbers.h"
+#include "helpers/LeadingInteger.h"
 #include "helpers/TextConversion.h"
 
 namespace DataManager {
+
+using Larkwheel::Helper::ReadLeadingInteger;
 
 std::u16string SimpleObject::GetField(const std::u16string& name) const {
     auto found = fields_.find(name);
@@ -19,7 +22,7 @@ void SimpleObject::SetField(const std::u16string& name, const std::u16string& te
 }
 
 int32_t SimpleObject::GetFieldInt(const std::u16string& name) const {
-    return ReadInt32(GetField(name));
+    return ReadLeadingInteger<int32_t>(GetField(name));
 }
 
 void SimpleObject::SetFieldInt(const std::u16string& name, int32_t value) {
@@ -27,7 +30,7 @@ void SimpleObject::SetFieldInt(const std::u16string& name, int32_t value) {
 }
 
 int64_t SimpleObject::GetFieldInt64(const std::u16string& name) const {
-    return ReadInt64(GetField(name));
+    return ReadLeadingInteger<int64_t>(GetField(name));
 }
 
 void SimpleObject::SetFieldInt64(const std::u16string& name, int64_t value) {
@@ -36,7 +39,7 @@ void SimpleObject::SetFieldInt64(const std::u16string& name, int64_t value) {
 
 bool SimpleObject::GetFieldBool(const std::u16string& name) const {
     std::u16string text = GetField(name);
-    return text == u"true" || ReadInt32(text) != 0;
+    return text == u"true" || ReadLeadingInteger<int32_t>(text) != 0;
 }
 
 std::u16string BoolToText(bool value) {

@@ -1,5 +1,7 @@
 #include "interpreter/NumericText.h"
 
+#include "helpers/LeadingInteger.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -131,29 +133,6 @@ size_t SkipSpaceAndSign(std::u16string_view text, bool& negative) {
     return i;
 }
 
-// Digits up to the first other character, saturating at the limits of the signed range.
-template <typename T>
-T ReadLeadingInteger(std::u16string_view text) {
-    bool negative = false;
-    size_t i = SkipSpaceAndSign(text, negative);
-    using U = std::make_unsigned_t<T>;
-    const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
-    U magnitude = 0;
-    bool clamped = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        U digit = text[i] - u'0';
-        if (clamped || magnitude > (limit - digit) / 10) {
-            clamped = true;
-            continue;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (clamped) {
-        magnitude = limit;
-    }
-    return negative ? T(U(0) - magnitude) : T(magnitude);
-}
-
 int64_t ClampToInt64(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -187,11 +166,11 @@ int64_t ReadInt64(std::u16string_view text) {
     if (ExponentNumber(text, value)) {
         return ClampToInt64(value);
     }
-    return ReadLeadingInteger<int64_t>(text);
+    return Helper::ReadLeadingInteger<int64_t>(text);
 }
 
 int32_t ReadInt32(std::u16string_view text) {
-    return ReadLeadingInteger<int32_t>(text);
+    return Helper::ReadLeadingInteger<int32_t>(text);
 }
 
 double ReadDouble(std::u16string_view text) {

@@ -5,6 +5,7 @@
 #include "data/WideNumbers.h"
 #include "data/db/Setting.h"
 #include "helpers/CodedException.h"
+#include "helpers/LeadingInteger.h"
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/context/UiDataContext.h"
@@ -121,8 +122,9 @@ void COptionsPage1::LoadNumbers() {
     std::u16string values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
-        int32_t value = setting.Exists(database) ? DataManager::ReadInt32(setting.GetSettingValue())
-                                                 : kNumbers[i].defaultValue;
+        int32_t value = setting.Exists(database)
+                            ? Larkwheel::Helper::ReadLeadingInteger<int32_t>(setting.GetSettingValue())
+                            : kNumbers[i].defaultValue;
         values[i] = DataManager::Int64ToText(value);
     }
     for (size_t i = 0; i < std::size(kNumbers); ++i) {

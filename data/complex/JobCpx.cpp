@@ -3,7 +3,7 @@
 #include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "data/db/ExpandedScheduledItem.h"
-#include "data/db/Queries.h"
+#include "data/db/ScheduledItem.h"
 
 namespace Scheduler::Complex {
 

@@ -4,7 +4,6 @@
 #include "data/RunStatus.h"
 #include "data/SqlText.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Queries.h"
 
 namespace Scheduler::Db {
 

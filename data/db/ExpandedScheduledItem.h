@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 
@@ -44,5 +45,15 @@ public:
     // reads the occurrence again to learn whether it was cancelled.
     static void CancelIfNotStarted(const std::u16string& id, DataManager::Database& database);
 };
+
+namespace Search {
+
+// The occurrences that meet the criteria (the caller's). Selects "*" without ORDER BY items.
+class QueryExpandedScheduledItems : public DataManager::Search::ObjectQuery<ExpandedScheduledItem> {
+public:
+    explicit QueryExpandedScheduledItems(const DataManager::Search::Criterion* root) : ObjectQuery(root) {}
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

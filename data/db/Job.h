@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 #include <vector>
@@ -46,5 +47,15 @@ public:
 private:
     void Validate() const;
 };
+
+namespace Search {
+
+// Every job. Selects "*" without ORDER BY items.
+class QueryJobs : public DataManager::Search::ObjectQuery<Job> {
+public:
+    QueryJobs() = default;
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

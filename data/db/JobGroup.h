@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 #include <vector>
@@ -54,5 +55,15 @@ private:
     void Validate() const;
     void RefuseLoop(DataManager::Database& database) const;
 };
+
+namespace Search {
+
+// Every job group. Selects "*" without ORDER BY items.
+class QueryJobGroups : public DataManager::Search::ObjectQuery<JobGroup> {
+public:
+    QueryJobGroups() = default;
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 
@@ -99,5 +100,15 @@ private:
     void SetEveryWeekday();
     void Validate() const;
 };
+
+namespace Search {
+
+// The schedule rules that meet the criteria (the caller's). Selects "*" without ORDER BY items.
+class QueryScheduledItems : public DataManager::Search::ObjectQuery<ScheduledItem> {
+public:
+    explicit QueryScheduledItems(const DataManager::Search::Criterion* root) : ObjectQuery(root) {}
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

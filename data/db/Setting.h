@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 
@@ -35,5 +36,15 @@ public:
 private:
     void Validate() const;
 };
+
+namespace Search {
+
+// The settings that meet the criteria (the caller's). Selects "*" without ORDER BY items.
+class QuerySettings : public DataManager::Search::ObjectQuery<Setting> {
+public:
+    explicit QuerySettings(const DataManager::Search::Criterion* root) : ObjectQuery(root) {}
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

@@ -3,14 +3,15 @@
 #include "data/RecordColumns.h"
 #include "data/SchedulerException.h"
 #include "data/SqlText.h"
-#include "data/WideNumbers.h"
 #include "data/db/DataObjectVersion.h"
+#include "helpers/LeadingInteger.h"
 
 #include <ctime>
 
 namespace Scheduler::Db {
 
 using DataManager::Database;
+using Larkwheel::Helper::ReadLeadingInteger;
 using namespace DataManager::Sql;
 
 SimpleLog::SimpleLog() : BusinessObject(Origin::New) {
@@ -29,7 +30,7 @@ void SimpleLog::InitFields() {
 void SimpleLog::Load(const std::u16string& id, Database& database) {
     // The key is a number: written bare, as the number the text holds.
     LoadSingleRow(database,
-                  u"SELECT * FROM SimpleLog WHERE SimpleLogID=" + Number(DataManager::ReadInt32(id)),
+                  u"SELECT * FROM SimpleLog WHERE SimpleLogID=" + Number(ReadLeadingInteger<int32_t>(id)),
                   u"SimpleLog not found.");
 }
 
@@ -114,7 +115,8 @@ void SimpleLog::WriteInfo(Database& database, const std::u16string& group,
 int32_t SimpleLog::GetMaxSimpleLogId(Database& database) {
     DataManager::ResultSet rows =
         database.Execute(u"SELECT MAX(SimpleLogID) As MaxSimpleLogID FROM SimpleLog");
-    return rows.empty() ? 0 : DataManager::ReadInt32(DataManager::Record::Text(rows[0], u"MaxSimpleLogID"));
+    return rows.empty() ? 0
+                        : ReadLeadingInteger<int32_t>(DataManager::Record::Text(rows[0], u"MaxSimpleLogID"));
 }
 
 } // namespace Scheduler::Db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BusinessObject.h"
+#include "data/ObjectQuery.h"
 
 #include <string>
 
@@ -47,5 +48,15 @@ public:
 private:
     void Validate() const;
 };
+
+namespace Search {
+
+// The log entries that meet the criteria (the caller's). Selects "*" without ORDER BY items.
+class QuerySimpleLog : public DataManager::Search::ObjectQuery<SimpleLog> {
+public:
+    explicit QuerySimpleLog(const DataManager::Search::Criterion* root) : ObjectQuery(root) {}
+};
+
+} // namespace Search
 
 } // namespace Scheduler::Db

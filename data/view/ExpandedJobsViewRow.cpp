@@ -1,9 +1,11 @@
 #include "data/view/ExpandedJobsViewRow.h"
 
 #include "data/SchedulerException.h"
-#include "data/WideNumbers.h"
+#include "helpers/LeadingInteger.h"
 
 namespace Scheduler::DbView {
+
+using Larkwheel::Helper::ReadLeadingInteger;
 
 ExpandedJobsViewRow::ExpandedJobsViewRow(const ExpandedJobsView& view) {
     const auto& names = ExpandedJobsView::ColumnNames();
@@ -35,16 +37,16 @@ std::u16string_view ExpandedJobsViewRow::GetField(std::u16string_view name) cons
 }
 
 int32_t ExpandedJobsViewRow::GetFieldInt(std::u16string_view name) const {
-    return DataManager::ReadInt32(GetField(name));
+    return ReadLeadingInteger<int32_t>(GetField(name));
 }
 
 int64_t ExpandedJobsViewRow::GetFieldInt64(std::u16string_view name) const {
-    return DataManager::ReadInt64(GetField(name));
+    return ReadLeadingInteger<int64_t>(GetField(name));
 }
 
 bool ExpandedJobsViewRow::GetFieldBool(std::u16string_view name) const {
     const std::u16string_view text = GetField(name);
-    return text == u"true" || DataManager::ReadInt32(text) != 0;
+    return text == u"true" || ReadLeadingInteger<int32_t>(text) != 0;
 }
 
 std::unique_ptr<ExpandedJobsView> ExpandedJobsViewRow::ToView() const {

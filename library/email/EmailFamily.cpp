@@ -1,13 +1,10 @@
 #include "library/email/EmailFamily.h"
 
-#include "helpers/TextConversion.h"
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "library/email/EmailFunctions.h"
 #include "library/email/EmailMessageProperties.h"
-
-#include <openssl/opensslv.h>
 
 namespace Larkwheel::Library::Email {
 
@@ -31,15 +28,6 @@ void RegisterProperties() {
 }
 
 } // namespace
-
-// Part of the registration (Make an EXE and the help read it), not of the body in the module.
-std::vector<std::u16string> CreateSecureSmtpClient::GetDependencyDlls() const {
-    const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
-    std::vector<std::u16string> libraries = EmailFunction::GetDependencyDlls();
-    libraries.push_back(u"libcrypto.so." + version);
-    libraries.push_back(u"libssl.so." + version);
-    return libraries;
-}
 
 void InstallEmailFamily() {
     InstallFunctionRegistration(FunctionFamily::Email, &RegisterFunctions);

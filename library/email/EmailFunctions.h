@@ -1,7 +1,9 @@
 #pragma once
 
+#include "helpers/TextConversion.h"
 #include "library/common/FamilyModules.h"
 
+#include <openssl/opensslv.h>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,15 @@ public:
     }
     int32_t GetRequiredParameterCount() const override { return 3; }
     // The family's module and the TLS library's shared libraries, which a stand-alone executable
-    // carries beside itself.
-    std::vector<std::u16string> GetDependencyDlls() const override;
+    // carries beside itself. Defined here, where the program's registration reads it, and not with
+    // the bodies in the family's module.
+    std::vector<std::u16string> GetDependencyDlls() const override {
+        const std::u16string version = Helper::IntToWString(OPENSSL_SHLIB_VERSION);
+        std::vector<std::u16string> libraries = EmailFunction::GetDependencyDlls();
+        libraries.push_back(u"libcrypto.so." + version);
+        libraries.push_back(u"libssl.so." + version);
+        return libraries;
+    }
 };
 
 // Email.DestroySmtpClient(SmtpClient): QUIT, then the handle is released (also when QUIT fails).

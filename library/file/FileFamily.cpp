@@ -2,7 +2,8 @@
 
 #include "interpreter/BuiltinRegistration.h"
 #include "interpreter/FunctionRegistry.h"
-#include "library/file/FileFunctions.h"
+#include "library/file/FileItemFunctions.h"
+#include "library/file/FileTextFunctions.h"
 
 namespace Larkwheel::Library::File {
 

@@ -1,9 +1,10 @@
+#include "library/file/FileItemFunctions.h"
+
 #include "helpers/FileAttributes.h"
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "library/file/FileFunctions.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/FileCopy.h"
 #include "platform/files/FileDelete.h"

@@ -1,9 +1,10 @@
+#include "library/file/FileTextFunctions.h"
+
 #include "helpers/ErrorText.h"
 #include "helpers/Exception.h"
 #include "helpers/File.h"
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "library/file/FileFunctions.h"
 #include "platform/files/WholeFileWrite.h"
 
 #include <string_view>

@@ -1,7 +1,8 @@
 #include "scheduler_ui/context/JobAndGroups.h"
 
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Queries.h"
+#include "data/db/Job.h"
+#include "data/db/JobGroup.h"
 
 namespace Scheduler::DataUpdaters {
 namespace {

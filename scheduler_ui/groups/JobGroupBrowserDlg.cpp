@@ -1,7 +1,7 @@
 #include "scheduler_ui/groups/JobGroupBrowserDlg.h"
 
 #include "data/SchedulerException.h"
-#include "data/db/Queries.h"
+#include "data/db/JobGroup.h"
 #include "scheduler_ui/controls/Icons.h"
 #include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/controls/TreeItemValue.h"

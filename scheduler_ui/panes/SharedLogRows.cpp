@@ -2,7 +2,7 @@
 
 #include "data/Criterion.h"
 #include "data/ObjectQuery.h"
-#include "data/db/Queries.h"
+#include "data/db/SimpleLog.h"
 #include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/controls/LoadingNotice.h"
 #include "scheduler_ui/controls/RowOrder.h"

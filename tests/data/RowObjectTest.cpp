@@ -2,7 +2,6 @@
 #include "ServiceFixture.h"
 #include "TestRow.h"
 #include "data/EscapeSql.h"
-#include "data/WideNumbers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,40 +11,6 @@
 using namespace DataManager;
 
 namespace {
-
-struct NumberCase {
-    std::u16string text;
-    int32_t int32;
-    int64_t int64;
-};
-
-void PrintTo(const NumberCase& number, std::ostream* out) {
-    *out << '"' << WideToUtf8(number.text) << '"';
-}
-
-class NumberReading : public testing::TestWithParam<NumberCase> {};
-
-// Column texts are read as the C runtime's _wtol and _wtoi64 read them, without the C locale.
-INSTANTIATE_TEST_SUITE_P(WtolStyle, NumberReading,
-                         testing::Values(NumberCase{u"", 0, 0}, NumberCase{u"abc", 0, 0},
-                                         NumberCase{u"42", 42, 42}, NumberCase{u" \t\r\n42", 42, 42},
-                                         NumberCase{u"+7", 7, 7}, NumberCase{u"-13abc", -13, -13},
-                                         NumberCase{u"12 3", 12, 12}, NumberCase{u"--1", 0, 0},
-                                         NumberCase{u"- 1", 0, 0}, NumberCase{u"1.9", 1, 1},
-                                         NumberCase{u"1e3", 1, 1}, NumberCase{u"007", 7, 7},
-                                         NumberCase{u"\u0661", 0, 0}, // digits of other scripts are no digits
-                                         NumberCase{u"2147483647", INT32_MAX, 2147483647},
-                                         NumberCase{u"2147483648", INT32_MAX, 2147483648},
-                                         NumberCase{u"-2147483648", INT32_MIN, -2147483648LL},
-                                         NumberCase{u"-2147483649", INT32_MIN, -2147483649LL},
-                                         NumberCase{u"9223372036854775807", INT32_MAX, INT64_MAX},
-                                         NumberCase{u"99999999999999999999", INT32_MAX, INT64_MAX},
-                                         NumberCase{u"-99999999999999999999", INT32_MIN, INT64_MIN}));
-
-TEST_P(NumberReading, ClampsToItsRange) {
-    EXPECT_EQ(ReadInt32(GetParam().text), GetParam().int32);
-    EXPECT_EQ(ReadInt64(GetParam().text), GetParam().int64);
-}
 
 TEST(SimpleObject, TypedColumnsReadTheirText) {
     TestRow row;

@@ -2,7 +2,6 @@
 #include "data/db/DataObjectVersion.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
-#include "data/db/Queries.h"
 #include "data/db/Setting.h"
 #include "data/db/SimpleLog.h"
 
@@ -274,7 +273,7 @@ TEST_F(LogRows, EntriesGetRisingNumbersAndWritingNeverFails) {
     SimpleLog::WriteError(log, u"Jobs", u"second");
     EXPECT_EQ(SimpleLog::GetMaxSimpleLogId(log), 2);
 
-    Search::Criterion all(u"SimpleLogID", DataManager::Search::kGreater, u"0");
+    DataManager::Search::Criterion all(u"SimpleLogID", DataManager::Search::kGreater, u"0");
     Search::QuerySimpleLog query(&all);
     auto entries = DataManager::Search::RunQuery(log, query);
     ASSERT_EQ(entries.size(), 2u);

@@ -1,7 +1,8 @@
 // The job commands against a real scheduler service.
 #include "data/SchedulerException.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Queries.h"
+#include "data/db/Job.h"
+#include "data/db/JobGroup.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 

@@ -2,7 +2,7 @@
 #include "scheduler_ui/context/UiDataContext.h"
 
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Queries.h"
+#include "data/db/JobGroup.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/fixtures/SchedulerService.h"
 

@@ -1,5 +1,5 @@
 // The job group dialog and the group browser against a real scheduler service.
-#include "data/db/Queries.h"
+#include "data/db/JobGroup.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
 #include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"

@@ -2,7 +2,8 @@
 // scheduler service.
 #include "scheduler_ui/properties/JobProperties.h"
 
-#include "data/db/Queries.h"
+#include "data/db/Job.h"
+#include "data/db/SimpleLog.h"
 #include "scheduler_ui/context/JobInstanceStatus.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/TimeZone.h"

@@ -1,5 +1,5 @@
 // The Schedule page of the job properties and the Job Scheduler wizard's paths.
-#include "data/db/Queries.h"
+#include "data/db/ScheduledItem.h"
 #include "scheduler_ui/controls/Pickers.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"

@@ -1,7 +1,7 @@
 // The Jobs view with a running updater against a real scheduler service.
 #include "scheduler_ui/views/JobsView.h"
 
-#include "data/db/Queries.h"
+#include "data/db/Job.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/ListActions.h"
