@@ -1,8 +1,8 @@
 #include "scheduler_ui/controls/BaseListCtrl2.h"
 
 #include "scheduler_ui/commands/ContextMenus.h"
-#include "scheduler_ui/controls/TimeText.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/TimeText.h"
+#include "wx_common/WxText.h"
 
 #include <algorithm>
 #include <ctime>

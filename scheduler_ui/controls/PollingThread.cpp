@@ -2,7 +2,7 @@
 
 #include "platform/SharedEvent.h"
 #include "platform/WaitForObjects.h"
-#include "scheduler_ui/context/LocalDay.h"
+#include "wx_common/LocalDay.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "scheduler_ui/controls/DateField.h"
-#include "scheduler_ui/controls/TimePicker.h"
-#include "scheduler_ui/controls/TwoDigitField.h"
+#include "wx_common/DateField.h"
+#include "wx_common/TimePicker.h"
+#include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
