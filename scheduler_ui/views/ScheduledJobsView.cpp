@@ -5,6 +5,7 @@
 #include "data/db/DataObjectVersion.h"
 #include "platform/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
+#include "scheduler_ui/commands/ContextMenus.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/Icons.h"
@@ -44,7 +45,8 @@ bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
         return false;
     }
     list_->AssignImageList(NewStatusImageList(), wxIMAGE_LIST_SMALL);
-    list_->SetContextMenu(MenuIds::kScheduledJobs, this);
+    list_->SetContextMenu(
+        [this](const wxPoint& at) { return ShowContextMenu(*this, MenuIds::kScheduledJobs, at); });
     for (const char16_t* table : {u"Jobs", u"ExpandedScheduledItems", u"JobInstances"}) {
         list_->AddWaitHandle(Scheduler::Db::DataObjectVersion::GetChangeEvent(table)->Handle());
     }
