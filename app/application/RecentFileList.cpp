@@ -3,7 +3,7 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "platform/settings/UserSettings.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/menu.h>
 

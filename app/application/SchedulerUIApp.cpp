@@ -32,9 +32,9 @@
 #include "interpreter/TokenPrototypes.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/controls/PollingThread.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>

@@ -7,7 +7,7 @@
 #include "helpers/FileVersion.h"
 #include "helpers/TextConversion.h"
 #include "platform/processes/ModulePaths.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/button.h>
 #include <wx/statbmp.h>

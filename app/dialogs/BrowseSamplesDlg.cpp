@@ -11,8 +11,8 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

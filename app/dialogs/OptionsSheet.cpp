@@ -9,9 +9,9 @@
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/WxText.h"
 
 #include <wx/docview.h>
 #include <wx/sizer.h>

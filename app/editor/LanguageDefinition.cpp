@@ -4,7 +4,7 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/TextCase.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>

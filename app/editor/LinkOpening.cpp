@@ -1,8 +1,8 @@
 #include "app/editor/LinkOpening.h"
 
 #include "interpreter/TextCase.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/utils.h>
 

@@ -1,8 +1,8 @@
 #include "app/editor/SyntaxDoc.h"
 
 #include "app/editor/SyntaxEditCtrl.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLarkwheelSyntaxDoc, wxDocument);
 

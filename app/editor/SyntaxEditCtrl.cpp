@@ -10,8 +10,7 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/Token.h"
 #include "interpreter/tokens/FunctionToken.h"
-#include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -24,7 +23,7 @@ constexpr int kLineNumberMargin = 0;
 constexpr int kOutlineMargin = 1;
 constexpr int kLineNumberMinimumWidth = 30;
 // A finished background check, posted by its worker to the control.
-constexpr int kCheckFinished = WindowMessages::kUser + 120;
+constexpr int kCheckFinished = LiveWindows::kUser + 120;
 // Changes are checked at most this often; the changes in between are checked together.
 constexpr int kCheckDelayMs = 100;
 const wxColour kVariableColour(100, 0, 0);

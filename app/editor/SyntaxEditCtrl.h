@@ -4,7 +4,7 @@
 #include "app/editor/LanguageDefinition.h"
 #include "app/editor/WxStc.h"
 #include "interpreter/LarkwheelParser.h"
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 #include <wx/timer.h>
 

@@ -24,8 +24,8 @@
 #include "interpreter/LarkwheelParser.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/busyinfo.h>
 #include <wx/printdlg.h>

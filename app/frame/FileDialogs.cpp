@@ -4,8 +4,8 @@
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
 #include "platform/files/UserFolders.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>

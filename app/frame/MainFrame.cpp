@@ -16,10 +16,10 @@
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/commands/MenuLabels.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 #include "scheduler_ui/panes/LogsPane.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/gauge.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/frame/LoadingQueue.h"
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>

@@ -2,7 +2,7 @@
 
 #include "app/frame/CaptionWideMessageDialog.h"
 #include "platform/dialogs/MessageBox.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

@@ -3,7 +3,7 @@
 #include "app/resources/Images.h"
 #include "app/resources/ResourceIds.h"
 #include "scheduler_ui/commands/MenuLabels.h"
-#include "scheduler_ui/controls/MenuImages.h"
+#include "wx_common/MenuImages.h"
 
 #include <wx/menu.h>
 

@@ -7,8 +7,8 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/dcbuffer.h>

@@ -4,9 +4,9 @@
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/LiveWindows.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "scheduler_ui/views/ScheduledJobsView.h"
+#include "wx_common/LiveWindows.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>

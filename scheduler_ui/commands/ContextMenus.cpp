@@ -2,7 +2,7 @@
 
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/commands/MenuLabels.h"
-#include "scheduler_ui/controls/MenuImages.h"
+#include "wx_common/MenuImages.h"
 
 #include <wx/window.h>
 

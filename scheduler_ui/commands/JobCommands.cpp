@@ -5,9 +5,9 @@
 #include "scheduler_ui/context/JobInstanceStatus.h"
 #include "scheduler_ui/context/OneTransaction.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "scheduler_ui/properties/JobProperties.h"
+#include "wx_common/MessageBoxes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "helpers/Threading.h"
 #include "helpers/ThreadingEvent.h"
-#include "scheduler_ui/controls/LiveWindows.h"
 #include "scheduler_ui/controls/PollingThread.h"
+#include "wx_common/LiveWindows.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "data/SharedMemSqliteConnection.h"
 #include "scheduler_ui/context/JobAndGroups.h"
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,7 @@
 #include "scheduler_ui/controls/BaseListCtrl2.h"
 
-#include "scheduler_ui/commands/ContextMenus.h"
-#include "scheduler_ui/controls/TimeText.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/TimeText.h"
+#include "wx_common/WxText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -10,11 +9,6 @@
 BaseListCtrl2::BaseListCtrl2() {
     Bind(wxEVT_CONTEXT_MENU, &BaseListCtrl2::OnContextMenu, this);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &BaseListCtrl2::OnItemActivated, this);
-}
-
-void BaseListCtrl2::SetContextMenu(int menuId, wxWindow* owner) {
-    contextMenuId_ = menuId;
-    contextMenuOwner_ = owner;
 }
 
 int BaseListCtrl2::TimeColumnWidth(int minimum) const {
@@ -34,9 +28,7 @@ int BaseListCtrl2::TimeColumnWidth(int minimum) const {
 void BaseListCtrl2::ItemDoubleClicked(int) {}
 
 void BaseListCtrl2::OnContextMenu(wxContextMenuEvent& event) {
-    // The owner pops the menu up, so that its commands go to the owner.
-    if (contextMenuOwner_ == nullptr ||
-        !ShowContextMenu(*contextMenuOwner_, contextMenuId_, event.GetPosition())) {
+    if (!contextMenu_ || !contextMenu_(event.GetPosition())) {
         event.Skip();
     }
 }

@@ -2,15 +2,20 @@
 
 #include <wx/listctrl.h>
 
+#include <functional>
+#include <utility>
+
 // A report-style list with a context menu and a hook for activated rows.
 class BaseListCtrl2 : public wxListCtrl {
 public:
+    // Shows the list's context menu at a screen position (wxDefaultPosition: at the mouse), over
+    // the window that receives its commands; false when it shows none.
+    using ContextMenu = std::function<bool(const wxPoint& screenPosition)>;
+
     BaseListCtrl2();
 
-    // The popup shown on a right click (a MenuIds value; 0 shows nothing) and the window that
-    // receives its commands.
-    void SetContextMenu(int menuId, wxWindow* owner);
-    int GetContextMenuId() const { return contextMenuId_; }
+    // The popup shown on a right click or the menu key; none by default.
+    void SetContextMenu(ContextMenu show) { contextMenu_ = std::move(show); }
 
 protected:
     // A column width of at least `minimum` that shows a whole time (FormatTimeText) in this list's
@@ -24,6 +29,5 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnItemActivated(wxListEvent& event);
 
-    int contextMenuId_ = 0;
-    wxWindow* contextMenuOwner_ = nullptr;
+    ContextMenu contextMenu_;
 };

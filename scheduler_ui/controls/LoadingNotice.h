@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 // Tells the main frame that a load from the database begins (kLoadingData with 1) and, when the
 // notice goes, that it has ended (with 0), also when the load failed.

@@ -2,7 +2,7 @@
 
 #include "platform/kernel_objects/SharedEvent.h"
 #include "platform/kernel_objects/WaitForObjects.h"
-#include "scheduler_ui/context/LocalDay.h"
+#include "wx_common/LocalDay.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "scheduler_ui/controls/VirtListCtrl.h"
 
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "helpers/Threading.h"
 #include "scheduler_ui/controls/BaseListCtrl2.h"
-#include "scheduler_ui/controls/LiveWindows.h"
 #include "scheduler_ui/controls/PollingThread.h"
+#include "wx_common/LiveWindows.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr PollingThread::Timing kTreeTiming{500, 1000};
-constexpr uint32_t kDefaultIntervalMs = 30000;
+constexpr uint32_t kTreeIntervalMs = 30000;
 
 } // namespace
 
@@ -42,7 +42,7 @@ void VirtTreeCtrl::AddWaitHandle(Platform::WaitableObject* handle) {
 
 void VirtTreeCtrl::InitTree() {}
 uint32_t VirtTreeCtrl::GetRefreshInterval() {
-    return kDefaultIntervalMs;
+    return kTreeIntervalMs;
 }
 bool VirtTreeCtrl::NeedsRefresh() {
     return false;

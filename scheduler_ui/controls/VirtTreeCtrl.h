@@ -1,8 +1,8 @@
 #pragma once
 
 #include "helpers/Threading.h"
-#include "scheduler_ui/controls/LiveWindows.h"
 #include "scheduler_ui/controls/PollingThread.h"
+#include "wx_common/LiveWindows.h"
 
 #include <wx/treectrl.h>
 

@@ -3,9 +3,9 @@
 #include "data/SchedulerException.h"
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/controls/Icons.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/db/JobGroup.h"
-#include "scheduler_ui/controls/ModalDialog.h"
+#include "wx_common/ModalDialog.h"
 
 #include <wx/treebase.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler_ui/controls/ModalDialog.h"
+#include "wx_common/ModalDialog.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "scheduler_ui/panes/BaseSimpleLogList.h"
 
-#include "scheduler_ui/controls/TimeText.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/TimeText.h"
+#include "wx_common/WxText.h"
 
 CBaseSimpleLogList::CBaseSimpleLogList(SharedLogRows& shared) : shared_(shared) {}
 

@@ -8,7 +8,7 @@
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/Icons.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
+#include "wx_common/MessageBoxes.h"
 
 #include <wx/artprov.h>
 #include <wx/sizer.h>

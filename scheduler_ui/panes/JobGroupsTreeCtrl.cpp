@@ -2,7 +2,7 @@
 
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 CJobGroupsTreeCtrl::CJobGroupsTreeCtrl(const UiDataContext& data) : data_(data) {
     Bind(wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& event) { NoteExpansion(event, false); });

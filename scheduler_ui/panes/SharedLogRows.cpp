@@ -3,9 +3,9 @@
 #include "data/Criterion.h"
 #include "data/ObjectQuery.h"
 #include "data/db/SimpleLog.h"
-#include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/controls/LoadingNotice.h"
 #include "scheduler_ui/controls/RowOrder.h"
+#include "wx_common/LocalDay.h"
 
 #include <algorithm>
 #include <string>

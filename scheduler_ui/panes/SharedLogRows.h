@@ -3,7 +3,7 @@
 #include "data/SharedMemSqliteConnection.h"
 #include "data/db/SimpleLog.h"
 #include "helpers/Threading.h"
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "scheduler_ui/properties/BasePropertySheet.h"
 
 #include "data/SchedulerException.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/PageLayout.h"
 #include "scheduler_ui/properties/SheetHeader.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/PageLayout.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

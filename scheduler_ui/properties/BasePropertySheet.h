@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler_ui/controls/ModalDialog.h"
 #include "scheduler_ui/properties/BasePropertyPage.h"
+#include "wx_common/ModalDialog.h"
 
 #include <string>
 #include <vector>

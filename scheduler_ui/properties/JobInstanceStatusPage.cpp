@@ -5,10 +5,10 @@
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
 #include "scheduler_ui/context/JobInstanceStatus.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/TimeText.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/TimeText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/textctrl.h>
 

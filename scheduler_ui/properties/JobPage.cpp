@@ -3,12 +3,12 @@
 #include "data/SchedulerException.h"
 #include "data/complex/JobCpx.h"
 #include "data/db/JobGroup.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/WhiteSpace.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/groups/JobGroupBrowserDlg.h"
 #include "scheduler_ui/properties/JobProperties.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/WhiteSpace.h"
+#include "wx_common/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

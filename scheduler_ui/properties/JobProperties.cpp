@@ -4,7 +4,7 @@
 #include "data/db/Job.h"
 #include "data/db/SimpleLog.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
+#include "wx_common/MessageBoxes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "scheduler_ui/properties/JobScheduleDaily2Page.h"
 
 #include "data/db/ScheduledItem.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/Pickers.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/Pickers.h"
 
 #include <wx/stattext.h>
 

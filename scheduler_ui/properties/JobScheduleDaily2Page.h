@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler_ui/controls/RadioChoice.h"
 #include "scheduler_ui/properties/JobScheduleDaily4Page.h"
+#include "wx_common/RadioChoice.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "scheduler_ui/properties/JobScheduleDaily4Page.h"
 
 #include "data/db/ScheduledItem.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/WxText.h"
 
 #include <wx/checkbox.h>
 

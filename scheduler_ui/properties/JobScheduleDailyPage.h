@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scheduler_ui/controls/RadioChoice.h"
 #include "scheduler_ui/properties/JobScheduleDaily2Page.h"
 #include "scheduler_ui/properties/JobScheduleDaily3Page.h"
 #include "scheduler_ui/properties/JobScheduleDaily4Page.h"
+#include "wx_common/RadioChoice.h"
 
 #include <memory>
 

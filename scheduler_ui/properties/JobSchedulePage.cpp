@@ -2,11 +2,11 @@
 
 #include "data/SchedulerException.h"
 #include "data/complex/JobCpx.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/properties/JobProperties.h"
 #include "scheduler_ui/properties/JobSchedulingSheet.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

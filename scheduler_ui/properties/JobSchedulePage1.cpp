@@ -1,7 +1,7 @@
 #include "scheduler_ui/properties/JobSchedulePage1.h"
 
 #include "data/db/ScheduledItem.h"
-#include "scheduler_ui/controls/PageLayout.h"
+#include "wx_common/PageLayout.h"
 
 CJobSchedulePage1::CJobSchedulePage1()
     : CJobScheduleWizardPage("Job Execution Schedule", "How do you want the Job to occur?") {}

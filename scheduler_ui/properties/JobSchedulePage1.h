@@ -1,10 +1,10 @@
 #pragma once
 
-#include "scheduler_ui/controls/RadioChoice.h"
 #include "scheduler_ui/properties/JobScheduleDailyPage.h"
 #include "scheduler_ui/properties/JobScheduleMonthlyPage.h"
 #include "scheduler_ui/properties/JobScheduleOneOffPage.h"
 #include "scheduler_ui/properties/JobScheduleYearlyPage.h"
+#include "wx_common/RadioChoice.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "scheduler_ui/properties/JobScheduleWizardPage.h"
 
-#include "scheduler_ui/controls/MessageBoxes.h"
-#include "scheduler_ui/controls/Pickers.h"
 #include "scheduler_ui/properties/JobSchedulingSheet.h"
+#include "wx_common/MessageBoxes.h"
+#include "wx_common/Pickers.h"
 
 CJobScheduleWizardPage::CJobScheduleWizardPage(const wxString& caption, const wxString& headerSubtitle)
     : CBasePropertyPage(caption, "Job Execution Schedule", headerSubtitle) {}

@@ -1,10 +1,10 @@
 #include "scheduler_ui/properties/JobScheduleYearlyPage.h"
 
 #include "data/db/ScheduledItem.h"
-#include "scheduler_ui/controls/PageLayout.h"
-#include "scheduler_ui/controls/Pickers.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
+#include "wx_common/PageLayout.h"
+#include "wx_common/Pickers.h"
+#include "wx_common/WxText.h"
 
 #include <wx/datetime.h>
 

@@ -5,10 +5,11 @@
 #include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/commands/CommandTarget.h"
+#include "scheduler_ui/commands/ContextMenus.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/Icons.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
+#include "wx_common/MessageBoxes.h"
 
 #include <wx/sizer.h>
 
@@ -38,7 +39,7 @@ bool CJobsView::Create(wxWindow* parent, wxWindowID id) {
         return false;
     }
     list_->AssignImageList(NewImageList({Icon::JobGroup, Icon::Job}), wxIMAGE_LIST_SMALL);
-    list_->SetContextMenu(MenuIds::kJobs, this);
+    list_->SetContextMenu([this](const wxPoint& at) { return ShowContextMenu(*this, MenuIds::kJobs, at); });
     list_->AddWaitHandle(
         Scheduler::Db::DataObjectVersion::GetChangeEvent(Scheduler::Db::Job().GetTableName())->Handle());
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -2,8 +2,8 @@
 
 #include "data/SchedulerException.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/controls/RowOrder.h"
+#include "wx_common/MessageBoxes.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
 #include "scheduler_ui/context/OneTransaction.h"
-#include "scheduler_ui/controls/TimeText.h"
+#include "wx_common/TimeText.h"
 
 #include <optional>
 

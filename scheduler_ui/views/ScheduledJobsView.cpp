@@ -6,11 +6,12 @@
 #include "data/db/DataObjectVersion.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/commands/CommandIds.h"
+#include "scheduler_ui/commands/ContextMenus.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/Icons.h"
-#include "scheduler_ui/controls/MessageBoxes.h"
 #include "scheduler_ui/views/OccurrenceStop.h"
+#include "wx_common/MessageBoxes.h"
 
 #include <wx/sizer.h>
 
@@ -45,7 +46,8 @@ bool CScheduledJobsView::Create(wxWindow* parent, wxWindowID id) {
         return false;
     }
     list_->AssignImageList(NewStatusImageList(), wxIMAGE_LIST_SMALL);
-    list_->SetContextMenu(MenuIds::kScheduledJobs, this);
+    list_->SetContextMenu(
+        [this](const wxPoint& at) { return ShowContextMenu(*this, MenuIds::kScheduledJobs, at); });
     for (std::string_view table : Scheduler::TableChanges::kScheduledJobsEvents) {
         list_->AddWaitHandle(
             Scheduler::Db::DataObjectVersion::GetChangeEvent(Scheduler::TableChanges::WideName(table))

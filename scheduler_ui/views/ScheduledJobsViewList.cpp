@@ -4,11 +4,11 @@
 #include "data/TableChanges.h"
 #include "data/db/DataObjectVersion.h"
 #include "data/db/Setting.h"
-#include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/LoadingNotice.h"
 #include "scheduler_ui/controls/RowOrder.h"
-#include "scheduler_ui/controls/TimeText.h"
+#include "wx_common/LocalDay.h"
+#include "wx_common/TimeText.h"
 
 #include <algorithm>
 #include <string>

@@ -4,8 +4,8 @@
 #include "data/view/ExpandedJobsView.h"
 #include "data/view/ExpandedJobsViewPages.h"
 #include "data/view/ExpandedJobsViewRow.h"
-#include "scheduler_ui/controls/LiveWindows.h"
 #include "scheduler_ui/controls/VirtListCtrl.h"
+#include "wx_common/LiveWindows.h"
 
 #include <cstdint>
 #include <memory>

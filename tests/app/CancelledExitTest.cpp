@@ -9,8 +9,8 @@
 #include "app/resources/ResourceIds.h"
 #include "app/settings/RegistrySettings.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/views/JobsView.h"
+#include "wx_common/WxText.h"
 
 #include <wx/aui/aui.h>
 

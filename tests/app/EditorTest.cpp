@@ -9,7 +9,7 @@
 #include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "platform/settings/ResourceFile.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/menu.h>
 

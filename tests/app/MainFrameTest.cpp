@@ -14,8 +14,8 @@
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/LiveWindows.h"
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/LiveWindows.h"
+#include "wx_common/WxText.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/listbox.h>

@@ -19,9 +19,6 @@
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/context/UiDataContext.h"
-#include "scheduler_ui/controls/DateField.h"
-#include "scheduler_ui/controls/TimePicker.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
@@ -37,6 +34,9 @@
 #include "scheduler_ui/views/ScheduledJobsView.h"
 #include "support/DialogDriver.h"
 #include "support/TreeItems.h"
+#include "wx_common/DateField.h"
+#include "wx_common/TimePicker.h"
+#include "wx_common/WxText.h"
 
 #include <wx/aui/aui.h>
 #include <wx/datectrl.h>

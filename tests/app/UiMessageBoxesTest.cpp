@@ -9,10 +9,10 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "helpers/TextConversion.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "support/LayoutCheck.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
+#include "wx_common/WxText.h"
 
 #include <wx/dcclient.h>
 #include <wx/dialog.h>

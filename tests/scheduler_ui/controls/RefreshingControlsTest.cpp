@@ -2,8 +2,8 @@
 #include "platform/kernel_objects/SharedEvent.h"
 #include "scheduler_ui/controls/VirtListCtrl.h"
 #include "scheduler_ui/controls/VirtTreeCtrl.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/GuiSession.h"
+#include "wx_common/WxText.h"
 
 #include <wx/frame.h>
 

@@ -1,11 +1,11 @@
 // The job group dialog and the group browser against a real scheduler service.
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/groups/JobGroupBrowserDlg.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "support/TreeItems.h"
+#include "wx_common/WxText.h"
 
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>

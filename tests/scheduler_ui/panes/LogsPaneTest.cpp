@@ -2,7 +2,6 @@
 #include "scheduler_ui/panes/LogsPane.h"
 
 #include "data/db/SimpleLog.h"
-#include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/ListActions.h"
@@ -10,6 +9,7 @@
 #include "scheduler_ui/panes/SharedLogRows.h"
 #include "scheduler_ui/panes/SimpleLogListAll.h"
 #include "scheduler_ui/panes/SimpleLogListFilter.h"
+#include "wx_common/LocalDay.h"
 
 #include <wx/frame.h>
 #include <wx/notebook.h>

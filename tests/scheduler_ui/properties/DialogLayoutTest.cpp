@@ -2,7 +2,6 @@
 // control gets less than what its content needs and no label reaches past its parent. Set
 // LARKWHEEL_SCREENSHOTS to a folder to keep a picture of each for a look by eye.
 #include "scheduler_ui/context/JobInstanceStatus.h"
-#include "scheduler_ui/controls/Pickers.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"
 #include "scheduler_ui/groups/JobGroupBrowserDlg.h"
@@ -10,6 +9,7 @@
 #include "scheduler_ui/properties/JobProperties.h"
 #include "scheduler_ui/properties/JobSchedulingSheet.h"
 #include "support/LayoutCheck.h"
+#include "wx_common/Pickers.h"
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>

@@ -1,11 +1,11 @@
 // The Schedule page of the job properties and the Job Scheduler wizard's paths.
 #include "data/db/ScheduledItem.h"
-#include "scheduler_ui/controls/Pickers.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"
 #include "scheduler_ui/properties/JobProperties.h"
 #include "scheduler_ui/properties/JobSchedulingSheet.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
+#include "wx_common/Pickers.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -3,14 +3,14 @@
 
 #include "data/db/Setting.h"
 #include "scheduler_ui/commands/CommandIds.h"
-#include "scheduler_ui/context/LocalDay.h"
-#include "scheduler_ui/controls/TimeText.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/controls/WxText.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/ListActions.h"
 #include "scheduler_ui/fixtures/MessageRecorder.h"
 #include "scheduler_ui/fixtures/TimeZone.h"
+#include "wx_common/LocalDay.h"
+#include "wx_common/TimeText.h"
+#include "wx_common/WxText.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>

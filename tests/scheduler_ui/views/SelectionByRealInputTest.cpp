@@ -3,7 +3,6 @@
 // open. Against a real scheduler service; the windows get real X input events.
 #include "platform/dialogs/MessageBox.h"
 #include "scheduler_ui/commands/CommandIds.h"
-#include "scheduler_ui/context/LocalDay.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/MessageRecorder.h"
@@ -13,6 +12,7 @@
 #include "scheduler_ui/views/JobsView.h"
 #include "scheduler_ui/views/ScheduledJobsView.h"
 #include "support/TreeItems.h"
+#include "wx_common/LocalDay.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>

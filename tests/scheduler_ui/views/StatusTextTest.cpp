@@ -1,7 +1,7 @@
 // The texts of status codes and of stored times.
 #include "data/RunStatus.h"
-#include "scheduler_ui/controls/TimeText.h"
 #include "scheduler_ui/fixtures/TimeZone.h"
+#include "wx_common/TimeText.h"
 
 #include <gtest/gtest.h>
 #include <string>

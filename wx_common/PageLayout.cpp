@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/PageLayout.h"
+#include "wx_common/PageLayout.h"
 
 #include <wx/stattext.h>
 #include <wx/toplevel.h>

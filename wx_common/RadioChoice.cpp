@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/RadioChoice.h"
+#include "wx_common/RadioChoice.h"
 
 RadioChoice::RadioChoice(wxWindow* parent)
     : parent_(parent),

@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/ModalDialog.h"
+#include "wx_common/ModalDialog.h"
 
 ModalDialog::ModalDialog(wxWindow* parent, const wxString& title, long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style) {

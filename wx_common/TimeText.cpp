@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/TimeText.h"
+#include "wx_common/TimeText.h"
 
 #include "platform/system/LocalTime.h"
 

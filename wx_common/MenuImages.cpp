@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/MenuImages.h"
+#include "wx_common/MenuImages.h"
 
 namespace MenuImages {
 namespace {

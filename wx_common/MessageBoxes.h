@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// The two kinds of message box of the front end.
+// The two kinds of message box of the program's windows.
 
 // A box of one of the program's windows: its caption is the application title, "Larkwheel".
 Platform::MessageBoxAnswer ShowWindowMessage(std::u16string_view text, uint32_t style);

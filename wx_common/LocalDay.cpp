@@ -1,4 +1,4 @@
-#include "scheduler_ui/context/LocalDay.h"
+#include "wx_common/LocalDay.h"
 
 #include "platform/system/LocalTime.h"
 

@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/MessageBoxes.h"
+#include "wx_common/MessageBoxes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "scheduler_ui/controls/TimePicker.h"
+#include "wx_common/TimePicker.h"
 
-#include "scheduler_ui/controls/TwoDigitField.h"
+#include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>

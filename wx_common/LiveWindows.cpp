@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/LiveWindows.h"
+#include "wx_common/LiveWindows.h"
 
 #include <mutex>
 #include <unordered_map>

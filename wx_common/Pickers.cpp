@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/Pickers.h"
+#include "wx_common/Pickers.h"
 
 #include <wx/datetime.h>
 

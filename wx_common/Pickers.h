@@ -1,15 +1,15 @@
 #pragma once
 
-#include "scheduler_ui/controls/DateField.h"
-#include "scheduler_ui/controls/TimePicker.h"
-#include "scheduler_ui/controls/TwoDigitField.h"
+#include "wx_common/DateField.h"
+#include "wx_common/TimePicker.h"
+#include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
 
-// The wizard's pickers, each as wide as its content: a time of day as "hh:mm tt" (TimePicker), a
-// two-digit number for a minute or a day of the month ("mm", "dd"), a plain number for a step
-// ("H", "m"), and a clock hour from a list ("hh tt").
+// Pickers as the scheduling wizard shows them, each as wide as its content: a time of day as
+// "hh:mm tt" (TimePicker), a two-digit number for a minute or a day of the month ("mm", "dd"), a
+// plain number for a step ("H", "m"), and a clock hour from a list ("hh tt").
 // A time picker showing the time given (the current time when the hour is -1).
 TimePicker* NewTimePicker(wxWindow* parent, wxWindowID id, int hour = -1, int minute = 0);
 

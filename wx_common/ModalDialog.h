@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 
-// A dialog that is initialised and then run modally, as every dialog and sheet of the front end
+// A dialog that is initialised and then run modally, as every dialog and sheet of the program
 // is. OnInitDialog loads the dialog's data and may end it before it is shown (EndDialog); the
 // buttons end it through EndDialog too. Initialize alone prepares a dialog without running it,
 // for code that drives it directly.

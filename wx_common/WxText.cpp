@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/WxText.h"
+#include "wx_common/WxText.h"
 
 #include "helpers/TextConversion.h"
 

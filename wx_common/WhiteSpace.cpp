@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/WhiteSpace.h"
+#include "wx_common/WhiteSpace.h"
 
 bool IsWideWhiteSpace(char16_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

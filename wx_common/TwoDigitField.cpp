@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/TwoDigitField.h"
+#include "wx_common/TwoDigitField.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>

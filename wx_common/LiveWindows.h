@@ -18,6 +18,10 @@ wxDECLARE_EVENT(EVT_WINDOW_MESSAGE, wxThreadEvent);
 
 namespace LiveWindows {
 
+// The first number of the program's own messages (WM_USER); each kind of window numbers the
+// messages it serves up from it.
+constexpr int kUser = 0x400;
+
 // The handle of a new entry for the handler (UI thread).
 WindowHandle Register(wxEvtHandler* window);
 // Removes the entry; later posts to the handle are dropped (UI thread).

@@ -1,4 +1,4 @@
-#include "scheduler_ui/controls/DateField.h"
+#include "wx_common/DateField.h"
 
 #include <wx/calctrl.h>
 #include <wx/textctrl.h>

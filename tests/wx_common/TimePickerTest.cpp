@@ -1,9 +1,9 @@
 // The time picker's hour field typed into as a user types, with real keys.
-#include "scheduler_ui/controls/TimePicker.h"
+#include "wx_common/TimePicker.h"
 
-#include "scheduler_ui/controls/TwoDigitField.h"
 #include "scheduler_ui/fixtures/GuiSession.h"
 #include "scheduler_ui/fixtures/RealInput.h"
+#include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
 #include <wx/frame.h>
