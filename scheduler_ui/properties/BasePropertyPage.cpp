@@ -1,6 +1,6 @@
 #include "scheduler_ui/properties/BasePropertyPage.h"
 
-#include "scheduler_ui/properties/BasePropertySheet.h"
+#include "scheduler_ui/properties/PropertySheetHost.h"
 
 CBasePropertyPage::CBasePropertyPage(const wxString& caption, const wxString& headerTitle,
                                      const wxString& headerSubtitle)

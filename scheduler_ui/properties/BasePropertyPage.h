@@ -3,7 +3,7 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
-class CBasePropertySheet;
+class PropertySheetHost;
 
 // A page of a property sheet or wizard. The page object lives as long as whoever owns it (its
 // sheet, or a page that owns the pages after it); its window exists only while the page is in a
@@ -20,7 +20,7 @@ public:
     // (the page has then told the user why). Default: true.
     virtual bool ApplyPage();
     // The page became the active one: the default tells the sheet (header texts); wizard pages
-    // first ask for their buttons (CBasePropertySheet::SetWizardButtons).
+    // first ask for their buttons (PropertySheetHost::SetWizardButtons).
     virtual bool OnSetActive();
     // Wizard steps: 0 goes on to the next (previous) page of the sheet's list, -1 stays.
     virtual int OnWizardNext();
@@ -35,7 +35,7 @@ public:
     // The page's window; null while it has none.
     wxPanel* GetWindow() const { return window_; }
     // The sheet the page is in; null while it is in none.
-    CBasePropertySheet* GetSheet() const { return sheet_; }
+    PropertySheetHost* GetSheet() const { return sheet_; }
 
     // The modified mark enables the sheet's Apply button.
     void SetModified(bool modified);
@@ -50,8 +50,9 @@ protected:
     virtual bool OnInitDialog();
 
 private:
+    // The sheet adds and removes its pages and builds and destroys their windows.
     friend class CBasePropertySheet;
-    void AttachTo(CBasePropertySheet* sheet) { sheet_ = sheet; }
+    void AttachTo(PropertySheetHost* sheet) { sheet_ = sheet; }
     void CreateWindow(wxWindow* parent);
     void DestroyWindow();
 
@@ -59,6 +60,6 @@ private:
     wxString headerTitle_;
     wxString headerSubtitle_;
     wxPanel* window_ = nullptr;
-    CBasePropertySheet* sheet_ = nullptr;
+    PropertySheetHost* sheet_ = nullptr;
     bool modified_ = false;
 };

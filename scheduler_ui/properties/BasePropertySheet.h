@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduler_ui/properties/BasePropertyPage.h"
+#include "scheduler_ui/properties/PropertySheetHost.h"
 #include "wx_common/ModalDialog.h"
 
 #include <string>
@@ -19,30 +20,30 @@ class wxListBox;
 // A sheet in the list look shows its pages' captions in a navigation list at the left and has OK,
 // Cancel and Apply; a wizard shows one page at a time with Back, Next, Finish and Cancel, which the
 // active page enables (SetWizardButtons). Sheets are modal: DoModal initialises the sheet and runs
-// it (ModalDialog); the result is wxID_OK, wxID_CANCEL or kIdWizardFinish.
-class CBasePropertySheet : public ModalDialog {
+// it (ModalDialog); the result is wxID_OK, wxID_CANCEL or kIdWizardFinish. Its pages see it only
+// as their PropertySheetHost.
+class CBasePropertySheet : public ModalDialog, public PropertySheetHost {
 public:
     enum class Look { List, Wizard };
-    // The wizard buttons a page asks for, added together.
-    enum WizardButtons { kBack = 1, kNext = 2, kFinish = 4 };
     static constexpr int kIdWizardFinish = 12325;
     static constexpr int kIdApply = 12321;
 
     CBasePropertySheet(const wxString& caption, wxWindow* parent, Look look);
 
-    void AddPage(CBasePropertyPage* page);
+    void AddPage(CBasePropertyPage* page) override;
     // Takes the page at the index out of the sheet and destroys its window.
-    void RemovePage(int index);
-    int GetPageCount() const { return static_cast<int>(pages_.size()); }
+    void RemovePage(int index) override;
+    int GetPageCount() const override { return static_cast<int>(pages_.size()); }
     CBasePropertyPage* GetPage(int index) const { return pages_.at(index); }
     int GetActiveIndex() const { return activeIndex_; }
     CBasePropertyPage* GetActivePage() const;
     // Shows the page (building its window first when it has none) and activates it.
     void SetActivePage(int index);
-    void SetActivePage(CBasePropertyPage* page);
+    void SetActivePage(CBasePropertyPage* page) override;
+    void EndSheet(int result) override { EndDialog(result); }
 
     void SetHeaderHeight(int height);
-    void SetWizardButtons(int buttons);
+    void SetWizardButtons(int buttons) override;
     int GetWizardButtons() const { return wizardButtons_; }
 
     // The buttons' actions, also for keyboard and tests.
@@ -53,8 +54,8 @@ public:
     void PressFinish();
 
     // The page's part of activation: the header shows the page's texts.
-    virtual void OnPageActivated(CBasePropertyPage* page);
-    void UpdateApplyButton();
+    void OnPageActivated(CBasePropertyPage* page) override;
+    void UpdateApplyButton() override;
 
     const SheetHeader& GetHeader() const { return *header_; }
 

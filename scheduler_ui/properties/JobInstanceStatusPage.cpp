@@ -4,7 +4,8 @@
 #include "data/SchedulerException.h"
 #include "data/db/ExpandedScheduledItem.h"
 #include "data/db/JobInstance.h"
-#include "scheduler_ui/context/JobInstanceStatus.h"
+#include "scheduler_ui/properties/JobInstanceStatusHost.h"
+#include "scheduler_ui/properties/PropertySheetHost.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/PageLayout.h"
 #include "wx_common/TimeText.h"
@@ -24,8 +25,9 @@ wxString TimeOfColumn(const DataManager::SimpleObject& row, const std::u16string
 
 } // namespace
 
-CJobInstanceStatusPage::CJobInstanceStatusPage()
-    : CBasePropertyPage("Job Status", "Job Instance Status", "Status of a specific Job instance.") {}
+CJobInstanceStatusPage::CJobInstanceStatusPage(JobInstanceStatusHost& sheet)
+    : CBasePropertyPage("Job Status", "Job Instance Status", "Status of a specific Job instance."),
+      sheet_(sheet) {}
 
 void CJobInstanceStatusPage::CreateControls(wxPanel* window) {
     status_ = ReadOnlyField(window, kStatus);
@@ -62,22 +64,21 @@ bool CJobInstanceStatusPage::OnInitDialog() {
         LoadStatus();
     } catch (const Scheduler::Exception& error) {
         ShowWindowMessage(error.message, Platform::MB_ICONERROR);
-        GetSheet()->EndDialog(wxID_CANCEL);
+        GetSheet()->EndSheet(wxID_CANCEL);
     }
     return true;
 }
 
 void CJobInstanceStatusPage::LoadStatus() {
-    auto& sheet = static_cast<CJobInstanceStatus&>(*GetSheet());
-    DataManager::Database& database = sheet.GetMainDb();
-    Scheduler::Db::ExpandedScheduledItem occurrence(sheet.GetExpandedScheduledItemID(), database);
+    DataManager::Database& database = sheet_.GetMainDb();
+    Scheduler::Db::ExpandedScheduledItem occurrence(sheet_.GetExpandedScheduledItemID(), database);
     scheduledFor_->ChangeValue(TimeOfColumn(occurrence, u"OccurrenceDateTime"));
-    if (sheet.GetJobInstanceID().empty()) {
+    if (sheet_.GetJobInstanceID().empty()) {
         status_->ChangeValue(ToWx(Scheduler::RunStatus::Text(occurrence.GetFieldInt(u"Status"))));
         return;
     }
     // A run's own status wins over the occurrence's.
-    Scheduler::Db::JobInstance run(sheet.GetJobInstanceID(), database);
+    Scheduler::Db::JobInstance run(sheet_.GetJobInstanceID(), database);
     details_->ChangeValue(ToWx(run.GetJobInstanceStatusDescription()));
     status_->ChangeValue(ToWx(Scheduler::RunStatus::Text(run.GetFieldInt(u"JobInstanceStatus"))));
     startedAt_->ChangeValue(TimeOfColumn(run, u"StartedAt"));

@@ -2,6 +2,7 @@
 
 #include "scheduler_ui/properties/BasePropertyPage.h"
 
+class JobInstanceStatusHost;
 class wxTextCtrl;
 
 // The page of the Job Instance Status sheet: what became of one occurrence and of its run, read
@@ -15,7 +16,7 @@ public:
         kFinishedAt = 1124,
         kDetails = 1119
     };
-    CJobInstanceStatusPage();
+    explicit CJobInstanceStatusPage(JobInstanceStatusHost& sheet);
 
     wxTextCtrl* GetField(ControlId id) const;
 
@@ -26,6 +27,7 @@ protected:
 private:
     void LoadStatus();
 
+    JobInstanceStatusHost& sheet_;
     wxTextCtrl* status_ = nullptr;
     wxTextCtrl* scheduledFor_ = nullptr;
     wxTextCtrl* startedAt_ = nullptr;

@@ -4,7 +4,8 @@
 #include "data/complex/JobCpx.h"
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/groups/JobGroupBrowserDlg.h"
-#include "scheduler_ui/properties/JobProperties.h"
+#include "scheduler_ui/properties/JobPropertiesHost.h"
+#include "scheduler_ui/properties/PropertySheetHost.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/PageLayout.h"
 #include "wx_common/WhiteSpace.h"
@@ -14,8 +15,9 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-CJobPage::CJobPage()
-    : CBasePropertyPage("Job Details", "Job Details", "Define job details as Name, Description, etc") {}
+CJobPage::CJobPage(JobPropertiesHost& sheet)
+    : CBasePropertyPage("Job Details", "Job Details", "Define job details as Name, Description, etc"),
+      sheet_(sheet) {}
 
 void CJobPage::CreateControls(wxPanel* window) {
     name_ = new wxTextCtrl(window, kName);
@@ -47,17 +49,13 @@ void CJobPage::CreateControls(wxPanel* window) {
 }
 
 Scheduler::Complex::JobCpx& CJobPage::Job() const {
-    return Sheet().GetJob();
-}
-
-CJobProperties& CJobPage::Sheet() const {
-    return static_cast<CJobProperties&>(*GetSheet());
+    return sheet_.GetJob();
 }
 
 void CJobPage::ShowGroupPath(const std::u16string& groupId) {
     group_->ChangeValue(groupId.empty()
                             ? wxString("/")
-                            : ToWx(Scheduler::Db::JobGroup::GetFullPath(groupId, Sheet().GetMainDb())));
+                            : ToWx(Scheduler::Db::JobGroup::GetFullPath(groupId, sheet_.GetMainDb())));
 }
 
 bool CJobPage::OnInitDialog() {
@@ -79,7 +77,7 @@ bool CJobPage::OnInitDialog() {
 void CJobPage::PressBrowse() {
     try {
         Scheduler::Db::Job& job = Job().GetJob();
-        CJobGroupBrowserDlg browser(Sheet().GetMainDb(), job.GetJobGroupID(), GetWindow());
+        CJobGroupBrowserDlg browser(sheet_.GetMainDb(), job.GetJobGroupID(), GetWindow());
         if (browser.DoModal() != wxID_OK) {
             return;
         }

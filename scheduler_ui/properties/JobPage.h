@@ -5,7 +5,7 @@
 namespace Scheduler::Complex {
 class JobCpx;
 }
-class CJobProperties;
+class JobPropertiesHost;
 class wxCheckBox;
 class wxTextCtrl;
 
@@ -21,7 +21,7 @@ public:
         kGroup = 1072,
         kEditAfterSaving = 1127,
     };
-    CJobPage();
+    explicit CJobPage(JobPropertiesHost& sheet);
 
     // Refuses an empty name; otherwise stores the fields into the sheet's job.
     bool ApplyPage() override;
@@ -39,10 +39,10 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    CJobProperties& Sheet() const;
     Scheduler::Complex::JobCpx& Job() const;
     void ShowGroupPath(const std::u16string& groupId);
 
+    JobPropertiesHost& sheet_;
     wxTextCtrl* name_ = nullptr;
     wxTextCtrl* group_ = nullptr;
     wxTextCtrl* description_ = nullptr;

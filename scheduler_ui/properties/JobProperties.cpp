@@ -16,7 +16,7 @@ const char16_t* const kLogGroup = u"Jobs";
 CJobProperties::CJobProperties(UiDataContext& data, const std::u16string& scriptText,
                                const std::u16string& jobId, const std::u16string& groupId, wxWindow* parent)
     : CBasePropertySheet("Job Properties", parent, Look::List), data_(data), jobId_(jobId), groupId_(groupId),
-      scriptText_(scriptText) {
+      scriptText_(scriptText), jobPage_(*this), schedulePage_(*this) {
     SetHeaderHeight(kHeaderHeight);
     AddPage(&jobPage_);
     AddPage(&schedulePage_);

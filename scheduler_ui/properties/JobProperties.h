@@ -3,6 +3,7 @@
 #include "data/complex/JobCpx.h"
 #include "scheduler_ui/properties/BasePropertySheet.h"
 #include "scheduler_ui/properties/JobPage.h"
+#include "scheduler_ui/properties/JobPropertiesHost.h"
 #include "scheduler_ui/properties/JobSchedulePage.h"
 
 #include <memory>
@@ -12,8 +13,9 @@ class UiDataContext;
 
 // "Job Properties": creates a job (empty job id) in a group, or edits a stored one, with its
 // schedule. Both pages change the job in memory; OK and Apply save it with its schedule items in
-// one transaction and log the outcome in the log database.
-class CJobProperties : public CBasePropertySheet {
+// one transaction and log the outcome in the log database. Its pages know it as their
+// JobPropertiesHost.
+class CJobProperties : public CBasePropertySheet, public JobPropertiesHost {
 public:
     // A script given here is stored as the job's script at every successful save.
     // It saves through the context's main-database connection and logs through its log one.
@@ -25,10 +27,10 @@ public:
     // After a successful save: whether the user asked to edit the script.
     bool GetEditAfterSaving() const { return editAfterSaving_; }
 
-    Scheduler::Complex::JobCpx& GetJob() const { return *job_; }
+    Scheduler::Complex::JobCpx& GetJob() const override { return *job_; }
     CJobPage& GetJobPage() { return jobPage_; }
     CJobSchedulePage& GetSchedulePage() { return schedulePage_; }
-    DataManager::Database& GetMainDb() const;
+    DataManager::Database& GetMainDb() const override;
 
 protected:
     bool OnInitDialog() override;

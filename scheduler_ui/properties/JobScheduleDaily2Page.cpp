@@ -27,8 +27,9 @@ wxBoxSizer* Sentence(std::initializer_list<wxObject*> parts) {
 
 } // namespace
 
-CJobScheduleDaily2Page::CJobScheduleDaily2Page()
-    : CJobScheduleWizardPage("Job Execution Schedule", "The Job will occur multiple times a day") {}
+CJobScheduleDaily2Page::CJobScheduleDaily2Page(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "The Job will occur multiple times a day"),
+      weekdays_(wizard) {}
 
 void CJobScheduleDaily2Page::CreateControls(wxPanel* window) {
     auto label = [window](const wxString& text) { return new wxStaticText(window, wxID_ANY, text); };
@@ -92,7 +93,7 @@ void CJobScheduleDaily2Page::SetNextPage(int choice) {
             picker->Enable();
         }
     }
-    RequestButtons(choice == kNone ? CBasePropertySheet::kBack : kBackAndNext);
+    RequestButtons(choice == kNone ? PropertySheetHost::kBack : kBackAndNext);
 }
 
 bool CJobScheduleDaily2Page::OnSetActive() {

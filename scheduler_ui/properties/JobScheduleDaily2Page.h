@@ -23,7 +23,7 @@ public:
         kRangeMinute = 1103,
     };
     enum Choice { kNone = -1, kHourly = 0, kEveryNHours = 1 };
-    CJobScheduleDaily2Page();
+    explicit CJobScheduleDaily2Page(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     int OnWizardNext() override;

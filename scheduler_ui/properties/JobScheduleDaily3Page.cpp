@@ -14,8 +14,10 @@ constexpr int kDaily3PagesKept = 3;
 
 } // namespace
 
-CJobScheduleDaily3Page::CJobScheduleDaily3Page()
-    : CJobScheduleWizardPage("Job Execution Schedule", "The Job will occur mulitple times in an hour") {}
+CJobScheduleDaily3Page::CJobScheduleDaily3Page(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule",
+                             "The Job will occur mulitple times in an hour"),
+      weekdays_(wizard) {}
 
 void CJobScheduleDaily3Page::CreateControls(wxPanel* window) {
     choice_ = std::make_unique<RadioChoice>(window);
@@ -61,7 +63,7 @@ void CJobScheduleDaily3Page::SetNextPage(int choice) {
     if (choice == kEveryNMinutes) {
         step_->Enable();
     }
-    RequestButtons(choice == kNone ? CBasePropertySheet::kBack : kBackAndNext);
+    RequestButtons(choice == kNone ? PropertySheetHost::kBack : kBackAndNext);
 }
 
 bool CJobScheduleDaily3Page::OnSetActive() {

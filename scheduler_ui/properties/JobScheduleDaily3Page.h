@@ -13,7 +13,7 @@ class CJobScheduleDaily3Page : public CJobScheduleWizardPage {
 public:
     enum ControlId { kEachFive = 1106, kEach = 1104, kStep = 1105 };
     enum Choice { kNone = -1, kEveryFiveMinutes = 0, kEveryNMinutes = 1 };
-    CJobScheduleDaily3Page();
+    explicit CJobScheduleDaily3Page(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     int OnWizardNext() override;

@@ -7,8 +7,8 @@
 
 #include <wx/checkbox.h>
 
-CJobScheduleDaily4Page::CJobScheduleDaily4Page()
-    : CJobScheduleWizardPage("Job Execution Schedule", "Select the weekdays this job will occur") {}
+CJobScheduleDaily4Page::CJobScheduleDaily4Page(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "Select the weekdays this job will occur") {}
 
 void CJobScheduleDaily4Page::CreateControls(wxPanel* window) {
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -37,7 +37,7 @@ bool CJobScheduleDaily4Page::OnInitDialog() {
 }
 
 bool CJobScheduleDaily4Page::OnSetActive() {
-    RequestButtons(CBasePropertySheet::kBack | CBasePropertySheet::kNext | CBasePropertySheet::kFinish);
+    RequestButtons(PropertySheetHost::kBack | PropertySheetHost::kNext | PropertySheetHost::kFinish);
     return CJobScheduleWizardPage::OnSetActive();
 }
 

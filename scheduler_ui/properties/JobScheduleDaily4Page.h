@@ -12,7 +12,7 @@ class CJobScheduleDaily4Page : public CJobScheduleWizardPage {
 public:
     // Monday to Sunday.
     static constexpr std::array<int, 7> kDayIds{1059, 1060, 1061, 1062, 1063, 1064, 1065};
-    CJobScheduleDaily4Page();
+    explicit CJobScheduleDaily4Page(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;

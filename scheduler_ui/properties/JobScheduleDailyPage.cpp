@@ -12,8 +12,9 @@ constexpr int kDailyPagesKept = 2;
 
 } // namespace
 
-CJobScheduleDailyPage::CJobScheduleDailyPage()
-    : CJobScheduleWizardPage("Job Execution Schedule", "The job will occur each day") {}
+CJobScheduleDailyPage::CJobScheduleDailyPage(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "The job will occur each day"),
+      daily2_(wizard), daily3_(wizard), weekdays_(wizard) {}
 
 void CJobScheduleDailyPage::CreateControls(wxPanel* window) {
     choice_ = std::make_unique<RadioChoice>(window);
@@ -77,7 +78,7 @@ void CJobScheduleDailyPage::SetNextPage(int choice) {
 
 // Coming back to this page keeps the pages behind it, so a weekdays page keeps its boxes.
 bool CJobScheduleDailyPage::OnSetActive() {
-    RequestButtons(choice_->Checked() == kNone ? CBasePropertySheet::kBack : kBackAndNext);
+    RequestButtons(choice_->Checked() == kNone ? PropertySheetHost::kBack : kBackAndNext);
     return CJobScheduleWizardPage::OnSetActive();
 }
 

@@ -15,7 +15,7 @@ class CJobScheduleDailyPage : public CJobScheduleWizardPage {
 public:
     enum ControlId { kOnceADay = 1096, kTime = 1094, kMultipleADay = 1115, kMultipleAnHour = 1116 };
     enum Choice { kNone = -1, kOnce = 0, kTimesADay = 1, kTimesAnHour = 2 };
-    CJobScheduleDailyPage();
+    explicit CJobScheduleDailyPage(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     int OnWizardNext() override;

@@ -7,8 +7,8 @@
 
 #include <wx/datetime.h>
 
-CJobScheduleMonthlyPage::CJobScheduleMonthlyPage()
-    : CJobScheduleWizardPage("Job Execution Schedule",
+CJobScheduleMonthlyPage::CJobScheduleMonthlyPage(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule",
                              "The Job will occur once each month at the specified date and time") {}
 
 void CJobScheduleMonthlyPage::CreateControls(wxPanel* window) {

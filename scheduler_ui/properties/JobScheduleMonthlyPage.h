@@ -9,7 +9,7 @@ class TimePicker;
 class CJobScheduleMonthlyPage : public CJobScheduleWizardPage {
 public:
     enum ControlId { kDay = 1094, kTime = 1095 };
-    CJobScheduleMonthlyPage();
+    explicit CJobScheduleMonthlyPage(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;

@@ -7,9 +7,9 @@
 
 #include <wx/datetime.h>
 
-CJobScheduleOneOffPage::CJobScheduleOneOffPage()
-    : CJobScheduleWizardPage("One-off Event", "The Job will occur only once at the specified date and time") {
-}
+CJobScheduleOneOffPage::CJobScheduleOneOffPage(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "One-off Event",
+                             "The Job will occur only once at the specified date and time") {}
 
 void CJobScheduleOneOffPage::CreateControls(wxPanel* window) {
     date_ = new DateField(window, kDate);

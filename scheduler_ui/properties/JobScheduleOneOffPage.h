@@ -10,7 +10,7 @@ class TimePicker;
 class CJobScheduleOneOffPage : public CJobScheduleWizardPage {
 public:
     enum ControlId { kDate = 1094, kTime = 1095 };
-    CJobScheduleOneOffPage();
+    explicit CJobScheduleOneOffPage(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;

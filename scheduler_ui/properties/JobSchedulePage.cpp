@@ -2,7 +2,7 @@
 
 #include "data/SchedulerException.h"
 #include "data/complex/JobCpx.h"
-#include "scheduler_ui/properties/JobProperties.h"
+#include "scheduler_ui/properties/JobPropertiesHost.h"
 #include "scheduler_ui/properties/JobSchedulingSheet.h"
 #include "scheduler_ui/properties/ScheduleRules.h"
 #include "wx_common/MessageBoxes.h"
@@ -31,8 +31,9 @@ void ShowError(const Scheduler::Exception& error) {
 
 } // namespace
 
-CJobSchedulePage::CJobSchedulePage()
-    : CBasePropertyPage("Schedule", "Job Execution Schedule", "Define when this Job will run") {}
+CJobSchedulePage::CJobSchedulePage(JobPropertiesHost& sheet)
+    : CBasePropertyPage("Schedule", "Job Execution Schedule", "Define when this Job will run"),
+      sheet_(sheet) {}
 
 void CJobSchedulePage::CreateControls(wxPanel* window) {
     list_ = new wxListBox(window, kList, wxDefaultPosition, wxSize(320, 200), 0, nullptr,
@@ -69,7 +70,7 @@ bool CJobSchedulePage::OnInitDialog() {
 }
 
 Scheduler::Complex::JobCpx& CJobSchedulePage::Job() const {
-    return static_cast<CJobProperties&>(*GetSheet()).GetJob();
+    return sheet_.GetJob();
 }
 
 void CJobSchedulePage::FillScheduleList() {

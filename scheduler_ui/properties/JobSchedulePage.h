@@ -5,6 +5,7 @@
 namespace Scheduler::Complex {
 class JobCpx;
 }
+class JobPropertiesHost;
 class wxListBox;
 
 // The Schedule page of the Job Properties sheet: the job's schedule items by their descriptions,
@@ -13,7 +14,7 @@ class wxListBox;
 class CJobSchedulePage : public CBasePropertyPage {
 public:
     enum ControlId { kList = 1047, kAdd = 1048, kEdit = 1049, kDelete = 1050 };
-    CJobSchedulePage();
+    explicit CJobSchedulePage(JobPropertiesHost& sheet);
 
     void FillScheduleList();
     void PressAdd();
@@ -30,5 +31,6 @@ private:
     // The serial number of the selected line's item; 0 after telling the user that none is.
     int SelectedSerial() const;
 
+    JobPropertiesHost& sheet_;
     wxListBox* list_ = nullptr;
 };

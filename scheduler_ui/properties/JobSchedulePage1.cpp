@@ -3,8 +3,9 @@
 #include "data/db/ScheduledItem.h"
 #include "wx_common/PageLayout.h"
 
-CJobSchedulePage1::CJobSchedulePage1()
-    : CJobScheduleWizardPage("Job Execution Schedule", "How do you want the Job to occur?") {}
+CJobSchedulePage1::CJobSchedulePage1(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "How do you want the Job to occur?"),
+      oneOff_(wizard), daily_(wizard), monthly_(wizard), yearly_(wizard) {}
 
 void CJobSchedulePage1::CreateControls(wxPanel* window) {
     choice_ = std::make_unique<RadioChoice>(window);
@@ -59,7 +60,7 @@ CBasePropertyPage* CJobSchedulePage1::PageOfKind(int kind) {
 void CJobSchedulePage1::SetNextPage(int kind) {
     CBasePropertyPage* next = PageOfKind(kind);
     ReplaceFollowingPages(1, next);
-    RequestButtons(next == nullptr ? 0 : CBasePropertySheet::kNext);
+    RequestButtons(next == nullptr ? 0 : PropertySheetHost::kNext);
 }
 
 bool CJobSchedulePage1::OnSetActive() {

@@ -14,7 +14,7 @@ class CJobSchedulePage1 : public CJobScheduleWizardPage {
 public:
     enum ControlId { kOneOff = 1090, kDaily = 1091, kMonthly = 1092, kYearly = 1093 };
     enum Kind { kNone = -1, kOneOffKind = 0, kDailyKind = 1, kMonthlyKind = 2, kYearlyKind = 3 };
-    CJobSchedulePage1();
+    explicit CJobSchedulePage1(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     // Keeps only this page in the wizard and adds the page of the kind (none: no page).

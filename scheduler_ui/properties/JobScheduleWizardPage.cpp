@@ -1,30 +1,27 @@
 #include "scheduler_ui/properties/JobScheduleWizardPage.h"
 
-#include "scheduler_ui/properties/JobSchedulingSheet.h"
+#include "scheduler_ui/properties/ScheduleWizardHost.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/Pickers.h"
 
-CJobScheduleWizardPage::CJobScheduleWizardPage(const wxString& caption, const wxString& headerSubtitle)
-    : CBasePropertyPage(caption, "Job Execution Schedule", headerSubtitle) {}
-
-CJobSchedulingSheet& CJobScheduleWizardPage::Wizard() const {
-    return static_cast<CJobSchedulingSheet&>(*GetSheet());
-}
+CJobScheduleWizardPage::CJobScheduleWizardPage(ScheduleWizardHost& wizard, const wxString& caption,
+                                               const wxString& headerSubtitle)
+    : CBasePropertyPage(caption, "Job Execution Schedule", headerSubtitle), wizard_(wizard) {}
 
 Scheduler::Db::ScheduledItem& CJobScheduleWizardPage::Item() const {
-    return Wizard().GetScheduledItem();
+    return wizard_.GetScheduledItem();
 }
 
 bool CJobScheduleWizardPage::IsEditing() const {
-    return Wizard().GetMode() == CJobSchedulingSheet::kEdit;
+    return wizard_.GetMode() == ScheduleWizardHost::kEdit;
 }
 
 void CJobScheduleWizardPage::RequestButtons(int buttons) const {
-    Wizard().SetWizardButtons(buttons);
+    GetSheet()->SetWizardButtons(buttons);
 }
 
 void CJobScheduleWizardPage::ReplaceFollowingPages(int keep, CBasePropertyPage* next) const {
-    CJobSchedulingSheet& wizard = Wizard();
+    PropertySheetHost& wizard = *GetSheet();
     while (wizard.GetPageCount() > keep) {
         wizard.RemovePage(keep);
     }

@@ -17,8 +17,8 @@ int DaysInMonthOfAnyYear(int month) {
 
 } // namespace
 
-CJobScheduleYearlyPage::CJobScheduleYearlyPage()
-    : CJobScheduleWizardPage("Job Execution Schedule",
+CJobScheduleYearlyPage::CJobScheduleYearlyPage(ScheduleWizardHost& wizard)
+    : CJobScheduleWizardPage(wizard, "Job Execution Schedule",
                              "The Job will occur once in a year at the specified date and time") {}
 
 void CJobScheduleYearlyPage::CreateControls(wxPanel* window) {

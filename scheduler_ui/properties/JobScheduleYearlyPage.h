@@ -10,7 +10,7 @@ class TimePicker;
 class CJobScheduleYearlyPage : public CJobScheduleWizardPage {
 public:
     enum ControlId { kMonth = 1094, kTime = 1095, kDay = 1096 };
-    CJobScheduleYearlyPage();
+    explicit CJobScheduleYearlyPage(ScheduleWizardHost& wizard);
 
     bool OnSetActive() override;
     bool OnWizardFinish() override;

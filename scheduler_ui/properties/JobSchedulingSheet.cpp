@@ -8,7 +8,7 @@ constexpr int kHeaderHeight = 70;
 
 CJobSchedulingSheet::CJobSchedulingSheet(int mode, Scheduler::Complex::JobScheduledItemCpx& item,
                                          wxWindow* parent)
-    : CBasePropertySheet("Job Scheduler", parent, Look::Wizard), mode_(mode), item_(item) {
+    : CBasePropertySheet("Job Scheduler", parent, Look::Wizard), mode_(mode), item_(item), firstPage_(*this) {
     SetHeaderHeight(kHeaderHeight);
     AddPage(&firstPage_);
 }
