@@ -1,7 +1,8 @@
 // The Job Properties sheet and the Job Scheduler wizard as a user works them: real clicks and keys
 // (X events) on the windows the sheets build, through every kind of rule and back, to a job saved
 // with its schedule. Against a real scheduler service.
-#include "data/db/Queries.h"
+#include "data/db/Job.h"
+#include "data/db/ScheduledItem.h"
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/RealInput.h"
 #include "scheduler_ui/properties/JobProperties.h"
