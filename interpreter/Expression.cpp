@@ -89,7 +89,34 @@ Expression* Expression::Check(Line&) {
 }
 
 void Expression::SetValue(Value* newValue) {
-    value = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
+    if (newValue == nullptr && !links_) {
+        return;
+    }
+    OwnValue() = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
+}
+
+const std::shared_ptr<Value>& Expression::HeldValue() const {
+    static const std::shared_ptr<Value> kNone;
+    return links_ ? links_->value : kNone;
+}
+
+void Expression::SetHeldValue(std::shared_ptr<Value> held) {
+    if (held || links_) {
+        LinksToWrite().value = std::move(held);
+    }
+}
+
+Expression::Links& Expression::LinksToWrite() {
+    if (!links_) {
+        links_.reset(new Links);
+    }
+    return *links_;
+}
+
+void Expression::SetArgumentContainer(Expression* item) {
+    if (item != nullptr || links_) {
+        LinksToWrite().argumentContainer = item;
+    }
 }
 
 Expression* Expression::GetCheckResult() const {
@@ -133,6 +160,7 @@ void Expression::SetNext(Expression* item) {
 }
 
 Value* Expression::GetValue() {
+    std::shared_ptr<Value>& value = OwnValue();
     if (!value) {
         value = ShareValue(Value::CreateNone());
     }
@@ -146,13 +174,12 @@ void Expression::Consume(Expression* item) {
 }
 
 void Expression::SetNextStatement(Expression* before, Expression* item) {
-    LineStartOf(before)->nextStatement = item;
+    LineStartOf(before)->LinksToWrite().nextStatement = item;
     item->previous = before;
 }
 
 void Expression::SetBody(Expression* before, Expression* item) {
-    LineStartOf(before)->body = item;
-    item->owner = before;
+    LineStartOf(before)->LinksToWrite().body = item;
 }
 
 Expression* FindLineStart(Expression* item) {
@@ -180,28 +207,25 @@ void LinkExpression(Expression* item, Expression* before) {
         }
     } else if (b == NodeKind::HorizontalContainer) {
         if (before->TakesItemsIn()) {
-            before->argumentContainer = item;
-            item->owner = before;
+            before->SetArgumentContainer(item);
         } else {
             before->SetNext(item);
         }
     } else if (n == NodeKind::HorizontalContainer) {
         if (IsConstructKind(b)) {
-            before->argumentContainer = item;
-            item->owner = before;
+            before->SetArgumentContainer(item);
         } else {
             before->SetNext(item);
         }
     } else if (n == NodeKind::VerticalContainer) {
         if (IsConstructKind(b)) {
             Expression::SetBody(before, item);
-            item->owner = before;
         } else {
             Expression::SetNextStatement(before, item);
         }
     } else if (IsConstructKind(b)) {
         Expression::SetNextStatement(before, item);
-    } else if (before->argumentContainer == nullptr) {
+    } else if (before->ArgumentContainer() == nullptr) {
         before->SetNext(item);
     }
 }
@@ -343,12 +367,12 @@ void CheckLine(Expression*, Line& line) {
 }
 
 const LineSteps* LineStepsOf(const Expression* lineStart) {
-    return lineStart->lineSteps_.get();
+    return lineStart->links_ ? lineStart->links_->lineSteps.get() : nullptr;
 }
 
 LineSteps* StepsOf(Expression* lineStart) {
-    if (lineStart->lineSteps_) {
-        return lineStart->lineSteps_.get();
+    if (lineStart->links_ && lineStart->links_->lineSteps) {
+        return lineStart->links_->lineSteps.get();
     }
     const ParseContext* parser = lineStart->parser;
     if (parser == nullptr || parser->lineCompiler == nullptr) {
@@ -362,8 +386,9 @@ LineSteps* StepsOf(Expression* lineStart) {
     for (Expression* item : items) {
         priorities.push_back(item->GetRunPriority());
     }
-    lineStart->lineSteps_ = parser->lineCompiler->Compile(items, priorities.data());
-    return lineStart->lineSteps_.get();
+    std::unique_ptr<LineSteps>& steps = lineStart->LinksToWrite().lineSteps;
+    steps = parser->lineCompiler->Compile(items, priorities.data());
+    return steps.get();
 }
 
 namespace {

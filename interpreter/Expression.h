@@ -84,17 +84,22 @@ public:
     static void SetNextStatement(Expression* before, Expression* item);
     // The line start of `before` gets `item` as its body.
     static void SetBody(Expression* before, Expression* item);
+    // The node's own body: the first item of the block it is (a block in braces).
+    void SetOwnBody(Expression* first) { LinksToWrite().body = first; }
+
+    // A construct's group in parentheses, a group's first inner item, a group result's first inner
+    // result; null when there is none.
+    Expression* ArgumentContainer() const { return links_ ? links_->argumentContainer : nullptr; }
+    void SetArgumentContainer(Expression* item);
+    // On a line start: the start of the following line, or the separator before it.
+    Expression* NextStatement() const { return links_ ? links_->nextStatement : nullptr; }
+    // On a line start: the first item of the block it holds.
+    Expression* Body() const { return links_ ? links_->body : nullptr; }
 
     Expression* next = nullptr;
-    Expression* argumentContainer = nullptr;
-    Expression* nextStatement = nullptr;
-    Expression* body = nullptr;
     Expression* previous = nullptr;
-    Expression* owner = nullptr;
     Token* token;
     Token* nextToken = nullptr;
-    // Shared with the variable map after an assignment; a shared value is never changed in place.
-    std::shared_ptr<Value> value;
     ParseContext* parser = nullptr;
     std::u16string text;
     // The small members last, with the private ones below, so that they pack together.
@@ -102,7 +107,14 @@ public:
     std::optional<LineMark> mark;
     bool evaluable = false;
 
+    // The value the node holds itself (see GetValue), or null: a result's value, a value made on a
+    // node's first read. Shared with the variable map after an assignment; a shared value is never
+    // changed in place.
+    const std::shared_ptr<Value>& HeldValue() const;
+    void SetHeldValue(std::shared_ptr<Value> held);
+
 protected:
+    std::shared_ptr<Value>& OwnValue() { return LinksToWrite().value; }
     // Registers a node without a token (a result) in `owningParser`'s expression list.
     void AttachTo(ParseContext* owningParser);
     // Set `consumed` on the mark of `item` (nothing when it has none).
@@ -112,9 +124,22 @@ private:
     friend LineSteps* StepsOf(Expression* lineStart);
     friend const LineSteps* LineStepsOf(const Expression* lineStart);
 
-    // The steps of the line begun by this node, worked out at the line's first run. Only a run
-    // makes them, so a tree that is only parsed and checked does without.
-    std::unique_ptr<LineSteps> lineSteps_;
+    // What only some nodes have, kept apart so that the others carry one pointer for it: a script
+    // has a node per word, and most of them are neither a line start nor a group or block, and
+    // keep no value of their own.
+    struct Links {
+        Expression* argumentContainer = nullptr;
+        Expression* nextStatement = nullptr;
+        Expression* body = nullptr;
+        std::shared_ptr<Value> value;
+        // The steps of the line begun by this node, worked out at the line's first run. Only a run
+        // makes them, so a tree that is only parsed and checked does without.
+        std::unique_ptr<LineSteps> lineSteps;
+        static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+        static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
+    };
+    Links& LinksToWrite();
+    std::unique_ptr<Links> links_;
 };
 
 // Follows previous links while the previous item's next is the current one.

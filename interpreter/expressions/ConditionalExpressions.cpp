@@ -54,7 +54,7 @@ Expression* ElseExpression::Check(Line&) {
     if (!HasPartner(this)) {
         throw Helper::Exception(u"Else expression must follow after If or ElseIf expression.");
     }
-    CheckBlock(body);
+    CheckBlock(Body());
     Consume(this);
     return nullptr;
 }

@@ -71,9 +71,9 @@ TEST_F(StatementOutlineTest, CallsShowTheirArguments) {
 
 TEST_F(StatementOutlineTest, ASeparatorWithNothingAfterItGivesNoOutline) {
     parser.Parse(u"$a = 1");
-    Expression* lastSeparator = parser.root->body;
-    while (lastSeparator->nextStatement != nullptr) {
-        lastSeparator = lastSeparator->nextStatement;
+    Expression* lastSeparator = parser.root->Body();
+    while (lastSeparator->NextStatement() != nullptr) {
+        lastSeparator = lastSeparator->NextStatement();
     }
     EXPECT_EQ(lastSeparator->GetClassName(), u"NextVerticalExpression");
     EXPECT_EQ(BuildStatementTree(lastSeparator), nullptr);
