@@ -207,7 +207,7 @@ bool BlockProgram::StartPasses(Expression* loop, Passes& passes) {
     passes.shareElements = parts.array->HeldValue().get() == array;
     passes.array = passes.shareElements ? parts.array->HeldValue() : nullptr;
     passes.elements = array->GetElements();
-    passes.variable = &parts.variable->text;
+    passes.variable = parts.variable->text;
     passes.next = 0;
     return true;
 }
@@ -220,18 +220,18 @@ void BlockProgram::StoreElement(const Step& step, Passes& passes) {
     // A plain element is shared with the array, which it keeps alive: nothing changes a value in
     // place while another holds it, and an array's elements never change.
     if (array && element.IsPlainScalar()) {
-        variables.Set(std::shared_ptr<Value>(array, &element), *passes.variable, slot);
+        variables.Set(std::shared_ptr<Value>(array, &element), passes.variable, slot);
         return;
     }
     // The last element's copy is written over when nothing else holds it and both are plain
     // scalars: the same as a new copy, without making one per element.
-    std::shared_ptr<Value>* stored = variables.Find(*passes.variable, slot);
+    std::shared_ptr<Value>* stored = variables.Find(passes.variable, slot);
     if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar() &&
         element.IsPlainScalar()) {
         (*stored)->CopyPlainScalar(element);
         return;
     }
-    variables.Set(ShareValue(Value::Clone(&element)), *passes.variable, slot);
+    variables.Set(ShareValue(Value::Clone(&element)), passes.variable, slot);
 }
 
 void BlockProgram::Run() {

@@ -398,7 +398,7 @@ namespace {
 void RefuseBlockKeywordsLeftInLine(const Line& line) {
     for (Expression* item : line) {
         if (IsBlockKeywordKind(item->GetKind())) {
-            throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
+            throw Helper::Exception(item->GetText() + u" keyword must be a first expression in the line.");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Larkwheel {
@@ -61,7 +62,7 @@ public:
     // The node's value, still owned by the node (a "none" value made on first read).
     virtual Value* GetValue();
 
-    std::u16string GetText() const { return text; }
+    std::u16string GetText() const { return std::u16string(text); }
     // The kind of the node a result stands for: None for a node that is no result, and for a
     // result that stands for no node.
     virtual NodeKind GetOriginKind() const { return NodeKind::None; }
@@ -101,7 +102,11 @@ public:
     Token* token;
     Token* nextToken = nullptr;
     ParseContext* parser = nullptr;
-    std::u16string text;
+    // The node's display text (the operator or keyword, the variable's name with its "$", the
+    // constant as written, the function's name; a result's is that of the item it came from). A
+    // view of a text constant, of the script's text or of a name the parser keeps (KeptText): a
+    // script has a node per word.
+    std::u16string_view text;
     // The small members last, with the private ones below, so that they pack together.
     int32_t id;
     std::optional<LineMark> mark;

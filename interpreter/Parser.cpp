@@ -81,6 +81,7 @@ void Parser::Reset() {
     }
     expressions.clear();
     comments_.clear();
+    keptTexts_.clear();
     checkResults.clear();
     clearing = false;
     root = nullptr;

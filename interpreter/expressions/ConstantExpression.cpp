@@ -9,7 +9,7 @@
 namespace Larkwheel {
 
 ConstantExpression::ConstantExpression(Token* token, Expression* predecessor) : Expression(token) {
-    text = token->entity->GetText();
+    text = token->entity->View();
     evaluable = true;
     LinkExpression(this, predecessor);
 }

@@ -24,8 +24,8 @@ Expression* BuildSkipping(Token*& from, Expression* context, bool skip) {
 
 } // namespace
 
-ConstructExpression::ConstructExpression(Token* token, std::u16string keyword) : Expression(token) {
-    text = std::move(keyword);
+ConstructExpression::ConstructExpression(Token* token, std::u16string_view keyword) : Expression(token) {
+    text = keyword;
     evaluable = true;
 }
 
@@ -69,18 +69,18 @@ void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
 }
 
 void ConstructExpression::BuildBranch(Expression* context) {
-    Token* afterGroup = TakeInCondition(true, text + u" keyword is missing the condition expression.");
-    nextToken = TakeInBlock(afterGroup, this, text + u" keyword is missing the {} block.");
+    Token* afterGroup = TakeInCondition(true, GetText() + u" keyword is missing the condition expression.");
+    nextToken = TakeInBlock(afterGroup, this, GetText() + u" keyword is missing the {} block.");
     LinkExpression(this, context);
 }
 
 void ConstructExpression::CheckBranch(Line& line) {
     CheckBlock(ArgumentContainer());
     if (LeftOperand(line, this) != nullptr) {
-        throw Helper::Exception(text + u" keyword must be a first expression in the line.");
+        throw Helper::Exception(GetText() + u" keyword must be a first expression in the line.");
     }
-    CheckCondition(text);
-    RequireBoolCondition(text);
+    CheckCondition(GetText());
+    RequireBoolCondition(GetText());
     CheckBlock(Body());
     Consume(this);
 }

@@ -33,10 +33,10 @@ std::shared_ptr<Value> PassedValue(Expression& argument) {
 
 FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
     const FunctionNameToken& function = FunctionToken();
-    text = function.functionNamespace + u"." + function.functionName;
+    text = parser->KeptText(function.functionNamespace + u"." + function.functionName);
     evaluable = true;
     const std::u16string failure =
-        u"Syntax error, failed to evaluate arguments for function '" + text + u"'.";
+        u"Syntax error, failed to evaluate arguments for function '" + GetText() + u"'.";
     if (token->next == nullptr) {
         throw Helper::Exception(failure);
     }
