@@ -64,7 +64,12 @@ Expression* LineStartOf(Expression* before) {
 
 } // namespace
 
-Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
+// Every node of a script takes this much: a script has a node per word.
+static_assert(sizeof(void*) != 8 || sizeof(Expression) == 80, "the base node grew");
+
+Expression::Expression(Token* token)
+    : token(token), id(++expressionCounter), evaluable(false), markedPlace_(0), hasMark_(false),
+      usedUp_(false) {
     if (token != nullptr) {
         nextToken = token->next;
         AttachTo(token->parser);
@@ -168,8 +173,8 @@ Value* Expression::GetValue() {
 }
 
 void Expression::Consume(Expression* item) {
-    if (item != nullptr && item->mark) {
-        item->mark->consumed = true;
+    if (item != nullptr) {
+        item->MarkUsedUp();
     }
 }
 
@@ -263,7 +268,7 @@ Expression* CollectResults(Line& line, NodeKind resultKind) {
 }
 
 bool IsGone(const Expression* item) {
-    return !item->mark || item->mark->consumed;
+    return !item->HasMark() || item->IsUsedUp();
 }
 
 // The priorities of a line's items by place, and how many items have each priority, so that the
@@ -274,7 +279,7 @@ public:
     explicit ReductionLine(Line& line) : line_(line), priorities_(line.Places()) {
         for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
             const auto at = static_cast<size_t>(place);
-            line.At(place)->mark = LineMark{place, false};
+            line.At(place)->Mark(place);
             priorities_[at] = PriorityOf(line.At(place));
             Count(priorities_[at]);
         }
@@ -309,12 +314,12 @@ public:
             Expression* item = line_.At(place);
             if (IsGone(item)) {
                 const auto at = static_cast<size_t>(place);
-                item->mark.reset();
+                item->Unmark();
                 Forget(priorities_[at]);
                 if (replaced || result == nullptr) {
                     line_.Remove(place);
                 } else {
-                    result->mark = LineMark{place, false};
+                    result->Mark(place);
                     line_.Replace(place, result);
                     priorities_[at] = PriorityOf(result);
                     Count(priorities_[at]);
@@ -351,7 +356,7 @@ void ReduceLine(Line& line) {
         if (!chosen->evaluable) {
             break;
         }
-        chosen->mark->index = chosenAt;
+        chosen->Mark(chosenAt);
         Expression* result = chosen->Check(line);
         if (chosen->Is(NodeKind::VerticalContainer)) {
             break;
@@ -443,7 +448,7 @@ void CheckStatement(Expression* lineStart) {
 }
 
 Expression* LeftOperand(const Line& line, const Expression* self) {
-    const int32_t place = self->mark ? self->mark->index : -1;
+    const int32_t place = self->MarkedPlace();
     if (!line.Holds(place, self)) {
         return nullptr;
     }
@@ -452,7 +457,7 @@ Expression* LeftOperand(const Line& line, const Expression* self) {
 }
 
 Expression* RightOperand(const Line& line, const Expression* self) {
-    const int32_t place = self->mark ? self->mark->index : -1;
+    const int32_t place = self->MarkedPlace();
     if (!line.Holds(place, self)) {
         return nullptr;
     }

@@ -19,14 +19,6 @@ class ParseContext;
 class Token;
 class LineSteps;
 
-// The mark an item carries while a line that holds it is being reduced: its place in the line
-// (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
-// and shares a word with the item's other small members.
-struct __attribute__((packed)) LineMark {
-    int32_t index = 0;
-    bool consumed = false;
-};
-
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.
 // The tree's nodes and the results made while checking belong to their parser's expression list;
@@ -107,10 +99,27 @@ public:
     // view of a text constant, of the script's text or of a name the parser keeps (KeptText): a
     // script has a node per word.
     std::u16string_view text;
-    // The small members last, with the private ones below, so that they pack together.
+    // The small members last, so that they share a word: a script has a node per word.
     int32_t id;
-    std::optional<LineMark> mark;
-    bool evaluable = false;
+    // Whether the line passes may pick the node.
+    bool evaluable : 1;
+
+    // The mark an item carries while a line that holds it is being reduced: its place in the line
+    // (see Line) and whether a step used it up.
+    bool HasMark() const { return hasMark_; }
+    // The place of a marked item, else -1.
+    int32_t MarkedPlace() const { return hasMark_ ? static_cast<int32_t>(markedPlace_) : -1; }
+    // Whether a step used up the marked item (false for an item without a mark).
+    bool IsUsedUp() const { return hasMark_ && usedUp_; }
+    // Marks the item at `place` of a line, not used up.
+    void Mark(int32_t place) {
+        markedPlace_ = static_cast<uint32_t>(place);
+        hasMark_ = true;
+        usedUp_ = false;
+    }
+    void Unmark() { hasMark_ = false; }
+    // Marks the item used up (nothing when it has no mark).
+    void MarkUsedUp() { usedUp_ = hasMark_; }
 
     // The value the node holds itself (see GetValue), or null: a result's value, a value made on a
     // node's first read. Shared with the variable map after an assignment; a shared value is never
@@ -122,10 +131,15 @@ protected:
     std::shared_ptr<Value>& OwnValue() { return LinksToWrite().value; }
     // Registers a node without a token (a result) in `owningParser`'s expression list.
     void AttachTo(ParseContext* owningParser);
-    // Set `consumed` on the mark of `item` (nothing when it has none).
+    // Marks `item` used up (nothing when it has no mark).
     static void Consume(Expression* item);
 
 private:
+    // The mark (see HasMark): a place up to 2^29 - 1, far beyond the longest line a script can hold.
+    uint32_t markedPlace_ : 29;
+    bool hasMark_ : 1;
+    bool usedUp_ : 1;
+
     friend LineSteps* StepsOf(Expression* lineStart);
     friend const LineSteps* LineStepsOf(const Expression* lineStart);
 

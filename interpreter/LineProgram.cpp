@@ -131,7 +131,7 @@ Expression* LineProgram::Run() {
         } else {
             node->SetHeldValue(*slot.source);
         }
-        node->mark = LineMark{static_cast<int32_t>(i), false};
+        node->Mark(static_cast<int32_t>(i));
         node->next = nullptr;
         if (last == nullptr) {
             first = node;
