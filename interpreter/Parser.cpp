@@ -141,7 +141,6 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         tokens.emplace_back(made);
         if (last != nullptr) {
             last->next = made;
-            made->previous = last;
         } else {
             firstToken = made;
         }

@@ -43,7 +43,6 @@ public:
     ParseContext* parser;
     Entity* entity;
     Token* next = nullptr;
-    Token* previous = nullptr;
     Expression* expression = nullptr;
 
 protected:
