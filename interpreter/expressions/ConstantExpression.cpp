@@ -43,7 +43,7 @@ Value* ConstantExpression::BuildValue() {
 
 const std::shared_ptr<Value>& ConstantExpression::RunValue() {
     if (!runValue_) {
-        runValue_.reset(BuildValue());
+        runValue_ = ShareValue(BuildValue()); // the count block from the pools
         runValue_->RememberIntegerReading();
     }
     return runValue_;
