@@ -65,13 +65,12 @@ Expression* LineStartOf(Expression* before) {
 } // namespace
 
 // Every node of a script takes this much: a script has a node per word.
-static_assert(sizeof(void*) != 8 || sizeof(Expression) == 80, "the base node grew");
+static_assert(sizeof(void*) != 8 || sizeof(Expression) == 72, "the base node grew");
 
 Expression::Expression(Token* token)
     : token(token), id(++expressionCounter), evaluable(false), markedPlace_(0), hasMark_(false),
       usedUp_(false) {
     if (token != nullptr) {
-        nextToken = token->next;
         AttachTo(token->parser);
     }
 }
@@ -114,8 +113,22 @@ void Expression::SetHeldValue(std::shared_ptr<Value> held) {
 Expression::Links& Expression::LinksToWrite() {
     if (!links_) {
         links_.reset(new Links);
+        links_->nextToken = token;
     }
     return *links_;
+}
+
+Token* Expression::NextToken() const {
+    // A node never goes on with its own token: that one stands for "the token after it".
+    Token* set = links_ ? links_->nextToken : token;
+    if (set != token) {
+        return set;
+    }
+    return token != nullptr ? token->next : nullptr;
+}
+
+void Expression::SetNextToken(Token* continuation) {
+    LinksToWrite().nextToken = continuation;
 }
 
 void Expression::SetArgumentContainer(Expression* item) {

@@ -88,10 +88,14 @@ public:
     // On a line start: the first item of the block it holds.
     Expression* Body() const { return links_ ? links_->body : nullptr; }
 
+    // The token to go on with once the node is built: the token after its own, or after those its
+    // constructor took in (a group's, a block's, a construct's, a call's, a variable's property).
+    Token* NextToken() const;
+    void SetNextToken(Token* continuation);
+
     Expression* next = nullptr;
     Expression* previous = nullptr;
     Token* token;
-    Token* nextToken = nullptr;
     ParseContext* parser = nullptr;
     // The node's display text (the operator or keyword, the variable's name with its "$", the
     // constant as written, the function's name; a result's is that of the item it came from). A
@@ -149,6 +153,8 @@ private:
         Expression* argumentContainer = nullptr;
         Expression* nextStatement = nullptr;
         Expression* body = nullptr;
+        // What SetNextToken set; the node's own token while nothing has.
+        Token* nextToken = nullptr;
         std::shared_ptr<Value> value;
         // The steps of the line begun by this node, worked out at the line's first run. Only a run
         // makes them, so a tree that is only parsed and checked does without.

@@ -70,7 +70,7 @@ void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
 
 void ConstructExpression::BuildBranch(Expression* context) {
     Token* afterGroup = TakeInCondition(true, GetText() + u" keyword is missing the condition expression.");
-    nextToken = TakeInBlock(afterGroup, this, GetText() + u" keyword is missing the {} block.");
+    SetNextToken(TakeInBlock(afterGroup, this, GetText() + u" keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 

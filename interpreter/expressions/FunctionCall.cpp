@@ -40,7 +40,7 @@ FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(t
     if (token->next == nullptr) {
         throw Helper::Exception(failure);
     }
-    nextToken = token->next->CreateExpression(this);
+    SetNextToken(token->next->CreateExpression(this));
     Expression* arguments = token->next->expression;
     if (arguments == nullptr || !arguments->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);

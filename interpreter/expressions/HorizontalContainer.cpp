@@ -28,11 +28,11 @@ HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) 
     if (first == nullptr) {
         // "()": the ")" (after any comments) has been built and passed over already.
         Token* closing = TreeBuilding::SkipCommentTokens(token->next);
-        nextToken = closing != nullptr ? closing->next : continuation;
+        SetNextToken(closing != nullptr ? closing->next : continuation);
     } else {
         Token* closing =
             TreeBuilding::TakeInUntil(continuation, first, u")", u"Syntax error: Missing ')'.", nullptr);
-        nextToken = closing->next;
+        SetNextToken(closing->next);
     }
     building = false;
     LinkExpression(this, predecessor);

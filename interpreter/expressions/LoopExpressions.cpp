@@ -7,8 +7,8 @@ namespace Larkwheel {
 
 WhileExpression::WhileExpression(Token* token, Expression* context) : ConstructExpression(token, u"While") {
     Token* afterGroup = TakeInCondition(true, u"While keyword is missing the condition expression.");
-    nextToken =
-        TakeInBlock(afterGroup, ArgumentContainer(), u"WhileExpression keyword is missing the {} block.");
+    SetNextToken(
+        TakeInBlock(afterGroup, ArgumentContainer(), u"WhileExpression keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 
@@ -27,7 +27,7 @@ Expression* WhileExpression::Check(Line& line) {
 ForEachExpression::ForEachExpression(Token* token, Expression* context)
     : ConstructExpression(token, u"ForEach") {
     Token* afterGroup = TakeInCondition(false, u"Missing () after the ForEach keyword.");
-    nextToken = TakeInBlock(afterGroup, this, u"ForEach keyword is missing the {} block.");
+    SetNextToken(TakeInBlock(afterGroup, this, u"ForEach keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 

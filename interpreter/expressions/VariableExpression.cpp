@@ -24,7 +24,7 @@ VariableExpression::VariableExpression(const std::u16string& name, Expression* c
     evaluable = true;
     Expression* lineItem = this;
     if (token->next != nullptr && token->next->entity->GetText() == u":") {
-        nextToken = token->next->CreateExpression(context);
+        SetNextToken(token->next->CreateExpression(context));
         Expression* built = token->next->expression;
         if (built == nullptr || !built->Is(NodeKind::PropertyExpression)) {
             throw Helper::Exception(u"Failed to evaluate the property.");

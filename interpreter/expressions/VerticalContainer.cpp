@@ -29,7 +29,7 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
     Token* closing =
         TreeBuilding::TakeInUntil(continuation, first, u"}", u"Syntax error: Missing '}'.", &statements);
     building = false;
-    nextToken = closing->next;
+    SetNextToken(closing->next);
     LinkExpression(this, predecessor);
 }
 
