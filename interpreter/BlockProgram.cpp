@@ -70,7 +70,9 @@ private:
 
     void JumpHere(int32_t from) { program_.steps_[static_cast<size_t>(from)].target = Here(); }
 
-    void Body(const Expression* construct) { Block(static_cast<const VerticalContainer&>(*construct->body)); }
+    void Body(const Expression* construct) {
+        Block(static_cast<const VerticalContainer&>(*construct->Body()));
+    }
 
     // The statement after `at` that runs something, or the end.
     static size_t NextRunning(const std::vector<Expression*>& statements, size_t at) {
@@ -156,9 +158,9 @@ bool BlockProgram::ConditionHolds(Step& step) {
     if (!step.prepared) {
         // A condition that is only its group (as nearly every one is) runs the line inside for
         // its truth alone, as the construct's own run does.
-        Expression* group = step.node->argumentContainer;
+        Expression* group = step.node->ArgumentContainer();
         const LineSteps* outer = StepsOf(group);
-        Expression* inner = group->argumentContainer;
+        Expression* inner = group->ArgumentContainer();
         if (outer != nullptr && inner != nullptr && outer->RunsOnlyGroup(group)) {
             step.line = inner;
             step.steps = StepsOf(inner);
@@ -167,7 +169,7 @@ bool BlockProgram::ConditionHolds(Step& step) {
     }
     if (step.line == nullptr) {
         // The group's line and the group's result, whose first inner result is the condition.
-        Expression* groupResult = StepsOf(step.node->argumentContainer)->Run();
+        Expression* groupResult = StepsOf(step.node->ArgumentContainer())->Run();
         Expression* condition = ConstructExpression::FirstInnerResult(groupResult);
         return condition != nullptr && condition->GetValue()->ToBool();
     }
@@ -195,17 +197,17 @@ const std::shared_ptr<Value> kNoArray;
 bool BlockProgram::StartPasses(Expression* loop, Passes& passes) {
     // The group's line leaves the group's result, whose chain holds the loop variable's, the
     // "In"'s and the array's results.
-    Expression* groupResult = StepsOf(loop->argumentContainer)->Run();
+    Expression* groupResult = StepsOf(loop->ArgumentContainer())->Run();
     const ForEachExpression::Parts parts = ForEachExpression::PartsOf(groupResult);
     if (parts.variable == nullptr || parts.array == nullptr) {
         return false;
     }
     Value* array = parts.array->GetValue();
     // The array as its result item holds it, when it does, so that elements can be shared.
-    passes.shareElements = parts.array->value.get() == array;
-    passes.array = passes.shareElements ? parts.array->value : nullptr;
+    passes.shareElements = parts.array->HeldValue().get() == array;
+    passes.array = passes.shareElements ? parts.array->HeldValue() : nullptr;
     passes.elements = array->GetElements();
-    passes.variable = &parts.variable->text;
+    passes.variable = parts.variable->text;
     passes.next = 0;
     return true;
 }
@@ -218,18 +220,18 @@ void BlockProgram::StoreElement(const Step& step, Passes& passes) {
     // A plain element is shared with the array, which it keeps alive: nothing changes a value in
     // place while another holds it, and an array's elements never change.
     if (array && element.IsPlainScalar()) {
-        variables.Set(std::shared_ptr<Value>(array, &element), *passes.variable, slot);
+        variables.Set(std::shared_ptr<Value>(array, &element), passes.variable, slot);
         return;
     }
     // The last element's copy is written over when nothing else holds it and both are plain
     // scalars: the same as a new copy, without making one per element.
-    std::shared_ptr<Value>* stored = variables.Find(*passes.variable, slot);
+    std::shared_ptr<Value>* stored = variables.Find(passes.variable, slot);
     if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar() &&
         element.IsPlainScalar()) {
         (*stored)->CopyPlainScalar(element);
         return;
     }
-    variables.Set(ShareValue(Value::Clone(&element)), *passes.variable, slot);
+    variables.Set(ShareValue(Value::Clone(&element)), passes.variable, slot);
 }
 
 void BlockProgram::Run() {

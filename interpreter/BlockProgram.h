@@ -61,7 +61,7 @@ private:
         std::shared_ptr<Value> array;
         bool shareElements = false;
         std::vector<Value*> elements;
-        const std::u16string* variable = nullptr;
+        std::u16string_view variable;
         size_t next = 0;
     };
 

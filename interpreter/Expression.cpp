@@ -64,9 +64,13 @@ Expression* LineStartOf(Expression* before) {
 
 } // namespace
 
-Expression::Expression(Token* token) : token(token), id(++expressionCounter) {
+// Every node of a script takes this much: a script has a node per word.
+static_assert(sizeof(void*) != 8 || sizeof(Expression) == 72, "the base node grew");
+
+Expression::Expression(Token* token)
+    : token(token), id(++expressionCounter), evaluable(false), markedPlace_(0), hasMark_(false),
+      usedUp_(false) {
     if (token != nullptr) {
-        nextToken = token->next;
         AttachTo(token->parser);
     }
 }
@@ -89,7 +93,48 @@ Expression* Expression::Check(Line&) {
 }
 
 void Expression::SetValue(Value* newValue) {
-    value = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
+    if (newValue == nullptr && !links_) {
+        return;
+    }
+    OwnValue() = newValue != nullptr ? ShareValue(newValue) : nullptr; // the count block from the pools
+}
+
+const std::shared_ptr<Value>& Expression::HeldValue() const {
+    static const std::shared_ptr<Value> kNone;
+    return links_ ? links_->value : kNone;
+}
+
+void Expression::SetHeldValue(std::shared_ptr<Value> held) {
+    if (held || links_) {
+        LinksToWrite().value = std::move(held);
+    }
+}
+
+Expression::Links& Expression::LinksToWrite() {
+    if (!links_) {
+        links_.reset(new Links);
+        links_->nextToken = token;
+    }
+    return *links_;
+}
+
+Token* Expression::NextToken() const {
+    // A node never goes on with its own token: that one stands for "the token after it".
+    Token* set = links_ ? links_->nextToken : token;
+    if (set != token) {
+        return set;
+    }
+    return token != nullptr ? token->next : nullptr;
+}
+
+void Expression::SetNextToken(Token* continuation) {
+    LinksToWrite().nextToken = continuation;
+}
+
+void Expression::SetArgumentContainer(Expression* item) {
+    if (item != nullptr || links_) {
+        LinksToWrite().argumentContainer = item;
+    }
 }
 
 Expression* Expression::GetCheckResult() const {
@@ -133,6 +178,7 @@ void Expression::SetNext(Expression* item) {
 }
 
 Value* Expression::GetValue() {
+    std::shared_ptr<Value>& value = OwnValue();
     if (!value) {
         value = ShareValue(Value::CreateNone());
     }
@@ -140,19 +186,18 @@ Value* Expression::GetValue() {
 }
 
 void Expression::Consume(Expression* item) {
-    if (item != nullptr && item->mark) {
-        item->mark->consumed = true;
+    if (item != nullptr) {
+        item->MarkUsedUp();
     }
 }
 
 void Expression::SetNextStatement(Expression* before, Expression* item) {
-    LineStartOf(before)->nextStatement = item;
+    LineStartOf(before)->LinksToWrite().nextStatement = item;
     item->previous = before;
 }
 
 void Expression::SetBody(Expression* before, Expression* item) {
-    LineStartOf(before)->body = item;
-    item->owner = before;
+    LineStartOf(before)->LinksToWrite().body = item;
 }
 
 Expression* FindLineStart(Expression* item) {
@@ -180,28 +225,25 @@ void LinkExpression(Expression* item, Expression* before) {
         }
     } else if (b == NodeKind::HorizontalContainer) {
         if (before->TakesItemsIn()) {
-            before->argumentContainer = item;
-            item->owner = before;
+            before->SetArgumentContainer(item);
         } else {
             before->SetNext(item);
         }
     } else if (n == NodeKind::HorizontalContainer) {
         if (IsConstructKind(b)) {
-            before->argumentContainer = item;
-            item->owner = before;
+            before->SetArgumentContainer(item);
         } else {
             before->SetNext(item);
         }
     } else if (n == NodeKind::VerticalContainer) {
         if (IsConstructKind(b)) {
             Expression::SetBody(before, item);
-            item->owner = before;
         } else {
             Expression::SetNextStatement(before, item);
         }
     } else if (IsConstructKind(b)) {
         Expression::SetNextStatement(before, item);
-    } else if (before->argumentContainer == nullptr) {
+    } else if (before->ArgumentContainer() == nullptr) {
         before->SetNext(item);
     }
 }
@@ -239,7 +281,7 @@ Expression* CollectResults(Line& line, NodeKind resultKind) {
 }
 
 bool IsGone(const Expression* item) {
-    return !item->mark || item->mark->consumed;
+    return !item->HasMark() || item->IsUsedUp();
 }
 
 // The priorities of a line's items by place, and how many items have each priority, so that the
@@ -250,7 +292,7 @@ public:
     explicit ReductionLine(Line& line) : line_(line), priorities_(line.Places()) {
         for (int32_t place = line.First(); place >= 0; place = line.Next(place)) {
             const auto at = static_cast<size_t>(place);
-            line.At(place)->mark = LineMark{place, false};
+            line.At(place)->Mark(place);
             priorities_[at] = PriorityOf(line.At(place));
             Count(priorities_[at]);
         }
@@ -285,12 +327,12 @@ public:
             Expression* item = line_.At(place);
             if (IsGone(item)) {
                 const auto at = static_cast<size_t>(place);
-                item->mark.reset();
+                item->Unmark();
                 Forget(priorities_[at]);
                 if (replaced || result == nullptr) {
                     line_.Remove(place);
                 } else {
-                    result->mark = LineMark{place, false};
+                    result->Mark(place);
                     line_.Replace(place, result);
                     priorities_[at] = PriorityOf(result);
                     Count(priorities_[at]);
@@ -327,7 +369,7 @@ void ReduceLine(Line& line) {
         if (!chosen->evaluable) {
             break;
         }
-        chosen->mark->index = chosenAt;
+        chosen->Mark(chosenAt);
         Expression* result = chosen->Check(line);
         if (chosen->Is(NodeKind::VerticalContainer)) {
             break;
@@ -343,12 +385,12 @@ void CheckLine(Expression*, Line& line) {
 }
 
 const LineSteps* LineStepsOf(const Expression* lineStart) {
-    return lineStart->lineSteps_.get();
+    return lineStart->links_ ? lineStart->links_->lineSteps.get() : nullptr;
 }
 
 LineSteps* StepsOf(Expression* lineStart) {
-    if (lineStart->lineSteps_) {
-        return lineStart->lineSteps_.get();
+    if (lineStart->links_ && lineStart->links_->lineSteps) {
+        return lineStart->links_->lineSteps.get();
     }
     const ParseContext* parser = lineStart->parser;
     if (parser == nullptr || parser->lineCompiler == nullptr) {
@@ -362,8 +404,9 @@ LineSteps* StepsOf(Expression* lineStart) {
     for (Expression* item : items) {
         priorities.push_back(item->GetRunPriority());
     }
-    lineStart->lineSteps_ = parser->lineCompiler->Compile(items, priorities.data());
-    return lineStart->lineSteps_.get();
+    std::unique_ptr<LineSteps>& steps = lineStart->LinksToWrite().lineSteps;
+    steps = parser->lineCompiler->Compile(items, priorities.data());
+    return steps.get();
 }
 
 namespace {
@@ -373,7 +416,7 @@ namespace {
 void RefuseBlockKeywordsLeftInLine(const Line& line) {
     for (Expression* item : line) {
         if (IsBlockKeywordKind(item->GetKind())) {
-            throw Helper::Exception(item->text + u" keyword must be a first expression in the line.");
+            throw Helper::Exception(item->GetText() + u" keyword must be a first expression in the line.");
         }
     }
 }
@@ -418,7 +461,7 @@ void CheckStatement(Expression* lineStart) {
 }
 
 Expression* LeftOperand(const Line& line, const Expression* self) {
-    const int32_t place = self->mark ? self->mark->index : -1;
+    const int32_t place = self->MarkedPlace();
     if (!line.Holds(place, self)) {
         return nullptr;
     }
@@ -427,7 +470,7 @@ Expression* LeftOperand(const Line& line, const Expression* self) {
 }
 
 Expression* RightOperand(const Line& line, const Expression* self) {
-    const int32_t place = self->mark ? self->mark->index : -1;
+    const int32_t place = self->MarkedPlace();
     if (!line.Holds(place, self)) {
         return nullptr;
     }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Larkwheel {
@@ -17,14 +17,6 @@ namespace Larkwheel {
 class ParseContext;
 class Token;
 class LineSteps;
-
-// The mark an item carries while a line that holds it is being reduced: its place in the line
-// (see Line) and whether a step used it up. Packed, so that an item's optional mark takes six bytes
-// and shares a word with the item's other small members.
-struct __attribute__((packed)) LineMark {
-    int32_t index = 0;
-    bool consumed = false;
-};
 
 // Base of every node of the expression tree: operators, keyword constructs, constants, variables,
 // calls, groups, blocks, separators, comments and the results made while checking and running.
@@ -61,7 +53,7 @@ public:
     // The node's value, still owned by the node (a "none" value made on first read).
     virtual Value* GetValue();
 
-    std::u16string GetText() const { return text; }
+    std::u16string GetText() const { return std::u16string(text); }
     // The kind of the node a result stands for: None for a node that is no result, and for a
     // result that stands for no node.
     virtual NodeKind GetOriginKind() const { return NodeKind::None; }
@@ -84,37 +76,94 @@ public:
     static void SetNextStatement(Expression* before, Expression* item);
     // The line start of `before` gets `item` as its body.
     static void SetBody(Expression* before, Expression* item);
+    // The node's own body: the first item of the block it is (a block in braces).
+    void SetOwnBody(Expression* first) { LinksToWrite().body = first; }
+
+    // A construct's group in parentheses, a group's first inner item, a group result's first inner
+    // result; null when there is none.
+    Expression* ArgumentContainer() const { return links_ ? links_->argumentContainer : nullptr; }
+    void SetArgumentContainer(Expression* item);
+    // On a line start: the start of the following line, or the separator before it.
+    Expression* NextStatement() const { return links_ ? links_->nextStatement : nullptr; }
+    // On a line start: the first item of the block it holds.
+    Expression* Body() const { return links_ ? links_->body : nullptr; }
+
+    // The token to go on with once the node is built: the token after its own, or after those its
+    // constructor took in (a group's, a block's, a construct's, a call's, a variable's property).
+    Token* NextToken() const;
+    void SetNextToken(Token* continuation);
 
     Expression* next = nullptr;
-    Expression* argumentContainer = nullptr;
-    Expression* nextStatement = nullptr;
-    Expression* body = nullptr;
     Expression* previous = nullptr;
-    Expression* owner = nullptr;
     Token* token;
-    Token* nextToken = nullptr;
-    // Shared with the variable map after an assignment; a shared value is never changed in place.
-    std::shared_ptr<Value> value;
     ParseContext* parser = nullptr;
-    std::u16string text;
-    // The small members last, with the private ones below, so that they pack together.
+    // The node's display text (the operator or keyword, the variable's name with its "$", the
+    // constant as written, the function's name; a result's is that of the item it came from). A
+    // view of a text constant, of the script's text or of a name the parser keeps (KeptText): a
+    // script has a node per word.
+    std::u16string_view text;
+    // The small members last, so that they share a word: a script has a node per word.
     int32_t id;
-    std::optional<LineMark> mark;
-    bool evaluable = false;
+    // Whether the line passes may pick the node.
+    bool evaluable : 1;
+
+    // The mark an item carries while a line that holds it is being reduced: its place in the line
+    // (see Line) and whether a step used it up.
+    bool HasMark() const { return hasMark_; }
+    // The place of a marked item, else -1.
+    int32_t MarkedPlace() const { return hasMark_ ? static_cast<int32_t>(markedPlace_) : -1; }
+    // Whether a step used up the marked item (false for an item without a mark).
+    bool IsUsedUp() const { return hasMark_ && usedUp_; }
+    // Marks the item at `place` of a line, not used up.
+    void Mark(int32_t place) {
+        markedPlace_ = static_cast<uint32_t>(place);
+        hasMark_ = true;
+        usedUp_ = false;
+    }
+    void Unmark() { hasMark_ = false; }
+    // Marks the item used up (nothing when it has no mark).
+    void MarkUsedUp() { usedUp_ = hasMark_; }
+
+    // The value the node holds itself (see GetValue), or null: a result's value, a value made on a
+    // node's first read. Shared with the variable map after an assignment; a shared value is never
+    // changed in place.
+    const std::shared_ptr<Value>& HeldValue() const;
+    void SetHeldValue(std::shared_ptr<Value> held);
 
 protected:
+    std::shared_ptr<Value>& OwnValue() { return LinksToWrite().value; }
     // Registers a node without a token (a result) in `owningParser`'s expression list.
     void AttachTo(ParseContext* owningParser);
-    // Set `consumed` on the mark of `item` (nothing when it has none).
+    // Marks `item` used up (nothing when it has no mark).
     static void Consume(Expression* item);
 
 private:
+    // The mark (see HasMark): a place up to 2^29 - 1, far beyond the longest line a script can hold.
+    uint32_t markedPlace_ : 29;
+    bool hasMark_ : 1;
+    bool usedUp_ : 1;
+
     friend LineSteps* StepsOf(Expression* lineStart);
     friend const LineSteps* LineStepsOf(const Expression* lineStart);
 
-    // The steps of the line begun by this node, worked out at the line's first run. Only a run
-    // makes them, so a tree that is only parsed and checked does without.
-    std::unique_ptr<LineSteps> lineSteps_;
+    // What only some nodes have, kept apart so that the others carry one pointer for it: a script
+    // has a node per word, and most of them are neither a line start nor a group or block, and
+    // keep no value of their own.
+    struct Links {
+        Expression* argumentContainer = nullptr;
+        Expression* nextStatement = nullptr;
+        Expression* body = nullptr;
+        // What SetNextToken set; the node's own token while nothing has.
+        Token* nextToken = nullptr;
+        std::shared_ptr<Value> value;
+        // The steps of the line begun by this node, worked out at the line's first run. Only a run
+        // makes them, so a tree that is only parsed and checked does without.
+        std::unique_ptr<LineSteps> lineSteps;
+        static void* operator new(std::size_t size) { return NodeMemory::Allocate(size); }
+        static void operator delete(void* memory, std::size_t size) { NodeMemory::Free(memory, size); }
+    };
+    Links& LinksToWrite();
+    std::unique_ptr<Links> links_;
 };
 
 // Follows previous links while the previous item's next is the current one.

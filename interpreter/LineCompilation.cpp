@@ -348,7 +348,7 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
     if (chosen == nullptr || !chosen->evaluable) {
         return false;
     }
-    if (chosen->Is(NodeKind::HorizontalContainer) && chosen->argumentContainer == nullptr) {
+    if (chosen->Is(NodeKind::HorizontalContainer) && chosen->ArgumentContainer() == nullptr) {
         line.Replace(at, at, nullptr); // "()" runs nothing and leaves nothing
         return true;
     }
@@ -371,7 +371,7 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
         step.detail = static_cast<int32_t>(groupNodes_.size());
         auto* node = new AccumulatedExpression();
         node->SetOriginKind(NodeKind::HorizontalContainer);
-        node->value = SharedNoneValue();
+        node->SetHeldValue(SharedNoneValue());
         groupNodes_.push_back(node);
     } else if (!single) {
         // An operator uses up its neighbours, whatever they are; a missing one reads as "none".

@@ -51,15 +51,15 @@ inline Value* CurrentValue(VariableExpression& variable) {
 // parentheses is known, its results go to the function directly; a construct or block alone there
 // runs and leaves no argument.
 void RunCallArguments(FunctionCall& call, size_t count, ArgumentValues& arguments) {
-    Expression* group = call.argumentContainer;
+    Expression* group = call.ArgumentContainer();
     LineSteps& groupLine = *StepsOf(group);
-    Expression* inner = group->argumentContainer;
+    Expression* inner = group->ArgumentContainer();
     if (inner != nullptr && groupLine.RunsOnlyGroup(group) &&
         StepsOf(inner)->RunForArguments(count, arguments)) {
         return;
     }
     Expression* groupResult = groupLine.Run();
-    Expression* argument = groupResult != nullptr ? groupResult->argumentContainer : nullptr;
+    Expression* argument = groupResult != nullptr ? groupResult->ArgumentContainer() : nullptr;
     for (; argument != nullptr && arguments.size() < count; argument = argument->next) {
         arguments.push_back(PassedValue(*argument));
     }
@@ -127,11 +127,11 @@ Expression* LineProgram::Run() {
         } else if (slot.source == nullptr) {
             // The slot is let go of at the end anyway: its value moves to the result item.
             SharedIn(slot);
-            node->value = std::move(slot.value);
+            node->SetHeldValue(std::move(slot.value));
         } else {
-            node->value = *slot.source;
+            node->SetHeldValue(*slot.source);
         }
-        node->mark = LineMark{static_cast<int32_t>(i), false};
+        node->Mark(static_cast<int32_t>(i));
         node->next = nullptr;
         if (last == nullptr) {
             first = node;
@@ -382,12 +382,9 @@ void LineProgram::RunStep(const Step& step) {
     case Kind::Group: {
         // The line inside the parentheses runs, and the group's result item stands for its first
         // result (a construct or block alone there leaves none).
-        Expression* first = StepsOf(step.item->argumentContainer)->Run();
+        Expression* first = StepsOf(step.item->ArgumentContainer())->Run();
         AccumulatedExpression* node = rare_->groupNodes[static_cast<size_t>(step.detail)];
-        node->argumentContainer = first;
-        if (first != nullptr) {
-            first->owner = node;
-        }
+        node->SetArgumentContainer(first);
         out.item = node;
         break;
     }

@@ -198,12 +198,12 @@ private:
     // The slots of the line's results in order.
     SlotList resultSlots_;
     std::unique_ptr<Rare> rare_;
-    // Whether the running pass is for effects only, so that results no step reads are not kept.
-    bool effectOnly_ = false;
     // The list of steps of a block or keyword construct that is the whole line.
     std::unique_ptr<BlockSteps> alone_;
     // The group that is all the line runs (see RunsOnlyGroup), or null.
     const Expression* onlyGroup_ = nullptr;
+    // Whether the running pass is for effects only, so that results no step reads are not kept.
+    bool effectOnly_ = false;
     bool loneComparison_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
 
     void AddDependencyDlls(const std::vector<std::u16string>& names);
 
+    // The parser's one copy of a text its nodes show that the script does not hold as it is (a
+    // variable's name with its "$", a call's qualified name): a view of it valid until the parser
+    // lets go of its tree.
+    std::u16string_view KeptText(std::u16string text) { return *keptTexts_.insert(std::move(text)).first; }
+
     ExpressionList expressions;
     std::set<std::u16string> dependencyDlls;
     VariableMap variables;
@@ -59,6 +65,7 @@ protected:
 
     // The first comment after each node that has one (see Expression::GetComments).
     std::unordered_map<const Expression*, Expression*> comments_;
+    std::unordered_set<std::u16string> keptTexts_;
 };
 
 } // namespace Larkwheel

@@ -81,6 +81,7 @@ void Parser::Reset() {
     }
     expressions.clear();
     comments_.clear();
+    keptTexts_.clear();
     checkResults.clear();
     clearing = false;
     root = nullptr;
@@ -140,7 +141,6 @@ Token* Parser::Tokenize(Entity* first, std::vector<std::u16string>* errors) {
         tokens.emplace_back(made);
         if (last != nullptr) {
             last->next = made;
-            made->previous = last;
         } else {
             firstToken = made;
         }

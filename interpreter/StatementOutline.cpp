@@ -7,15 +7,15 @@ namespace Larkwheel {
 
 Expression* SkipStatementSeparators(Expression* expression) {
     while (expression != nullptr && expression->Is(NodeKind::NextVerticalExpression)) {
-        expression = expression->nextStatement;
+        expression = expression->NextStatement();
     }
     return expression;
 }
 
 Expression* FindFirstBodyStatement(Expression* expression) {
     while (expression != nullptr && expression->Is(NodeKind::VerticalContainer) &&
-           expression->body != nullptr) {
-        expression = expression->body;
+           expression->Body() != nullptr) {
+        expression = expression->Body();
     }
     return SkipStatementSeparators(expression);
 }
@@ -27,8 +27,9 @@ namespace {
 // the block replaces that link; a block with nothing after it, such as the root, still points into
 // itself and must not list its own statements again as its siblings.
 Expression* StatementAfter(Expression* statement) {
-    Expression* following = statement->nextStatement;
-    if (following != nullptr && following == statement->body && statement->Is(NodeKind::VerticalContainer)) {
+    Expression* following = statement->NextStatement();
+    if (following != nullptr && following == statement->Body() &&
+        statement->Is(NodeKind::VerticalContainer)) {
         return nullptr;
     }
     return following;
@@ -39,8 +40,8 @@ Expression* StatementAfter(Expression* statement) {
 void BuildStatementTreeLevel(StatementNode* node) {
     for (; node != nullptr; node = node->nextSibling) {
         Expression* statement = node->expression;
-        if (statement->body != nullptr) {
-            if (Expression* first = FindFirstBodyStatement(statement->body)) {
+        if (statement->Body() != nullptr) {
+            if (Expression* first = FindFirstBodyStatement(statement->Body())) {
                 node->firstChild = new StatementNode{first, node, nullptr, nullptr, nullptr};
                 BuildStatementTreeLevel(node->firstChild);
             }
@@ -75,7 +76,7 @@ void FreeStatementTree(StatementNode* node) {
 
 void AppendLineText(StatementNode* node, Expression* expression, std::u16string& text) {
     for (Expression* item = expression; item != nullptr;) {
-        if (Expression* inner = item->argumentContainer) {
+        if (Expression* inner = item->ArgumentContainer()) {
             bool group = inner->Is(NodeKind::HorizontalContainer);
             if (group) {
                 text += u"(";

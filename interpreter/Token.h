@@ -43,12 +43,11 @@ public:
     ParseContext* parser;
     Entity* entity;
     Token* next = nullptr;
-    Token* previous = nullptr;
     Expression* expression = nullptr;
 
 protected:
     // Remembers what the first CreateExpression call built and where it continued: the token after
-    // this one, or the `nextToken` of the expression built (which only its constructor moves on, so
+    // this one, or the `NextToken()` of the expression built (which only its constructor moves on, so
     // that it is known here once the node is built).
     bool IsBuilt() const { return continuation_ != this; }
     Token* Continuation() const { return continuation_; }
@@ -64,7 +63,7 @@ protected:
             return Continuation();
         }
         Node* node = new Node(this, context);
-        return Built(node, continueAfterNode ? node->nextToken : next);
+        return Built(node, continueAfterNode ? node->NextToken() : next);
     }
 
 private:

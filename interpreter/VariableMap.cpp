@@ -23,7 +23,7 @@ std::vector<std::u16string> VariableMap::Names() const {
     return names;
 }
 
-std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, VariableSlot& slot) {
+std::shared_ptr<Value>* VariableMap::Locate(std::u16string_view name, VariableSlot& slot) {
     auto found = values_.find(name);
     if (found == values_.end()) {
         return nullptr;
@@ -33,7 +33,7 @@ std::shared_ptr<Value>* VariableMap::Locate(const std::u16string& name, Variable
     return slot.stored;
 }
 
-void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot) {
+void VariableMap::Set(std::shared_ptr<Value> value, std::u16string_view name, VariableSlot& slot) {
     if (std::shared_ptr<Value>* stored = Find(name, slot)) {
         *stored = std::move(value);
     } else {
@@ -41,17 +41,17 @@ void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name, 
     }
 }
 
-Value* VariableMap::GetUnshared(const std::u16string& name, VariableSlot& slot) {
+Value* VariableMap::GetUnshared(std::u16string_view name, VariableSlot& slot) {
     std::shared_ptr<Value>* stored = Find(name, slot);
     return stored && stored->use_count() == 1 ? stored->get() : nullptr;
 }
 
-void VariableMap::Set(Value* value, const std::u16string& name, const std::u16string& propertyName) {
+void VariableMap::Set(Value* value, std::u16string_view name, std::u16string_view propertyName) {
     Set(ShareValue(value), name, propertyName);
 }
 
-void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name,
-                      const std::u16string& propertyName) {
+void VariableMap::Set(std::shared_ptr<Value> value, std::u16string_view name,
+                      std::u16string_view propertyName) {
     auto found = values_.find(name);
     if (found == values_.end()) {
         values_.emplace(name, std::move(value));
@@ -60,26 +60,27 @@ void VariableMap::Set(std::shared_ptr<Value> value, const std::u16string& name,
         if (stored.use_count() > 1) {
             stored = ShareValue(Value::Clone(stored.get())); // a shared value is copied before it changes
         }
-        Value::SetProperty(Value::Clone(value.get()), stored.get(), propertyName);
+        Value::SetProperty(Value::Clone(value.get()), stored.get(), std::u16string(propertyName));
     } else {
         found->second = std::move(value);
     }
 }
 
-Value* VariableMap::Get(const std::u16string& name, const std::u16string& propertyName) const {
+Value* VariableMap::Get(std::u16string_view name, std::u16string_view propertyName) const {
     auto found = values_.find(name);
     if (found == values_.end()) {
         return nullptr;
     }
-    return propertyName.empty() ? found->second.get() : found->second->GetProperty(propertyName);
+    return propertyName.empty() ? found->second.get()
+                                : found->second->GetProperty(std::u16string(propertyName));
 }
 
-std::shared_ptr<Value> VariableMap::GetShared(const std::u16string& name) const {
+std::shared_ptr<Value> VariableMap::GetShared(std::u16string_view name) const {
     auto found = values_.find(name);
     return found == values_.end() ? nullptr : found->second;
 }
 
-Value* VariableMap::GetUnshared(const std::u16string& name) const {
+Value* VariableMap::GetUnshared(std::u16string_view name) const {
     auto found = values_.find(name);
     return found != values_.end() && found->second.use_count() == 1 ? found->second.get() : nullptr;
 }

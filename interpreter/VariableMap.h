@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Larkwheel {
@@ -25,16 +26,16 @@ public:
     // Takes over `value`. A new name stores the value as the variable; an existing name with a
     // property name sets that property of the stored value (which may throw); an existing name
     // without one replaces the stored value.
-    void Set(Value* value, const std::u16string& name, const std::u16string& propertyName);
+    void Set(Value* value, std::u16string_view name, std::u16string_view propertyName);
     // The same with a value that others may share: stored as it is, never changed in place while
     // it is shared (a property set on a shared value goes to a copy first).
-    void Set(std::shared_ptr<Value> value, const std::u16string& name, const std::u16string& propertyName);
+    void Set(std::shared_ptr<Value> value, std::u16string_view name, std::u16string_view propertyName);
     // The stored value, or its property when a property name is given; null when missing.
-    Value* Get(const std::u16string& name, const std::u16string& propertyName) const;
+    Value* Get(std::u16string_view name, std::u16string_view propertyName) const;
     // The stored value itself, for sharing; null when missing.
-    std::shared_ptr<Value> GetShared(const std::u16string& name) const;
+    std::shared_ptr<Value> GetShared(std::u16string_view name) const;
     // The stored value when nothing but the map holds it, else null.
-    Value* GetUnshared(const std::u16string& name) const;
+    Value* GetUnshared(std::u16string_view name) const;
     void Clear();
     bool Empty() const { return values_.empty(); }
     // The names of the variables, in order.
@@ -42,15 +43,15 @@ public:
 
     // The same as Get and Set without a property name, through a slot that remembers where the
     // name was found.
-    Value* Get(const std::u16string& name, VariableSlot& slot) {
+    Value* Get(std::u16string_view name, VariableSlot& slot) {
         std::shared_ptr<Value>* stored = Find(name, slot);
         return stored ? stored->get() : nullptr;
     }
-    void Set(std::shared_ptr<Value> value, const std::u16string& name, VariableSlot& slot);
+    void Set(std::shared_ptr<Value> value, std::u16string_view name, VariableSlot& slot);
     // The same as GetUnshared, through a slot.
-    Value* GetUnshared(const std::u16string& name, VariableSlot& slot);
+    Value* GetUnshared(std::u16string_view name, VariableSlot& slot);
     // Where the variable's value is kept, through a slot; null when the name is missing.
-    std::shared_ptr<Value>* Find(const std::u16string& name, VariableSlot& slot) {
+    std::shared_ptr<Value>* Find(std::u16string_view name, VariableSlot& slot) {
         // A slot filled since the map was last cleared is read here, without a call: a loop reads
         // its variables on every step.
         if (slot.generation == generation_) {
@@ -61,9 +62,9 @@ public:
 
 private:
     // The stored value of `name` found by its name, filling the slot; null when missing.
-    std::shared_ptr<Value>* Locate(const std::u16string& name, VariableSlot& slot);
+    std::shared_ptr<Value>* Locate(std::u16string_view name, VariableSlot& slot);
 
-    std::map<std::u16string, std::shared_ptr<Value>> values_;
+    std::map<std::u16string, std::shared_ptr<Value>, std::less<>> values_;
     // Changes whenever the map is cleared (the stored places are gone then); unique per process, so
     // that a slot filled by another map never matches.
     uint64_t generation_ = NextGeneration();

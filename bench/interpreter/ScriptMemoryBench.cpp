@@ -1,10 +1,12 @@
-// Opens a long script three times as the editor does (a parse with the check pass on a worker
-// thread of its own) and closes it again, printing the process's resident memory before, while
-// the script is open and after each close, every figure taken after malloc_trim(0) so that only
-// memory the program still holds counts. A closed script must give its parse memory back: the
-// figures after each close stay near the one before the first open.
+// Opens a long script three times (or <opens> times) as the editor does (a parse with the check
+// pass on a worker thread of its own) and closes it again, printing the process's resident memory
+// before, while the script is open and after each close, every figure taken after malloc_trim(0) so
+// that only memory the program still holds counts, with what the program holds of the general
+// allocator in all its arenas (in_use_mib) and the free memory the allocator keeps there
+// (kept_free_mib, resident or not). A closed script must give its parse memory back: the memory in
+// use after each close stays at the one before the first open.
 //
-//   interpreter_memory_bench [<lines>]
+//   interpreter_memory_bench [<lines> [<opens>]]
 //
 // The script (311 000 lines by default, about 5 MB) is made here: assignments, arithmetic,
 // comparisons, texts and If/Else blocks, as a long hand-written script holds them.
@@ -65,8 +67,21 @@ double PoolMiB() {
     return static_cast<double>(NodeMemory::HeldBytes()) / (1024.0 * 1024.0);
 }
 
+// What the program holds of the general allocator, in every arena (the worker's included): the bytes
+// of its live allocations, and the free bytes the allocator keeps in its arenas.
+double InUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double KeptFreeMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.fordblks) / (1024.0 * 1024.0);
+}
+
 void Print(const std::string& when) {
-    std::cout << when << ": rss_mib=" << ResidentMiB() << " pools_mib=" << PoolMiB() << std::endl;
+    std::cout << when << ": rss_mib=" << ResidentMiB() << " pools_mib=" << PoolMiB()
+              << " in_use_mib=" << InUseMiB() << " kept_free_mib=" << KeptFreeMiB() << std::endl;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -88,11 +103,12 @@ std::unique_ptr<LarkwheelParser> Open(const std::u16string& script) {
 
 int main(int argc, char** argv) {
     const long lines = argc > 1 ? std::atol(argv[1]) : 311000;
+    const int opens = argc > 2 ? std::atoi(argv[2]) : 3;
     std::u16string script = Helper::Utf8ToWide(MakeScript(lines));
     std::cout << "script: lines=" << lines << " bytes=" << script.size() << std::endl;
     try {
         Print("before");
-        for (int open = 1; open <= 3; ++open) {
+        for (int open = 1; open <= opens; ++open) {
             auto start = std::chrono::steady_clock::now();
             std::unique_ptr<LarkwheelParser> parser = Open(script);
             const double openSeconds = SecondsSince(start);

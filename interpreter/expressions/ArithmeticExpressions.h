@@ -15,8 +15,8 @@ public:
     virtual Value* Compute(const Value& left, const Value& right) const = 0;
 
 protected:
-    ArithmeticExpression(Token* token, std::u16string operatorText)
-        : OperatorExpression(token, std::move(operatorText)) {}
+    ArithmeticExpression(Token* token, std::u16string_view operatorText)
+        : OperatorExpression(token, operatorText) {}
     virtual void CheckTypes(Expression* left, Expression* right) const;
 };
 

@@ -30,11 +30,11 @@ AssignmentExpression::Target AssignmentExpression::TargetOf(Expression* left) {
 std::shared_ptr<Value> AssignmentExpression::AssignedValue(Expression* right) {
     // A result item hands its value over to be shared (shared values are copied before they change);
     // any other operand (a variable, a property, a group) gives a copy.
-    bool isResult = right != nullptr && right->value != nullptr &&
+    bool isResult = right != nullptr && right->HeldValue() != nullptr &&
                     right->GetOriginKind() != NodeKind::HorizontalContainer &&
                     (right->Is(NodeKind::AccumulatedExpression) || right->Is(NodeKind::EvaluatedExpression));
     if (isResult) {
-        return right->value;
+        return right->HeldValue();
     }
     return ShareValue(Value::Clone(ValueOf(right)));
 }
@@ -78,7 +78,7 @@ Expression* AssignmentExpression::Check(Line& line) {
     StoreIn(left, assigned);
     ConsumeOperands(left, right);
     Expression* result = EvaluatedExpression::Create(parser, NodeKind::None, nullptr);
-    result->value = std::move(assigned);
+    result->SetHeldValue(std::move(assigned));
     return result;
 }
 

@@ -18,15 +18,13 @@ CommentExpression::CommentExpression(Token* token, Expression* predecessor) : Ex
         following->CreateExpression(predecessor);
         Expression* built = following->expression;
         if (built == nullptr || !built->IsComment()) {
-            if (built != nullptr) {
-                owner = predecessor;
-            }
             break;
         }
     }
 }
 
 Value* CommentExpression::GetValue() {
+    std::shared_ptr<Value>& value = OwnValue();
     if (!value) {
         value = ShareValue(Value::CreateString(token->entity->GetText()));
     }

@@ -20,8 +20,9 @@ public:
 protected:
     enum class Relation { Equal, NotEqual, Greater, GreaterOrEqual, Less, LessOrEqual };
     // `name` is a text constant: every comparison of a kind points to the same one.
-    ComparisonExpression(Token* token, std::u16string operatorText, const char16_t* name, Relation relation)
-        : OperatorExpression(token, std::move(operatorText)), name_(name), relation_(relation) {}
+    ComparisonExpression(Token* token, std::u16string_view operatorText, const char16_t* name,
+                         Relation relation)
+        : OperatorExpression(token, operatorText), name_(name), relation_(relation) {}
 
 private:
     // -1, 0 or 1 for left below, equal to or above right; nullopt when the type has no order.

@@ -46,7 +46,7 @@ Expression* ElseIfExpression::Check(Line& line) {
 }
 
 ElseExpression::ElseExpression(Token* token, Expression* context) : ConstructExpression(token, u"Else") {
-    nextToken = TakeInBlock(token->next, this, u"Else keyword is missing the {} block.");
+    SetNextToken(TakeInBlock(token->next, this, u"Else keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 
@@ -54,7 +54,7 @@ Expression* ElseExpression::Check(Line&) {
     if (!HasPartner(this)) {
         throw Helper::Exception(u"Else expression must follow after If or ElseIf expression.");
     }
-    CheckBlock(body);
+    CheckBlock(Body());
     Consume(this);
     return nullptr;
 }

@@ -9,7 +9,7 @@
 namespace Larkwheel {
 
 ConstantExpression::ConstantExpression(Token* token, Expression* predecessor) : Expression(token) {
-    text = token->entity->GetText();
+    text = token->entity->View();
     evaluable = true;
     LinkExpression(this, predecessor);
 }
@@ -43,7 +43,7 @@ Value* ConstantExpression::BuildValue() {
 
 const std::shared_ptr<Value>& ConstantExpression::RunValue() {
     if (!runValue_) {
-        runValue_.reset(BuildValue());
+        runValue_ = ShareValue(BuildValue()); // the count block from the pools
         runValue_->RememberIntegerReading();
     }
     return runValue_;

@@ -24,8 +24,8 @@ Expression* BuildSkipping(Token*& from, Expression* context, bool skip) {
 
 } // namespace
 
-ConstructExpression::ConstructExpression(Token* token, std::u16string keyword) : Expression(token) {
-    text = std::move(keyword);
+ConstructExpression::ConstructExpression(Token* token, std::u16string_view keyword) : Expression(token) {
+    text = keyword;
     evaluable = true;
 }
 
@@ -35,8 +35,7 @@ Token* ConstructExpression::TakeInCondition(bool skip, const std::u16string& fai
     if (group == nullptr || !group->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);
     }
-    argumentContainer = group;
-    group->owner = this;
+    SetArgumentContainer(group);
     return from;
 }
 
@@ -46,7 +45,6 @@ Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const 
         throw Helper::Exception(failure);
     }
     SetBody(this, block);
-    block->owner = this;
     return from;
 }
 
@@ -54,36 +52,36 @@ Expression* ConstructExpression::FirstInnerResult(Expression* groupResult) {
     if (groupResult == nullptr || groupResult->GetOriginKind() != NodeKind::HorizontalContainer) {
         return nullptr;
     }
-    return groupResult->argumentContainer;
+    return groupResult->ArgumentContainer();
 }
 
 void ConstructExpression::CheckCondition(const std::u16string& keyword) {
-    Expression* condition = FirstInnerResult(argumentContainer->GetCheckResult());
+    Expression* condition = FirstInnerResult(ArgumentContainer()->GetCheckResult());
     if (condition == nullptr) {
         throw Helper::Exception(u"Invalid or missing () part for the " + keyword + u" keyword.");
     }
 }
 
 void ConstructExpression::RequireBoolCondition(const std::u16string& keyword) {
-    if (FirstInnerResult(argumentContainer->GetCheckResult())->GetValue()->Type() != TypeNames::Bool) {
+    if (FirstInnerResult(ArgumentContainer()->GetCheckResult())->GetValue()->Type() != TypeNames::Bool) {
         throw Helper::Exception(keyword + u" keyword condition is not a boolean expression.");
     }
 }
 
 void ConstructExpression::BuildBranch(Expression* context) {
-    Token* afterGroup = TakeInCondition(true, text + u" keyword is missing the condition expression.");
-    nextToken = TakeInBlock(afterGroup, this, text + u" keyword is missing the {} block.");
+    Token* afterGroup = TakeInCondition(true, GetText() + u" keyword is missing the condition expression.");
+    SetNextToken(TakeInBlock(afterGroup, this, GetText() + u" keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 
 void ConstructExpression::CheckBranch(Line& line) {
-    CheckBlock(argumentContainer);
+    CheckBlock(ArgumentContainer());
     if (LeftOperand(line, this) != nullptr) {
-        throw Helper::Exception(text + u" keyword must be a first expression in the line.");
+        throw Helper::Exception(GetText() + u" keyword must be a first expression in the line.");
     }
-    CheckCondition(text);
-    RequireBoolCondition(text);
-    CheckBlock(body);
+    CheckCondition(GetText());
+    RequireBoolCondition(GetText());
+    CheckBlock(Body());
     Consume(this);
 }
 

@@ -14,7 +14,8 @@ public:
     static Expression* FirstInnerResult(Expression* groupResult);
 
 protected:
-    ConstructExpression(Token* token, std::u16string keyword);
+    // `keyword` is a text constant.
+    ConstructExpression(Token* token, std::u16string_view keyword);
 
     // Builds the group after the keyword (skipping line breaks and comments when `skip`), which
     // must be a HorizontalContainer; throws `failure` otherwise. Returns the token after it.

@@ -18,35 +18,34 @@ std::u16string Number(size_t value) {
 
 // The first result inside a group's check result; the arguments follow it through next links.
 Expression* FirstArgument(Expression* groupResult) {
-    return groupResult != nullptr ? groupResult->argumentContainer : nullptr;
+    return groupResult != nullptr ? groupResult->ArgumentContainer() : nullptr;
 }
 
 } // namespace
 
 std::shared_ptr<Value> PassedValue(Expression& argument) {
     Value* value = argument.GetValue();
-    if (argument.value.get() == value) {
-        return FunctionTemplate::PassedArgument(argument.value);
+    if (argument.HeldValue().get() == value) {
+        return FunctionTemplate::PassedArgument(argument.HeldValue());
     }
     return ShareValue(Value::Clone(value));
 }
 
 FunctionCall::FunctionCall(Token* token, Expression* predecessor) : Expression(token) {
     const FunctionNameToken& function = FunctionToken();
-    text = function.functionNamespace + u"." + function.functionName;
+    text = parser->KeptText(function.functionNamespace + u"." + function.functionName);
     evaluable = true;
     const std::u16string failure =
-        u"Syntax error, failed to evaluate arguments for function '" + text + u"'.";
+        u"Syntax error, failed to evaluate arguments for function '" + GetText() + u"'.";
     if (token->next == nullptr) {
         throw Helper::Exception(failure);
     }
-    nextToken = token->next->CreateExpression(this);
+    SetNextToken(token->next->CreateExpression(this));
     Expression* arguments = token->next->expression;
     if (arguments == nullptr || !arguments->Is(NodeKind::HorizontalContainer)) {
         throw Helper::Exception(failure);
     }
-    argumentContainer = arguments;
-    arguments->owner = this;
+    SetArgumentContainer(arguments);
     LinkExpression(this, predecessor);
 }
 
@@ -121,8 +120,8 @@ void FunctionCall::CheckArguments(FunctionTemplate& instance, Expression* argume
 }
 
 Expression* FunctionCall::Check(Line&) {
-    CheckBlock(argumentContainer);
-    Expression* first = FirstArgument(argumentContainer->GetCheckResult());
+    CheckBlock(ArgumentContainer());
+    Expression* first = FirstArgument(ArgumentContainer()->GetCheckResult());
     std::unique_ptr<FunctionTemplate> instance = CreateInstance();
     instance->PrepareToRun();
     std::vector<std::u16string> dlls = instance->GetDependencyDlls();

@@ -40,7 +40,7 @@ private:
     std::unique_ptr<FunctionTemplate> CreateInstance();
     // Runs the arguments and the function on `instance` and hands over the result.
     std::shared_ptr<Value> RunOn(FunctionTemplate& instance, ArgumentRun runArguments);
-    std::u16string QualifiedName() const { return text; }
+    std::u16string QualifiedName() const { return GetText(); }
     FunctionTemplate* template_ = nullptr;
     uint64_t templateGeneration_ = 0;
     bool keepsState_ = false;

@@ -20,8 +20,7 @@ HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) 
     Token* continuation = token->next->CreateExpression(this);
     Expression* first = TreeBuilding::FirstNonComment(token->next);
     if (first != nullptr) {
-        argumentContainer = first;
-        first->owner = this;
+        SetArgumentContainer(first);
     }
     if (continuation == nullptr) {
         throw Helper::Exception(kFailedBody);
@@ -29,47 +28,43 @@ HorizontalContainer::HorizontalContainer(Token* token, Expression* predecessor) 
     if (first == nullptr) {
         // "()": the ")" (after any comments) has been built and passed over already.
         Token* closing = TreeBuilding::SkipCommentTokens(token->next);
-        nextToken = closing != nullptr ? closing->next : continuation;
+        SetNextToken(closing != nullptr ? closing->next : continuation);
     } else {
         Token* closing =
             TreeBuilding::TakeInUntil(continuation, first, u")", u"Syntax error: Missing ')'.", nullptr);
-        nextToken = closing->next;
-        first->owner = this;
+        SetNextToken(closing->next);
     }
     building = false;
     LinkExpression(this, predecessor);
 }
 
 Expression* HorizontalContainer::Check(Line&) {
-    if (argumentContainer == nullptr) {
+    if (ArgumentContainer() == nullptr) {
         Consume(this);
         return nullptr;
     }
-    Expression* inner = argumentContainer;
+    Expression* inner = ArgumentContainer();
     CheckBlock(inner);
     Consume(this);
     Expression* result =
         EvaluatedExpression::Create(parser, NodeKind::HorizontalContainer, Value::CreateNone());
     Expression* first = inner->GetCheckResult();
-    result->argumentContainer = first;
-    if (first != nullptr) {
-        first->owner = result;
-    }
+    result->SetArgumentContainer(first);
     return result;
 }
 
 Value* HorizontalContainer::GetValue() {
-    if (argumentContainer != nullptr) {
-        return argumentContainer->GetValue();
+    if (ArgumentContainer() != nullptr) {
+        return ArgumentContainer()->GetValue();
     }
     return Expression::GetValue();
 }
 
 std::u16string HorizontalContainer::GetDataType() {
-    if (argumentContainer == nullptr) {
+    if (ArgumentContainer() == nullptr) {
         throw Helper::Exception(u"Empty () not allowed.");
     }
-    return argumentContainer->GetDataType();
+    return ArgumentContainer()->GetDataType();
 }
 
 } // namespace Larkwheel

@@ -8,7 +8,7 @@ namespace {
 
 // One behaviour for "In" and ",": only the item itself is used up.
 Expression* LeaveMarker(Expression* item) {
-    item->mark->consumed = true;
+    item->MarkUsedUp();
     return EvaluatedExpression::Create(item->parser, item->GetKind(), Value::CreateNone());
 }
 

@@ -7,19 +7,19 @@ namespace Larkwheel {
 
 WhileExpression::WhileExpression(Token* token, Expression* context) : ConstructExpression(token, u"While") {
     Token* afterGroup = TakeInCondition(true, u"While keyword is missing the condition expression.");
-    nextToken =
-        TakeInBlock(afterGroup, argumentContainer, u"WhileExpression keyword is missing the {} block.");
+    SetNextToken(
+        TakeInBlock(afterGroup, ArgumentContainer(), u"WhileExpression keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 
 Expression* WhileExpression::Check(Line& line) {
-    CheckBlock(argumentContainer);
+    CheckBlock(ArgumentContainer());
     CheckCondition(u"While");
     if (LeftOperand(line, this) != nullptr) {
         throw Helper::Exception(u"While keyword must be a first expression in the line.");
     }
     RequireBoolCondition(u"While");
-    CheckBlock(body);
+    CheckBlock(Body());
     Consume(this);
     return nullptr;
 }
@@ -27,7 +27,7 @@ Expression* WhileExpression::Check(Line& line) {
 ForEachExpression::ForEachExpression(Token* token, Expression* context)
     : ConstructExpression(token, u"ForEach") {
     Token* afterGroup = TakeInCondition(false, u"Missing () after the ForEach keyword.");
-    nextToken = TakeInBlock(afterGroup, this, u"ForEach keyword is missing the {} block.");
+    SetNextToken(TakeInBlock(afterGroup, this, u"ForEach keyword is missing the {} block."));
     LinkExpression(this, context);
 }
 
@@ -40,8 +40,8 @@ ForEachExpression::Parts ForEachExpression::PartsOf(Expression* groupResult) {
 }
 
 Expression* ForEachExpression::Check(Line&) {
-    CheckBlock(argumentContainer);
-    Parts parts = PartsOf(argumentContainer->GetCheckResult());
+    CheckBlock(ArgumentContainer());
+    Parts parts = PartsOf(ArgumentContainer()->GetCheckResult());
     if (parts.variable == nullptr || parts.variable->GetOriginKind() != NodeKind::VariableExpression) {
         throw Helper::Exception(u"ForEach keyword is missing the variable expression.");
     }
@@ -61,7 +61,7 @@ Expression* ForEachExpression::Check(Line&) {
     } else if (elementType == TypeNames::HandlePrefix + u"Xml:XmlNode") {
         parser->variables.Set(Value::CreateHandle(u"Xml", u"XmlNode", nullptr), parts.variable->text, u"");
     }
-    CheckBlock(body);
+    CheckBlock(Body());
     Consume(this);
     return nullptr;
 }

@@ -4,8 +4,8 @@
 
 namespace Larkwheel {
 
-OperatorExpression::OperatorExpression(Token* token, std::u16string operatorText) : Expression(token) {
-    text = std::move(operatorText);
+OperatorExpression::OperatorExpression(Token* token, std::u16string_view operatorText) : Expression(token) {
+    text = operatorText;
     evaluable = true;
 }
 

@@ -17,7 +17,8 @@ public:
     std::u16string GetDataType() override;
 
 protected:
-    OperatorExpression(Token* token, std::u16string operatorText);
+    // `operatorText` is a text constant.
+    OperatorExpression(Token* token, std::u16string_view operatorText);
 
     // The type name of an operand's value, a name shared for the whole process; "none" when the
     // operand is missing.

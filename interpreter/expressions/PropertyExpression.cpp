@@ -7,7 +7,7 @@ namespace Larkwheel {
 
 PropertyExpression::PropertyExpression(Token* token, std::u16string propertyName) : Expression(token) {
     evaluable = true;
-    text = std::move(propertyName);
+    text = parser->KeptText(std::move(propertyName));
 }
 
 Value* PropertyExpression::FindProperty() const {

@@ -6,13 +6,13 @@ namespace {
 
 void InitializeResult(ResultExpression* result, NodeKind origin, Value* value) {
     result->SetOriginKind(origin);
-    result->value = value != nullptr ? ShareValue(value) : nullptr; // the count block from the pools
+    result->SetHeldValue(value != nullptr ? ShareValue(value) : nullptr); // the count block from the pools
 }
 
 // A group's result stands for the first result inside the group.
 Expression* GroupInnerResult(Expression* result) {
     bool isGroup = result->GetOriginKind() == NodeKind::HorizontalContainer;
-    return isGroup ? result->argumentContainer : nullptr;
+    return isGroup ? result->ArgumentContainer() : nullptr;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ bool StartsNewStatement(Expression* item) {
     if (before == nullptr || before->next == item) {
         return false;
     }
-    return FindLineStart(before)->nextStatement == item;
+    return FindLineStart(before)->NextStatement() == item;
 }
 
 } // namespace

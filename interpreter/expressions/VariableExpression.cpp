@@ -20,11 +20,11 @@ bool IsPlainNone(const Value& value) {
 
 VariableExpression::VariableExpression(const std::u16string& name, Expression* context, Token* token)
     : Expression(token) {
-    text = u"$" + name;
+    text = parser->KeptText(u"$" + name);
     evaluable = true;
     Expression* lineItem = this;
     if (token->next != nullptr && token->next->entity->GetText() == u":") {
-        nextToken = token->next->CreateExpression(context);
+        SetNextToken(token->next->CreateExpression(context));
         Expression* built = token->next->expression;
         if (built == nullptr || !built->Is(NodeKind::PropertyExpression)) {
             throw Helper::Exception(u"Failed to evaluate the property.");
@@ -35,7 +35,7 @@ VariableExpression::VariableExpression(const std::u16string& name, Expression* c
     }
     LinkExpression(lineItem, context);
 
-    std::u16string propertyName = property ? property->text : std::u16string();
+    std::u16string_view propertyName = property ? property->text : std::u16string_view();
     // Each node keeps its own copy of what the variable held when the node was built (read when
     // the variable has no value at run time); a plain "none" it makes on its first read instead,
     // so that most nodes of a long script hold no copy at all.

@@ -24,14 +24,12 @@ VerticalContainer::VerticalContainer(Token* token, Expression* predecessor) : Ex
     if (first == nullptr) {
         throw Helper::Exception(kFailedBody);
     }
-    body = first;
-    first->owner = this;
+    SetOwnBody(first);
     statements.push_back(first);
     Token* closing =
         TreeBuilding::TakeInUntil(continuation, first, u"}", u"Syntax error: Missing '}'.", &statements);
     building = false;
-    nextToken = closing->next;
-    body->owner = this;
+    SetNextToken(closing->next);
     LinkExpression(this, predecessor);
 }
 
@@ -45,10 +43,10 @@ Expression* VerticalContainer::Check(Line&) {
 }
 
 std::u16string VerticalContainer::GetDataType() {
-    if (body == nullptr) {
+    if (Body() == nullptr) {
         throw Helper::Exception(u"Empty {} not allowed.");
     }
-    return body->GetDataType();
+    return Body()->GetDataType();
 }
 
 } // namespace Larkwheel

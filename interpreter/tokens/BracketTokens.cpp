@@ -33,7 +33,7 @@ Token* CurlyBrackets::CreateExpression(Expression* context) {
     if (IsBuilt()) {
         return Continuation();
     }
-    return Built(context != nullptr ? context->nextStatement : nullptr, next);
+    return Built(context != nullptr ? context->NextStatement() : nullptr, next);
 }
 
 } // namespace Larkwheel

@@ -42,9 +42,9 @@ Token* Variable::CreateExpression(Expression* context) {
     }
     auto* node = new VariableExpression(std::u16string(variableName), context, this);
     if (node->property != nullptr) {
-        return Built(node->property, node->property->nextToken);
+        return Built(node->property, node->property->NextToken());
     }
-    return Built(node, node->nextToken);
+    return Built(node, node->NextToken());
 }
 
 Token* Property::Match(ParseContext* parser, Entity*& cursor) {
@@ -62,7 +62,7 @@ Token* Property::CreateExpression(Expression*) {
         return Continuation();
     }
     auto* node = new PropertyExpression(this, propertyName);
-    return Built(node, node->nextToken);
+    return Built(node, node->NextToken());
 }
 
 } // namespace Larkwheel

@@ -111,7 +111,7 @@ TEST_F(GeneratedScriptRun, EveryLineRunsAsSteps) {
         // A call's argument group is a line of its own, "()" included.
         for (Larkwheel::Expression* node : parser.expressions) {
             if (node->Is(Larkwheel::NodeKind::FunctionCall)) {
-                EXPECT_NE(Larkwheel::LineStepsOf(node->argumentContainer), nullptr) << script.substr(0, 80);
+                EXPECT_NE(Larkwheel::LineStepsOf(node->ArgumentContainer()), nullptr) << script.substr(0, 80);
             }
         }
     }

@@ -136,7 +136,7 @@ TEST_F(ParserTest, FunctionTokensSpellTheFunctionAsRegistered) {
     EXPECT_EQ(parser.entities.at(10)->token, nullptr);
     // A second build returns the same continuation and builds nothing.
     Token* continuation = call->CreateExpression(nullptr);
-    EXPECT_EQ(continuation, call->expression->nextToken);
+    EXPECT_EQ(continuation, call->expression->NextToken());
     // The editor's colouring queries.
     EXPECT_TRUE(parser.entities.at(5)->IsNamespaceName());
     EXPECT_FALSE(parser.entities.at(5)->IsFunctionName());

@@ -69,11 +69,32 @@ TEST_F(StatementOutlineTest, CallsShowTheirArguments) {
     EXPECT_EQ(OutlineOf(u"Test.Optional(\"a\", 5)"), u"<block>{Test.Optional ( \"a\"  ,  5 )}");
 }
 
+// A node's text views the script, a text constant or a name its parser keeps once for all its nodes
+// (a variable's, a call's, a property's; the first two longer than a string keeps in itself, so that a
+// sanitizer build sees a view of one gone): each reads as written for as long as its tree lives, through a
+// run, and a second parse's tree shows its own.
+TEST_F(StatementOutlineTest, TextsReadAsWrittenThroughARunAndASecondParse) {
+    parser.Parse(u"$message_of_the_day = Test.Message()\r\n$message_of_the_day:Subject = \"A subject\"\r\n"
+                 u"$subject_copy = $message_of_the_day:Subject + 1 // note");
+    parser.Run();
+    Outline first(BuildStatementTree(parser.root));
+    EXPECT_EQ(Render(first.get()),
+              u"<block>{$message_of_the_day  =  Test.Message ( );Subject  =  \"A subject\";"
+              u"$subject_copy  =  Subject  +  1}");
+    EXPECT_EQ(parser.variables.Get(u"$subject_copy", u"")->Text(), u"A subject1");
+    first.reset();
+    EXPECT_EQ(OutlineOf(u"$another_variable = Test.Echo(\"second\")"),
+              u"<block>{$another_variable  =  Test.Echo ( \"second\" )}");
+    parser.Run();
+    EXPECT_EQ(parser.variables.Get(u"$subject_copy", u""), nullptr);
+    EXPECT_EQ(parser.variables.Get(u"$another_variable", u"")->Text(), u"second");
+}
+
 TEST_F(StatementOutlineTest, ASeparatorWithNothingAfterItGivesNoOutline) {
     parser.Parse(u"$a = 1");
-    Expression* lastSeparator = parser.root->body;
-    while (lastSeparator->nextStatement != nullptr) {
-        lastSeparator = lastSeparator->nextStatement;
+    Expression* lastSeparator = parser.root->Body();
+    while (lastSeparator->NextStatement() != nullptr) {
+        lastSeparator = lastSeparator->NextStatement();
     }
     EXPECT_EQ(lastSeparator->GetClassName(), u"NextVerticalExpression");
     EXPECT_EQ(BuildStatementTree(lastSeparator), nullptr);

@@ -86,13 +86,13 @@ void DumpConstructs(const Expression* construct, const std::string& lead, std::v
             continue;
         }
         std::string text = lead + WideToUtf8(item->GetText());
-        const Expression* group = item->argumentContainer;
-        if (group != nullptr && group->argumentContainer != nullptr) {
-            text += " (" + LineText(group->argumentContainer) + ")";
+        const Expression* group = item->ArgumentContainer();
+        if (group != nullptr && group->ArgumentContainer() != nullptr) {
+            text += " (" + LineText(group->ArgumentContainer()) + ")";
         }
         lines.push_back(text);
-        if (item->body != nullptr && item->body->Is(Larkwheel::NodeKind::VerticalContainer)) {
-            DumpBlock(item->body, lead + "| ", lines);
+        if (item->Body() != nullptr && item->Body()->Is(Larkwheel::NodeKind::VerticalContainer)) {
+            DumpBlock(item->Body(), lead + "| ", lines);
         }
     }
 }
@@ -121,13 +121,13 @@ std::string BlockStepText(const BlockProgram& program, size_t at) {
         return text + ": " + LineText(step.node);
     case Larkwheel::StepKind::JumpUnless: {
         // The line the condition runs: the one inside its group.
-        const Expression* group = step.node->argumentContainer;
-        const Expression* line = step.line != nullptr ? step.line : group->argumentContainer;
+        const Expression* group = step.node->ArgumentContainer();
+        const Expression* line = step.line != nullptr ? step.line : group->ArgumentContainer();
         return text + ": " + WideToUtf8(step.node->GetText()) + " (" + LineText(line) + ")";
     }
     case Larkwheel::StepKind::ForEachStart:
         // The line inside the group, which gives the variable and the array.
-        return text + ": (" + LineText(step.node->argumentContainer->argumentContainer) + ")";
+        return text + ": (" + LineText(step.node->ArgumentContainer()->ArgumentContainer()) + ")";
     default:
         return text;
     }
