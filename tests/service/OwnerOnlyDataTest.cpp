@@ -1,8 +1,6 @@
 // The service trusts only a data folder, runs folder, databases and settings file that are the
 // user's own: anything another account could write is refused at start, with the path and the fault.
-#include "data/ChannelProtocol.h"
-#include "data/SchedulerException.h"
-#include "data/SharedMemClient.h"
+#include "ChannelExchange.h"
 #include "helpers/TextConversion.h"
 #include "platform/kernel_objects/KernelObjectFolder.h"
 #include "platform/kernel_objects/SharedObjectName.h"
@@ -13,7 +11,6 @@
 #include "support/TimeFactor.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,34 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits until the service answers on its main channel (a loaded machine may take longer to start
-// it than one exchange waits).
-void AwaitService(const std::string& instance) {
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
-    std::vector<char> request{'<', 'r', 'e', 'q', 'u', 'e', 's', 't', '/', '>', '\0'};
-    std::vector<char> response;
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
-    for (;;) {
-        try {
-            client.Transact(request, response);
-            return;
-        } catch (const Scheduler::Exception&) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                throw;
-            }
-        }
-    }
-}
-
-// Starts the service on the folder to its end: it must refuse at once (one that serves instead is
-// ended after a minute, times the build's time factor).
+// Starts the service on the folder to its end: it must refuse at once.
 ShellCommand StartRefused(const std::string& folder) {
-    const auto limit =
-        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
-    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
-                             " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
+    return ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
 }
 
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };

@@ -143,8 +143,7 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
     ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
 
     // Another instance name, so other channels: only the folder's lock stands in its way.
-    ShellCommand second = ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + folder +
-                                            "' --instance " + ServiceProcess::UniqueInstance());
+    ShellCommand second = ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
     EXPECT_EQ(second.exitCode, 3);
     EXPECT_NE(second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
               std::string::npos)
@@ -308,14 +307,6 @@ bool AnyHolds(const std::vector<std::string>& entries, const std::string& part) 
                        [&](const std::string& entry) { return entry.find(part) != std::string::npos; });
 }
 
-// The service program started to its end, or ended after the time (times the build's time factor)
-// should it serve instead of refusing.
-ShellCommand StartToItsEnd(const std::string& folder, const std::string& instance) {
-    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(60s)).count();
-    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
-                             " --data-dir '" + folder + "' --instance " + instance);
-}
-
 } // namespace
 
 // The folder itself is locked: no file removed from it, and no other spelling of its path, lets a
@@ -341,7 +332,7 @@ TEST(OneServicePerDataFolder, NoFileRemovedAndNoOtherSpellingLetsASecondServiceI
     }
     fs::create_directory_symlink(folder, temp / "linked");
     for (const std::string& spelling : {folder, temp / "linked", folder + "/../data/"}) {
-        ShellCommand second = StartToItsEnd(spelling, ServiceProcess::UniqueInstance());
+        ShellCommand second = ServiceProcess::RunToItsEnd(spelling, ServiceProcess::UniqueInstance());
         EXPECT_EQ(second.exitCode, 3) << spelling;
         EXPECT_NE(
             second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
@@ -371,7 +362,7 @@ TEST(ServiceCrash, AnEmptiedDatabaseBesideItsWriteAheadLogIsRefusedAndKept) {
     ASSERT_GT(logSize, 0u);
     fs::resize_file(database, 0);
 
-    ShellCommand refused = StartToItsEnd(folder, instance);
+    ShellCommand refused = ServiceProcess::RunToItsEnd(folder, instance);
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("The database file '" + database + "' is empty, but its write-ahead log '" +
                                   database + "-wal' holds " + std::to_string(logSize) + " bytes"),
