@@ -4,10 +4,8 @@
 #include "data/db/Setting.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/fixtures/FramedWindowTest.h"
 #include "scheduler_ui/fixtures/ListActions.h"
-#include "scheduler_ui/fixtures/MessageRecorder.h"
-#include "scheduler_ui/fixtures/TimeZone.h"
+#include "scheduler_ui/fixtures/OccurrenceWindowTest.h"
 #include "wx_common/LocalDay.h"
 #include "wx_common/TimeText.h"
 #include "wx_common/WxText.h"
@@ -21,18 +19,8 @@ using namespace std::chrono_literals;
 using Texts = std::vector<wxString>;
 constexpr int64_t kDay = 86400;
 
-class ScheduledJobsViewTest : public FramedWindowTest {
+class ScheduledJobsViewTest : public OccurrenceWindowTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        // The list reports its loads to the main frame's window, which the updater's start names.
-        data.StartUpdaterThread(mainFrame.Handle());
-        midnight = LocalDayOf(SecondsNow()).midnight;
-    }
-
     void OpenView() {
         view = new CScheduledJobsView(commands);
         ASSERT_TRUE(ShowInFrame(view));
@@ -71,9 +59,6 @@ protected:
         return event.GetEnabled();
     }
 
-    TimeZone utc{"UTC0"};
-    MessageRecorder mainFrame{WindowMessages::kLoadingData};
-    int64_t midnight = 0;
     CScheduledJobsView* view = nullptr;
 };
 

@@ -4,10 +4,8 @@
 #include "platform/dialogs/MessageBox.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/fixtures/FramedWindowTest.h"
-#include "scheduler_ui/fixtures/MessageRecorder.h"
+#include "scheduler_ui/fixtures/OccurrenceWindowTest.h"
 #include "scheduler_ui/fixtures/RealInput.h"
-#include "scheduler_ui/fixtures/TimeZone.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 #include "scheduler_ui/views/JobsView.h"
 #include "scheduler_ui/views/ScheduledJobsView.h"
@@ -23,17 +21,8 @@ namespace {
 
 using Names = std::set<std::string>;
 
-class SelectionByRealInput : public FramedWindowTest {
+class SelectionByRealInput : public OccurrenceWindowTest {
 public:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        data.StartUpdaterThread(mainFrame.Handle());
-        midnight = LocalDayOf(SecondsNow()).midnight;
-    }
-
     // A frame of its own at the screen's top left, holding the window, shown and painted.
     template <typename Window>
     Window* Open(Window* window) {
@@ -85,9 +74,6 @@ public:
     }
     void RestorePresenter() { Platform::SetMessageBoxPresenter(previous); }
 
-    TimeZone utc{"UTC0"};
-    MessageRecorder mainFrame{WindowMessages::kLoadingData};
-    int64_t midnight = 0;
     std::map<std::string, std::u16string> occurrences;
     std::vector<std::u16string> questions;
     bool reloadedDuringQuestion = false;
