@@ -29,6 +29,14 @@ ShellCommand StartRefused(const std::string& folder) {
     return ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
 }
 
+// A folder in the temporary folder that every account may write in, with that mode (01777: sticky,
+// as /tmp, so that no one renames or removes another's entries); "" when the mode cannot be set.
+std::string FolderOpenToAll(const TempFolder& temp, mode_t mode) {
+    const std::string shared = temp / "shared";
+    fs::create_directory(shared);
+    return chmod(shared.c_str(), mode) == 0 ? shared : "";
+}
+
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
 
 struct TrustCase {
@@ -201,9 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnerOnlyData, testing::ValuesIn(Cases()),
 
 TEST(OwnerOnlyDataFolder, IsRefusedInAFolderThatOthersMayChange) {
     TempFolder temp;
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string shared = FolderOpenToAll(temp, 0777);
+    ASSERT_FALSE(shared.empty());
     ShellCommand refused = StartRefused(shared + "/data");
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("The data folder '" + shared + "/data' lies in '" + shared +
@@ -226,9 +233,8 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
     TempFolder temp;
     // A shared folder such as /tmp, in which the other account makes the data folder first, open to
     // all, with a database of its own that would run its jobs as this user.
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string shared = FolderOpenToAll(temp, 01777);
+    ASSERT_FALSE(shared.empty());
     const std::string folder = shared + "/data";
     ASSERT_EQ(OtherAccount::Run([&] {
                   if (mkdir(folder.c_str(), 0777) != 0 || chmod(folder.c_str(), 0777) != 0) {
@@ -318,9 +324,8 @@ TEST(LinkedDataFolder, ALinkOfAnotherAccountIsRefusedAndNothingIsMadeThroughIt) 
         GTEST_SKIP() << why;
     }
     TempFolder temp;
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string shared = FolderOpenToAll(temp, 01777);
+    ASSERT_FALSE(shared.empty());
     const std::string mine = temp / "mine";
     fs::create_directory(mine);
     fs::permissions(mine, fs::perms::owner_all);
