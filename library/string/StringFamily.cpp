@@ -196,34 +196,13 @@ public:
     }
 };
 
-// String.RemoveAt(Input, Position, Length) -> string: Input without the Length code units from
-// Position; a removal that reaches the end removes everything from Position on, a Length of 0 or
-// less removes nothing.
-class RemoveAt : public StringFunction<RemoveAt> {
+// String.RemoveAt(Input, Position, Length) and String.GetAt(Input, Position, Length) -> string: the
+// run of Length code units from Position (fewer when Input ends first, none for a Length of 0 or
+// less) taken out of Input, or taken from it. A Position beyond Input fails with the function's
+// size message.
+template <typename Self>
+class RunFunction : public StringFunction<Self> {
 public:
-    std::u16string GetName() const override { return u"RemoveAt"; }
-    std::u16string GetReturnType() const override { return TypeNames::String; }
-    std::vector<std::u16string> GetParameterTypes() const override {
-        return {TypeNames::String, TypeNames::Numeric, TypeNames::Numeric};
-    }
-    std::vector<std::u16string> GetParameterNames() const override {
-        return {u"Input", u"Position", u"Length"};
-    }
-    void Execute() override {
-        std::u16string input = RequiredText(*this, 1);
-        const int64_t position = RequireArgument(*this, 2).ToInt64();
-        const int64_t length = RequireArgument(*this, 3).ToInt64();
-        size_t start = CheckedPosition(*this, input, position,
-                                       u"size of the Input string is less than the insert Position.");
-        SetStringResult(input.erase(start, RunLength(input, start, length)));
-    }
-};
-
-// String.GetAt(Input, Position, Length) -> string: the Length code units from Position, fewer when
-// Input ends first, none for a Length of 0 or less.
-class GetAt : public StringFunction<GetAt> {
-public:
-    std::u16string GetName() const override { return u"GetAt"; }
     std::u16string GetReturnType() const override { return TypeNames::String; }
     std::vector<std::u16string> GetParameterTypes() const override {
         return {TypeNames::String, TypeNames::Numeric, TypeNames::Numeric};
@@ -235,9 +214,30 @@ public:
         const std::u16string& input = RequiredText(*this, 1);
         const int64_t position = RequireArgument(*this, 2).ToInt64();
         const int64_t length = RequireArgument(*this, 3).ToInt64();
-        size_t start = CheckedPosition(*this, input, position,
-                                       u"size of the Input string is less than the get Position.");
-        SetStringResult(input.substr(start, RunLength(input, start, length)));
+        size_t start = CheckedPosition(*this, input, position, Self::kSizeMessage);
+        this->SetStringResult(Self::Apply(input, start, RunLength(input, start, length)));
+    }
+};
+
+// Input without the run; a run that reaches the end removes everything from Position on.
+class RemoveAt : public RunFunction<RemoveAt> {
+public:
+    static constexpr std::u16string_view kSizeMessage =
+        u"size of the Input string is less than the insert Position.";
+    std::u16string GetName() const override { return u"RemoveAt"; }
+    static std::u16string Apply(std::u16string input, size_t start, size_t count) {
+        return input.erase(start, count);
+    }
+};
+
+// The run itself.
+class GetAt : public RunFunction<GetAt> {
+public:
+    static constexpr std::u16string_view kSizeMessage =
+        u"size of the Input string is less than the get Position.";
+    std::u16string GetName() const override { return u"GetAt"; }
+    static std::u16string Apply(const std::u16string& input, size_t start, size_t count) {
+        return input.substr(start, count);
     }
 };
 

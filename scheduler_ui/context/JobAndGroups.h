@@ -40,6 +40,19 @@ public:
     // The UpdateIDs that the snapshots reflect; -1 before the first reload. Read without the lock.
     int32_t GetJobGroupsVersion() const { return jobGroupsVersion_; }
     int32_t GetJobsVersion() const { return jobsVersion_; }
+
+    // Both versions, as a consumer records them for the copies it made (-1: none made yet).
+    struct Versions {
+        int32_t jobGroups = -1;
+        int32_t jobs = -1;
+    };
+    // Read before the copies are made, so that a reload in between only causes one more copy.
+    Versions GetVersions() const { return {jobGroupsVersion_, jobsVersion_}; }
+    // Whether either snapshot is newer than the consumer's copies.
+    bool IsNewerThan(const Versions& copied) const {
+        return jobGroupsVersion_ > copied.jobGroups || jobsVersion_ > copied.jobs;
+    }
+
     const std::u16string& GetJobGroupsTableName() const { return jobGroupsTable_; }
     const std::u16string& GetJobsTableName() const { return jobsTable_; }
 

@@ -19,8 +19,7 @@ bool CJobGroupsTreeCtrl::NeedsRefresh() {
         return false;
     }
     Threading::ScopedLock hold(&GetLock());
-    return updater->GetJobGroupsVersion() > lastGroupsVersion_ ||
-           updater->GetJobsVersion() > lastJobsVersion_;
+    return updater->IsNewerThan(copiedVersions_);
 }
 
 void CJobGroupsTreeCtrl::LoadData() {
@@ -29,17 +28,14 @@ void CJobGroupsTreeCtrl::LoadData() {
         return;
     }
     Threading::ScopedLock hold(&GetLock());
-    // The versions are read before the copies: a reload in between only causes one more load.
-    int groupsVersion = updater->GetJobGroupsVersion();
-    int jobsVersion = updater->GetJobsVersion();
+    const auto versions = updater->GetVersions();
     auto groups = std::make_unique<GroupMap>();
     updater->CopyJobGroups(*groups);
     auto jobs = std::make_unique<JobMap>();
     updater->CopyJobs(*jobs);
     loadedGroups_ = std::move(groups);
     loadedJobs_ = std::move(jobs);
-    lastGroupsVersion_ = groupsVersion;
-    lastJobsVersion_ = jobsVersion;
+    copiedVersions_ = versions;
 }
 
 void CJobGroupsTreeCtrl::RebuildTree() {
@@ -180,7 +176,6 @@ std::u16string CJobGroupsTreeCtrl::GetSelectedJobId() const {
 
 void CJobGroupsTreeCtrl::RequestRefresh() {
     Threading::ScopedLock hold(&GetLock());
-    lastGroupsVersion_ = -1;
-    lastJobsVersion_ = -1;
+    copiedVersions_ = {};
     ForceNextCheck();
 }

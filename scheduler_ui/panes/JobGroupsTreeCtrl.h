@@ -2,6 +2,7 @@
 
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
+#include "scheduler_ui/context/JobAndGroups.h"
 #include "scheduler_ui/controls/VirtTreeCtrl.h"
 
 #include <map>
@@ -67,6 +68,5 @@ private:
     // The ids of the groups the user collapsed ("" for the root).
     std::set<std::u16string> collapsedGroups_;
     bool rebuilding_ = false;
-    int lastGroupsVersion_ = -1;
-    int lastJobsVersion_ = -1;
+    Scheduler::DataUpdaters::JobAndGroups::Versions copiedVersions_;
 };

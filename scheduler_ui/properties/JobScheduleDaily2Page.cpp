@@ -28,18 +28,18 @@ wxBoxSizer* Sentence(std::initializer_list<wxObject*> parts) {
 } // namespace
 
 CJobScheduleDaily2Page::CJobScheduleDaily2Page(ScheduleWizardHost& wizard)
-    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "The Job will occur multiple times a day"),
+    : CChoiceWizardPage(wizard, "Job Execution Schedule", "The Job will occur multiple times a day"),
       weekdays_(wizard) {}
 
 void CJobScheduleDaily2Page::CreateControls(wxPanel* window) {
     auto label = [window](const wxString& text) { return new wxStaticText(window, wxID_ANY, text); };
-    choice_ = std::make_unique<RadioChoice>(window);
+    MakeChoice(window);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    wxRadioButton* eachHour = choice_->Add(kEachHour, "Each Hour");
+    wxRadioButton* eachHour = GetChoice().Add(kEachHour, "Each Hour");
     hourlyMinute_ = new TwoDigitField(window, kEachHourMinute, 0, 59, 0);
     column->Add(Sentence({eachHour, label("at"), hourlyMinute_, label("minute")}), 0, wxBOTTOM, 12);
 
-    wxRadioButton* range = choice_->Add(kHourRange, "Hour Range");
+    wxRadioButton* range = GetChoice().Add(kHourRange, "Hour Range");
     step_ = NewNumberPicker(window, kRangeStep, 1, 6, 1);
     from_ = NewHourChoice(window, kRangeFrom, 0);
     to_ = NewHourChoice(window, kRangeTo, 23);
@@ -49,10 +49,7 @@ void CJobScheduleDaily2Page::CreateControls(wxPanel* window) {
     column->Add(Sentence({label("Between"), from_, label("and"), to_}), 0, wxLEFT | wxBOTTOM, 20);
     column->Add(Sentence({label("at"), rangeMinute_, label("minute")}), 0, wxLEFT, 20);
     SetPageContent(window, column);
-    for (int choice : {kHourly, kEveryNHours}) {
-        choice_->Button(choice)->Bind(wxEVT_RADIOBUTTON,
-                                      [this, choice](wxCommandEvent&) { SetNextPage(choice); });
-    }
+    FollowChoices({kHourly, kEveryNHours});
 }
 
 bool CJobScheduleDaily2Page::OnInitDialog() {
@@ -63,7 +60,7 @@ bool CJobScheduleDaily2Page::OnInitDialog() {
     try {
         const Scheduler::Db::ScheduledItem& item = Item();
         if (item.IsHourlyAt()) {
-            choice_->Check(kHourly);
+            GetChoice().Check(kHourly);
             ShowNumber(*hourlyMinute_, item.GetMinuteStart());
             SetNextPage(kHourly);
         } else if (item.IsEveryNHours()) {
@@ -71,7 +68,7 @@ bool CJobScheduleDaily2Page::OnInitDialog() {
             ShowHour(*to_, item.GetHourEnd());
             ShowNumber(*step_, item.GetHourRecurrenceStep());
             ShowNumber(*rangeMinute_, item.GetMinuteStart());
-            choice_->Check(kEveryNHours);
+            GetChoice().Check(kEveryNHours);
             SetNextPage(kEveryNHours);
         }
     } catch (const Scheduler::Exception& error) {
@@ -96,13 +93,8 @@ void CJobScheduleDaily2Page::SetNextPage(int choice) {
     RequestButtons(choice == kNone ? PropertySheetHost::kBack : kBackAndNext);
 }
 
-bool CJobScheduleDaily2Page::OnSetActive() {
-    SetNextPage(choice_->Checked());
-    return CJobScheduleWizardPage::OnSetActive();
-}
-
 int CJobScheduleDaily2Page::OnWizardNext() {
-    switch (choice_->Checked()) {
+    switch (GetChoice().Checked()) {
     case kHourly:
         ScheduleRules::WriteHourlyAt(Item(), hourlyMinute_->GetValue());
         break;

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "scheduler_ui/properties/ChoiceWizardPage.h"
 #include "scheduler_ui/properties/JobScheduleDaily4Page.h"
-#include "wx_common/RadioChoice.h"
-
-#include <memory>
 
 class wxChoice;
 class TwoDigitField;
@@ -11,7 +9,7 @@ class wxSpinCtrl;
 
 // The multiple-times-a-day branch of the daily path: each hour at a minute, or every 1 to 6 hours
 // between two hours at a minute; its weekdays page follows.
-class CJobScheduleDaily2Page : public CJobScheduleWizardPage {
+class CJobScheduleDaily2Page : public CChoiceWizardPage {
 public:
     enum ControlId {
         kEachHour = 1097,
@@ -25,11 +23,9 @@ public:
     enum Choice { kNone = -1, kHourly = 0, kEveryNHours = 1 };
     explicit CJobScheduleDaily2Page(ScheduleWizardHost& wizard);
 
-    bool OnSetActive() override;
     int OnWizardNext() override;
-    void SetNextPage(int choice);
+    void SetNextPage(int choice) override;
 
-    RadioChoice& GetChoice() const { return *choice_; }
     TwoDigitField* GetHourlyMinutePicker() const { return hourlyMinute_; }
     wxSpinCtrl* GetStepPicker() const { return step_; }
     wxChoice* GetFromPicker() const { return from_; }
@@ -42,7 +38,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    std::unique_ptr<RadioChoice> choice_;
     TwoDigitField* hourlyMinute_ = nullptr;
     wxSpinCtrl* step_ = nullptr;
     wxChoice* from_ = nullptr;

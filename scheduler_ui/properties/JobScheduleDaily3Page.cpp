@@ -15,25 +15,21 @@ constexpr int kDaily3PagesKept = 3;
 } // namespace
 
 CJobScheduleDaily3Page::CJobScheduleDaily3Page(ScheduleWizardHost& wizard)
-    : CJobScheduleWizardPage(wizard, "Job Execution Schedule",
-                             "The Job will occur mulitple times in an hour"),
+    : CChoiceWizardPage(wizard, "Job Execution Schedule", "The Job will occur mulitple times in an hour"),
       weekdays_(wizard) {}
 
 void CJobScheduleDaily3Page::CreateControls(wxPanel* window) {
-    choice_ = std::make_unique<RadioChoice>(window);
+    MakeChoice(window);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(choice_->Add(kEachFive, "Each 5 minutes"), 0, wxBOTTOM, 8);
+    column->Add(GetChoice().Add(kEachFive, "Each 5 minutes"), 0, wxBOTTOM, 8);
     auto* each = new wxBoxSizer(wxHORIZONTAL);
-    each->Add(choice_->Add(kEach, "Each"), 0, wxALIGN_CENTER_VERTICAL);
+    each->Add(GetChoice().Add(kEach, "Each"), 0, wxALIGN_CENTER_VERTICAL);
     step_ = NewNumberPicker(window, kStep, 1, 15, 1);
     each->Add(step_, 0, wxLEFT | wxRIGHT, 6);
     each->Add(new wxStaticText(window, wxID_ANY, "minute(s)"), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(each);
     SetPageContent(window, column);
-    for (int choice : {kEveryFiveMinutes, kEveryNMinutes}) {
-        choice_->Button(choice)->Bind(wxEVT_RADIOBUTTON,
-                                      [this, choice](wxCommandEvent&) { SetNextPage(choice); });
-    }
+    FollowChoices({kEveryFiveMinutes, kEveryNMinutes});
 }
 
 bool CJobScheduleDaily3Page::OnInitDialog() {
@@ -44,11 +40,11 @@ bool CJobScheduleDaily3Page::OnInitDialog() {
     try {
         int step = Item().GetMinuteRecurrenceStep();
         if (step == 5) {
-            choice_->Check(kEveryFiveMinutes);
+            GetChoice().Check(kEveryFiveMinutes);
             SetNextPage(kEveryFiveMinutes);
         } else {
             ShowNumber(*step_, step);
-            choice_->Check(kEveryNMinutes);
+            GetChoice().Check(kEveryNMinutes);
             SetNextPage(kEveryNMinutes);
         }
     } catch (const Scheduler::Exception& error) {
@@ -66,13 +62,8 @@ void CJobScheduleDaily3Page::SetNextPage(int choice) {
     RequestButtons(choice == kNone ? PropertySheetHost::kBack : kBackAndNext);
 }
 
-bool CJobScheduleDaily3Page::OnSetActive() {
-    SetNextPage(choice_->Checked());
-    return CJobScheduleWizardPage::OnSetActive();
-}
-
 int CJobScheduleDaily3Page::OnWizardNext() {
-    switch (choice_->Checked()) {
+    switch (GetChoice().Checked()) {
     case kEveryFiveMinutes:
         ScheduleRules::WriteEveryFiveMinutes(Item());
         break;

@@ -13,24 +13,21 @@ constexpr int kDailyPagesKept = 2;
 } // namespace
 
 CJobScheduleDailyPage::CJobScheduleDailyPage(ScheduleWizardHost& wizard)
-    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "The job will occur each day"),
-      daily2_(wizard), daily3_(wizard), weekdays_(wizard) {}
+    : CChoiceWizardPage(wizard, "Job Execution Schedule", "The job will occur each day"), daily2_(wizard),
+      daily3_(wizard), weekdays_(wizard) {}
 
 void CJobScheduleDailyPage::CreateControls(wxPanel* window) {
-    choice_ = std::make_unique<RadioChoice>(window);
+    MakeChoice(window);
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* once = new wxBoxSizer(wxHORIZONTAL);
-    once->Add(choice_->Add(kOnceADay, "Once a Day at"), 0, wxALIGN_CENTER_VERTICAL);
+    once->Add(GetChoice().Add(kOnceADay, "Once a Day at"), 0, wxALIGN_CENTER_VERTICAL);
     time_ = NewTimePicker(window, kTime, 0, 0);
     once->Add(time_, 0, wxLEFT, 6);
     column->Add(once, 0, wxBOTTOM, 10);
-    column->Add(choice_->Add(kMultipleADay, "Multiple times a Day"), 0, wxBOTTOM, 10);
-    column->Add(choice_->Add(kMultipleAnHour, "Multiple times an hour"));
+    column->Add(GetChoice().Add(kMultipleADay, "Multiple times a Day"), 0, wxBOTTOM, 10);
+    column->Add(GetChoice().Add(kMultipleAnHour, "Multiple times an hour"));
     SetPageContent(window, column);
-    for (int choice : {kOnce, kTimesADay, kTimesAnHour}) {
-        choice_->Button(choice)->Bind(wxEVT_RADIOBUTTON,
-                                      [this, choice](wxCommandEvent&) { SetNextPage(choice); });
-    }
+    FollowChoices({kOnce, kTimesADay, kTimesAnHour});
 }
 
 bool CJobScheduleDailyPage::OnInitDialog() {
@@ -41,14 +38,14 @@ bool CJobScheduleDailyPage::OnInitDialog() {
     try {
         const Scheduler::Db::ScheduledItem& item = Item();
         if (item.IsDailyAt()) {
-            choice_->Check(kOnce);
+            GetChoice().Check(kOnce);
             PresetTime(*time_);
             SetNextPage(kOnce);
         } else if (item.IsHourlyAt() || item.IsEveryNHours()) {
-            choice_->Check(kTimesADay);
+            GetChoice().Check(kTimesADay);
             SetNextPage(kTimesADay);
         } else if (item.IsEveryNMinutes()) {
-            choice_->Check(kTimesAnHour);
+            GetChoice().Check(kTimesAnHour);
             SetNextPage(kTimesAnHour);
         }
     } catch (const Scheduler::Exception& error) {
@@ -76,14 +73,15 @@ void CJobScheduleDailyPage::SetNextPage(int choice) {
     RequestButtons(next == nullptr ? 0 : kBackAndNext);
 }
 
-// Coming back to this page keeps the pages behind it, so a weekdays page keeps its boxes.
+// Coming back to this page keeps the pages behind it, so a weekdays page keeps its boxes: unlike
+// the other choice pages it only asks for its buttons, and sets nothing that follows.
 bool CJobScheduleDailyPage::OnSetActive() {
-    RequestButtons(choice_->Checked() == kNone ? PropertySheetHost::kBack : kBackAndNext);
+    RequestButtons(GetChoice().Checked() == kNone ? PropertySheetHost::kBack : kBackAndNext);
     return CJobScheduleWizardPage::OnSetActive();
 }
 
 int CJobScheduleDailyPage::OnWizardNext() {
-    if (choice_->Checked() == kOnce) {
+    if (GetChoice().Checked() == kOnce) {
         ScheduleRules::WriteDailyAt(Item(), time_->GetHour(), time_->GetMinute());
     }
     return 0;

@@ -4,20 +4,18 @@
 #include "wx_common/PageLayout.h"
 
 CJobSchedulePage1::CJobSchedulePage1(ScheduleWizardHost& wizard)
-    : CJobScheduleWizardPage(wizard, "Job Execution Schedule", "How do you want the Job to occur?"),
+    : CChoiceWizardPage(wizard, "Job Execution Schedule", "How do you want the Job to occur?"),
       oneOff_(wizard), daily_(wizard), monthly_(wizard), yearly_(wizard) {}
 
 void CJobSchedulePage1::CreateControls(wxPanel* window) {
-    choice_ = std::make_unique<RadioChoice>(window);
+    MakeChoice(window);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(choice_->Add(kOneOff, "One-off event"), 0, wxBOTTOM, 10);
-    column->Add(choice_->Add(kDaily, "Daily event"), 0, wxBOTTOM, 10);
-    column->Add(choice_->Add(kMonthly, "Monthly event"), 0, wxBOTTOM, 10);
-    column->Add(choice_->Add(kYearly, "Yearly Event"));
+    column->Add(GetChoice().Add(kOneOff, "One-off event"), 0, wxBOTTOM, 10);
+    column->Add(GetChoice().Add(kDaily, "Daily event"), 0, wxBOTTOM, 10);
+    column->Add(GetChoice().Add(kMonthly, "Monthly event"), 0, wxBOTTOM, 10);
+    column->Add(GetChoice().Add(kYearly, "Yearly Event"));
     SetPageContent(window, column);
-    for (int kind : {kOneOffKind, kDailyKind, kMonthlyKind, kYearlyKind}) {
-        choice_->Button(kind)->Bind(wxEVT_RADIOBUTTON, [this, kind](wxCommandEvent&) { SetNextPage(kind); });
-    }
+    FollowChoices({kOneOffKind, kDailyKind, kMonthlyKind, kYearlyKind});
 }
 
 // Editing: the rule's kind is chosen, tested in this order.
@@ -28,13 +26,13 @@ bool CJobSchedulePage1::OnInitDialog() {
     try {
         const Scheduler::Db::ScheduledItem& item = Item();
         if (item.IsOneOff()) {
-            choice_->Check(kOneOffKind);
+            GetChoice().Check(kOneOffKind);
         } else if (item.IsDailyAt() || item.IsHourlyAt() || item.IsEveryNHours() || item.IsEveryNMinutes()) {
-            choice_->Check(kDailyKind);
+            GetChoice().Check(kDailyKind);
         } else if (item.IsYearly()) {
-            choice_->Check(kYearlyKind);
+            GetChoice().Check(kYearlyKind);
         } else if (item.IsMonthly()) {
-            choice_->Check(kMonthlyKind);
+            GetChoice().Check(kMonthlyKind);
         }
     } catch (const Scheduler::Exception& error) {
         ShowPresetError(error);
@@ -61,9 +59,4 @@ void CJobSchedulePage1::SetNextPage(int kind) {
     CBasePropertyPage* next = PageOfKind(kind);
     ReplaceFollowingPages(1, next);
     RequestButtons(next == nullptr ? 0 : PropertySheetHost::kNext);
-}
-
-bool CJobSchedulePage1::OnSetActive() {
-    SetNextPage(choice_->Checked());
-    return CJobScheduleWizardPage::OnSetActive();
 }

@@ -84,8 +84,7 @@ int CJobsViewList::GetRowCount() const {
 
 void CJobsViewList::RequestRefresh() {
     Threading::ScopedLock hold(&GetLock());
-    seenGroupsVersion_ = -1;
-    seenJobsVersion_ = -1;
+    copiedVersions_ = {};
     ForceNextCheck();
 }
 
@@ -95,8 +94,7 @@ bool CJobsViewList::NeedsRefresh() {
         return false;
     }
     Threading::ScopedLock hold(&GetLock());
-    return updater->GetJobGroupsVersion() > seenGroupsVersion_ ||
-           updater->GetJobsVersion() > seenJobsVersion_;
+    return updater->IsNewerThan(copiedVersions_);
 }
 
 // Copies only, for TakeLoadedRows to show; the rows stay in the updater's order until the next
@@ -108,15 +106,13 @@ void CJobsViewList::LoadData() {
         return;
     }
     Threading::ScopedLock hold(&GetLock());
-    int groupsVersion = updater->GetJobGroupsVersion();
-    int jobsVersion = updater->GetJobsVersion();
+    const auto versions = updater->GetVersions();
     loadedGroups_.clear();
     loadedJobs_.clear();
     updater->CopyChildGroups(currentGroupId_, loadedGroups_);
     updater->CopyChildJobs(currentGroupId_, loadedJobs_);
     loaded_ = true;
-    seenGroupsVersion_ = groupsVersion;
-    seenJobsVersion_ = jobsVersion;
+    copiedVersions_ = versions;
 }
 
 void CJobsViewList::TakeLoadedRows() {

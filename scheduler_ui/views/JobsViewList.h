@@ -2,6 +2,7 @@
 
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
+#include "scheduler_ui/context/JobAndGroups.h"
 #include "scheduler_ui/controls/VirtListCtrl.h"
 
 #include <memory>
@@ -71,6 +72,5 @@ private:
     std::u16string groupSortColumn_ = u"JobGroupName";
     bool ascending_ = false;
     std::u16string currentGroupId_;
-    int seenGroupsVersion_ = -1;
-    int seenJobsVersion_ = -1;
+    Scheduler::DataUpdaters::JobAndGroups::Versions copiedVersions_;
 };

@@ -8,7 +8,6 @@
 #include "helpers/TextConversion.h"
 
 #include <wx/aui/auibook.h>
-#include <wx/uiaction.h>
 
 #include <filesystem>
 
@@ -90,16 +89,7 @@ TEST_F(DesktopHabits, TheTitleFollowsTheTabTheUserChooses) {
     auto clickTab = [&](const wxString& caption) {
         for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
             if (tabs->GetPageText(page).StartsWith(caption)) {
-                wxAuiTabCtrl* strip = nullptr;
-                int index = -1;
-                ASSERT_TRUE(tabs->FindTab(tabs->GetPage(page), &strip, &index));
-                wxPoint centre = strip->ClientToScreen(strip->GetPage(index).rect.GetPosition() +
-                                                       strip->GetPage(index).rect.GetSize() / 2);
-                wxUIActionSimulator mouse;
-                mouse.MouseMove(centre);
-                ProcessEvents();
-                mouse.MouseClick();
-                ProcessEvents();
+                ASSERT_TRUE(ClickTabOf(tabs->GetPage(page)));
                 return;
             }
         }
@@ -130,18 +120,7 @@ TEST_F(DesktopHabits, TheKeyboardFollowsTheTabTheUserClicks) {
     CLarkwheelSyntaxEditView* second = NewScript(u"");
     ASSERT_TRUE(first != nullptr && second != nullptr);
     wxAuiNotebook* tabs = Frame()->GetClientWindow();
-    auto clickTab = [&](wxWindow* page) {
-        wxAuiTabCtrl* strip = nullptr;
-        int index = -1;
-        ASSERT_TRUE(tabs->FindTab(page, &strip, &index));
-        wxPoint centre = strip->ClientToScreen(strip->GetPage(index).rect.GetPosition() +
-                                               strip->GetPage(index).rect.GetSize() / 2);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(centre);
-        ProcessEvents();
-        mouse.MouseClick();
-        ProcessEvents();
-    };
+    auto clickTab = [&](wxWindow* page) { ASSERT_TRUE(ClickTabOf(page)); };
     auto focusIsIn = [](wxWindow* window) {
         for (wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent()) {
             if (focus == window) {

@@ -15,9 +15,6 @@
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/context/UiDataContext.h"
 
-#include <wx/aui/auibook.h>
-#include <wx/uiaction.h>
-
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -36,31 +33,9 @@ protected:
         }
     }
 
-    void ClickAt(const wxPoint& point) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(point);
-        ProcessEvents();
-        mouse.MouseClick();
-        ProcessEvents();
-    }
-
-    // The screen rectangle of the window's tab.
-    wxRect TabOf(wxView* view) {
-        wxAuiTabCtrl* strip = nullptr;
-        int index = -1;
-        if (!Frame()->GetClientWindow()->FindTab(view->GetFrame(), &strip, &index)) {
-            ADD_FAILURE() << "the window has no tab";
-            return {};
-        }
-        wxRect tab = strip->GetPage(index).rect;
-        tab.SetPosition(strip->ClientToScreen(tab.GetPosition()));
-        return tab;
-    }
-
     // Clicks the window's tab and waits until it is the active window.
     void ClickTab(wxView* view) {
-        const wxRect tab = TabOf(view);
-        ClickAt(tab.GetPosition() + tab.GetSize() / 2);
+        ASSERT_TRUE(ClickTabOf(view->GetFrame()));
         ASSERT_TRUE(WaitUntil([&] { return Frame()->GetActiveChild() == view->GetFrame(); }))
             << "the tab click did not reach the window";
     }
@@ -68,7 +43,7 @@ protected:
     // Chooses the window's tab, then clicks the close button the active tab carries at its right.
     void ClickCloseButton(wxView* view) {
         ClickTab(view);
-        const wxRect tab = TabOf(view);
+        const wxRect tab = TabOf(view->GetFrame());
         ClickAt(wxPoint(tab.GetRight() - 9, tab.GetTop() + tab.GetHeight() / 2));
     }
 

@@ -5,6 +5,7 @@
 // every function page to its sentence on what a failed call gives.
 #include "app/common/HelpTopics.h"
 #include "app/common/ScriptLibrary.h"
+#include "app/fixtures/HtmlText.h"
 #include "app/fixtures/ScopedEnvironment.h"
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
@@ -33,37 +34,19 @@ fs::path FunctionsFolder() {
     return fs::path(LARKWHEEL_BINARY_DIR) / "app" / "help" / "functions";
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What a reader sees of some HTML: no tags, entities as characters, each run of white space one blank.
-std::string Seen(std::string html) {
-    html = std::regex_replace(html, std::regex("<[^>]*>"), "");
-    const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, character] : entities) {
-        for (size_t at; (at = html.find(entity)) != std::string::npos;) {
-            html.replace(at, std::string(entity).size(), character);
-        }
-    }
-    return std::regex_replace(html, std::regex("\\s+"), " ");
-}
-
 // The page of the function with that help key, as a reader sees it.
 std::string PageText(const std::string& key) {
-    return Seen(ReadText(FunctionsFolder() / (key + ".htm")));
+    return HtmlAsSeen(TempFolder::Read(FunctionsFolder() / (key + ".htm")));
 }
 
 // The Result paragraph of that page, as a reader sees it.
 std::string ResultText(const std::string& key) {
-    std::string html = ReadText(FunctionsFolder() / (key + ".htm"));
+    std::string html = TempFolder::Read(FunctionsFolder() / (key + ".htm"));
     std::smatch result;
     if (!std::regex_search(html, result, std::regex("<h3>Result</h3>([\\s\\S]*?)<h3>"))) {
         return "";
     }
-    return Seen(result[1]);
+    return HtmlAsSeen(result[1]);
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -450,10 +433,10 @@ TEST(HelpBookLinks, EveryLinkLeadsToAPageOfTheBookAndNoPageSendsTheReaderElsewhe
         if (entry.path().extension() != ".htm") {
             continue;
         }
-        const std::string html = ReadText(entry.path());
+        const std::string html = TempFolder::Read(entry.path());
         SCOPED_TRACE(fs::relative(entry.path(), book).string());
         // The README lies in the sources, which the installation does not carry.
-        EXPECT_EQ(Seen(html).find("README"), std::string::npos);
+        EXPECT_EQ(HtmlAsSeen(html).find("README"), std::string::npos);
         for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it) {
             const std::string target = (*it)[1];
             if (target.empty() || target.find("://") != std::string::npos) {

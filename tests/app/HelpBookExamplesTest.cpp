@@ -4,6 +4,7 @@
 // The book is read as the build writes it (the folder that is zipped into LarkwheelHelp.htb).
 #include "app/common/ScriptLibrary.h"
 #include "app/editor/MakeExe.h"
+#include "app/fixtures/HtmlText.h"
 #include "app/fixtures/ProgramRun.h"
 #include "app/fixtures/ScopedEnvironment.h"
 #include "helpers/Exception.h"
@@ -20,7 +21,6 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -37,23 +37,6 @@ const std::string kExampleFolder = "/tmp/larkwheel-example";
 
 fs::path BookFolder() {
     return fs::path(LARKWHEEL_BINARY_DIR) / "app" / "help";
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Unescaped(std::string html) {
-    html = std::regex_replace(html, std::regex("<[^>]*>"), "");
-    const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, character] : entities) {
-        for (size_t at; (at = html.find(entity)) != std::string::npos;) {
-            html.replace(at, std::string(entity).size(), character);
-        }
-    }
-    return html;
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -77,9 +60,9 @@ std::vector<BookScript> BookScripts() {
         if (entry.path().extension() != ".htm") {
             continue;
         }
-        std::string html = ReadText(entry.path());
+        std::string html = TempFolder::Read(entry.path());
         for (std::sregex_iterator it(html.begin(), html.end(), pre), end; it != end; ++it) {
-            scripts.push_back({fs::relative(entry.path(), BookFolder()).string(), Unescaped((*it)[3]),
+            scripts.push_back({fs::relative(entry.path(), BookFolder()).string(), HtmlUnescaped((*it)[3]),
                                (*it)[2] == "example"});
         }
     }
@@ -94,9 +77,10 @@ std::vector<BookScript> QuotedTexts() {
         if (entry.path().extension() != ".htm") {
             continue;
         }
-        std::string html = ReadText(entry.path());
+        std::string html = TempFolder::Read(entry.path());
         for (std::sregex_iterator it(html.begin(), html.end(), code), end; it != end; ++it) {
-            texts.push_back({fs::relative(entry.path(), BookFolder()).string(), Unescaped((*it)[1]), false});
+            texts.push_back(
+                {fs::relative(entry.path(), BookFolder()).string(), HtmlUnescaped((*it)[1]), false});
         }
     }
     return texts;
@@ -127,7 +111,7 @@ std::string RunError(const std::string& script) {
 
 // The rows of the page's table of that class: the <code> texts of each row's first two cells.
 std::vector<std::pair<std::string, std::string>> TableRows(const std::string& page, const std::string& name) {
-    std::string html = ReadText(BookFolder() / page);
+    std::string html = TempFolder::Read(BookFolder() / page);
     std::smatch table;
     std::regex tableExpression("<table class=\"" + name + "\"[^>]*>([\\s\\S]*?)</table>");
     if (!std::regex_search(html, table, tableExpression)) {
@@ -137,7 +121,7 @@ std::vector<std::pair<std::string, std::string>> TableRows(const std::string& pa
     const std::regex row("<tr><td><code>([^<]*)</code></td><td>(<code>)?([^<]*)(</code>)?</td>");
     std::string body = table[1];
     for (std::sregex_iterator it(body.begin(), body.end(), row), end; it != end; ++it) {
-        rows.emplace_back(Unescaped((*it)[1]), Unescaped((*it)[3]));
+        rows.emplace_back(HtmlUnescaped((*it)[1]), HtmlUnescaped((*it)[3]));
     }
     return rows;
 }
@@ -172,8 +156,8 @@ TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithou
         ++ran;
     }
     EXPECT_GT(ran, 80u);
-    EXPECT_EQ(ReadText(boxes.Path() / "boxes.log").find("\terror\t"), std::string::npos)
-        << ReadText(boxes.Path() / "boxes.log");
+    EXPECT_EQ(TempFolder::Read(boxes.Path() / "boxes.log").find("\terror\t"), std::string::npos)
+        << TempFolder::Read(boxes.Path() / "boxes.log");
 }
 
 TEST_F(HelpBook, EveryTextConstantItQuotesIsOne) {
@@ -285,7 +269,7 @@ TEST(ShippedSamples, RunCleanThroughTheRunnerWithoutAnErrorBox) {
         if (entry.path().extension() != ".larkwheel") {
             continue;
         }
-        std::string script = ReadText(entry.path());
+        std::string script = TempFolder::Read(entry.path());
         // Samples that talk to servers need one; the others run here as shipped, twice (the second
         // run finds what the first one made), each pair in folders of its own.
         if (std::regex_search(script, std::regex("(Email|Ftp|Web)\\.", std::regex::icase))) {
@@ -317,7 +301,7 @@ std::string JobStatus(const fs::path& sample, const fs::path& folder) {
     fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
     const std::string job = (fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "larkwheel-job").string();
     ProgramRun::Of(job, {script.string(), result.string()}, {"DISPLAY=", "WAYLAND_DISPLAY="});
-    std::string status = ReadText(result);
+    std::string status = TempFolder::Read(result);
     return status.substr(0, status.find('\n'));
 }
 
@@ -328,7 +312,8 @@ TEST(ShippedSamples, RunSucceededAsScheduledJobsForEveryAccountFirstTimeIncluded
     std::vector<fs::path> runnable;
     for (const auto& entry : fs::recursive_directory_iterator(samples)) {
         if (entry.path().extension() == ".larkwheel" &&
-            !std::regex_search(ReadText(entry.path()), std::regex("(Email|Ftp|Web)\\.", std::regex::icase))) {
+            !std::regex_search(TempFolder::Read(entry.path()),
+                               std::regex("(Email|Ftp|Web)\\.", std::regex::icase))) {
             runnable.push_back(entry.path());
         }
     }
@@ -357,7 +342,7 @@ TEST(ShippedSamples, RunSucceededAsScheduledJobsForEveryAccountFirstTimeIncluded
             const int status = OtherAccount::Run([&] {
                 return JobStatus(folder / "shipped.larkwheel", folder.Path()) == "Succeeded" ? 0 : 1;
             });
-            EXPECT_EQ(status, 0) << run << ": " << ReadText(folder / "result.txt");
+            EXPECT_EQ(status, 0) << run << ": " << TempFolder::Read(folder / "result.txt");
         }
     }
 }

@@ -1,8 +1,6 @@
 #include "peers/FamilyScripts.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "support/FileBytes.h"
 
 namespace Larkwheel::Testing {
 
@@ -13,16 +11,6 @@ constexpr const char* kUploadText = "uploaded file";
 constexpr const char* kPackedText = "packed file";
 constexpr const char* kSavedXml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<jobs>\n\n "
                                   " <job name=\"nightly\"/>\n\n</jobs>\n";
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -38,15 +26,15 @@ std::string Expect(const std::string& what, const std::string& actual, const std
 
 // The web peer's site, with its one page, in the work folder.
 std::string WriteSite(const TemporaryFolder& work) {
-    WriteFile(work / "site/page.txt", kPageText);
+    WriteBytes(work / "site/page.txt", kPageText);
     return work / "site";
 }
 
 } // namespace
 
 FamilyScripts::FamilyScripts() : web_(WriteSite(work_)) {
-    WriteFile(work_ / "upload.txt", kUploadText);
-    WriteFile(work_ / "packed.txt", kPackedText);
+    WriteBytes(work_ / "upload.txt", kUploadText);
+    WriteBytes(work_ / "packed.txt", kPackedText);
     scripts_ = {
         {"Email", "$client = Email.CreateSmtpClient(\"127.0.0.1\", " + Port(smtp_.Port()) +
                       ")\r\n"
@@ -81,16 +69,16 @@ std::string FamilyScripts::CheckEffect(const std::string& family) const {
                                 : Expect("subject", messages[0].subject, "From a module");
     }
     if (family == "Ftp") {
-        return Expect("uploaded file", ReadFile(ftp_.Home() + "/up.txt"), kUploadText);
+        return Expect("uploaded file", ReadBytes(ftp_.Home() + "/up.txt"), kUploadText);
     }
     if (family == "Web") {
-        return Expect("page written", ReadFile(work_ / "page.txt"), kPageText);
+        return Expect("page written", ReadBytes(work_ / "page.txt"), kPageText);
     }
     if (family == "Zip") {
-        return Expect("unpacked file", ReadFile(work_ / "unpacked/packed.txt"), kPackedText);
+        return Expect("unpacked file", ReadBytes(work_ / "unpacked/packed.txt"), kPackedText);
     }
     if (family == "Xml") {
-        return Expect("saved document", ReadFile(work_ / "saved.xml"), kSavedXml);
+        return Expect("saved document", ReadBytes(work_ / "saved.xml"), kSavedXml);
     }
     return "no script for the family " + family;
 }

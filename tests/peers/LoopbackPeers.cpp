@@ -1,11 +1,10 @@
 #include "peers/LoopbackPeers.h"
 
+#include "support/FileBytes.h"
 #include "support/TimeFactor.h"
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/String.h>
 #include <Poco/Thread.h>
 
@@ -16,18 +15,9 @@ namespace Larkwheel::Testing {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    if (!Poco::File(path).exists())
-        return {};
-    Poco::FileInputStream in(path);
-    std::string text;
-    Poco::StreamCopier::copyToString(in, text);
-    return text;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(ReadFile(path));
+    std::istringstream in(ReadBytes(path));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
@@ -64,16 +54,16 @@ SpooledMessage ReadSpooledMessage(const std::string& envelopeFile) {
             message.authenticatedUser = value;
     }
     const std::string base = envelopeFile.substr(0, envelopeFile.size() - 4);
-    message.data = ReadFile(base + ".eml");
+    message.data = ReadBytes(base + ".eml");
     const std::string decoded = base + ".decoded/";
-    message.subject = ReadFile(decoded + "subject.txt");
-    message.from = ReadFile(decoded + "from.txt");
-    message.to = ReadFile(decoded + "to.txt");
-    message.body = ReadFile(decoded + "body.txt");
-    message.bodyType = ReadFile(decoded + "body-type.txt");
+    message.subject = ReadBytes(decoded + "subject.txt");
+    message.from = ReadBytes(decoded + "from.txt");
+    message.to = ReadBytes(decoded + "to.txt");
+    message.body = ReadBytes(decoded + "body.txt");
+    message.bodyType = ReadBytes(decoded + "body-type.txt");
     if (Poco::File(decoded + "attachments").exists()) {
         for (Poco::DirectoryIterator it(decoded + "attachments"), end; it != end; ++it)
-            message.attachments[it.name()] = ReadFile(it.path().toString());
+            message.attachments[it.name()] = ReadBytes(it.path().toString());
     }
     return message;
 }

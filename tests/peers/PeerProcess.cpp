@@ -1,11 +1,10 @@
 #include "peers/LoopbackPeers.h"
+#include "support/FileBytes.h"
 #include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
 #include <Poco/Path.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/TemporaryFile.h>
 #include <Poco/Thread.h>
 
@@ -21,15 +20,6 @@ const std::chrono::seconds kStartLimit = WithTimeFactor(std::chrono::seconds(15)
 // The peers need the system's Python, which carries the Debian server modules.
 std::string PythonExecutable() {
     return Poco::Environment::get("LARKWHEEL_TEST_PYTHON", "/usr/bin/python3");
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    if (!Poco::File(path).exists())
-        return {};
-    Poco::FileInputStream in(path);
-    std::string text;
-    Poco::StreamCopier::copyToString(in, text);
-    return text;
 }
 
 } // namespace
@@ -76,13 +66,13 @@ PeerProcess::~PeerProcess() {
 }
 
 std::string PeerProcess::LogText() const {
-    return ReadWholeFile(work_ / "peer.log");
+    return ReadBytes(work_ / "peer.log");
 }
 
 void PeerProcess::WaitUntilListening(const std::string& readyFile) {
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string text = ReadWholeFile(readyFile);
+        const std::string text = ReadBytes(readyFile);
         if (!text.empty()) {
             unsigned value = 0;
             auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

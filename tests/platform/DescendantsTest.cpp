@@ -15,20 +15,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A process that waits for a signal and ends without doing anything else.
+pid_t StartPausedChild() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    return child;
+}
+
+struct ChildAndGrandchild {
+    pid_t child = -1;
+    pid_t grandchild = -1;
+};
+
 // A child that starts a grandchild and ends at once, so that the grandchild is handed to this
-// process; answers the grandchild's id once the child has ended (and is left unreaped).
-pid_t StartOrphanThroughEndedChild() {
+// process; answers both ids (the grandchild's once the child has sent it; -1 when the pipe fails).
+ChildAndGrandchild StartChildThatLeavesAGrandchild() {
     int ids[2];
     if (::pipe(ids) != 0) {
-        return -1;
+        return {};
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::pause();
-            ::_exit(0);
-        }
+        const pid_t grandchild = StartPausedChild();
         (void)!::write(ids[1], &grandchild, sizeof grandchild);
         ::_exit(0);
     }
@@ -36,9 +47,15 @@ pid_t StartOrphanThroughEndedChild() {
     pid_t grandchild = -1;
     (void)!::read(ids[0], &grandchild, sizeof grandchild);
     ::close(ids[0]);
+    return {child, grandchild};
+}
+
+// The grandchild of a child that has ended (and is left unreaped), handed to this process.
+pid_t StartOrphanThroughEndedChild() {
+    const ChildAndGrandchild started = StartChildThatLeavesAGrandchild();
     siginfo_t info{};
-    ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
-    return grandchild;
+    ::waitid(P_PID, static_cast<id_t>(started.child), &info, WEXITED | WNOWAIT);
+    return started.grandchild;
 }
 
 TEST(Descendants, EndDescendantsEndsTheOrphansOfAnEndedChildAndReapsEverything) {
@@ -60,33 +77,11 @@ TEST(Descendants, EndDescendantsEndsTheOrphansOfAnEndedChildAndReapsEverything) 
 // that started before the ended child, is not one of them.
 TEST(Descendants, EndOrphansOfEndsOnlyWhatTheEndedChildLeft) {
     ASSERT_TRUE(Platform::BecomeSubreaper());
-    const pid_t older = ::fork(); // started before the child: not its orphan
-    if (older == 0) {
-        ::pause();
-        ::_exit(0);
-    }
-    std::this_thread::sleep_for(20ms); // a tick of the start clock at least
-    int ids[2];
-    ASSERT_EQ(::pipe(ids), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        (void)!::write(ids[1], &grandchild, sizeof grandchild);
-        ::_exit(0);
-    }
-    ::close(ids[1]);
-    pid_t orphan = -1;
-    (void)!::read(ids[0], &orphan, sizeof orphan);
-    ::close(ids[0]);
-    const pid_t ownChild = ::fork(); // started after the child, but by this process
-    if (ownChild == 0) {
-        ::pause();
-        ::_exit(0);
-    }
+    const pid_t older = StartPausedChild(); // started before the child: not its orphan
+    std::this_thread::sleep_for(20ms);      // a tick of the start clock at least
+    const auto [child, orphan] = StartChildThatLeavesAGrandchild();
+    ASSERT_GT(child, 0);
+    const pid_t ownChild = StartPausedChild(); // started after the child, but by this process
     ASSERT_TRUE(Platform::WaitUntilProcessEnds(child));
     ASSERT_EQ(::kill(orphan, 0), 0) << "the orphan must still run";
 
@@ -118,11 +113,7 @@ pid_t StartProcessEndingDescendantsOfAWaitingThread() {
     }
     std::thread([started = ids[1]] {
         for (;;) {
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::pause();
-                ::_exit(0);
-            }
+            const pid_t child = StartPausedChild();
             (void)!::write(started, "s", 1);
             int status = 0;
             ::waitpid(child, &status, 0);

@@ -1,28 +1,18 @@
 #include "platform/settings/ResourceFile.h"
 
 #include "platform/system/LastError.h"
+#include "support/FileBytes.h"
 
 #include <boost/crc.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 
 using namespace Platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Stands in for a program: arbitrary bytes, NULs included, that must survive every rewrite.
 const std::string kProgram = std::string("\x7F"

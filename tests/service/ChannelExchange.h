@@ -55,3 +55,8 @@ inline std::string ExchangeOnce(const std::string& instance, const std::string& 
     client.Transact(ChannelExchangeParts::RequestBytes(request), response);
     return std::string(response.begin(), response.end());
 }
+
+// Waits until the service started for a test answers on its main channel.
+inline void AwaitService(const std::string& instance) {
+    Exchange(instance, "<request/>");
+}

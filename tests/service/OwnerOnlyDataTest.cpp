@@ -1,8 +1,6 @@
 // The service trusts only a data folder, runs folder, databases and settings file that are the
 // user's own: anything another account could write is refused at start, with the path and the fault.
-#include "data/ChannelProtocol.h"
-#include "data/SchedulerException.h"
-#include "data/SharedMemClient.h"
+#include "ChannelExchange.h"
 #include "helpers/TextConversion.h"
 #include "platform/kernel_objects/KernelObjectFolder.h"
 #include "platform/kernel_objects/SharedObjectName.h"
@@ -13,7 +11,6 @@
 #include "support/TimeFactor.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,34 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits until the service answers on its main channel (a loaded machine may take longer to start
-// it than one exchange waits).
-void AwaitService(const std::string& instance) {
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
-    std::vector<char> request{'<', 'r', 'e', 'q', 'u', 'e', 's', 't', '/', '>', '\0'};
-    std::vector<char> response;
-    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
-    for (;;) {
-        try {
-            client.Transact(request, response);
-            return;
-        } catch (const Scheduler::Exception&) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                throw;
-            }
-        }
-    }
+// Starts the service on the folder to its end: it must refuse at once.
+ShellCommand StartRefused(const std::string& folder) {
+    return ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
 }
 
-// Starts the service on the folder to its end: it must refuse at once (one that serves instead is
-// ended after a minute, times the build's time factor).
-ShellCommand StartRefused(const std::string& folder) {
-    const auto limit =
-        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
-    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
-                             " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
+// A folder in the temporary folder that every account may write in, with that mode (01777: sticky,
+// as /tmp, so that no one renames or removes another's entries); "" when the mode cannot be set.
+std::string FolderOpenToAll(const TempFolder& temp, mode_t mode) {
+    const std::string shared = temp / "shared";
+    fs::create_directory(shared);
+    return chmod(shared.c_str(), mode) == 0 ? shared : "";
 }
 
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
@@ -229,9 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnerOnlyData, testing::ValuesIn(Cases()),
 
 TEST(OwnerOnlyDataFolder, IsRefusedInAFolderThatOthersMayChange) {
     TempFolder temp;
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string shared = FolderOpenToAll(temp, 0777);
+    ASSERT_FALSE(shared.empty());
     ShellCommand refused = StartRefused(shared + "/data");
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("The data folder '" + shared + "/data' lies in '" + shared +
@@ -254,9 +233,8 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
     TempFolder temp;
     // A shared folder such as /tmp, in which the other account makes the data folder first, open to
     // all, with a database of its own that would run its jobs as this user.
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string shared = FolderOpenToAll(temp, 01777);
+    ASSERT_FALSE(shared.empty());
     const std::string folder = shared + "/data";
     ASSERT_EQ(OtherAccount::Run([&] {
                   if (mkdir(folder.c_str(), 0777) != 0 || chmod(folder.c_str(), 0777) != 0) {
@@ -346,9 +324,8 @@ TEST(LinkedDataFolder, ALinkOfAnotherAccountIsRefusedAndNothingIsMadeThroughIt) 
         GTEST_SKIP() << why;
     }
     TempFolder temp;
-    const std::string shared = temp / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string shared = FolderOpenToAll(temp, 01777);
+    ASSERT_FALSE(shared.empty());
     const std::string mine = temp / "mine";
     fs::create_directory(mine);
     fs::permissions(mine, fs::perms::owner_all);

@@ -1,7 +1,5 @@
 // The scheduler inside the service program: it runs unless the service is told to run no jobs.
-#include "data/ChannelProtocol.h"
-#include "data/SharedMemClient.h"
-#include "helpers/TextConversion.h"
+#include "ChannelExchange.h"
 #include "service/core/SqliteConnection.h"
 #include "service/schedule/SqlStatement.h"
 #include "support/ServiceProcess.h"
@@ -11,16 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Waits until the service answers on its main channel.
-void AwaitService(const std::string& instance) {
-    Scheduler::SharedMem::ChannelNames names =
-        Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance));
-    Scheduler::SharedMem::Client client(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
-    std::vector<char> request{'<', 'r', 'e', 'q', 'u', 'e', 's', 't', '/', '>', '\0'};
-    std::vector<char> response;
-    client.Transact(request, response);
-}
 
 std::vector<std::string> SchedulerEntries(const std::string& logDatabase) {
     SchedulerService::SqliteConnection log(logDatabase);

@@ -94,6 +94,63 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+// A due occurrence claimed as a service claims it, with the id of its run.
+struct ClaimedRun {
+    SchedulerService::DueOccurrence occurrence;
+    std::string runId;
+};
+
+// What a service killed after it claimed the runs of the occurrences due now, and before it
+// started their job programs, leaves behind, made with the service's own claim: one run for each
+// due occurrence, named by a prefix and the claims' identity, and the run of `startingJob`, when
+// one is named, marked as about to start. Answers nothing (and fails the test) when the due
+// occurrences are not one for each prefix or the claim fails.
+std::vector<ClaimedRun> ClaimDueRuns(const std::string& folder, const std::vector<std::string>& prefixes,
+                                     const std::string& startingJob = "") {
+    if (!Platform::CreateOwnerOnlyFolder(folder + "/runs")) {
+        ADD_FAILURE() << "cannot make " << folder << "/runs";
+        return {};
+    }
+    SchedulerService::SqliteConnection connection(folder + "/Larkwheel.sqlite");
+    SchedulerService::TableVersions versions;
+    SchedulerService::RunRecords records(connection, versions);
+    SchedulerService::RunClaims claims(folder + "/runs");
+    std::vector<SchedulerService::DueOccurrence> occurrences = records.ReadDue(SecondsNow());
+    if (occurrences.size() != prefixes.size()) {
+        ADD_FAILURE() << occurrences.size() << " occurrences are due, not " << prefixes.size();
+        return {};
+    }
+    std::vector<std::string> runIds;
+    for (const std::string& prefix : prefixes) {
+        runIds.push_back(prefix + claims.Identity());
+    }
+    claims.Record(runIds);
+    if (records.Claim(occurrences, runIds, SecondsNow()) != std::vector<bool>(runIds.size(), true)) {
+        ADD_FAILURE() << "the service's claim of the due occurrences failed";
+        return {};
+    }
+    std::vector<ClaimedRun> claimed;
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        if (occurrences[i].jobId == startingJob) {
+            claims.MarkStarting(runIds[i]);
+        }
+        claimed.push_back({occurrences[i], runIds[i]});
+    }
+    return claimed;
+}
+
+// Adds a job whose script runs /bin/sleep for `sleepSeconds`, and waits until the sleep runs and
+// the job's run shows Executing (once the scheduler has heard that its job program started).
+// Answers the job's id, or "" when that did not come in time.
+std::string StartSleepingJob(const std::string& instance, const std::string& database,
+                             const std::string& sleepSeconds) {
+    const std::string job =
+        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
+    const bool executing = Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }) &&
+                           Eventually([&] { return OnlyRunOf(database, job).status == 6; });
+    return executing ? job : "";
+}
+
 TEST(ServiceCrash, AKilledServiceLeavesNoJobProgramAndTheNextOneSettlesItsRun) {
     TempFolder temp;
     const std::string folder = temp / "data";
@@ -103,10 +160,8 @@ TEST(ServiceCrash, AKilledServiceLeavesNoJobProgramAndTheNextOneSettlesItsRun) {
     std::string job;
     {
         ServiceProcess service(folder, instance);
-        job = AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
-        ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
-        // The run shows Executing once the scheduler has heard that its job program started.
-        ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+        job = StartSleepingJob(instance, folder + "/Larkwheel.sqlite", sleepSeconds);
+        ASSERT_FALSE(job.empty()) << "the job's run did not start executing";
 
         service.Kill();
         EXPECT_TRUE(Eventually([&] {
@@ -137,14 +192,11 @@ TEST(OneServicePerDataFolder, ASecondServiceRefusesAndTheFirstsRunningJobGoesOnA
             return false;
         }
     }));
-    const std::string job =
-        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
-    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
-    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+    const std::string job = StartSleepingJob(instance, folder + "/Larkwheel.sqlite", sleepSeconds);
+    ASSERT_FALSE(job.empty()) << "the job's run did not start executing";
 
     // Another instance name, so other channels: only the folder's lock stands in its way.
-    ShellCommand second = ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + folder +
-                                            "' --instance " + ServiceProcess::UniqueInstance());
+    ShellCommand second = ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
     EXPECT_EQ(second.exitCode, 3);
     EXPECT_NE(second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
               std::string::npos)
@@ -222,20 +274,10 @@ TEST(ServiceCrash, ARunClaimedButNeverStartedIsMissedAndItsOccurrenceRunsInItsMi
         starting = AddJobJustDue(*client, "$a = 1\r\n", u"Starting");
         ASSERT_EQ(service.Stop(), 0);
     }
-    ASSERT_TRUE(Platform::CreateOwnerOnlyFolder(folder + "/runs"));
     {
-        SchedulerService::SqliteConnection connection(database);
-        SchedulerService::TableVersions versions;
-        SchedulerService::RunRecords records(connection, versions);
-        SchedulerService::RunClaims claims(folder + "/runs");
-        std::vector<SchedulerService::DueOccurrence> occurrences = records.ReadDue(SecondsNow());
-        ASSERT_EQ(occurrences.size(), 2u);
-        const size_t startingAt = occurrences[0].jobId == starting ? 0 : 1;
-        due = occurrences[1 - startingAt].time;
-        std::vector<std::string> runIds{"RUN-A-" + claims.Identity(), "RUN-B-" + claims.Identity()};
-        claims.Record(runIds);
-        ASSERT_EQ(records.Claim(occurrences, runIds, SecondsNow()), (std::vector<bool>{true, true}));
-        claims.MarkStarting(runIds[startingAt]);
+        const std::vector<ClaimedRun> claimed = ClaimDueRuns(folder, {"RUN-A-", "RUN-B-"}, starting);
+        ASSERT_EQ(claimed.size(), 2u);
+        due = claimed[claimed[0].occurrence.jobId == unstarted ? 0 : 1].occurrence.time;
     }
 
     ServiceProcess next(folder, instance);
@@ -308,14 +350,6 @@ bool AnyHolds(const std::vector<std::string>& entries, const std::string& part) 
                        [&](const std::string& entry) { return entry.find(part) != std::string::npos; });
 }
 
-// The service program started to its end, or ended after the time (times the build's time factor)
-// should it serve instead of refusing.
-ShellCommand StartToItsEnd(const std::string& folder, const std::string& instance) {
-    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(60s)).count();
-    return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
-                             " --data-dir '" + folder + "' --instance " + instance);
-}
-
 } // namespace
 
 // The folder itself is locked: no file removed from it, and no other spelling of its path, lets a
@@ -326,10 +360,8 @@ TEST(OneServicePerDataFolder, NoFileRemovedAndNoOtherSpellingLetsASecondServiceI
     const std::string instance = ServiceProcess::UniqueInstance();
     const std::string sleepSeconds = UniqueSleepSeconds();
     ServiceProcess first(folder, instance);
-    const std::string job =
-        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
-    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
-    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(folder + "/Larkwheel.sqlite", job).status == 6; }));
+    const std::string job = StartSleepingJob(instance, folder + "/Larkwheel.sqlite", sleepSeconds);
+    ASSERT_FALSE(job.empty()) << "the job's run did not start executing";
 
     // Whatever is not a database goes: a lock file of an earlier build, the settings, the reserve.
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -341,7 +373,7 @@ TEST(OneServicePerDataFolder, NoFileRemovedAndNoOtherSpellingLetsASecondServiceI
     }
     fs::create_directory_symlink(folder, temp / "linked");
     for (const std::string& spelling : {folder, temp / "linked", folder + "/../data/"}) {
-        ShellCommand second = StartToItsEnd(spelling, ServiceProcess::UniqueInstance());
+        ShellCommand second = ServiceProcess::RunToItsEnd(spelling, ServiceProcess::UniqueInstance());
         EXPECT_EQ(second.exitCode, 3) << spelling;
         EXPECT_NE(
             second.output.find("Another scheduler service already uses the data folder '" + folder + "'"),
@@ -371,7 +403,7 @@ TEST(ServiceCrash, AnEmptiedDatabaseBesideItsWriteAheadLogIsRefusedAndKept) {
     ASSERT_GT(logSize, 0u);
     fs::resize_file(database, 0);
 
-    ShellCommand refused = StartToItsEnd(folder, instance);
+    ShellCommand refused = ServiceProcess::RunToItsEnd(folder, instance);
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("The database file '" + database + "' is empty, but its write-ahead log '" +
                                   database + "-wal' holds " + std::to_string(logSize) + " bytes"),
@@ -396,18 +428,10 @@ TEST(RunFiles, AFifoInThePlaceOfALeftoverClaimIsNamedAndHoldsNothingUp) {
         job = AddJobJustDue(*ConnectTo(instance), "$a = 1\r\n", u"Claimed");
         ASSERT_EQ(service.Stop(), 0);
     }
-    ASSERT_TRUE(Platform::CreateOwnerOnlyFolder(folder + "/runs"));
     {
-        SchedulerService::SqliteConnection connection(database);
-        SchedulerService::TableVersions versions;
-        SchedulerService::RunRecords records(connection, versions);
-        SchedulerService::RunClaims claims(folder + "/runs");
-        std::vector<SchedulerService::DueOccurrence> occurrences = records.ReadDue(SecondsNow());
-        ASSERT_EQ(occurrences.size(), 1u);
-        std::vector<std::string> runIds{"RUN-" + claims.Identity()};
-        claims.Record(runIds);
-        ASSERT_EQ(records.Claim(occurrences, runIds, SecondsNow()), std::vector<bool>{true});
-        claimFile = folder + "/runs/" + runIds[0] + ".claim";
+        const std::vector<ClaimedRun> claimed = ClaimDueRuns(folder, {"RUN-"});
+        ASSERT_EQ(claimed.size(), 1u);
+        claimFile = folder + "/runs/" + claimed[0].runId + ".claim";
     }
     ASSERT_EQ(unlink(claimFile.c_str()), 0);
     ASSERT_EQ(mkfifo(claimFile.c_str(), 0600), 0);
@@ -433,10 +457,8 @@ TEST(RunFiles, AFifoInThePlaceOfTheResultFileFailsTheRunByName) {
     const std::string instance = ServiceProcess::UniqueInstance();
     const std::string sleepSeconds = UniqueSleepSeconds();
     ServiceProcess service(folder, instance);
-    const std::string job =
-        AddJobJustDue(*ConnectTo(instance), "System.Run(\"/bin/sleep\", \"" + sleepSeconds + "\")\r\n");
-    ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
-    ASSERT_TRUE(Eventually([&] { return OnlyRunOf(database, job).status == 6; }));
+    const std::string job = StartSleepingJob(instance, database, sleepSeconds);
+    ASSERT_FALSE(job.empty()) << "the job's run did not start executing";
     const std::string resultFile = folder + "/runs/" + OnlyRunOf(database, job).id + ".result";
     ASSERT_EQ(mkfifo(resultFile.c_str(), 0600), 0);
     KillProcessesWithArgument(sleepSeconds); // the script goes on to its end

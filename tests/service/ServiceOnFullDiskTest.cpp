@@ -164,11 +164,7 @@ namespace {
 // The service program started on a full disk, run to its end (or ended after a minute, times the
 // build's time factor, should it serve instead).
 std::string StartOnFullDisk(const std::string& folder, int& exitCode) {
-    const auto limit =
-        std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60))).count();
-    ShellCommand run =
-        ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + ServiceProcess::Program() +
-                          " --data-dir '" + folder + "' --instance " + ServiceProcess::UniqueInstance());
+    ShellCommand run = ServiceProcess::RunToItsEnd(folder, ServiceProcess::UniqueInstance());
     exitCode = run.exitCode;
     return run.output;
 }

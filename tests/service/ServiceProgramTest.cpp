@@ -89,8 +89,7 @@ TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess first(temp / "one", instance);
     ExchangeOnce(instance, "<request/>"); // the first one serves
-    ShellCommand second = ShellCommand::Run(ServiceProcess::Program() + " --data-dir '" + (temp / "two") +
-                                            "' --instance " + instance);
+    ShellCommand second = ServiceProcess::RunToItsEnd(temp / "two", instance);
     EXPECT_EQ(second.exitCode, 3);
     // Named by what the user knows it by: the data folder the running one serves.
     EXPECT_NE(second.output.find("Another scheduler service already runs as the instance '" + instance +

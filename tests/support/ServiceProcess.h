@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
 
 #include <cerrno>
@@ -54,6 +55,17 @@ public:
     static std::string Program() { return LARKWHEEL_BINARY_DIR "/bin/larkwheel-scheduler"; }
 
     pid_t Id() const { return pid_; }
+
+    // The service program started on the folder through the shell and run to its end, for a start
+    // that must be refused: its exit code and what it wrote. One that serves instead is ended after a
+    // minute (times the build's time factor), so that the test goes on.
+    static ShellCommand RunToItsEnd(const std::string& dataFolder, const std::string& instance) {
+        const auto limit =
+            std::chrono::duration_cast<std::chrono::seconds>(WithTimeFactor(std::chrono::seconds(60)))
+                .count();
+        return ShellCommand::Run("timeout -s TERM " + std::to_string(limit) + " " + Program() +
+                                 " --data-dir '" + dataFolder + "' --instance " + instance);
+    }
 
     // A channel instance name no other test or earlier run uses.
     static std::string UniqueInstance() {

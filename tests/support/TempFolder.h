@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/FileBytes.h"
+
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -26,16 +27,12 @@ public:
 
     // Writes a file below the folder (sub-folders are made as needed) and answers its path.
     std::string Write(const std::string& name, const std::string& content) const {
-        std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
+        const std::filesystem::path file = path_ / name;
+        WriteBytes(file, content);
         return file.string();
     }
 
-    static std::string Read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::string& file) { return ReadBytes(file); }
 
 private:
     std::filesystem::path path_;

@@ -88,6 +88,10 @@ TEST_F(JobAndGroupsTest, ChangeOfJobsAloneWakesTheUpdaterAndReplacesBothSnapshot
     ASSERT_TRUE(updater->StartThread());
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return HasLoaded(*updater); }));
     int32_t groupsVersion = updater->GetJobGroupsVersion();
+    // What a consumer records with its copies: newer than no copies, not newer than itself.
+    const JobAndGroups::Versions copied = updater->GetVersions();
+    EXPECT_TRUE(updater->IsNewerThan(JobAndGroups::Versions{}));
+    EXPECT_FALSE(updater->IsNewerThan(copied));
 
     // The interval is 30 s: within the limit only the "Jobs" change event can bring the new job.
     SaveJob(u"Hourly");
@@ -99,6 +103,8 @@ TEST_F(JobAndGroupsTest, ChangeOfJobsAloneWakesTheUpdaterAndReplacesBothSnapshot
         },
         5000ms));
     EXPECT_EQ(updater->GetJobGroupsVersion(), groupsVersion);
+    EXPECT_TRUE(updater->IsNewerThan(copied)) << "a new job alone makes the copies old";
+    EXPECT_FALSE(updater->IsNewerThan(updater->GetVersions()));
     JobAndGroups::JobGroupMap groups;
     updater->CopyJobGroups(groups);
     ASSERT_EQ(groups.size(), 1u);

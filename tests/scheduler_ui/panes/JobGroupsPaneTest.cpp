@@ -1,16 +1,14 @@
 // The "Job Groups" pane with a running updater against a real scheduler service.
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/TreeItemValue.h"
-#include "scheduler_ui/fixtures/FrontEndFixture.h"
+#include "scheduler_ui/fixtures/FramedWindowTest.h"
 #include "scheduler_ui/fixtures/RealInput.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 #include "scheduler_ui/properties/JobProperties.h"
 #include "support/TreeItems.h"
 
-#include <wx/frame.h>
 #include <wx/textctrl.h>
-#include <wx/weakref.h>
 
 namespace {
 
@@ -28,23 +26,13 @@ wxString Outline(const wxTreeCtrl& tree, const wxTreeItemId& item) {
     return children.empty() ? text : text + "[" + children + "]";
 }
 
-class JobGroupsPaneTest : public FrontEndTest {
+class JobGroupsPaneTest : public FramedWindowTest {
 protected:
     // Starts the updater and opens the pane in a frame of its own, as the main frame does.
     void OpenPane() {
         data.StartUpdaterThread(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "frame");
         pane = new CJobGroupsDockPane(commands);
-        ASSERT_TRUE(pane->Create(frame));
-        frame->Show();
-    }
-
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            GuiSession::PumpUntil([this] { return !frame; });
-        }
-        FrontEndTest::TearDown();
+        ASSERT_TRUE(ShowInFrame(pane));
     }
 
     wxTreeCtrl& Tree() { return *pane->GetTree(); }
@@ -60,7 +48,6 @@ protected:
     }
 
     DialogDriver dialogs;
-    wxWeakRef<wxFrame> frame;
     CJobGroupsDockPane* pane = nullptr;
 };
 

@@ -3,7 +3,7 @@
 
 #include "data/db/SimpleLog.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/fixtures/FrontEndFixture.h"
+#include "scheduler_ui/fixtures/FramedWindowTest.h"
 #include "scheduler_ui/fixtures/ListActions.h"
 #include "scheduler_ui/fixtures/MessageRecorder.h"
 #include "scheduler_ui/panes/SharedLogRows.h"
@@ -11,9 +11,7 @@
 #include "scheduler_ui/panes/SimpleLogListFilter.h"
 #include "wx_common/LocalDay.h"
 
-#include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/weakref.h>
 
 #include <atomic>
 #include <set>
@@ -24,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<wxString>;
 
-class LogsPaneTest : public FrontEndTest {
+class LogsPaneTest : public FramedWindowTest {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
@@ -32,19 +30,9 @@ protected:
             data.StartUpdaterThread(mainFrame.Handle());
         }
     }
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            GuiSession::PumpUntil([this] { return !frame; });
-        }
-        FrontEndTest::TearDown();
-    }
-
     void OpenPane() {
-        frame = new wxFrame(nullptr, wxID_ANY, "frame");
         pane = new COutputWnd(data);
-        ASSERT_TRUE(pane->Create(frame));
-        frame->Show();
+        ASSERT_TRUE(ShowInFrame(pane));
     }
 
     void Write(const std::u16string& type, const std::u16string& text, int64_t when = SecondsNow()) {
@@ -75,7 +63,6 @@ protected:
     }
 
     MessageRecorder mainFrame{WindowMessages::kLoadingData};
-    wxWeakRef<wxFrame> frame;
     COutputWnd* pane = nullptr;
 };
 

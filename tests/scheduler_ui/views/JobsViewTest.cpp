@@ -3,11 +3,8 @@
 
 #include "data/db/Job.h"
 #include "scheduler_ui/commands/CommandIds.h"
-#include "scheduler_ui/fixtures/FrontEndFixture.h"
+#include "scheduler_ui/fixtures/FramedWindowTest.h"
 #include "scheduler_ui/fixtures/ListActions.h"
-
-#include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -16,22 +13,12 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<wxString>;
 
-class JobsViewTest : public FrontEndTest {
+class JobsViewTest : public FramedWindowTest {
 protected:
     void OpenView() {
         data.StartUpdaterThread(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "frame");
         view = new CJobsView(commands);
-        ASSERT_TRUE(view->Create(frame));
-        frame->Show();
-    }
-
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            GuiSession::PumpUntil([this] { return !frame; });
-        }
-        FrontEndTest::TearDown();
+        ASSERT_TRUE(ShowInFrame(view));
     }
 
     wxListCtrl& List() { return *view->GetList(); }
@@ -53,7 +40,6 @@ protected:
         return event.GetEnabled();
     }
 
-    wxWeakRef<wxFrame> frame;
     CJobsView* view = nullptr;
 };
 

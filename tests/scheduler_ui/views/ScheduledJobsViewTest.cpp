@@ -4,16 +4,11 @@
 #include "data/db/Setting.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/ListActions.h"
-#include "scheduler_ui/fixtures/MessageRecorder.h"
-#include "scheduler_ui/fixtures/TimeZone.h"
+#include "scheduler_ui/fixtures/OccurrenceWindowTest.h"
 #include "wx_common/LocalDay.h"
 #include "wx_common/TimeText.h"
 #include "wx_common/WxText.h"
-
-#include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 #include <set>
@@ -24,31 +19,11 @@ using namespace std::chrono_literals;
 using Texts = std::vector<wxString>;
 constexpr int64_t kDay = 86400;
 
-class ScheduledJobsViewTest : public FrontEndTest {
+class ScheduledJobsViewTest : public OccurrenceWindowTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        // The list reports its loads to the main frame's window, which the updater's start names.
-        data.StartUpdaterThread(mainFrame.Handle());
-        midnight = LocalDayOf(SecondsNow()).midnight;
-    }
-
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            GuiSession::PumpUntil([this] { return !frame; });
-        }
-        FrontEndTest::TearDown();
-    }
-
     void OpenView() {
-        frame = new wxFrame(nullptr, wxID_ANY, "frame");
         view = new CScheduledJobsView(commands);
-        ASSERT_TRUE(view->Create(frame));
-        frame->Show();
+        ASSERT_TRUE(ShowInFrame(view));
     }
 
     // An occurrence of a job of its own name; answers the occurrence's id.
@@ -84,10 +59,6 @@ protected:
         return event.GetEnabled();
     }
 
-    TimeZone utc{"UTC0"};
-    MessageRecorder mainFrame{WindowMessages::kLoadingData};
-    int64_t midnight = 0;
-    wxWeakRef<wxFrame> frame;
     CScheduledJobsView* view = nullptr;
 };
 

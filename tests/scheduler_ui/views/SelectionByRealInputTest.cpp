@@ -4,18 +4,13 @@
 #include "platform/dialogs/MessageBox.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/WindowMessages.h"
-#include "scheduler_ui/fixtures/FrontEndFixture.h"
-#include "scheduler_ui/fixtures/MessageRecorder.h"
+#include "scheduler_ui/fixtures/OccurrenceWindowTest.h"
 #include "scheduler_ui/fixtures/RealInput.h"
-#include "scheduler_ui/fixtures/TimeZone.h"
 #include "scheduler_ui/panes/JobGroupsDockPane.h"
 #include "scheduler_ui/views/JobsView.h"
 #include "scheduler_ui/views/ScheduledJobsView.h"
 #include "support/TreeItems.h"
 #include "wx_common/LocalDay.h"
-
-#include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <functional>
 #include <map>
@@ -26,31 +21,12 @@ namespace {
 
 using Names = std::set<std::string>;
 
-class SelectionByRealInput : public FrontEndTest {
+class SelectionByRealInput : public OccurrenceWindowTest {
 public:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        data.StartUpdaterThread(mainFrame.Handle());
-        midnight = LocalDayOf(SecondsNow()).midnight;
-    }
-
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            GuiSession::PumpUntil([this] { return !frame; });
-        }
-        FrontEndTest::TearDown();
-    }
-
     // A frame of its own at the screen's top left, holding the window, shown and painted.
     template <typename Window>
     Window* Open(Window* window) {
-        frame = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(800, 500));
-        EXPECT_TRUE(window->Create(frame));
-        frame->Show();
+        EXPECT_TRUE(ShowInFrame(window, wxPoint(0, 0), wxSize(800, 500)));
         frame->Raise();
         GuiSession::PumpUntil([&] { return window->IsShownOnScreen(); });
         return window;
@@ -98,10 +74,6 @@ public:
     }
     void RestorePresenter() { Platform::SetMessageBoxPresenter(previous); }
 
-    TimeZone utc{"UTC0"};
-    MessageRecorder mainFrame{WindowMessages::kLoadingData};
-    int64_t midnight = 0;
-    wxWeakRef<wxFrame> frame;
     std::map<std::string, std::u16string> occurrences;
     std::vector<std::u16string> questions;
     bool reloadedDuringQuestion = false;
