@@ -22,7 +22,8 @@ endfunction()
 # headers (wx, POCO, the fixtures) and loads the same precompiled header, which made up half of
 # its compile time. A file's own helpers in an unnamed namespace therefore need names of their own
 # within their unit; SEPARATE_FILES compiles a folder whose files' using-directives would clash
-# file by file.
+# file by file. A fixture in a file's unnamed namespace keeps its tests in there too: GCC takes an
+# included file for a header and warns of a class outside that namespace derived from one inside it.
 function(larkwheel_test folder)
     cmake_parse_arguments(ARG "SEPARATE_FILES" "" "DEPS;PROPERTIES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)

@@ -231,8 +231,6 @@ TEST_F(ChangeRegistration, AWaiterInAnotherProcessWakesAndSeesTheRaisedCounter) 
     EXPECT_LE(after, Version(u"Settings"));
 }
 
-} // namespace
-
 TEST_F(ChangeRegistration, TwoInstancesNeverWakeEachOther) {
     // Another instance's readers, waiting on the event of the same table.
     const std::string otherInstance = ServiceProcess::UniqueInstance();
@@ -267,3 +265,5 @@ TEST_F(ChangeRegistration, TwoInstancesNeverWakeEachOther) {
     EXPECT_TRUE(ownWoke.load());
     EXPECT_FALSE(otherWoke.load());
 }
+
+} // namespace

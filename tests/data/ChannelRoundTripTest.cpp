@@ -70,8 +70,6 @@ std::u16string Repeated(const std::u16string& piece, size_t times) {
     return text;
 }
 
-} // namespace
-
 TEST_F(ChannelRoundTrip, ValuesComeBackAsTheyWent) {
     const std::u16string cases[] = {
         u"",
@@ -183,3 +181,5 @@ TEST_F(ChannelRoundTrip, AnAnswerThatChangesAfterSomeChunksArrivesAnew) {
     EXPECT_EQ(rows[29999].at(u"p"), u"\u0001");
     EXPECT_EQ(rows[39999].at(u"p"), Padded(40000));
 }
+
+} // namespace

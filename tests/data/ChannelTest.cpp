@@ -158,8 +158,6 @@ protected:
     std::string instance = ServiceProcess::UniqueInstance();
 };
 
-} // namespace
-
 TEST_F(ChannelTest, RequestsOnAndAcrossChunkBoundariesArriveWhole) {
     auto service = StartService();
     auto client = NewClient();
@@ -416,3 +414,5 @@ TEST_F(ChannelTest, AResultGoesOutWhileItsRowsAreSteppedAndAClientThatStopsReadi
         EXPECT_EQ(EchoedValue(response), "next");
     }
 }
+
+} // namespace

@@ -101,8 +101,6 @@ const std::vector<std::string>& DocumentsOfEveryForm() {
     return documents;
 }
 
-} // namespace
-
 // The reader of the service's own form must read every document exactly as the full parser does,
 // or leave it to the parser: each document is read both ways and the outcomes compared.
 TEST_F(ResultDocumentReading, EveryDocumentReadsAsTheFullParserReadsIt) {
@@ -190,3 +188,5 @@ TEST_F(ResultDocumentReading, ADocumentReadAsItArrivesReadsAsTheWholeDocument) {
         }
     }
 }
+
+} // namespace

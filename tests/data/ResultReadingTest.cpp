@@ -39,8 +39,6 @@ std::string Failure(const std::string& code) {
            "</ErrorCode><ErrorMessage>what went wrong</ErrorMessage></Error></result>";
 }
 
-} // namespace
-
 TEST_F(ResultReading, RecordsBecomeRowsInOrder) {
     ResultSet rows = Read("<result><records><record><B>2</B><A><![CDATA[1]]></A><A>dup</A></record>"
                           "<record/></records></result>");
@@ -95,3 +93,5 @@ TEST_F(ResultReading, AMalformedAnswerIsASchedulerFailureSayingSo) {
 TEST_F(ResultReading, AnEmptyResponseIsAnEmptyResult) {
     EXPECT_TRUE(ReadAnswer(ScriptedService::Answer{0, ""}).empty());
 }
+
+} // namespace

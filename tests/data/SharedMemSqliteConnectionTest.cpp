@@ -48,8 +48,6 @@ void ExpectFailure(const std::function<void()>& action, int32_t code, const std:
     }
 }
 
-} // namespace
-
 TEST_F(ConnectionTest, InsertAndSelectRoundTrip) {
     EXPECT_TRUE(db->Execute(kInsertA).empty());
     EXPECT_TRUE(db->Execute(kInsertB).empty());
@@ -159,3 +157,5 @@ TEST(IsModifyingStatement, MatchesOnlyTheExactKeywordsAtTheStart) {
         EXPECT_FALSE(IsModifyingStatement(other)) << WideToUtf8(other);
     }
 }
+
+} // namespace

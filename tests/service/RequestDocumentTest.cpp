@@ -16,8 +16,6 @@ std::string WithNul(std::string text) {
     return text;
 }
 
-} // namespace
-
 TEST_F(RequestDocumentTest, ReadsStatementsInOrderWhateverTheirForm) {
     std::string document =
         WithNul("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<request>\n"
@@ -41,3 +39,5 @@ TEST_F(RequestDocumentTest, RefusesWhatIsNotARequest) {
         EXPECT_THROW(ReadRequestDocument(WithNul(bad)), RequestDocumentError) << bad;
     }
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     SchedulerDatabase db{folder / "main.db", DatabaseKind::Main};
 };
 
-} // namespace
-
 TEST_F(RequestExecutorTest, SelectAnswersColumnsAndRowsInOrderWithNulls) {
     ASSERT_FALSE(db.Execute({kInsertA, kInsertB}).failure);
     ExecutionResult result =
@@ -290,3 +288,5 @@ TEST_F(RequestExecutorTest, EveryKindOfValueIsWrittenAsSqlitesTextOfIt) {
     }
     sqlite3_close(direct);
 }
+
+} // namespace
