@@ -190,6 +190,14 @@ bool GetFileSize(const FileHandle& file, uint64_t& size) {
     return true;
 }
 
+bool FlushFileBuffers(const FileHandle& file) {
+    if (fdatasync(file.Descriptor()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
 bool MoveFile(const std::string& from, const std::string& to) {
     if (IsHeldByWriter(from)) {
         SetLastError(kErrorSharingViolation);

@@ -67,6 +67,10 @@ bool SetEndOfFile(const FileHandle& file);
 
 bool GetFileSize(const FileHandle& file, uint64_t& size);
 
+// Puts what was written to the file on the disk, with what reading it back needs (its size), so
+// that a rename that follows never leaves an empty or partial file after a crash.
+bool FlushFileBuffers(const FileHandle& file);
+
 // Renames a file or folder within its file system. An existing target is kept and refused with
 // ERROR_ALREADY_EXISTS; a file held open for writing is refused with ERROR_SHARING_VIOLATION;
 // a move to another file system gives ERROR_NOT_SAME_DEVICE.

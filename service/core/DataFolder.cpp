@@ -11,14 +11,10 @@
 #include "platform/system/LastError.h"
 #include "service/core/OwnerOnlyRefusal.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace SchedulerService {
 
@@ -48,17 +44,23 @@ std::string SettingsText(const DataFolder& data) {
     return text;
 }
 
-// Whether the file holds exactly `text` (false when it cannot be read).
+// Whether the owner-only file holds exactly `text` (false when it cannot be read).
 bool HoldsExactly(const std::string& path, const std::string& text) {
-    Platform::FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!file.IsOpen()) {
-        return false;
-    }
-    // One byte more than expected tells a longer file apart.
-    std::string content(text.size() + 1, '\0');
-    size_t done = 0;
-    return Platform::ReadFile(file, content.data(), content.size(), done) && done == text.size() &&
-           content.compare(0, done, text) == 0;
+    std::string content;
+    return Platform::ReadOwnerOnlyFile(path, content) && content == text;
+}
+
+// Removes the entry at `path`, a link itself rather than what it points to; whether one was removed.
+bool RemoveEntry(const std::string& path) {
+    std::error_code failure;
+    return fs::remove(path, failure);
+}
+
+// Whether anything is at `path`, a link not followed; also when it cannot be looked at, so that the
+// checks that follow name what is wrong with it.
+bool EntryIsThere(const std::string& path) {
+    std::error_code failure;
+    return fs::symlink_status(path, failure).type() != fs::file_type::not_found;
 }
 
 // Puts a file holding `text` in the place of `path`, on the disk before the rename so that a crash
@@ -68,11 +70,8 @@ bool WriteReplacement(const std::string& path, const std::string& text) {
     Platform::ReplacementFile replacement;
     size_t done = 0;
     if (!replacement.Create(path) ||
-        !Platform::WriteFile(replacement.Handle(), text.data(), text.size(), done)) {
-        return false;
-    }
-    if (fdatasync(replacement.Handle().Descriptor()) != 0) {
-        Platform::SetLastErrorFromErrno();
+        !Platform::WriteFile(replacement.Handle(), text.data(), text.size(), done) ||
+        !Platform::FlushFileBuffers(replacement.Handle())) {
         return false;
     }
     return replacement.Commit(true);
@@ -150,9 +149,8 @@ std::unique_ptr<Platform::ExclusiveFileLock> LockDataFolder(const DataFolder& da
 
 std::string UpdateSettingsFile(const DataFolder& data) {
     const std::string text = SettingsText(data);
-    unlink((data.settingsFile + kEarlierTemporarySuffix).c_str());
-    struct stat found {};
-    if (lstat(data.settingsFile.c_str(), &found) == 0 || errno != ENOENT) {
+    RemoveEntry(data.settingsFile + kEarlierTemporarySuffix);
+    if (EntryIsThere(data.settingsFile)) {
         if (std::string refusal = OwnerOnlyFileRefusal("The settings file", data.settingsFile);
             !refusal.empty()) {
             throw std::runtime_error(refusal);
@@ -173,7 +171,7 @@ std::string SettleSpaceReserve(const DataFolder& data) {
         return {};
     }
     if (*free < kReserveBytes) {
-        const bool gaveBack = unlink(data.reserveFile.c_str()) == 0;
+        const bool gaveBack = RemoveEntry(data.reserveFile);
         return "The disk of the data folder '" + data.folder + "' is full (" + std::to_string(*free / 1024) +
                " KiB free): the service " + (gaveBack ? "gave back the room it kept there and " : "") +
                "serves what is stored; changes fail " + (gaveBack ? "once that room is used, " : "") +
