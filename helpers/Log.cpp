@@ -392,7 +392,6 @@ void Log::MoveAside() {
         }
         const std::string name = where.Name(stamp, number);
         if (Platform::MoveFile(logFilePathUtf8_, where.Path(name))) {
-            asides.push_back({{stamp, number}, name});
             break;
         }
         const uint32_t error = Platform::GetLastError();
@@ -400,7 +399,9 @@ void Log::MoveAside() {
             return;
         }
     }
-    // Only the newest are kept.
+    // Only the newest are kept. The files are listed again after the move: other processes that
+    // write the log may have moved it aside meanwhile, and the last to move it must see their files.
+    asides = where.List();
     std::sort(asides.begin(), asides.end());
     for (size_t i = 0; i + kKeptAsideLogs < asides.size(); ++i) {
         Platform::DeleteFile(where.Path(asides[i].name));
