@@ -442,9 +442,12 @@ TEST(RunFiles, AFifoInThePlaceOfALeftoverClaimIsNamedAndHoldsNothingUp) {
     })) << "the leftover run was not settled";
     EXPECT_EQ(RunsOf(database, job)[0].description,
               "The run was cut short: the scheduler service stopped while it ran.");
-    EXPECT_TRUE(AnyHolds(SchedulerLogOf(folder + "/LarkwheelLog.sqlite", "Warning"),
-                         "Job 'Claimed': The claim file '" + claimFile +
-                             "' of the run was not read: it is a FIFO, not a regular file."));
+    // The pass that settled the run writes its log when it ends, after the run's row.
+    EXPECT_TRUE(Eventually([&] {
+        return AnyHolds(SchedulerLogOf(folder + "/LarkwheelLog.sqlite", "Warning"),
+                        "Job 'Claimed': The claim file '" + claimFile +
+                            "' of the run was not read: it is a FIFO, not a regular file.");
+    }));
     EXPECT_EQ(next.Stop(), 0);
 }
 
