@@ -2,6 +2,7 @@
 
 #include "platform/kernel_objects/SharedEvent.h"
 #include "platform/kernel_objects/WaitForObjects.h"
+#include "support/TimeFactor.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>
@@ -13,7 +14,7 @@ using namespace Platform;
 
 namespace {
 
-constexpr uint32_t kGenerousMs = 20000;
+constexpr uint32_t kGenerousMs = 20000 * kTimeFactor;
 
 // Two sides passing the turn back and forth with two events, as the database channel does: each
 // side sets its own event to give the turn and resets the other's when it takes it.
