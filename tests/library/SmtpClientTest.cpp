@@ -241,7 +241,7 @@ TEST_F(SmtpClientTest, UnansweredQuitStillDropsTheConnection) {
         EXPECT_THROW(client.Close(), Poco::TimeoutException);
     } // the destructor must not wait for a second QUIT
     // One unanswered QUIT takes the time-out; a second would take it again.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kStalledSeconds) * 7 / 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStalledSeconds * 1750));
 }
 
 } // namespace
