@@ -49,6 +49,20 @@ std::string BigWriterMessage(const std::string& tag, int index) {
     return message + std::string(kBigMessageBytes - message.size(), 'y');
 }
 
+// Waits until the test has started every writer and made the file `go`: true then. A child whose
+// test never makes it (the test failed or was killed meanwhile) gives up after a while, so that
+// no writer is left behind holding the test's output open.
+bool WaitForGo(const std::string& go) {
+    const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::minutes(1));
+    while (!fs::exists(go)) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 const bool kChildDone = [] {
     const char* action = std::getenv(kChildAction);
     if (action == nullptr) {
@@ -57,8 +71,8 @@ const bool kChildDone = [] {
     if (std::string(action) == "writer") {
         std::string path = std::getenv(kChildLogPath);
         Log::Instance().SetLogFile(Utf8ToWide(path), 0);
-        while (!fs::exists(path + ".go")) { // both writers start together
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!WaitForGo(path + ".go")) { // both writers start together
+            std::exit(1);
         }
         for (int i = 0; i < kEntriesPerWriter; ++i) {
             Log::Instance().WriteEntry(LogEntryType::Trace, WriterMessage(std::getenv(kChildTag), i));
@@ -66,8 +80,8 @@ const bool kChildDone = [] {
     } else if (std::string(action) == "bigwriter") {
         std::string path = std::getenv(kChildLogPath);
         Log::Instance().SetLogFile(Utf8ToWide(path), 0);
-        while (!fs::exists(path + ".go")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!WaitForGo(path + ".go")) {
+            std::exit(1);
         }
         for (int i = 0; i < kBigEntriesPerWriter; ++i) {
             Log::Instance().WriteEntry(LogEntryType::Trace, BigWriterMessage(std::getenv(kChildTag), i));

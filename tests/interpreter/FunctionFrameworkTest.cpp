@@ -213,13 +213,29 @@ TEST_F(FunctionFramework, AHardwareFaultBecomesAScriptError) {
     EXPECT_EQ(errors.GetMessage(), u"C Structured Exception: 3221225477");
 }
 
+// Points the log at a file of the test's own while it lives. The program's usual log is written by
+// every test process at once, and one of them moving it aside between two entries of this test
+// would leave the first in a file the test no longer reads.
+class OwnLog {
+public:
+    OwnLog() : usual_(Helper::Log::Instance().GetLogFilePath()) {
+        Helper::Log::Instance().SetLogFile(Helper::Utf8ToWide(folder_ / "own.log"), 0);
+    }
+    ~OwnLog() { Helper::Log::Instance().SetLogFile(usual_, 0); }
+    OwnLog(const OwnLog&) = delete;
+    OwnLog& operator=(const OwnLog&) = delete;
+
+private:
+    TempFolder folder_;
+    std::u16string usual_;
+};
+
 std::string ReadLog() {
     std::ifstream in(Helper::WideToUtf8(Helper::Log::Instance().GetLogFilePath()), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The entries this thread wrote to the log since it held `before`. Other test processes write to
-// the same log at the same time, and the log may have been moved aside in between.
+// The entries this thread wrote to the log since it held `before`.
 std::string EntriesOfThisThreadSince(const std::string& before) {
     std::string now = ReadLog();
     std::string added = now.size() >= before.size() && now.compare(0, before.size(), before) == 0
@@ -244,6 +260,7 @@ std::string EntriesOfThisThreadSince(const std::string& before) {
 }
 
 TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
+    OwnLog log;
     std::string before = ReadLog();
     FailCall(TestLibrary::kSucceed)->Invoke();
     FailCall(TestLibrary::kThrowHelperException)->Invoke();
@@ -263,6 +280,7 @@ TEST_F(FunctionFramework, EveryCallIsTracedAndEveryCaughtFailureLogged) {
 }
 
 TEST_F(FunctionFramework, EveryCallOfARunningScriptIsTracedWithItsSignature) {
+    OwnLog log;
     std::string before = ReadLog();
     LarkwheelParser parser;
     parser.Parse(u"$i = 0\r\nWhile ($i < 3) {\r\n  $s = Test.Echo(\"x\")\r\n  $i = $i + 1\r\n}");
@@ -304,6 +322,7 @@ TEST_F(FunctionFramework, ACallsEntryGoesToTheFileOfTheLogsNameAfterTheLogWasMov
 }
 
 TEST_F(FunctionFramework, ExceptionsOfOtherKindsEndInTheErrorObjectAndTheLog) {
+    OwnLog log;
     const std::pair<int, std::string> cases[] = {
         {TestLibrary::kStandardException, "Test.Fail: not a script failure"},
         {TestLibrary::kOutOfMemory, "Test.Fail: not enough memory to complete the call."},

@@ -1,4 +1,5 @@
 #include "FunctionCalls.h"
+#include "ShortTimeouts.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "library/email/EmailFamily.h"
@@ -30,7 +31,7 @@ class EmailFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Larkwheel::Testing::TrustTestCaInThisProcess();
-        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2");
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
     }
 
     std::unique_ptr<Value> Message(const std::u16string& subject) {
@@ -154,6 +155,7 @@ TEST_F(EmailFunctionsTest, ConnectionFailuresReachTheErrorObject) {
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: self-signed certificate", calls_.TakeError());
 
     Larkwheel::Testing::SilentPeer silent;
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kSilentSeconds));
     const auto start = std::chrono::steady_clock::now();
     calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(silent.Port()).get()});
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
@@ -164,6 +166,7 @@ TEST_F(EmailFunctionsTest, DestroyReleasesTheHandleEvenWhenQuitGoesUnanswered) {
     SmtpPeerOptions options;
     options.stallQuit = true;
     SmtpPeer peer(options);
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kStalledSeconds));
     auto client =
         calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
     ASSERT_NE(nullptr, client->GetHandle());

@@ -1,4 +1,5 @@
 #include "ScriptVariables.h"
+#include "ShortTimeouts.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/email/EmailFamily.h"
@@ -26,7 +27,7 @@ class EmailScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Larkwheel::Testing::TrustTestCaInThisProcess();
-        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2");
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
     }
 };
 

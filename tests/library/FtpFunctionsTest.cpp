@@ -1,4 +1,5 @@
 #include "FunctionCalls.h"
+#include "ShortTimeouts.h"
 #include "helpers/ErrorText.h"
 #include "interpreter/FunctionRegistry.h"
 #include "library/ftp/FtpFamily.h"
@@ -35,7 +36,9 @@ std::vector<std::u16string> Texts(const Value& array) {
 
 class FtpFunctionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2"); }
+    void SetUp() override {
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
+    }
 
     std::unique_ptr<Value> Connect(const FtpPeer& peer) {
         auto client = calls_.Call(u"Ftp", u"CreateFtpClient",
@@ -189,6 +192,7 @@ TEST_F(FtpFunctionsTest, AStalledServerFailsTheCallAndClosesTheSession) {
     FtpPeerOptions options;
     options.stall = true;
     FtpPeer peer(options);
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kStalledSeconds));
     auto client = Connect(peer);
 
     EXPECT_EQ(u"none", calls_.Call(u"Ftp", u"List", {client.get()})->Type());

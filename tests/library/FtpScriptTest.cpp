@@ -1,4 +1,5 @@
 #include "ScriptVariables.h"
+#include "ShortTimeouts.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "library/ftp/FtpFamily.h"
@@ -34,7 +35,9 @@ std::u16string Connect(const FtpPeer& peer) {
 
 class FtpScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override { Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2"); }
+    void SetUp() override {
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
+    }
 
     TemporaryFolder folder_;
     const fs::path local_{folder_.Path()};

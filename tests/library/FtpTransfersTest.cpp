@@ -45,9 +45,10 @@ std::map<std::string, std::string> TreeContents(const fs::path& root) {
 
 class FtpTransfersTest : public ::testing::Test {
 protected:
-    std::unique_ptr<FtpSession> Connect(const FtpPeer& peer) {
+    std::unique_ptr<FtpSession> Connect(const FtpPeer& peer,
+                                        const NetworkTimeouts& timeouts = kAnsweredTimeouts) {
         return std::make_unique<FtpSession>(kLoopbackHost, peer.Port(), peer.User(), peer.Password(),
-                                            kShortTimeouts);
+                                            timeouts);
     }
 
     TemporaryFolder folder_;
@@ -203,7 +204,7 @@ TEST_F(FtpTransfersTest, LineBreaksInPathsAreRefusedBeforeAnythingIsSent) {
     }
     EXPECT_EQ("keep me", ReadBytes(fs::path(peer.Home()) / "f.txt"));
     EXPECT_EQ(std::vector<std::string>{"f.txt"}, FtpListNames(*session, ""));
-    EXPECT_THROW(FtpSession(kLoopbackHost, peer.Port(), "tester\r\nSITE x", "secret", kShortTimeouts),
+    EXPECT_THROW(FtpSession(kLoopbackHost, peer.Port(), "tester\r\nSITE x", "secret", kAnsweredTimeouts),
                  Poco::InvalidArgumentException);
 }
 
@@ -240,7 +241,7 @@ TEST_F(FtpTransfersTest, FailedTransfersLeaveTheSessionUsable) {
 TEST_F(FtpTransfersTest, WrongPasswordFailsWithTheServerReply) {
     FtpPeer peer;
     try {
-        FtpSession(kLoopbackHost, peer.Port(), peer.User(), "wrong", kShortTimeouts);
+        FtpSession(kLoopbackHost, peer.Port(), peer.User(), "wrong", kAnsweredTimeouts);
         FAIL() << "login with a wrong password succeeded";
     } catch (const Poco::Net::FTPException& error) {
         EXPECT_NE(std::string::npos, error.message().find("530")) << error.message();
@@ -255,14 +256,14 @@ TEST_F(FtpTransfersTest, ServersThatStopAnsweringFailWithinTheTimeout) {
     {
         Larkwheel::Testing::SilentPeer silent;
         const auto start = Clock::now();
-        EXPECT_THROW(FtpSession(kLoopbackHost, silent.Port(), "u", "p", kShortTimeouts),
+        EXPECT_THROW(FtpSession(kLoopbackHost, silent.Port(), "u", "p", kSilentTimeouts),
                      Poco::TimeoutException);
         EXPECT_LT(Clock::now() - start, limit);
     }
     FtpPeerOptions options;
     options.stall = true;
     FtpPeer peer(options);
-    auto session = Connect(peer);
+    auto session = Connect(peer, kStalledTimeouts);
     const auto start = Clock::now();
     EXPECT_THROW(FtpListNames(*session, ""), Poco::TimeoutException);
     EXPECT_LT(Clock::now() - start, limit);

@@ -90,7 +90,7 @@ TEST_F(SmtpClientTest, NonAsciiMessageWithAttachmentsArrivesIntactOverEachSecuri
         SCOPED_TRACE(static_cast<int>(c.security));
         SmtpPeer peer({c.security, "tester", "pa55 wörd"});
         SmtpClient client(AccountFor(peer, ClientSecurity(c.security), "tester", "pa55 wörd"),
-                          kShortTimeouts);
+                          kAnsweredTimeouts);
         client.Send(ComposeEmail(content));
         client.Close();
 
@@ -123,7 +123,7 @@ TEST_F(SmtpClientTest, GreetsWithoutLoginAndSendsSeveralMessagesOverOneConnectio
     html.html = true;
     html.body = "<p>Hi</p>";
 
-    SmtpClient client(AccountFor(peer, SmtpSecurity::None), kShortTimeouts);
+    SmtpClient client(AccountFor(peer, SmtpSecurity::None), kAnsweredTimeouts);
     client.Send(ComposeEmail(SimpleContent("first")));
     client.Send(ComposeEmail(html));
     client.Close();
@@ -164,7 +164,7 @@ TEST_F(SmtpClientTest, RefusesServersItCannotTrust) {
             SmtpAccount account = AccountFor(peer, ClientSecurity(security), "tester", "secret");
             account.host = c.host;
             try {
-                SmtpClient client(account, kShortTimeouts);
+                SmtpClient client(account, kAnsweredTimeouts);
                 ADD_FAILURE() << "the certificate was accepted";
             } catch (const Poco::Net::CertificateValidationException& error) {
                 EXPECT_EQ(std::string("The certificate of ") + c.host + " was refused: " + c.reason,
@@ -180,7 +180,7 @@ TEST_F(SmtpClientTest, RefusesServersItCannotTrust) {
 TEST_F(SmtpClientTest, WrongPasswordFailsWithTheServerReply) {
     SmtpPeer peer({PeerSecurity::Plain, "tester", "secret"});
     try {
-        SmtpClient client(AccountFor(peer, SmtpSecurity::None, "tester", "wrong"), kShortTimeouts);
+        SmtpClient client(AccountFor(peer, SmtpSecurity::None, "tester", "wrong"), kAnsweredTimeouts);
         FAIL() << "logged in with a wrong password";
     } catch (const Poco::Net::SMTPException& error) {
         EXPECT_NE(std::string::npos, error.message().find("535")) << error.message();
@@ -190,7 +190,7 @@ TEST_F(SmtpClientTest, WrongPasswordFailsWithTheServerReply) {
 TEST_F(SmtpClientTest, ServerWithoutStartTlsIsNotTalkedToInPlainText) {
     SmtpPeer peer({PeerSecurity::Plain, "tester", "secret"});
     try {
-        SmtpClient client(AccountFor(peer, SmtpSecurity::StartTls, "tester", "secret"), kShortTimeouts);
+        SmtpClient client(AccountFor(peer, SmtpSecurity::StartTls, "tester", "secret"), kAnsweredTimeouts);
         FAIL() << "went on without TLS";
     } catch (const Poco::Net::SMTPException& error) {
         EXPECT_EQ("Failed to start TLS connection.", error.message());
@@ -223,7 +223,7 @@ TEST_F(SmtpClientTest, SilentServersFailWithinTheTimeout) {
     Larkwheel::Testing::SilentPeer silent;
     for (SmtpSecurity security : {SmtpSecurity::None, SmtpSecurity::Ssl, SmtpSecurity::StartTls}) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(SmtpClient(SmtpAccount{kLoopbackHost, silent.Port(), "", "", security}, kShortTimeouts),
+        EXPECT_THROW(SmtpClient(SmtpAccount{kLoopbackHost, silent.Port(), "", "", security}, kSilentTimeouts),
                      Poco::TimeoutException)
             << static_cast<int>(security);
         EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(8)));
@@ -234,12 +234,14 @@ TEST_F(SmtpClientTest, UnansweredQuitStillDropsTheConnection) {
     SmtpPeerOptions options;
     options.stallQuit = true;
     SmtpPeer peer(options);
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start;
     {
-        SmtpClient client(AccountFor(peer, SmtpSecurity::None), kShortTimeouts);
+        SmtpClient client(AccountFor(peer, SmtpSecurity::None), kStalledTimeouts);
+        start = std::chrono::steady_clock::now();
         EXPECT_THROW(client.Close(), Poco::TimeoutException);
     } // the destructor must not wait for a second QUIT
-    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::milliseconds(3500)));
+    // One unanswered QUIT takes the time-out; a second would take it again.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStalledSeconds * 1750));
 }
 
 } // namespace

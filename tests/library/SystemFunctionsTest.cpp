@@ -1,6 +1,7 @@
 #include "BasicFamiliesSupport.h"
 #include "helpers/TextConversion.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -40,9 +41,10 @@ protected:
 
     bool HasRecord() const { return fs::exists(record); }
 
-    // The record, waiting up to 30 s for a probe that runs on its own.
+    // The record, waiting for a probe that runs on its own.
     ProbeRecord ReadRecord() const {
-        for (int i = 0; i < 1500 && !HasRecord(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+        while (!HasRecord() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ProbeRecord result;
@@ -142,14 +144,19 @@ TEST_F(SystemFunctionsTest, WorkingFolderIsTheProgramsOwnUnlessGiven) {
 }
 
 TEST_F(SystemFunctionsTest, WithoutWaitingRunReturnsAtOnceAndTheProgramIsReaped) {
-    ScopedVariable delay("RUN_PROBE_DELAY_MS", "1500");
+    // The probe writes its record only once this file exists: a Run that waited for it would
+    // return only after the probe gave up waiting and wrote the record.
+    const std::string go = folder / "go";
+    ScopedVariable waitFor("RUN_PROBE_WAIT_FOR", go);
     EXPECT_EQ("true", CallText(u"System", u"Run", {Arg(kProbe), u"", u"", Arg::Flag(false)}));
-    EXPECT_FALSE(HasRecord());
+    EXPECT_FALSE(HasRecord()) << "Run waited for the program";
+    folder.Write("go", "");
     ProbeRecord started = ReadRecord();
     ASSERT_GT(started.pid, 0);
     // Reaped: the process disappears instead of lingering as a zombie.
     const std::string entry = "/proc/" + std::to_string(started.pid);
-    for (int i = 0; i < 500 && fs::exists(entry); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(10));
+    while (fs::exists(entry) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(fs::exists(entry));

@@ -32,10 +32,10 @@ TEST(TlsClientTest, ReachesThePlainAndTheSecureHttpPeer) {
     HttpPeer plain(root.Path());
     HttpPeer secure(root.Path(), &TestCertificates::Get().server);
 
-    Poco::Net::StreamSocket connection = ConnectTcp(kLoopbackHost, plain.Port(), kShortTimeouts);
+    Poco::Net::StreamSocket connection = ConnectTcp(kLoopbackHost, plain.Port(), kAnsweredTimeouts);
     EXPECT_NE(std::string::npos, Get(connection, "/page.txt").find("\r\n\r\nserved"));
 
-    Poco::Net::StreamSocket tls = StartTls(ConnectTcp(kLoopbackHost, secure.Port(), kShortTimeouts),
+    Poco::Net::StreamSocket tls = StartTls(ConnectTcp(kLoopbackHost, secure.Port(), kAnsweredTimeouts),
                                            kLoopbackHost, CreateVerifyingClientContext(kLoopbackHost));
     const std::string answer = Get(tls, "/status/503");
     EXPECT_EQ(0u, answer.rfind("HTTP/1.0 503", 0)) << answer;

@@ -1,4 +1,5 @@
 #include "FunctionCalls.h"
+#include "ShortTimeouts.h"
 #include "helpers/TextConversion.h"
 #include "library/web/PageFetch.h"
 #include "library/web/WebFamily.h"
@@ -13,6 +14,7 @@ namespace {
 
 using Larkwheel::Helper::Utf8ToWide;
 using Larkwheel::Library::Web::RequestTarget;
+using Larkwheel::Testing::ClosedPort;
 using Larkwheel::Testing::HttpPeer;
 using Larkwheel::Testing::SilentPeer;
 using Larkwheel::Testing::TemporaryFolder;
@@ -28,7 +30,7 @@ std::u16string Url(const std::string& scheme, uint16_t port, const std::string& 
 class WebFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2");
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
         std::ofstream(site_ / "page.html", std::ios::binary) << "<p>Grüße</p>\r\n";
         std::ofstream(site_ / "nul.txt", std::ios::binary) << std::string("before\0after", 12);
     }
@@ -73,31 +75,31 @@ TEST_F(WebFunctionsTest, TheRequestTargetKeepsTheUrlAsWritten) {
 
 TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
     HttpPeer peer(site_.Path());
-    uint16_t closedPort = 0;
-    {
-        HttpPeer gone(site_.Path());
-        closedPort = gone.Port();
-    }
+    ClosedPort closed;
     SilentPeer silent;
     const struct {
         std::u16string url;
         std::u16string error;
+        int timeoutSeconds = kAnsweredSeconds;
     } cases[] = {
         {Url("http", peer.Port(), "/missing.html"), u"Web.GetPage: The server answered 404 File not found."},
         {Url("http", peer.Port(), "/status/500"),
          u"Web.GetPage: The server answered 500 Internal Server Error."},
         {Url("http", peer.Port(), "/redirect?to=/page.html"), u"Web.GetPage: The server answered 302 Found."},
-        {Url("http", closedPort, "/page.html"), u"Connection refused"},
-        {Url("http", peer.Port(), "/stall"), u"No answer from the server within the time-out"},
+        {Url("http", closed.Port(), "/page.html"), u"Connection refused"},
+        {Url("http", peer.Port(), "/stall"), u"No answer from the server within the time-out",
+         kStalledSeconds},
         {Url("http", peer.Port(), "/cut"), u"The connection closed after 10 of 1000 bytes of the answer"},
         // These answers never carry a body, whatever their Content-Length says.
         {Url("http", peer.Port(), "/bodiless/204"), u"Web.GetPage: The server answered 204 No Content."},
         {Url("http", peer.Port(), "/bodiless/304"), u"Web.GetPage: The server answered 304 Not Modified."},
-        {Url("http", silent.Port(), "/page.html"), u"No answer from the server within the time-out"},
+        {Url("http", silent.Port(), "/page.html"), u"No answer from the server within the time-out",
+         kSilentSeconds},
         {u"http://[bad/", u"unterminated IPv6 address"},
         {u"", u"Host not found"},
     };
     for (const auto& c : cases) {
+        Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(c.timeoutSeconds));
         EXPECT_EQ(u"none", GetPage(c.url)->Type()) << Larkwheel::Helper::WideToUtf8(c.url);
         EXPECT_EQ(c.error, calls_.TakeError());
     }
@@ -106,9 +108,6 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
 }
 
 TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
-    // A loaded machine may take seconds over a handshake: only the silent server's step below is
-    // about the time-out.
-    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "120");
     HttpPeer secure(site_.Path(), &TestCertificates::Get().server);
     HttpPeer wrongName(site_.Path(), &TestCertificates::Get().wrongName);
     const std::u16string url = Url("https", secure.Port(), "/page.html");
@@ -125,7 +124,7 @@ TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
     EXPECT_EQ(u"none", GetPage(Url("https", wrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
     SilentPeer silent;
-    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "2");
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kSilentSeconds));
     EXPECT_EQ(u"none", GetPage(Url("https", silent.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
     // The request went over TLS: the plain-HTTP peer never saw one.

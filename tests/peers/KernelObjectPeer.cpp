@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,10 +40,17 @@ uint32_t ToNumber(std::string_view text) {
     return value;
 }
 
+// The test that started this process; read first thing, while it surely still runs.
+const pid_t startedBy = getppid();
+
+// Sleeps until the test kills this process, or ends it once the test has gone without doing so
+// (it failed on the way or was killed itself): a holder left running would keep the test's output,
+// and so CTest, waiting.
 [[noreturn]] void SleepUntilKilled() {
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::hours(1));
+    while (getppid() == startedBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    std::_Exit(kDone);
 }
 
 bool SetEvent(const std::string& name) {

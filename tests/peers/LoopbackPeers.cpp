@@ -5,6 +5,7 @@
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
+#include <Poco/Net/SocketAddress.h>
 #include <Poco/String.h>
 #include <Poco/Thread.h>
 
@@ -137,5 +138,11 @@ std::vector<std::string> HttpPeer::Requests() const {
 }
 
 SilentPeer::SilentPeer() : process_("silent_peer.py", {}) {}
+
+ClosedPort::ClosedPort() {
+    // Without SO_REUSEADDR: no other socket can bind the port while this one holds it.
+    socket_.impl()->bind(Poco::Net::SocketAddress(kLoopbackHost, 0), false);
+    port_ = socket_.address().port();
+}
 
 } // namespace Larkwheel::Testing

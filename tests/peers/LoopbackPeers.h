@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Poco/Net/StreamSocket.h>
 #include <Poco/Pipe.h>
 #include <Poco/Process.h>
 
@@ -167,6 +168,19 @@ public:
 
 private:
     PeerProcess process_;
+};
+
+// A port of 127.0.0.1 that refuses every connection while the object lives: it is bound, not
+// listening, and held, so no other test or peer can take it meanwhile (as one could the port of a
+// server that just ended).
+class ClosedPort {
+public:
+    ClosedPort();
+    uint16_t Port() const { return port_; }
+
+private:
+    Poco::Net::StreamSocket socket_;
+    uint16_t port_ = 0;
 };
 
 } // namespace Larkwheel::Testing

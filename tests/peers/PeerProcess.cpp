@@ -9,6 +9,7 @@
 #include <Poco/Thread.h>
 
 #include <charconv>
+#include <random>
 #include <stdexcept>
 
 namespace Larkwheel::Testing {
@@ -24,7 +25,11 @@ std::string PythonExecutable() {
 
 } // namespace
 
-TemporaryFolder::TemporaryFolder() : path_(Poco::TemporaryFile::tempName()) {
+// The name holds a random part besides the process id: a folder left behind by a process that
+// crashed would otherwise come back, with its old files (a peer's stale ready file among them), to
+// a later process that gets the same id.
+TemporaryFolder::TemporaryFolder()
+    : path_(Poco::TemporaryFile::tempName() + "-" + std::to_string(std::random_device()())) {
     Poco::File(path_).createDirectories();
 }
 

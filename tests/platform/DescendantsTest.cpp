@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,10 +16,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A process that waits for a signal and ends without doing anything else.
+// A process that waits for a signal and ends without doing anything else. It writes nothing, and
+// lets go of the test's output at once: one that a failed test leaves paused must not keep CTest
+// waiting for that output to end.
 pid_t StartPausedChild() {
     const pid_t child = ::fork();
     if (child == 0) {
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::dup2(nothing, STDERR_FILENO);
         ::pause();
         ::_exit(0);
     }

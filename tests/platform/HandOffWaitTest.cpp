@@ -1,5 +1,6 @@
 #include "platform/kernel_objects/HandOffWait.h"
 
+#include "platform/PeerProcess.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "platform/kernel_objects/WaitForObjects.h"
 #include "support/UniqueObjectName.h"
@@ -8,12 +9,11 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Platform;
 
 namespace {
-
-constexpr uint32_t kGenerousMs = 20000;
 
 // Two sides passing the turn back and forth with two events, as the database channel does: each
 // side sets its own event to give the turn and resets the other's when it takes it.
@@ -35,7 +35,7 @@ TEST(HandOffWait, EveryAnswerArrivesWhetherTheOtherSideIsQuickOrSlow) {
     std::thread answerer([&] {
         HandOffWait place;
         for (int round = 0; round < kRounds; ++round) {
-            if (place.Wait(*turns.ask, kGenerousMs, *turns.answer) != kWaitObject0) {
+            if (place.Wait(*turns.ask, kGenerousWaitMs, *turns.answer) != kWaitObject0) {
                 ++answererFailures;
                 return;
             }
@@ -48,7 +48,7 @@ TEST(HandOffWait, EveryAnswerArrivesWhetherTheOtherSideIsQuickOrSlow) {
     int answered = 0;
     for (int round = 0; round < kRounds; ++round) {
         turns.ask->Set();
-        if (place.Wait(*turns.answer, kGenerousMs, *turns.ask) != kWaitObject0) {
+        if (place.Wait(*turns.answer, kGenerousWaitMs, *turns.ask) != kWaitObject0) {
             break;
         }
         turns.answer->Reset();
@@ -67,12 +67,16 @@ TEST(HandOffWait, StopsWatchingWhileTheTurnIsNotTakenAndWatchesAgainOnceItIs) {
     // The other side never takes the turn (the ask stays set) and answers late: watching only
     // holds the processor.
     turns.ask->Set();
+    const pid_t waiter = gettid();
     for (int wait = 0; wait < 10 && place.TurnWatch().count() > 0; ++wait) {
+        // The answer comes once the wait sleeps, after its watch, however long a loaded machine
+        // keeps the waiting thread from the processor before it begins. (An answer that came first
+        // would be seen at once, and count as the turn taken.)
         std::thread late([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            WaitUntilSleepingInFutex(getpid(), waiter);
             turns.answer->Set();
         });
-        EXPECT_EQ(place.Wait(*turns.answer, kGenerousMs, *turns.ask), kWaitObject0);
+        EXPECT_EQ(place.Wait(*turns.answer, kGenerousWaitMs, *turns.ask), kWaitObject0);
         late.join();
         turns.answer->Reset();
     }
@@ -84,7 +88,7 @@ TEST(HandOffWait, StopsWatchingWhileTheTurnIsNotTakenAndWatchesAgainOnceItIs) {
     turns.ask->Reset();
     for (int wait = 0; wait < 2000 && place.TurnWatch().count() == 0; ++wait) {
         turns.answer->Set();
-        EXPECT_EQ(place.Wait(*turns.answer, kGenerousMs, *turns.ask), kWaitObject0);
+        EXPECT_EQ(place.Wait(*turns.answer, kGenerousWaitMs, *turns.ask), kWaitObject0);
     }
     EXPECT_GT(place.TurnWatch().count(), 0) << "the place never watched again";
 }

@@ -1,5 +1,7 @@
 #include "platform/dialogs/MessageBox.h"
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,23 +91,15 @@ TEST(MessageBoxRequest, StyleGivesButtonsDefaultAndCloseAnswer) {
 
 class MessageBoxLog : public testing::Test {
 protected:
-    void SetUp() override {
-        log_ = fs::temp_directory_path() /
-               ("larkwheel-msgbox-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
-        fs::remove(log_);
-        env_.emplace("LARKWHEEL_MSGBOX_LOG", log_.c_str());
-    }
-    void TearDown() override {
-        env_.reset();
-        fs::remove(log_);
-    }
+    void SetUp() override { env_.emplace("LARKWHEEL_MSGBOX_LOG", log_.c_str()); }
+    void TearDown() override { env_.reset(); }
     std::string Log() const {
         std::ifstream in(log_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path log_;
+    TempFolder folder_;
+    const fs::path log_ = folder_.Path() / "boxes.log";
     std::optional<ScopedEnv> env_;
 };
 

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "support/TimeFactor.h"
+
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// How long the kernel-object tests wait, in milliseconds, for what another thread or process is
+// about to do: never waited out unless something is wrong.
+inline constexpr uint32_t kGenerousWaitMs = 20000 * kTimeFactor;
 
 // The kernel-object peer program (tests/peers) running as a separate process.
 class PeerProcess {
@@ -23,6 +30,7 @@ private:
     int status_ = 0;
 };
 
-// Waits up to ten seconds until the thread sleeps in a futex wait; false when it never does. The
-// tests use it to know that a waiter is inside its wait before they signal.
+// Waits up to ten seconds (times the build's time factor) until the thread sleeps in a futex wait
+// shared between processes, as a wait on a kernel object does; false when it never does. The tests
+// use it to know that a waiter is inside its wait before they signal.
 bool WaitUntilSleepingInFutex(pid_t process, pid_t thread);

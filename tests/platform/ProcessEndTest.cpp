@@ -1,4 +1,5 @@
 #include "platform/processes/Process.h"
+#include "support/TimeFactor.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -30,11 +31,12 @@ TEST(ProcessEnd, TellsAnExitFromASignal) {
 }
 
 TEST(ProcessEnd, APausedGroupStopsUntilItIsResumed) {
+    // Busy until killed, or until the test has gone without killing it.
     const Platform::ProcessId leader =
-        Platform::StartProcessGroup("/bin/sh", {"-c", "while :; do :; done"}, "");
+        Platform::StartProcessGroup("/bin/sh", {"-c", "while kill -0 $PPID 2>/dev/null; do :; done"}, "");
     ASSERT_GT(leader, 0);
     Platform::PauseProcessGroup(leader);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
     while (!Platform::IsProcessStopped(leader) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/system/LastError.h"
 #include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 #include <boost/crc.hpp>
 
@@ -22,15 +23,9 @@ const std::string kProgram = std::string("\x7F"
 class ResourceFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("larkwheel-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         program_ = dir_ / "tool.bin";
         WriteBytes(program_, kProgram);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::vector<Resource> Sample() const {
         return {Resource{u"LARKWHEEL", 130, 1033, std::string("$a = 1;\0tail", 12)},
@@ -38,7 +33,8 @@ protected:
                 Resource{u"MANIFEST", u"app", 0, std::string(70000, 'x')}};
     }
 
-    fs::path dir_;
+    TempFolder folder_;
+    const fs::path dir_ = folder_.Path();
     fs::path program_;
 };
 

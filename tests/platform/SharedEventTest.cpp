@@ -90,7 +90,7 @@ TEST(SharedEvent, StateOfAKilledProcessDoesNotOutliveIt) {
     auto ready = SharedEvent::Create(readyName, false);
     ASSERT_TRUE(ready);
     PeerProcess holder({"hold-event", name, readyName});
-    ASSERT_EQ(WaitForObject(*ready, 10000), kWaitObject0);
+    ASSERT_EQ(WaitForObject(*ready, kGenerousWaitMs), kWaitObject0);
     holder.Kill();
     holder.Wait();
 
@@ -110,7 +110,7 @@ TEST(SharedEvent, PulseReleasesEveryCurrentWaiterAndLeavesTheEventReset) {
     for (int i = 0; i < kWaiters; ++i) {
         waiters.emplace_back([&, i] {
             threadIds[i] = gettid();
-            if (WaitForObject(*event, 20000) == kWaitObject0) {
+            if (WaitForObject(*event, kGenerousWaitMs) == kWaitObject0) {
                 ++released;
             }
         });
@@ -141,7 +141,7 @@ TEST(SharedEventAcrossProcesses, AnEventWithoutASleeperCountOpensAndWakesItsSlee
     auto event = SharedEvent::Create(name, true);
     ASSERT_TRUE(event);
     EXPECT_FALSE(event->IsSet()) << "the earlier event keeps its state";
-    PeerProcess waiter({"wait", name, "20000"});
+    PeerProcess waiter({"wait", name, std::to_string(kGenerousWaitMs)});
     ASSERT_TRUE(WaitUntilSleepingInFutex(waiter.Pid(), waiter.Pid()));
     event->Set();
     EXPECT_EQ(waiter.Wait(), 0);
@@ -155,7 +155,7 @@ TEST(SharedEventAcrossProcesses, PulseFromAnotherProcessWakesAWaiterInsideItsWai
     std::atomic<uint32_t> result{kWaitFailed};
     std::thread waiter([&] {
         waiterId = gettid();
-        result = WaitForObject(*event, 20000);
+        result = WaitForObject(*event, kGenerousWaitMs);
     });
     while (waiterId == 0) {
         std::this_thread::yield();
@@ -173,7 +173,7 @@ TEST(SharedEventAcrossProcesses, PulseWakesAWaitingProcessButNotALaterOne) {
     std::string name = UniqueObjectName("PeerWaits");
     auto event = SharedEvent::Create(name, false);
     ASSERT_TRUE(event);
-    PeerProcess waiter({"wait", name, "20000"});
+    PeerProcess waiter({"wait", name, std::to_string(kGenerousWaitMs)});
     ASSERT_TRUE(WaitUntilSleepingInFutex(waiter.Pid(), waiter.Pid()));
     event->Set();
     event->Reset();

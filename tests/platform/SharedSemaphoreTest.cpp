@@ -110,11 +110,11 @@ TEST(SharedSemaphoreAcrossProcesses, AKilledHolderDoesNotBlockTheNextTaker) {
     auto semaphore = SharedSemaphore::Create(name, 1, 1);
     ASSERT_TRUE(ready && semaphore);
     PeerProcess holder({"hold-semaphore", name, readyName});
-    ASSERT_EQ(WaitForObject(*ready, 20000), kWaitObject0);
+    ASSERT_EQ(WaitForObject(*ready, kGenerousWaitMs), kWaitObject0);
     EXPECT_EQ(WaitForObject(*semaphore, 100), kWaitTimeout);
 
     std::atomic<uint32_t> taken{kWaitFailed};
-    std::thread taker([&] { taken = WaitForObject(*semaphore, 20000); });
+    std::thread taker([&] { taken = WaitForObject(*semaphore, kGenerousWaitMs); });
     holder.Kill();
     holder.Wait();
     taker.join();

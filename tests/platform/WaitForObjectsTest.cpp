@@ -31,16 +31,17 @@ protected:
 
 TEST_F(WaitForAny, ReportsTheNamedEventSetByAnotherProcess) {
     std::thread setter([&] { PeerProcess({"set", name}).Wait(); });
-    EXPECT_EQ(WaitForAnyObject(Both(), 20000), kWaitObject0);
+    EXPECT_EQ(WaitForAnyObject(Both(), kGenerousWaitMs), kWaitObject0);
     setter.join();
 }
 
 TEST_F(WaitForAny, ReportsTheUnnamedEventSetByAnotherThread) {
     std::thread setter([&] {
+        // Mostly set while the wait sleeps; set before the wait began, the answer is the same.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         unnamed->Set();
     });
-    EXPECT_EQ(WaitForAnyObject(Both(), 20000), kWaitObject0 + 1);
+    EXPECT_EQ(WaitForAnyObject(Both(), kGenerousWaitMs), kWaitObject0 + 1);
     setter.join();
 }
 

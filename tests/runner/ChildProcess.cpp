@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "support/TimeFactor.h"
+
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
 #include <Poco/Process.h>
@@ -56,7 +58,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     std::future<std::string> errorOutput = Drain(err);
 
     ProcessResult result;
-    std::optional<int> code = WaitUntil(handle, Clock::now() + limit);
+    std::optional<int> code = WaitUntil(handle, Clock::now() + WithTimeFactor(limit));
     if (!code) {
         result.timedOut = true;
         Poco::Process::kill(handle);
@@ -109,7 +111,7 @@ bool BackgroundProcess::IsRunning() const {
 
 int BackgroundProcess::Wait(std::chrono::seconds limit) {
     if (!impl_->exitCode) {
-        impl_->exitCode = WaitUntil(*impl_->handle, Clock::now() + limit);
+        impl_->exitCode = WaitUntil(*impl_->handle, Clock::now() + WithTimeFactor(limit));
     }
     return impl_->exitCode.value_or(-1);
 }

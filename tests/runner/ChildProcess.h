@@ -16,7 +16,7 @@ struct ProcessResult {
 
 // Runs a program to its end with extra environment variables (an empty value stands for unset, as
 // the programs under test read it) and collects what it wrote. A program still running after the
-// time limit is killed.
+// time limit (scaled by the build's time factor) is killed.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {},
                          std::chrono::seconds limit = std::chrono::seconds(60));
@@ -31,7 +31,7 @@ public:
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
     bool IsRunning() const;
-    // Waits for the end; -1 after the time limit (the process is then killed).
+    // Waits for the end; -1 after the time limit (scaled by the build's time factor).
     int Wait(std::chrono::seconds limit);
     // The first line the program wrote to standard output (waits for it).
     std::string ReadLine();

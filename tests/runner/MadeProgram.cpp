@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -42,7 +43,10 @@ std::vector<fs::path> FamilyModules() {
     return modules;
 }
 
-MadeProgram::MadeProgram(const std::string& name) : root_(Poco::TemporaryFile::tempName()) {
+// The folder's name holds a random part besides the process id, which a later process may get again
+// after this one crashed and left its folder behind.
+MadeProgram::MadeProgram(const std::string& name)
+    : root_(Poco::TemporaryFile::tempName() + "-" + std::to_string(std::random_device()())) {
     fs::create_directories(root_ / "out");
     path_ = root_ / "out" / name;
     fs::copy_file(ShippedRunner(), path_);
