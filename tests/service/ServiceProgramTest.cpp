@@ -1,6 +1,7 @@
 #include "ChannelExchange.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
+#include "platform/kernel_objects/SharedMemory.h"
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
@@ -122,13 +123,26 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
             answer = "failed: " + WideToUtf8(error.message);
         }
     });
-    // The statement runs once the service spends processor time on it (a fifth of a second).
-    const long idle = CpuTicks(service.Id());
+    // The service has taken the request (it shows kWorking in the mailbox while it runs the
+    // statements), and the statement runs once the service spends processor time on it (a fifth of
+    // a second).
+    auto mapping = Platform::SharedMemory::Create(
+        WideToUtf8(Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance)).mapping),
+        Scheduler::SharedMem::kMappingSize);
     const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+    if (mapping) {
+        Scheduler::SharedMem::Block block(mapping->Data());
+        while (block.Length() != Scheduler::SharedMem::kWorking &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const long idle = CpuTicks(service.Id());
     while (CpuTicks(service.Id()) < idle + sysconf(_SC_CLK_TCK) / 5 &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(mapping);
     EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the statement did not run";
     // The statement would run for minutes: a stop that waited for it would not end by itself
     // (Stop kills after ten seconds, times the time factor, and answers 128 + 9).
