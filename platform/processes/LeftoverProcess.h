@@ -13,7 +13,7 @@ namespace Platform {
 bool ProcessRunsWithArgument(ProcessId id, const std::string& argument);
 
 // Ends the process group that `leader` leads (SIGKILL) and waits, at most `limit`, until the leader
-// has ended. Answers whether it ended within the limit.
+// and every other process of the group have ended. Answers whether they ended within the limit.
 bool EndProcessGroupAndWait(ProcessId leader, std::chrono::milliseconds limit);
 
 } // namespace Platform

@@ -59,9 +59,11 @@ Service::Service(const ServiceOptions& options)
     UpdateSettings(data_);
     // The change events this process pulses and waits on are those of its own instance.
     Scheduler::Db::DataObjectVersion::SetChangeEventInstance(options.instance);
-    // A request whose client has gone is not worth finishing: the next client waits for it.
-    mainDatabase_.InterruptWhen([this] { return mainChannel_.ClientGaveUp(); });
-    logDatabase_.InterruptWhen([this] { return logChannel_.ClientGaveUp(); });
+    // A request whose client has gone is not worth finishing: the next client waits for it. Nor is
+    // one that the service takes as it stops: the interrupt of Stop reaches only the statements
+    // that already run, and one that begins just after it would hold up the stop to its end.
+    mainDatabase_.InterruptWhen([this] { return stop_ || mainChannel_.ClientGaveUp(); });
+    logDatabase_.InterruptWhen([this] { return stop_ || logChannel_.ClientGaveUp(); });
 }
 
 Service::~Service() {

@@ -4,6 +4,7 @@
 #include "data/db/DataObjectVersion.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "platform/kernel_objects/WaitForObjects.h"
+#include "support/TimeFactor.h"
 #include "support/UniqueObjectName.h"
 
 #include <atomic>
@@ -213,12 +214,16 @@ TEST_F(ChangeRegistration, AWaiterInAnotherProcessWakesAndSeesTheRaisedCounter) 
     Threading::Event ready(readyName);
     ready.SetState(false);
     const std::string resultFile = folder / "peer-result";
-    ChangePeer peer({instance, "Settings", WideToUtf8(readyName), resultFile, "20000"});
-    ASSERT_EQ(Platform::WaitForObject(*ready.Handle(), 20000), Platform::kWaitObject0);
+    const auto limit = WithTimeFactor(std::chrono::milliseconds(30000));
+    ChangePeer peer({instance, "Settings", WideToUtf8(readyName), resultFile, std::to_string(limit.count())});
+    ASSERT_EQ(Platform::WaitForObject(*ready.Handle(), static_cast<uint32_t>(limit.count())),
+              Platform::kWaitObject0);
 
     // A pulse wakes only those waiting at that instant, and the peer may not be inside its wait
-    // yet: commit again until it has seen a change, as every reader of the counters would.
-    for (int attempt = 0; attempt < 100 && !peer.ExitCode(); ++attempt) {
+    // yet: commit again until it has seen a change and ended, as every reader of the counters
+    // would.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (int attempt = 0; !peer.ExitCode() && std::chrono::steady_clock::now() < deadline; ++attempt) {
         NewRow(u"change " + IntToWString(attempt))->Save(db);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -255,7 +260,8 @@ TEST_F(ChangeRegistration, TwoInstancesNeverWakeEachOther) {
     std::thread otherWaiter(waitOn, otherEvent, std::ref(otherWoke));
     // A pulse wakes only those inside their wait at that instant: commit until this instance's
     // waiter has seen one; the other instance's waiter waited through all of them.
-    for (int attempt = 0; attempt < 200 && !ownWoke; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (!ownWoke && std::chrono::steady_clock::now() < deadline) {
         DataObjectVersion::IncrementVersion(u"Settings", *other);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -6,6 +6,7 @@
 #include "helpers/ThreadingEvent.h"
 #include "helpers/ThreadingSemaphore.h"
 #include "platform/kernel_objects/SharedMemory.h"
+#include "service/ChannelExchange.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,7 +76,7 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
         clientEvent.SetState(true);
     };
     auto awaitWordOtherThan = [&](int32_t word) {
-        Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
         while (block.Length() == word && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -107,7 +109,7 @@ void GiveUpExchange(const ChannelNames& names, const std::vector<char>& request,
             } else {
                 // The service resets the client event as it takes the end of the request, and
                 // from then on runs the request.
-                Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+                Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
                 while (clientEvent.Handle()->IsSet() && Clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
@@ -144,14 +146,39 @@ bool AllThreadsStopped(pid_t process) {
     }
 }
 
+// Waits until the channel's mailbox shows the word, or a word it is not, for up to 30 seconds
+// (times the build's time factor); answers whether it did.
+bool MailboxShows(const Block& block, const std::function<bool(int32_t)>& shows) {
+    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
+    while (!shows(block.Length())) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class ChannelTest : public testing::Test {
 protected:
     std::unique_ptr<Client> NewClient() {
         ChannelNames names = MainDatabaseChannel(Utf8ToWide(instance));
         return std::make_unique<Client>(names.semaphore, names.mapping, names.serverEvent, names.clientEvent);
     }
+    // The service, once it serves: a loaded machine may take longer to start it than one exchange
+    // waits for it.
     std::unique_ptr<ServiceProcess> StartService() {
+        std::unique_ptr<ServiceProcess> service = StartServiceProcess();
+        AwaitService(instance);
+        return service;
+    }
+    std::unique_ptr<ServiceProcess> StartServiceProcess() {
         return std::make_unique<ServiceProcess>(folder / "data", instance);
+    }
+    // The channel's mailbox, as a client maps it.
+    std::unique_ptr<Platform::SharedMemory> MapMailbox() {
+        return Platform::SharedMemory::Create(WideToUtf8(MainDatabaseChannel(Utf8ToWide(instance)).mapping),
+                                              kMappingSize);
     }
 
     TempFolder folder;
@@ -257,14 +284,10 @@ TEST_F(ChannelTest, ARequestInOneWordThatTheServiceDoesNotTakeInTimeNeverRuns) {
     }
     kill(service->Id(), SIGCONT);
     // The service answers whatever the client left in the mailbox before the next exchange begins.
-    auto mapping = Platform::SharedMemory::Create(
-        WideToUtf8(MainDatabaseChannel(Utf8ToWide(instance)).mapping), kMappingSize);
+    auto mapping = MapMailbox();
     ASSERT_TRUE(mapping);
     Block block(mapping->Data());
-    const Clock::time_point deadline = Clock::now() + WithTimeFactor(std::chrono::seconds(30));
-    while (block.Length() != kAccepted && !IsLastChunk(block.Length()) && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(MailboxShows(block, [](int32_t word) { return word == kAccepted || IsLastChunk(word); }));
     const std::string count = "<request><statement><![CDATA[SELECT count(*) AS v FROM Settings WHERE "
                               "SettingID='late']]></statement></request>";
     client->Transact(Bytes(count + '\0'), response);
@@ -273,11 +296,15 @@ TEST_F(ChannelTest, ARequestInOneWordThatTheServiceDoesNotTakeInTimeNeverRuns) {
 
 TEST_F(ChannelTest, AClientWaitingWhileTheServiceStartsIsAnswered) {
     auto client = NewClient();
+    auto mapping = MapMailbox();
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
     std::vector<char> response;
     auto exchange =
         std::async(std::launch::async, [&] { client->Transact(EchoRequest("early", 100), response); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto service = StartService();
+    // The client waits for an answer to its opener.
+    EXPECT_TRUE(MailboxShows(block, [](int32_t word) { return word == kOpener; }));
+    auto service = StartServiceProcess();
     exchange.get();
     EXPECT_EQ(EchoedValue(response), "early");
 }
@@ -290,8 +317,12 @@ TEST_F(ChannelTest, AServiceKilledMidExchangeFailsTheExchangeSoon) {
     const std::string slow =
         "<request><statement><![CDATA[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
         "FROM c WHERE x < 1000000000) SELECT max(x) AS m FROM c]]></statement></request>";
+    auto mapping = MapMailbox();
+    ASSERT_TRUE(mapping);
+    Block block(mapping->Data());
     auto exchange = std::async(std::launch::async, [&] { client->Transact(Bytes(slow + '\0'), response); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The service has taken the request and runs it.
+    EXPECT_TRUE(MailboxShows(block, [](int32_t word) { return word == kWorking; }));
     service->Kill();
     Clock::time_point killed = Clock::now();
     try {

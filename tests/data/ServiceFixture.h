@@ -3,6 +3,7 @@
 #include "data/ChannelProtocol.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "helpers/TextConversion.h"
+#include "service/ChannelExchange.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 
@@ -13,10 +14,12 @@
 // connections to it made as the program makes them.
 class ServiceFixture : public testing::Test {
 protected:
-    // The service runs no jobs: the tests' rows stay as they put them.
+    // The service runs no jobs: the tests' rows stay as they put them. A test begins once it serves:
+    // a loaded machine may take longer to start it than one exchange waits for it.
     void SetUp() override {
         service = std::make_unique<ServiceProcess>(folder / "data", instance,
                                                    std::vector<std::string>{"--no-jobs"});
+        AwaitService(instance);
     }
 
     Scheduler::SharedMem::ChannelNames MainChannel() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Jobs that the real service runs at its next look, saved through a client of that service as the
 // program saves them.
+#include "ChannelExchange.h"
 #include "SchedulerFixture.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/complex/JobCpx.h"
@@ -14,8 +15,11 @@
 #include <string>
 
 // A client of the instance's service, whose saves pulse that service's change events, as the
-// program's do: without them the service sees a change only at its next timed look.
+// program's do: without them the service sees a change only at its next timed look. Answered once
+// the service serves: a service just started may take longer on a loaded machine than one
+// exchange waits for it.
 inline std::unique_ptr<DataManager::SharedMemSqliteConnection> ConnectTo(const std::string& instance) {
+    AwaitService(instance);
     Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Larkwheel::Helper::Utf8ToWide(instance));
     Scheduler::SharedMem::ChannelNames names =
         Scheduler::SharedMem::MainDatabaseChannel(Larkwheel::Helper::Utf8ToWide(instance));

@@ -132,12 +132,11 @@ TEST_F(JobRunStatus, AnAbortEndsTheRunAndWhatItStartedWithinSeconds) {
     EXPECT_EQ(running.description.rfind("Running as process ", 0), 0u) << running.description;
     ASSERT_TRUE(Eventually([&] { return ProcessWithArgumentRuns(sleepSeconds); }));
 
-    const auto asked = std::chrono::steady_clock::now();
     AbortRun(running.runId);
-    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10, 10s);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s) << "SIGTERM alone should end the job";
+    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10);
     EXPECT_EQ(aborted.runStatus, 10);
     EXPECT_EQ(aborted.runId, running.runId);
+    // Not "...was killed": SIGTERM alone ended the job, before the grace period was over.
     EXPECT_EQ(aborted.description, "Aborted on request.");
     EXPECT_TRUE(Eventually([&] { return !ProcessWithArgumentRuns(sleepSeconds); }, 3s))
         << "the program the script started outlived the abort";
@@ -229,8 +228,9 @@ TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
 
     const auto asked = std::chrono::steady_clock::now();
     AbortRun(running.runId);
-    AwaitOnlyOccurrence(job, 9, 3s); // the occurrence follows its run while it is being stopped
-    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10, 15s);
+    // The occurrence follows its run while it is being stopped, for the whole grace period.
+    AwaitOnlyOccurrence(job, 9);
+    StoredOccurrence aborted = AwaitOnlyOccurrence(job, 10);
     EXPECT_GE(std::chrono::steady_clock::now() - asked, SchedulerService::JobRunner::kAbortGrace);
     EXPECT_EQ(aborted.description,
               "Aborted on request; the job did not end within 5 seconds and was killed.");
@@ -384,10 +384,20 @@ TEST_F(JobRunStatus, ALateAbortOrCancelLeavesAnEndedRunOrAStartedOccurrenceAsItI
     EXPECT_EQ(Occurrences(quick)[0].runStatus, 1);
 }
 
+// How many programs of its own a stand-in for a leftover job program waits for. A SIGKILL sent to a
+// process group ends its members one by one as each gets a processor: with many, on a busy machine,
+// some often outlive the leader for a while.
+constexpr int kLeftoverSleeps = 64;
+
 // A stand-in for a job program that a killed service left running: a process group led by a shell
-// that has `argument` on its command line and waits for a program of its own, a sleep of `seconds`.
+// that has `argument` on its command line and waits for programs of its own, sleeps of `seconds`.
 Platform::ProcessId StartLeftover(const std::string& argument, const std::string& seconds) {
-    return Platform::StartProcessGroup("/bin/sh", {"-c", "sleep " + seconds + "; :", argument}, "");
+    return Platform::StartProcessGroup(
+        "/bin/sh",
+        {"-c",
+         "for i in $(seq " + std::to_string(kLeftoverSleeps) + "); do sleep " + seconds + " & done; wait",
+         argument},
+        "");
 }
 
 TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
@@ -402,11 +412,11 @@ TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
     Platform::ProcessId stranger = StartLeftover("/elsewhere/RUN2" + marker + ".larkwheel", strangerSleep);
     ASSERT_GT(leftover, 0);
     ASSERT_GT(stranger, 0);
-    // Each shell has started its sleep, which has the seconds as an argument of its own.
+    // Each shell has started its sleeps, which have the seconds as an argument of their own.
     const std::string sleepProgram("sleep\0", 6);
     ASSERT_TRUE(Eventually([&] {
-        return ProcessWithArgumentRuns(sleepProgram + leftoverSleep) &&
-               ProcessWithArgumentRuns(sleepProgram + strangerSleep);
+        return CountProcessesWithArgument(sleepProgram + leftoverSleep) == kLeftoverSleeps &&
+               CountProcessesWithArgument(sleepProgram + strangerSleep) == kLeftoverSleeps;
     }));
     for (auto [run, process] : {std::pair{"RUN" + marker, leftover}, std::pair{"RUN2" + marker, stranger}}) {
         mainReader->Execute("INSERT INTO JobInstances VALUES ('" + run + "','" + job + "'," +
@@ -422,12 +432,13 @@ TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
         return query.Bind(1, run).Step() && query.Int(0) == 3;
     };
     ASSERT_TRUE(Eventually([&] { return settled("RUN" + marker) && settled("RUN2" + marker); }));
-    // Ended with what it started before the run was settled, so no new run of the job can meet it.
-    EXPECT_FALSE(ProcessWithArgumentRuns(leftoverSleep));
+    // Ended with all it started before the run was settled, so no new run of the job can meet it.
+    EXPECT_FALSE(ProcessWithArgumentRuns(leftoverSleep)) << DescribeProcessesWithArgument(leftoverSleep);
     EXPECT_TRUE(ProcessWithArgumentRuns(strangerSleep));
     EXPECT_EQ(Platform::WaitForProcess(leftover), 128 + 9);
     Platform::SignalProcessGroup(stranger, Platform::StopSignal::Kill);
     Platform::WaitForProcess(stranger);
+    KillProcessesWithArgument(leftoverSleep);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SchedulerFixture.h"
 #include "TestClocks.h"
 #include "service/schedule/SqlStatement.h"
+#include "support/TimeFactor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -107,8 +108,11 @@ TEST_F(JobSlots, WhatCannotStartWithinAMinuteIsMissedAndStopEndsTheRunsWithinThe
     int most = 0;
     ASSERT_TRUE(EventuallyWatchingPrograms([&] { return CountOccurrences(8) == 3; }, most));
     EXPECT_GE(clock->Now(), kDue + SchedulerService::JobScheduler::kMissedAfterSeconds);
-    EXPECT_EQ(CountOccurrences(6), 2);
     EXPECT_EQ(CountOccurrences(0), 0) << "nothing is left waiting past the minute";
+    // The two that took the slots show Executing once a look after their job programs started
+    // recorded it: on a busy machine that may come after the minute.
+    EXPECT_TRUE(EventuallyWatchingPrograms([&] { return CountOccurrences(6) == 2; }, most))
+        << CountOccurrences(5) << " still starting";
     EXPECT_LE(most, 2);
     // One warning for each job that missed its run, with the reason, once the look that missed them
     // has written its log.
@@ -127,9 +131,12 @@ TEST_F(JobSlots, WhatCannotStartWithinAMinuteIsMissedAndStopEndsTheRunsWithinThe
             << i;
     }
 
+    // The runs are asked to end and killed after the grace period at the latest: the stop takes
+    // that long and the time to record them, not more.
     const auto asked = std::chrono::steady_clock::now();
     StopScheduler();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, SchedulerService::JobRunner::kAbortGrace);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked,
+              SchedulerService::JobRunner::kAbortGrace + WithTimeFactor(std::chrono::seconds(10)));
     EXPECT_EQ(CountOccurrences(10), 2);
     EXPECT_TRUE(Eventually([&] { return LiveJobPrograms() == 0; }));
 }

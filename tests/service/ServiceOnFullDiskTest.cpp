@@ -262,7 +262,8 @@ TEST(ServiceOnFullDisk, AFailureThatLastsIsToldOnceAMinuteWhateverItsWords) {
                           "The claim of the run cannot be written to '" + runs + "/"))
             << FailedPassEntries(logDatabase)[0];
         ASSERT_TRUE(disk.Fill("filler")); // now the log cannot be written either
-        // The scheduler looks again every second while its passes fail: a few seconds hold several.
+        // Time for what must not happen, which leaves no sign to wait for: the scheduler looks again
+        // every second while its passes fail, and a few seconds hold several that must tell nothing.
         std::this_thread::sleep_for(std::chrono::seconds(5));
         EXPECT_EQ(FailedPassEntries(logDatabase).size(), 1u);
         EXPECT_EQ(service.Stop(), 0);

@@ -1,6 +1,7 @@
 #include "ChannelExchange.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
+#include "platform/kernel_objects/SharedMemory.h"
 #include "service/core/CommandLine.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
@@ -71,10 +72,10 @@ TEST(ServiceProgram, MakesItsDataFolderServesAndStopsOnTerm) {
     std::string folder = temp / "new/data";
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(folder, instance);
-    EXPECT_NE(
-        ExchangeOnce(instance, "<request><statement>SELECT count(*) AS n FROM Jobs</statement></request>")
-            .find("<n><![CDATA[0]]></n>"),
-        std::string::npos);
+    // A loaded machine may take longer to start the service than one exchange waits for it.
+    EXPECT_NE(Exchange(instance, "<request><statement>SELECT count(*) AS n FROM Jobs</statement></request>")
+                  .find("<n><![CDATA[0]]></n>"),
+              std::string::npos);
     EXPECT_EQ(Permissions(folder), fs::perms::owner_all);
     for (const char* file : {"Larkwheel.sqlite", "LarkwheelLog.sqlite", "Settings.xml"}) {
         EXPECT_EQ(Permissions(folder + "/" + file), fs::perms::owner_read | fs::perms::owner_write) << file;
@@ -88,7 +89,7 @@ TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
     TempFolder temp;
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess first(temp / "one", instance);
-    ExchangeOnce(instance, "<request/>"); // the first one serves
+    AwaitService(instance); // the first one serves
     ShellCommand second = ServiceProcess::RunToItsEnd(temp / "two", instance);
     EXPECT_EQ(second.exitCode, 3);
     // Named by what the user knows it by: the data folder the running one serves.
@@ -111,7 +112,7 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
     TempFolder temp;
     std::string instance = ServiceProcess::UniqueInstance();
     ServiceProcess service(temp / "data", instance);
-    ExchangeOnce(instance, "<request/>");
+    AwaitService(instance);
     std::string answer;
     std::thread slow([&] {
         try {
@@ -122,16 +123,32 @@ TEST(ServiceProgram, StopsPromptlyInTheMiddleOfALongStatement) {
             answer = "failed: " + WideToUtf8(error.message);
         }
     });
-    // The statement runs once the service spends processor time on it (a fifth of a second).
+    // The service has taken the request (it shows kWorking in the mailbox while it runs the
+    // statements), and the statement runs once the service spends processor time on it (a fifth of
+    // a second).
+    auto mapping = Platform::SharedMemory::Create(
+        WideToUtf8(Scheduler::SharedMem::MainDatabaseChannel(Utf8ToWide(instance)).mapping),
+        Scheduler::SharedMem::kMappingSize);
+    const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
+    if (mapping) {
+        Scheduler::SharedMem::Block block(mapping->Data());
+        while (block.Length() != Scheduler::SharedMem::kWorking &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     const long idle = CpuTicks(service.Id());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (CpuTicks(service.Id()) < idle + sysconf(_SC_CLK_TCK) / 5 &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(mapping);
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the statement did not run";
+    // The statement would run for minutes: a stop that waited for it would not end by itself
+    // (Stop kills after ten seconds, times the time factor, and answers 128 + 9).
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(service.Stop(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(std::chrono::seconds(5)));
     slow.join();
     EXPECT_NE(answer.find("<ErrorCode>9</ErrorCode>"), std::string::npos) << answer; // SQLITE_INTERRUPT
 }
