@@ -13,6 +13,7 @@
 #include "interpreter/FunctionTemplate.h"
 #include "interpreter/LarkwheelParser.h"
 #include "interpreter/Value.h"
+#include "library/ShortTimeouts.h"
 #include "peers/LoopbackPeers.h"
 #include "support/TempFolder.h"
 
@@ -285,16 +286,11 @@ protected:
     }
 
     void SetUp() override {
-        environment_.Set("LARKWHEEL_NETWORK_TIMEOUT", "2");
         site_.Write("page.html", "<p>Grüße</p>");
         site_.Write("nul.txt", std::string("before\0after", 12));
         site_.Write("latin1.txt", "caf\xE9 au lait");
         fs::create_directories(ftp_.Home() + "/reports");
         std::ofstream(ftp_.Home() + "/reports/May.csv", std::ios::binary) << "may";
-        {
-            HttpPeer gone(site_.Path().string());
-            closedPort_ = gone.Port();
-        }
     }
 
     std::string Expanded(const std::string& script, const TempFolder& scratch) const {
@@ -307,7 +303,7 @@ protected:
                         "\"127.0.0.1\", " + std::to_string(ftp_.Port()) + ", \"tester\", \"secret\"");
         text = Replaced(text, "{ftpport}", std::to_string(ftp_.Port()));
         text = Replaced(text, "{smtp}", std::to_string(smtp_.Port()));
-        text = Replaced(text, "{closed}", std::to_string(closedPort_));
+        text = Replaced(text, "{closed}", std::to_string(closed_.Port()));
         text = Replaced(text, "{silent}", std::to_string(silent_.Port()));
         return text;
     }
@@ -319,8 +315,15 @@ protected:
     FtpPeer ftp_;
     SmtpPeer smtp_;
     SilentPeer silent_;
-    uint16_t closedPort_ = 0;
+    ClosedPort closed_;
 };
+
+// The time-out a claim's script runs with: short where the test waits it out on the silent server,
+// generous where every peer answers, as a loaded machine may keep a peer from answering at once.
+std::string NetworkTimeoutFor(const std::string& script) {
+    const bool waitedOut = script.find("{silent}") != std::string::npos;
+    return NetworkTimeoutText(waitedOut ? kSilentSeconds : kAnsweredSeconds);
+}
 
 TEST_F(HelpBookClaims, EveryStatementOnResultsAndFailuresHoldsAgainstTheFunctions) {
     std::vector<Claim> claims(std::begin(kClaims), std::end(kClaims));
@@ -332,6 +335,7 @@ TEST_F(HelpBookClaims, EveryStatementOnResultsAndFailuresHoldsAgainstTheFunction
         scratch.Write("in.txt", "report");
         scratch.Write("tree/sub/a.txt", "a");
         const std::string script = Expanded(claim.script, scratch);
+        environment_.Set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutFor(claim.script));
         Larkwheel::LarkwheelParser parser;
         try {
             parser.Parse(Utf8ToWide(script));
