@@ -8,18 +8,22 @@
 #include <csignal>
 #include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern "C" char** environ;
 
 // The scheduler service program running as a separate process for a test, on the test's data
 // folder and with channels of its own (--instance), so that tests run beside each other and beside
-// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes.
+// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes, and sent SIGTERM
+// by the system when the thread that made it ends (the test's main thread, as a rule), also when
+// the test dies before its destructors run: a service left running would keep the test's output
+// open, and CTest would wait for its end.
 class ServiceProcess {
 public:
     // `errorFile`, when given, takes what the service writes on standard error.
@@ -32,16 +36,25 @@ public:
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!errorFile.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                             0600);
-        }
-        const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) {
             throw std::runtime_error("cannot start " + Program());
+        }
+        if (pid_ == 0) {
+            // Only calls that are safe between fork and exec in a process with threads.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) {
+                _exit(127); // the test ended before the watch was set
+            }
+            if (!errorFile.empty()) {
+                const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                if (error < 0 || dup2(error, 2) < 0) {
+                    _exit(127);
+                }
+            }
+            execve(argv[0], argv.data(), environ);
+            _exit(127);
         }
     }
     ~ServiceProcess() {
