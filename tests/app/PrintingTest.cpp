@@ -5,6 +5,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "support/LayoutCheck.h"
+#include "support/MappedWindow.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
 
@@ -315,7 +316,8 @@ TEST_F(Printing, AfterThePreviewTheFramesKeysWorkAtOnce) {
     ASSERT_NE(frame, nullptr);
     wxWindow* close = frame->FindWindow(wxID_PREVIEW_CLOSE);
     ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return close->IsShownOnScreen(); }));
+    // The window manager places the preview before it maps it: mapped, it is where it shows.
+    ASSERT_TRUE(WaitUntil([&] { return close->IsShownOnScreen() && IsMappedByTheServer(*close); }));
     wxPoint centre = close->ClientToScreen(wxPoint(close->GetSize().x / 2, close->GetSize().y / 2));
     WindowManager::ClickAt(centre.x, centre.y);
     ASSERT_TRUE(WaitUntil([&] { return FindPreviewFrame() == nullptr; }));
@@ -358,7 +360,7 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
     ASSERT_TRUE(WaitUntil([&] { return FindPreviewFrame() == nullptr; }));
     ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view->GetEditCtrl(); }));
 
-    // Ctrl+P; in the dialog the printer "Print to File" (the first row) and Print (Alt+P). The file
+    // Ctrl+P; in the dialog the printer "Print to File" (the first row, Home) and Print (Alt+P). The file
     // printer writes output.pdf into the working folder.
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
@@ -374,10 +376,12 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
         const std::string activate = "timeout " +
                                      std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
                                      " xdotool windowactivate --sync " + window;
+        // Home again before each Print: the dialog fills its list of printers after it shows, and a
+        // key that came before the list would have chosen nothing.
         if (!chosen) {
-            chosen = ShellCommand::Run(activate + " key --clearmodifiers Down").exitCode == 0;
+            chosen = ShellCommand::Run(activate + " key --clearmodifiers Home").exitCode == 0;
         } else {
-            ShellCommand::Run(activate + " key --clearmodifiers alt+p");
+            ShellCommand::Run(activate + " key --clearmodifiers Home alt+p");
         }
     });
     dialogHand.Start(500);
