@@ -1,29 +1,26 @@
 #pragma once
 
+#include "support/ChildOfTheTest.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern "C" char** environ;
 
 // The scheduler service program running as a separate process for a test, on the test's data
 // folder and with channels of its own (--instance), so that tests run beside each other and beside
-// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes, and sent SIGTERM
-// by the system when the thread that made it ends (the test's main thread, as a rule), also when
-// the test dies before its destructors run: a service left running would keep the test's output
-// open, and CTest would wait for its end.
+// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes, and by the
+// system when the test ends (ChildOfTheTest.h).
 class ServiceProcess {
 public:
     // `errorFile`, when given, takes what the service writes on standard error.
@@ -31,30 +28,13 @@ public:
                    const std::vector<std::string>& extraArguments = {}, const std::string& errorFile = "") {
         std::vector<std::string> arguments{Program(), "--data-dir", dataFolder, "--instance", instance};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
+        std::vector<std::pair<int, std::string>> outputs;
+        if (!errorFile.empty()) {
+            outputs.emplace_back(2, errorFile);
         }
-        argv.push_back(nullptr);
-        const pid_t parent = getpid();
-        pid_ = fork();
+        pid_ = StartChildOfTheTest(arguments, outputs);
         if (pid_ < 0) {
             throw std::runtime_error("cannot start " + Program());
-        }
-        if (pid_ == 0) {
-            // Only calls that are safe between fork and exec in a process with threads.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) {
-                _exit(127); // the test ended before the watch was set
-            }
-            if (!errorFile.empty()) {
-                const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                if (error < 0 || dup2(error, 2) < 0) {
-                    _exit(127);
-                }
-            }
-            execve(argv[0], argv.data(), environ);
-            _exit(127);
         }
     }
     ~ServiceProcess() {
