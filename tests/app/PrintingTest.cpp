@@ -360,12 +360,13 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
     ASSERT_TRUE(WaitUntil([&] { return FindPreviewFrame() == nullptr; }));
     ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view->GetEditCtrl(); }));
 
-    // Ctrl+P; in the dialog the printer "Print to File" (the first row, Home) and Print (Alt+P). The file
+    // Ctrl+P; in the dialog the printer "Print to File" (the first row) and Print (Alt+P). The file
     // printer writes output.pdf into the working folder.
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     const std::string printed = folder / "output.pdf";
     bool chosen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
     wxTimer dialogHand;
     dialogHand.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^Print$'");
@@ -376,12 +377,15 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
         const std::string activate = "timeout " +
                                      std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
                                      " xdotool windowactivate --sync " + window;
-        // Home again before each Print: the dialog fills its list of printers after it shows, and a
-        // key that came before the list would have chosen nothing.
-        if (!chosen) {
-            chosen = ShellCommand::Run(activate + " key --clearmodifiers Home").exitCode == 0;
+        // The dialog's own loop holds the test until the dialog closes: one that never prints is
+        // closed with Escape after a while, so that the test fails rather than hangs.
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the print dialog did not print; closed with Escape";
+            ShellCommand::Run(activate + " key --clearmodifiers Escape");
+        } else if (!chosen) {
+            chosen = ShellCommand::Run(activate + " key --clearmodifiers Down").exitCode == 0;
         } else {
-            ShellCommand::Run(activate + " key --clearmodifiers Home alt+p");
+            ShellCommand::Run(activate + " key --clearmodifiers alt+p");
         }
     });
     dialogHand.Start(500);
