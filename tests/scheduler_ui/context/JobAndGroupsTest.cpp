@@ -37,6 +37,9 @@ protected:
             GTEST_SKIP() << "needs Xvfb";
         }
         SchedulerServiceTest::SetUp();
+        // The change events of the test's own service, as the program's data context names them:
+        // the plain names are the user's service's, which every other test without a name shares.
+        Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Instance());
     }
 
     // An updater woken by the two tables' change events, as the program starts it.
