@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 PollingThread::PollingThread(Threading::CriticalSection& lock, Timing timing)
@@ -85,6 +86,7 @@ bool PollingThread::Stop() {
 void PollingThread::AddWaitHandle(Platform::WaitableObject* handle) {
     Threading::ScopedLock hold(&lock_);
     waitList_.push_back(handle);
+    ++waitListVersion_;
     // Nothing waited on the handle until now: the next round's pass loads what its signals of the
     // meantime would have brought.
     lastPass_ = 0;
@@ -109,10 +111,15 @@ void PollingThread::Run() {
     currentThread = this;
     double intervalSeconds = work_.intervalMs() / 1000.0;
     bool signalled = false;
+    std::optional<Signals> signals;
     while ((!work_.isAlive || work_.isAlive()) && IsRunning()) {
         // The wait begins before the pass: a change pulsed while the pass runs lets the wait after
         // it through at once, where it would otherwise have had no waiter and waited for the interval.
-        Signals signals = BeginWaitForSignal();
+        // A wait that timed out goes on from where it began: between its end and a new beginning a
+        // pulse would find no waiter, and the thread may be held there (by the owner's lock) for long.
+        if (!signals || signalled || WaitListChangedSince(*signals)) {
+            signals.emplace(BeginWaitForSignal());
+        }
         try {
             int64_t now = SecondsNow();
             int64_t last;
@@ -130,18 +137,29 @@ void PollingThread::Run() {
         } catch (...) {
             // A failed pass changes nothing; the next one comes after the interval or a signal.
         }
-        signalled = WaitForSignal(signals);
+        signalled = WaitForSignal(*signals);
     }
     currentThread = nullptr;
 }
 
 PollingThread::Signals PollingThread::BeginWaitForSignal() const {
-    std::vector<Platform::WaitableObject*> objects = WaitHandles();
+    std::vector<Platform::WaitableObject*> objects;
+    uint64_t version;
+    {
+        Threading::ScopedLock hold(&lock_);
+        objects = waitList_;
+        version = waitListVersion_;
+    }
     const bool any = !objects.empty();
     // The stop signal goes last, so that an index below it is one of the owner's objects.
     objects.push_back(stopSignal_.get());
     const size_t owners = objects.size() - 1;
-    return {Platform::BegunWait(std::move(objects)), owners, any ? timing_.waitMs : timing_.sleepMs};
+    return {Platform::BegunWait(std::move(objects)), owners, any ? timing_.waitMs : timing_.sleepMs, version};
+}
+
+bool PollingThread::WaitListChangedSince(const Signals& signals) const {
+    Threading::ScopedLock hold(&lock_);
+    return waitListVersion_ != signals.listVersion;
 }
 
 bool PollingThread::WaitForSignal(Signals& signals) {

@@ -20,7 +20,9 @@ class SharedEvent;
 // since the last one or when an object of its wait list was signalled during the last wait, then
 // waits on the wait list for a short while (or sleeps, when the list is empty). Change events are
 // pulsed: each round's wait begins before its pass, so a change pulsed while the pass runs is seen
-// by the wait after it.
+// by the wait after it; and a wait that ends without a signal goes on into the next round from where
+// it began, so a change pulsed between two rounds (while the owner's lock holds the thread, say) is
+// seen too. A wait begins afresh only after a signal and when the wait list has changed.
 //
 // The running flag, the time of the last pass and the wait list are guarded by the owner's lock,
 // which also guards whatever the pass loads; the thread holds it only for short reads and writes.
@@ -80,10 +82,12 @@ private:
     // The wait of one round on the wait list and the stop signal, begun before its pass.
     struct Signals {
         Platform::BegunWait wait;
-        size_t owners;      // how many of its objects are the wait list's
-        uint32_t timeoutMs; // a wait on the wait list, or a rest without one
+        size_t owners;        // how many of its objects are the wait list's
+        uint32_t timeoutMs;   // a wait on the wait list, or a rest without one
+        uint64_t listVersion; // the wait list's version it waits on
     };
     Signals BeginWaitForSignal() const;
+    bool WaitListChangedSince(const Signals& signals) const;
     // True when an object of the wait list was signalled since the wait began.
     bool WaitForSignal(Signals& signals);
 
@@ -93,6 +97,7 @@ private:
     bool running_ = false;                            // under lock_
     int64_t lastPass_ = 0;                            // seconds since 1970, under lock_
     std::vector<Platform::WaitableObject*> waitList_; // under lock_, not owned
+    uint64_t waitListVersion_ = 0;                    // under lock_, counts the additions
     std::unique_ptr<Platform::SharedEvent> stopSignal_;
     // Set by the thread as its last step; shared, so that a thread given up never touches a
     // PollingThread that is gone to report its end.

@@ -1,6 +1,7 @@
 #include "app/editor/BackgroundCheck.h"
 
 #include "interpreter/LarkwheelParser.h"
+#include "support/TimeFactor.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(BackgroundCheck, TextsHandedInQuicklyAreCheckedAsTheNewestOne) {
     LatestCheck latest;
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(finished.wait_for(lock, std::chrono::seconds(60), [&] {
+        ASSERT_TRUE(finished.wait_for(lock, WithTimeFactor(std::chrono::seconds(60)), [&] {
             std::optional<BackgroundCheck::Result> result = check.TakeFinished();
             if (result) {
                 latest.Offer(std::move(*result));

@@ -128,7 +128,9 @@ TEST_F(InstalledProgram, StartsFromTheInstalledFolder) {
     const pid_t pid = ProgramOnDesktop::Start(program, {}, log);
     ASSERT_GT(pid, 0);
 
-    const std::string window = ProgramOnDesktop::WaitForWindow("^Larkwheel");
+    // The main window, titled after its active window once the start-up is over (the splash
+    // screen, titled "Larkwheel", shows while the start-up runs and may still report a problem).
+    const std::string window = ProgramOnDesktop::WaitForWindow(" - Larkwheel$");
     EXPECT_FALSE(window.empty()) << TempFolder::Read(log) << TempFolder::Read(boxes);
     std::error_code gone;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", gone), appFolder / "larkwheel")

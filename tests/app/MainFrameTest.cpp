@@ -1,5 +1,6 @@
 #include "app/frame/MainFrame.h"
 
+#include "app/application/SchedulerUIApp.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
 #include "app/dialogs/OptionsSheet.h"
 #include "app/editor/SyntaxDoc.h"
@@ -13,7 +14,13 @@
 #include "data/PublishedDataFolder.h"
 #include "data/db/Setting.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/context/JobAndGroups.h"
 #include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/panes/LogsPane.h"
+#include "scheduler_ui/panes/SimpleLogListAll.h"
+#include "scheduler_ui/panes/SimpleLogListFilter.h"
+#include "scheduler_ui/views/ScheduledJobsView.h"
+#include "scheduler_ui/views/ScheduledJobsViewList.h"
 #include "wx_common/LiveWindows.h"
 #include "wx_common/WxText.h"
 
@@ -39,8 +46,21 @@ protected:
             return;
         }
         ASSERT_TRUE(StartApp());
-        // The updater's first load at start-up is over before the test posts loads of its own.
-        ASSERT_TRUE(WaitUntil([&] { return !Frame()->GetLoadingQueue().Loading(); }));
+        ASSERT_TRUE(WaitUntil([&] { return StartUpLoadsShown(); }));
+    }
+
+    // The loads of the start-up are over and shown, before the test posts loads of its own: the
+    // updater's, the Scheduled Jobs view's, and the Logs pane's of the service's first entry ("The
+    // scheduler started.") in its three lists. Until data changes, no other load comes; a queue that
+    // is merely empty may come before them.
+    bool StartUpLoadsShown() {
+        const auto updater = UiDataContext::Instance().GetUpdater();
+        const CScheduledJobsView* scheduled = App().GetScheduledJobsView();
+        const COutputWnd* logs = Frame()->GetLogsPane();
+        return updater && updater->GetJobsVersion() >= 0 && updater->GetJobGroupsVersion() >= 0 &&
+               scheduled != nullptr && scheduled->GetList()->GetSelectionChanges() > 0 && logs != nullptr &&
+               logs->GetAllList()->GetItemCount() > 0 && logs->GetErrorList()->GetSelectionChanges() > 0 &&
+               logs->GetWarningList()->GetSelectionChanges() > 0 && !Frame()->GetLoadingQueue().Loading();
     }
 
     // Posts as a background thread does.
@@ -210,7 +230,7 @@ protected:
         environment_.Unset("XDG_RUNTIME_DIR");
         RestartService(0);
         ASSERT_TRUE(StartApp());
-        ASSERT_TRUE(WaitUntil([&] { return !Frame()->GetLoadingQueue().Loading(); }));
+        ASSERT_TRUE(WaitUntil([&] { return StartUpLoadsShown(); }));
     }
     std::string ServiceDataFolder() override { return folder / "elsewhere"; }
 

@@ -5,6 +5,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "support/LayoutCheck.h"
+#include "support/MappedWindow.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
 
@@ -315,7 +316,8 @@ TEST_F(Printing, AfterThePreviewTheFramesKeysWorkAtOnce) {
     ASSERT_NE(frame, nullptr);
     wxWindow* close = frame->FindWindow(wxID_PREVIEW_CLOSE);
     ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return close->IsShownOnScreen(); }));
+    // The window manager places the preview before it maps it: mapped, it is where it shows.
+    ASSERT_TRUE(WaitUntil([&] { return close->IsShownOnScreen() && IsMappedByTheServer(*close); }));
     wxPoint centre = close->ClientToScreen(wxPoint(close->GetSize().x / 2, close->GetSize().y / 2));
     WindowManager::ClickAt(centre.x, centre.y);
     ASSERT_TRUE(WaitUntil([&] { return FindPreviewFrame() == nullptr; }));
@@ -364,6 +366,7 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
     std::filesystem::current_path(folder.Path());
     const std::string printed = folder / "output.pdf";
     bool chosen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(60));
     wxTimer dialogHand;
     dialogHand.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^Print$'");
@@ -374,7 +377,12 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
         const std::string activate = "timeout " +
                                      std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
                                      " xdotool windowactivate --sync " + window;
-        if (!chosen) {
+        // The dialog's own loop holds the test until the dialog closes: one that never prints is
+        // closed with Escape after a while, so that the test fails rather than hangs.
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the print dialog did not print; closed with Escape";
+            ShellCommand::Run(activate + " key --clearmodifiers Escape");
+        } else if (!chosen) {
             chosen = ShellCommand::Run(activate + " key --clearmodifiers Down").exitCode == 0;
         } else {
             ShellCommand::Run(activate + " key --clearmodifiers alt+p");

@@ -4,6 +4,7 @@
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -66,7 +67,7 @@ protected:
 
     // Waits for the runner's worker to end, then handles what it posted.
     void Finish(const ScriptRunner& runner) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(20));
         while (runner.IsRunning() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -147,7 +148,7 @@ TEST_F(Runner, ARunOutlivesItsViewAndAClosedFrameDropsTheMessage) {
     EXPECT_FALSE(watched.expired());
     window.reset(); // and so does the frame
     std::remove(flag.c_str());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(20));
     while (!watched.expired() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -32,7 +32,8 @@ TEST_F(Startup, AnEmptyCommandLineShowsTheFrameAndNoScript) {
     ASSERT_TRUE(StartApp());
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_EQ(Frame()->GetTitle(), "Jobs - Larkwheel"); // the view opened last is the active window
+    // The view opened last is the active window; the title follows it when the program is idle.
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Jobs - Larkwheel"; })) << Frame()->GetTitle();
     EXPECT_TRUE(ScriptDocuments().empty());
     // The scheduler's two views as tabs, and its two panes.
     wxAuiNotebook* tabs = Frame()->GetClientWindow();

@@ -62,6 +62,7 @@ protected:
         bool closed = false;
         const auto giveUp = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(120));
         std::string seen;
+        std::optional<wxSize> measured;
         // The box runs a loop of its own: the look is made from a timer that fires in it.
         wxTimer look;
         look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -72,15 +73,24 @@ protected:
             const std::string window = found.output.substr(0, found.output.find('\n'));
             if (window != seen) {
                 seen = window; // looked at again on the next tick, once it has been drawn
+                measured.reset();
                 return;
             }
             ShellCommand geometry = ShellCommand::Run("xdotool getwindowgeometry --shell " + window);
             const size_t at = geometry.output.find("WIDTH=");
             const size_t high = geometry.output.find("HEIGHT=");
-            if (at != std::string::npos && high != std::string::npos) {
-                width = wxSize(std::stoi(geometry.output.substr(at + 6)),
-                               std::stoi(geometry.output.substr(high + 7)));
+            if (at == std::string::npos || high == std::string::npos) {
+                return;
             }
+            const wxSize size(std::stoi(geometry.output.substr(at + 6)),
+                              std::stoi(geometry.output.substr(high + 7)));
+            // GTK and the window manager may still size the box after it shows: its size counts
+            // once two looks in a row find it.
+            if (measured != size) {
+                measured = size;
+                return;
+            }
+            width = size;
             LayoutCheck::SaveScreenshot(screenshot, [] {});
             // The activation waits for the window manager; without an answer in time the next tick
             // tries again rather than the box's own loop waiting for ever.

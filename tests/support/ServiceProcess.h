@@ -1,25 +1,26 @@
 #pragma once
 
+#include "support/ChildOfTheTest.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" char** environ;
 
 // The scheduler service program running as a separate process for a test, on the test's data
 // folder and with channels of its own (--instance), so that tests run beside each other and beside
-// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes.
+// the user's own service. Stopped with SIGTERM (then SIGKILL) when the object goes, and by the
+// system when the test ends (ChildOfTheTest.h).
 class ServiceProcess {
 public:
     // `errorFile`, when given, takes what the service writes on standard error.
@@ -27,20 +28,12 @@ public:
                    const std::vector<std::string>& extraArguments = {}, const std::string& errorFile = "") {
         std::vector<std::string> arguments{Program(), "--data-dir", dataFolder, "--instance", instance};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
+        std::vector<std::pair<int, std::string>> outputs;
         if (!errorFile.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                             0600);
+            outputs.emplace_back(2, errorFile);
         }
-        const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
+        pid_ = StartChildOfTheTest(arguments, outputs);
+        if (pid_ < 0) {
             throw std::runtime_error("cannot start " + Program());
         }
     }

@@ -8,12 +8,15 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace {
 
 class TimePickerTyping : public GuiTest {};
 
 // A 24-hour hour is shown as the same hour of the 12-hour clock; a number that is no hour is refused.
+// The picker starts at 10:30 AM, a state that no case ends in, and the keys are done once the
+// picker's hour, field, half and minute all show a case's end: no state on the way shows all four.
 TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
     const struct {
         const char* typed;
@@ -26,10 +29,9 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         {"99", 9, "09", "AM"},
     };
     for (const auto& c : cases) {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "picker", wxPoint(0, 0), wxSize(300, 100));
-        auto* picker = new TimePicker(frame, wxID_ANY, 9, 30); // 09:30 AM
+        wxWeakRef<wxFrame> frame = new wxFrame(nullptr, wxID_ANY, "picker", wxPoint(0, 0), wxSize(300, 100));
+        auto* picker = new TimePicker(frame, wxID_ANY, 10, 30); // 10:30 AM
         frame->Show();
-        ASSERT_TRUE(GuiSession::PumpUntil([&] { return picker->IsShownOnScreen(); }));
         wxTextCtrl* hour = picker->GetHourField()->GetTextCtrl();
         RealInput::ClickAt(*hour, wxPoint(hour->GetSize().x / 2, hour->GetSize().y / 2));
         ASSERT_TRUE(GuiSession::PumpUntil([&] { return wxWindow::FindFocus() == hour; })) << c.typed;
@@ -37,14 +39,17 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         RealInput::PressKey(WXK_BACK);
         RealInput::PressKey(WXK_BACK);
         RealInput::Type(c.typed);
-        EXPECT_TRUE(
-            GuiSession::PumpUntil([&] { return picker->GetHour() == c.hour; }, std::chrono::seconds(5)))
-            << c.typed << " gives hour " << picker->GetHour();
-        EXPECT_EQ(hour->GetValue(), c.shown) << c.typed;
-        EXPECT_EQ(picker->GetHalfChoice()->GetStringSelection(), c.half) << c.typed;
-        EXPECT_EQ(picker->GetMinute(), 30) << c.typed;
+        EXPECT_TRUE(GuiSession::PumpUntil(
+            [&] {
+                return picker->GetHour() == c.hour && hour->GetValue() == c.shown &&
+                       picker->GetHalfChoice()->GetStringSelection() == c.half && picker->GetMinute() == 30;
+            },
+            std::chrono::seconds(5)))
+            << c.typed << " gives hour " << picker->GetHour() << ", shown " << hour->GetValue() << " "
+            << picker->GetHalfChoice()->GetStringSelection() << ", minute " << picker->GetMinute();
+        // The next case's frame takes the same place: this one is gone first.
         frame->Destroy();
-        GuiSession::Pump(std::chrono::milliseconds(50));
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return !frame; }));
     }
 }
 

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -20,23 +19,15 @@ using namespace std::chrono_literals;
 using Scheduler::DataUpdaters::BaseDataUpdater;
 using Scheduler::DataUpdaters::JobAndGroups;
 
-// Waits on an event on a thread of its own and notes whether it was signalled in time.
+// Watches an event from its making on: whether it was set since, also if it was reset at once (a
+// pulse), asked once the pulse, if any, must have come.
 class PulseWatcher {
 public:
-    PulseWatcher(Platform::SharedEvent* event, uint32_t limitMs)
-        : thread_([this, event, limitMs] {
-              seen_ = Platform::WaitForObject(*event, limitMs) == Platform::kWaitObject0;
-          }) {
-        std::this_thread::sleep_for(100ms); // let the wait begin: a pulse only wakes waiters
-    }
-    bool Seen() {
-        thread_.join();
-        return seen_;
-    }
+    explicit PulseWatcher(Platform::SharedEvent* event) : wait_({event}) {}
+    bool Seen() { return wait_.Wait(0) == Platform::kWaitObject0; }
 
 private:
-    std::atomic<bool> seen_{false};
-    std::thread thread_;
+    Platform::BegunWait wait_;
 };
 
 class JobAndGroupsTest : public SchedulerServiceTest {
@@ -46,6 +37,9 @@ protected:
             GTEST_SKIP() << "needs Xvfb";
         }
         SchedulerServiceTest::SetUp();
+        // The change events of the test's own service, as the program's data context names them:
+        // the plain names are the user's service's, which every other test without a name shares.
+        Scheduler::Db::DataObjectVersion::SetChangeEventInstance(Instance());
     }
 
     // An updater woken by the two tables' change events, as the program starts it.
@@ -65,8 +59,9 @@ protected:
 
 TEST_F(JobAndGroupsTest, FirstPassLoadsEmptyTablesAndTellsTheWindowAroundIt) {
     std::unique_ptr<JobAndGroups> updater = NewUpdater();
-    PulseWatcher watcher(updater->GetUpdatedEvent(), 10000);
+    PulseWatcher watcher(updater->GetUpdatedEvent());
     ASSERT_TRUE(updater->StartThread());
+    // The updater pulses its event before it tells the end of its busy state.
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return recorder.Received().size() == 2; }));
     EXPECT_EQ(recorder.Received(), (std::vector<int>{1, 0}));
     EXPECT_TRUE(watcher.Seen());
@@ -164,7 +159,7 @@ private:
 
 TEST_F(JobAndGroupsTest, FailedReloadStillEndsTheBusyStateAndPulsesNothing) {
     FailingUpdater updater(recorder.Handle());
-    PulseWatcher watcher(updater.GetUpdatedEvent(), 1500);
+    PulseWatcher watcher(updater.GetUpdatedEvent());
     ASSERT_TRUE(updater.StartThread());
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return recorder.Received().size() == 2; }));
     EXPECT_EQ(recorder.Received(), (std::vector<int>{1, 0}));

@@ -2,6 +2,7 @@
 #include "scheduler_ui/controls/PollingThread.h"
 
 #include "platform/kernel_objects/SharedEvent.h"
+#include "support/TimeFactor.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,10 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Waits until the condition holds or the time is up; answers the condition.
+// Waits until the condition holds or the time (scaled for the build) is up; answers the condition.
 template <typename Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds limit = 5000ms) {
-    auto deadline = Clock::now() + limit;
+    auto deadline = Clock::now() + WithTimeFactor(limit);
     while (!condition()) {
         if (Clock::now() > deadline) {
             return false;
@@ -45,7 +46,7 @@ protected:
 TEST_F(PollingThreadTest, FirstPassRunsAtOnceAndTheNextOnlyAfterTheInterval) {
     ASSERT_TRUE(thread.Start(CountingWork(60000)));
     ASSERT_TRUE(Eventually([&] { return passes == 1; }));
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(600ms); // room for a second pass that must not come
     EXPECT_EQ(passes, 1);
 }
 
@@ -78,8 +79,26 @@ TEST_F(PollingThreadTest, AChangePulsedDuringAPassIsSeenByTheWaitAfterIt) {
                                   }
                               }}));
     EXPECT_TRUE(Eventually([&] { return passes == 3; }));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1s); // room for a fourth pass that must not come
     EXPECT_EQ(passes, 3);
+}
+
+// A change pulsed between two rounds is loaded by the next one, long before the interval. The
+// owner's lock holds the thread there: once its wait (100 ms) has ended, it waits for the lock
+// before the next round begins.
+TEST_F(PollingThreadTest, AChangePulsedBetweenTwoRoundsIsLoaded) {
+    thread.AddWaitHandle(event.get());
+    ASSERT_TRUE(thread.Start(CountingWork(60000)));
+    ASSERT_TRUE(Eventually([&] { return passes == 1; }));
+    {
+        Threading::ScopedLock hold(&lock);
+        // Time for the wait to end and the thread to come to the lock; on a machine too busy for
+        // that the pulse comes during the wait, and the test passes without showing anything.
+        std::this_thread::sleep_for(500ms);
+        event->Set();
+        event->Reset();
+    }
+    EXPECT_TRUE(Eventually([&] { return passes == 2; }));
 }
 
 // A list view adds its change events just after its thread started: a change pulsed before the
@@ -114,6 +133,8 @@ TEST_F(PollingThreadTest, EndsWhenItsWindowIsGone) {
     ASSERT_TRUE(thread.Start({[] { return 60000u; }, [&] { return alive.load(); }, [this] { ++passes; }}));
     ASSERT_TRUE(Eventually([&] { return passes == 1; }));
     alive = false;
+    // Room for the thread to see that its window is gone, and then for a requested pass that must
+    // not come; the window is asked before every round, so a slower thread does not pass either.
     std::this_thread::sleep_for(500ms);
     thread.RequestPass();
     std::this_thread::sleep_for(500ms);
@@ -126,7 +147,7 @@ TEST_F(PollingThreadTest, StopWakesTheThreadAndCanBeRepeated) {
     ASSERT_TRUE(Eventually([&] { return passes == 1; }));
     auto start = Clock::now();
     slow.Stop();
-    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(Clock::now() - start, WithTimeFactor(5s));
     EXPECT_FALSE(slow.HasThread());
     slow.Stop();
 

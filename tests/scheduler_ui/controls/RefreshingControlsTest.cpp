@@ -3,13 +3,16 @@
 #include "scheduler_ui/controls/VirtListCtrl.h"
 #include "scheduler_ui/controls/VirtTreeCtrl.h"
 #include "scheduler_ui/fixtures/GuiSession.h"
+#include "support/TimeFactor.h"
 #include "wx_common/WxText.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +27,20 @@ struct Probe {
     std::atomic<int> checks{0};
     std::atomic<int> loads{0};
     std::atomic<bool> needsRefresh{true};
-    std::vector<std::u16string> source; // rows the next load takes
+
+    // The rows the next load takes: set by the test while the control's thread may load.
+    void SetSource(std::vector<std::u16string> rows) {
+        std::lock_guard<std::mutex> hold(sourceLock);
+        source = std::move(rows);
+    }
+    std::vector<std::u16string> Source() const {
+        std::lock_guard<std::mutex> hold(sourceLock);
+        return source;
+    }
+
+private:
+    mutable std::mutex sourceLock;
+    std::vector<std::u16string> source;
 };
 
 class TestList : public VirtListCtrl {
@@ -57,7 +73,7 @@ protected:
     }
     void LoadData() override {
         Threading::ScopedLock hold(&GetLock());
-        rows_ = probe_.source;
+        rows_ = probe_.Source();
         ++probe_.loads;
     }
     void OnColumnClick(int column) override { clickedColumns.push_back(column); }
@@ -85,10 +101,11 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "controls");
         frame->Show();
     }
+    // The frame goes before the probe and the event that its controls' threads use.
     void TearDown() override {
-        if (frame != nullptr) {
+        if (frame) {
             frame->Destroy();
-            GuiSession::Pump(50ms);
+            ASSERT_TRUE(GuiSession::PumpUntil([this] { return !frame; }));
         }
     }
 
@@ -100,11 +117,11 @@ protected:
 
     Probe probe;
     std::unique_ptr<Platform::SharedEvent> event = Platform::SharedEvent::Create("", false);
-    wxFrame* frame = nullptr;
+    wxWeakRef<wxFrame> frame;
 };
 
 TEST_F(RefreshingControlsTest, ListShowsTheLoadedRowsAndCutsLongTexts) {
-    probe.source = {u"one", std::u16string(300, u'x')};
+    probe.SetSource({u"one", std::u16string(300, u'x')});
     TestList* list = NewList();
     EXPECT_EQ(list->GetColumnCount(), 2);
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return list->GetItemCount() == 2; }));
@@ -124,7 +141,7 @@ TEST_F(RefreshingControlsTest, ListThatNeedsNoRefreshIsNeverLoaded) {
     probe.needsRefresh = false;
     TestList* list = NewList();
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return probe.checks >= 1; }));
-    GuiSession::Pump(300ms);
+    GuiSession::Pump(300ms); // room for a load that must not come
     EXPECT_EQ(probe.loads, 0);
     EXPECT_EQ(list->GetItemCount(), 0);
 }
@@ -133,7 +150,7 @@ TEST_F(RefreshingControlsTest, SignalOnTheWaitListMakesTheListCheckAtOnce) {
     TestList* list = NewList();
     list->AddWaitHandle(event.get());
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return probe.loads == 1; }));
-    probe.source = {u"new"};
+    probe.SetSource({u"new"});
     // The default interval is 30 s; only the signal can bring the row within the limit.
     ASSERT_TRUE(GuiSession::PumpUntil(
         [&] {
@@ -146,7 +163,7 @@ TEST_F(RefreshingControlsTest, SignalOnTheWaitListMakesTheListCheckAtOnce) {
 }
 
 TEST_F(RefreshingControlsTest, ColumnClicksAndActivatedRowsReachTheSubclass) {
-    probe.source = {u"a", u"b"};
+    probe.SetSource({u"a", u"b"});
     TestList* list = NewList();
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return list->GetItemCount() == 2; }));
     wxListEvent click(wxEVT_LIST_COL_CLICK, list->GetId());
@@ -167,10 +184,10 @@ TEST_F(RefreshingControlsTest, DestroyingTheListEndsItsThread) {
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return probe.loads == 1; }));
     auto start = std::chrono::steady_clock::now();
     list->Destroy();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WithTimeFactor(10s));
     int checks = probe.checks;
     event->Set();
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(600ms); // room for a check that must not come
     event->Reset();
     EXPECT_EQ(probe.checks, checks);
 }
@@ -190,7 +207,7 @@ protected:
     }
     void LoadData() override {
         Threading::ScopedLock hold(&GetLock());
-        loaded_ = probe_.source;
+        loaded_ = probe_.Source();
         ++probe_.loads;
     }
     void RebuildTree() override {
@@ -210,7 +227,7 @@ private:
 };
 
 TEST_F(RefreshingControlsTest, TreeRebuildsOnTheUiThreadAfterEachLoad) {
-    probe.source = {u"a", u"b"};
+    probe.SetSource({u"a", u"b"});
     auto* tree = new TestTree(probe);
     tree->AddWaitHandle(event.get());
     ASSERT_TRUE(tree->Create(frame, wxID_ANY, wxTR_DEFAULT_STYLE));
@@ -218,7 +235,7 @@ TEST_F(RefreshingControlsTest, TreeRebuildsOnTheUiThreadAfterEachLoad) {
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return tree->rebuilds == 1; }));
     EXPECT_EQ(tree->GetCount(), 3u);
 
-    probe.source = {u"c"};
+    probe.SetSource({u"c"});
     ASSERT_TRUE(GuiSession::PumpUntil(
         [&] {
             event->Set();
@@ -236,7 +253,7 @@ TEST_F(RefreshingControlsTest, TreeThatNeedsNoRefreshIsNeverRebuilt) {
     ASSERT_TRUE(tree->Create(frame, wxID_ANY, wxTR_DEFAULT_STYLE));
     ASSERT_TRUE(tree->StartRefreshThread());
     ASSERT_TRUE(GuiSession::PumpUntil([&] { return probe.checks >= 1; }));
-    GuiSession::Pump(300ms);
+    GuiSession::Pump(300ms); // room for a rebuild that must not come
     EXPECT_EQ(tree->rebuilds, 0);
     tree->Destroy();
 }

@@ -107,8 +107,9 @@ TEST_F(LogsPaneTest, AnEntryWrittenDuringALoadIsHeldOnce) {
 TEST_F(LogsPaneTest, EntriesOfEarlierDaysAreNotShown) {
     Write(u"Error", u"yesterday's", LocalDayOf(SecondsNow()).midnight - 1);
     OpenPane();
-    ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() >= 2; }));
-    GuiSession::Pump(200ms);
+    // The "All" list has shown its first load, which read the entry.
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return pane->GetAllList()->GetSelectionChanges() > 0; }));
+    GuiSession::Pump(200ms); // room for the "Errors" list to take a row it must not show
     EXPECT_EQ(pane->GetAllList()->GetItemCount(), 0);
     EXPECT_EQ(pane->GetErrorList()->GetItemCount(), 0);
     EXPECT_EQ(pane->GetTabs()->GetPageText(0), "All");
@@ -158,6 +159,8 @@ TEST_F(LogsPaneTest, AServiceThatDoesNotAnswerLeavesTheTabsAsTheyWere) {
     service->Stop();
     size_t messages = mainFrame.Received().size();
     pane->RequestRefresh();
+    // Room for the refresh the request brings (its list waits up to half a second), which must
+    // change nothing.
     GuiSession::Pump(1500ms);
     EXPECT_EQ(Entries(*pane->GetAllList()), Texts{"kept"});
     EXPECT_EQ(Entries(*pane->GetWarningList()), Texts{"kept"});

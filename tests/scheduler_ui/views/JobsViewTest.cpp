@@ -119,14 +119,15 @@ TEST_F(JobsViewTest, FrameCommandsReachTheViewOnlyWithTheFocusInIt) {
     ASSERT_TRUE(ShowsNames({".."}));
     wxUpdateUIEvent event(CommandIds::kNewJob);
     List().SetFocus();
-    GuiSession::Pump(50ms);
-    if (wxWindow::FindFocus() != &List()) {
+    // GTK tells wxWidgets of the focus once the window has it; a display that gives none is known
+    // well before this limit.
+    if (!GuiSession::PumpUntil([&] { return wxWindow::FindFocus() == &List(); }, 10s)) {
         GTEST_SKIP() << "the display gives no keyboard focus";
     }
     EXPECT_TRUE(view->UpdateCommand(event));
     auto* elsewhere = new wxListCtrl(frame, wxID_ANY);
     elsewhere->SetFocus();
-    GuiSession::Pump(50ms);
+    ASSERT_TRUE(GuiSession::PumpUntil([&] { return wxWindow::FindFocus() == elsewhere; }));
     EXPECT_FALSE(view->UpdateCommand(event));
     EXPECT_FALSE(view->HandleCommand(CommandIds::kNewJob));
 }
