@@ -205,9 +205,9 @@ void CSchedulerUIApp::FinishStartup() {
         mainFrame_->Update();
         mainFrame_->Raise();
     }
-    if (splash_ != nullptr) {
+    if (splash_) {
         splash_->Destroy();
-        splash_ = nullptr;
+        splash_.Release();
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/editor/ScriptWindowContext.h"
 
 #include <wx/app.h>
+#include <wx/splash.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -22,7 +24,6 @@ class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
 class wxPrintData;
-class wxSplashScreen;
 class wxView;
 
 // Larkwheel's application: runs the start-up sequence (splash screen, recent files, the help book,
@@ -141,7 +142,8 @@ private:
     CMainFrame* mainFrame_ = nullptr;
     std::unique_ptr<JobCommands> jobCommands_;
     ScriptWindowContext scriptWindows_;
-    wxSplashScreen* splash_ = nullptr;
+    // The stock splash closes itself on a click or a key: held weakly, so that its going is seen.
+    wxWeakRef<wxSplashScreen> splash_;
     RecentFileList recentFiles_;
     std::u16string helpFilePath_;
     std::unique_ptr<wxHtmlHelpController> help_;

@@ -14,7 +14,8 @@ constexpr int kLongestPaintWaitMs = 1000;
 
 } // namespace
 
-wxSplashScreen* ShowSplashScreen(const wxBitmap& picture, const std::optional<wxRect>& framePlacement) {
+wxWeakRef<wxSplashScreen> ShowSplashScreen(const wxBitmap& picture,
+                                           const std::optional<wxRect>& framePlacement) {
     // wxSplashScreen hands a position given to it to its inner picture window, which would then sit
     // off the corner of a window left at the screen's corner: the window is made at the corner and
     // moved as a whole, before anything is drawn.
@@ -31,10 +32,11 @@ wxSplashScreen* ShowSplashScreen(const wxBitmap& picture, const std::optional<wx
         *painted = true;
         event.Skip();
     });
+    wxWeakRef<wxSplashScreen> shown(splash);
     const wxLongLong deadline = wxGetLocalTimeMillis() + kLongestPaintWaitMs;
-    while (!*painted && wxGetLocalTimeMillis() < deadline) {
+    while (shown && !*painted && wxGetLocalTimeMillis() < deadline) {
         wxYield();
         wxMilliSleep(5);
     }
-    return splash;
+    return shown;
 }

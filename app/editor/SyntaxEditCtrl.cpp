@@ -469,15 +469,15 @@ void CLarkwheelSyntaxEditCtrl::ShowCallTip(const std::u16string& signature) {
 
 // While a tip shows, a move, resize or deactivation of the window that holds the control hides it.
 void CLarkwheelSyntaxEditCtrl::WatchTopLevel(bool watch) {
-    if (watchedTopLevel_ != nullptr) {
+    if (watchedTopLevel_) {
         watchedTopLevel_->Unbind(wxEVT_MOVE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);
         watchedTopLevel_->Unbind(wxEVT_SIZE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);
         watchedTopLevel_->Unbind(wxEVT_ACTIVATE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);
-        watchedTopLevel_ = nullptr;
+        watchedTopLevel_.Release();
     }
     if (watch) {
         watchedTopLevel_ = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
-        if (watchedTopLevel_ != nullptr) {
+        if (watchedTopLevel_) {
             watchedTopLevel_->Bind(wxEVT_MOVE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);
             watchedTopLevel_->Bind(wxEVT_SIZE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);
             watchedTopLevel_->Bind(wxEVT_ACTIVATE, &CLarkwheelSyntaxEditCtrl::OnTopLevelChange, this);

@@ -7,6 +7,8 @@
 #include "wx_common/LiveWindows.h"
 
 #include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <optional>
@@ -131,7 +133,7 @@ private:
     bool outlining_ = false;
     bool lineNumbers_ = false;
     std::u16string shownTip_;
-    wxTopLevelWindow* watchedTopLevel_ = nullptr;
+    wxWeakRef<wxTopLevelWindow> watchedTopLevel_; // goes by itself when the window goes
 
     uint64_t textGeneration_ = 0;
     LatestCheck check_;

@@ -60,7 +60,8 @@ TEST_F(SplashScreenOnDesktop, TheWholeWindowIsCentredOnTheScreenOfTheMainWindow)
 
     for (const std::optional<wxRect>& placement :
          {std::optional<wxRect>(), std::optional<wxRect>({30, 40, 900, 700})}) {
-        wxSplashScreen* splash = ShowSplashScreen(picture, placement);
+        wxWeakRef<wxSplashScreen> splash = ShowSplashScreen(picture, placement);
+        ASSERT_TRUE(splash);
         // Drawn before start-up goes on: the picture's middle is on the screen at once.
         const wxPoint middle(picture.GetWidth() / 2, picture.GetHeight() / 2);
         EXPECT_EQ(ScreenColourAt(splash->GetSplashWindow()->ClientToScreen(middle)),
