@@ -26,7 +26,10 @@ void CaptionWideMessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
     sizer->Add(WidthForCaption(this, GetTitle()) - std::max(borders, 0), 0);
 }
 
-void CaptionWideMessageDialog::ShowModeless() {
+void CaptionWideMessageDialog::ShowModeless(const std::function<void(wxWindow*)>& place) {
     DoCreateMsgdialog(); // what ShowModal does first
+    if (place) {
+        place(this);
+    }
     Show();
 }

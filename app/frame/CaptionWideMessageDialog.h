@@ -2,6 +2,8 @@
 
 #include <wx/generic/msgdlgg.h>
 
+#include <functional>
+
 // A message box at least as wide as its caption needs in the title bar. GTK's own message dialog
 // is as wide as its text, so a short text leaves the window manager a title bar too narrow for the
 // caption ("Lar...eel"), and it cannot be sized before it shows; this one is made by wxWidgets and
@@ -16,7 +18,8 @@ public:
     static int WidthForCaption(wxWindow* window, const wxString& caption);
 
     // Lays the box out and shows it without making it modal: the caller takes its buttons' events.
-    void ShowModeless();
+    // `place` may move the laid-out box before it shows.
+    void ShowModeless(const std::function<void(wxWindow*)>& place = {});
 
 protected:
     // Called as the dialog lays out its parts: a row as wide as the caption needs.

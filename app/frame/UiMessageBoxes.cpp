@@ -6,14 +6,18 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/splash.h>
 #include <wx/thread.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 using namespace Platform;
 
@@ -78,9 +82,14 @@ long DefaultButtonStyle(const DialogButtons& buttons, MessageBoxAnswer answer) {
 }
 
 // The box is owned by the window the user works in: a dialog that is open, else the main window.
+// Never by the splash, which closes itself on a click or a key and would take a box it owns with it
+// while the box waits for its answer.
 wxWindow* OwnerWindow() {
     if (wxWindow* active = wxGetActiveWindow()) {
-        return wxGetTopLevelParent(active);
+        wxWindow* window = wxGetTopLevelParent(active);
+        if (wxDynamicCast(window, wxSplashScreen) == nullptr) {
+            return window;
+        }
     }
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
@@ -118,11 +127,14 @@ MessageBoxAnswer ShowOnUiThread(const MessageBoxRequest& request) {
     return AnswerOf(buttons, dialog->ShowModal());
 }
 
-// A box handed over from another thread, answered by the UI thread or at exit.
+// A box handed over from another thread, answered by the UI thread or at exit. A box that goes
+// without the user's answer (with the main window at exit, or at the program's end before it
+// showed) gives the answer that does nothing, as a box nobody can answer does: its default button
+// may be the one that acts (a Yes that deletes).
 struct PendingBox {
-    explicit PendingBox(MessageBoxAnswer defaultAnswer) : defaultAnswer(defaultAnswer) {}
+    explicit PendingBox(MessageBoxAnswer unanswered) : unanswered(unanswered) {}
 
-    const MessageBoxAnswer defaultAnswer;
+    const MessageBoxAnswer unanswered;
     std::mutex lock;
     std::condition_variable answered;
     std::optional<MessageBoxAnswer> answer;
@@ -147,10 +159,42 @@ Handover& TheHandover() {
     return handover;
 }
 
+// The scripts' boxes open now, each with the place it was given (UI thread only).
+struct OpenBox {
+    wxWeakRef<wxWindow> window;
+    wxPoint place;
+};
+std::vector<OpenBox>& OpenBoxes() {
+    static std::vector<OpenBox> open;
+    return open;
+}
+
+// Boxes of several scripts would all open in the middle of the main window, the later ones hiding
+// the earlier: a box that would open at (or near) the corner of another open box moves down and to
+// the right until it is clear of them, so that the title bar of each stays in sight.
+void PlaceBesideOpenBoxes(wxWindow* dialog) {
+    constexpr int kStep = 32;
+    std::vector<OpenBox>& open = OpenBoxes();
+    open.erase(std::remove_if(open.begin(), open.end(), [](const OpenBox& box) { return !box.window; }),
+               open.end());
+    wxPoint place = dialog->GetPosition();
+    const auto taken = [&](const wxPoint& point) {
+        return std::any_of(open.begin(), open.end(), [&](const OpenBox& box) {
+            return std::abs(box.place.x - point.x) < kStep && std::abs(box.place.y - point.y) < kStep;
+        });
+    };
+    while (taken(place)) {
+        place += wxPoint(kStep, kStep);
+    }
+    dialog->Move(place);
+    open.push_back({dialog, place});
+}
+
 // A box another thread waits on (a script's): shown without blocking the program, whose windows
 // go on taking keys and clicks while the script waits for its answer. It stays above the main
 // window; a button, Escape or the close button answers it (a box without Cancel cannot be closed
-// but by a button), and a box the program takes down unanswered (at exit) gives its default.
+// but by a button), and a box the program takes down unanswered (at exit) gives the answer that
+// does nothing.
 void ShowModelessBox(const std::shared_ptr<PendingBox>& box, const MessageBoxRequest& request) {
     const DialogButtons buttons = ButtonsFor(request);
     wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
@@ -164,25 +208,25 @@ void ShowModelessBox(const std::shared_ptr<PendingBox>& box, const MessageBoxReq
             event.Veto();
             return;
         }
-        box->Answer(closeAnswer.value_or(box->defaultAnswer));
+        box->Answer(closeAnswer.value_or(box->unanswered));
         dialog->Destroy();
     });
     dialog->Bind(wxEVT_DESTROY, [box, dialog](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == dialog) {
-            box->Answer(box->defaultAnswer);
+            box->Answer(box->unanswered);
         }
         event.Skip();
     });
-    dialog->ShowModeless();
+    dialog->ShowModeless(PlaceBesideOpenBoxes);
 }
 
 MessageBoxAnswer ShowFromOtherThread(const MessageBoxRequest& request) {
-    auto box = std::make_shared<PendingBox>(request.DefaultAnswer());
+    auto box = std::make_shared<PendingBox>(request.UnattendedAnswer());
     Handover& handover = TheHandover();
     {
         std::lock_guard<std::mutex> guard(handover.lock);
         if (!handover.open || wxTheApp == nullptr) {
-            return request.DefaultAnswer();
+            return request.UnattendedAnswer(); // the program is ending: nobody will answer
         }
         auto& pending = handover.pending;
         pending.erase(
@@ -219,10 +263,11 @@ void UninstallUiMessageBoxes() {
         handover.open = false;
         pending.swap(handover.pending);
     }
-    // Boxes the UI thread will no longer show: their threads go on with the default answer.
+    // Boxes the UI thread will no longer show: their threads go on with the answer that does
+    // nothing.
     for (const std::weak_ptr<PendingBox>& weak : pending) {
         if (std::shared_ptr<PendingBox> box = weak.lock()) {
-            box->Answer(box->defaultAnswer);
+            box->Answer(box->unanswered);
         }
     }
 }

@@ -238,4 +238,54 @@ TEST_F(UiMessageBoxes, AScriptsBoxLeavesTheProgramUsable) {
         << boxed->GetJobFrame()->GetCaptionText();
 }
 
+// Two scripts ask at once: the second box opens below and to the right of the first, whose title
+// bar stays in sight, whichever way the window manager frames them.
+TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
+    struct Box {
+        const char* caption;
+        std::string window;
+        int x = 0, y = 0;
+    };
+    Box shown[] = {{"First question", "", 0, 0}, {"Second question", "", 0, 0}};
+    std::string answerAll;
+    struct AnswerAtEnd {
+        std::string* commands;
+        ~AnswerAtEnd() { ShellCommand::Run(*commands); }
+    } answerAtEnd{&answerAll};
+    for (Box& box : shown) {
+        CLarkwheelSyntaxEditView* view = NewScript(u"$answer = MessageBox.ShowQuestion(\"Go on?\", \"" +
+                                                   Larkwheel::Helper::Utf8ToWide(box.caption) + u"\", 2)");
+        ASSERT_NE(view, nullptr);
+        PressKey(WXK_F5);
+        ASSERT_TRUE(WaitUntil([&] {
+            ShellCommand found =
+                ShellCommand::Run("xdotool search --onlyvisible --name '^" + std::string(box.caption) + "$'");
+            box.window = found.exitCode == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+            return !box.window.empty();
+        })) << box.caption
+            << " did not show";
+        answerAll += "timeout " + std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
+                     " xdotool windowactivate --sync " + box.window + " key --clearmodifiers Return; ";
+        // Where the window manager put it, once it stays there.
+        std::string last;
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string info = ShellCommand::Run("xwininfo -id " + box.window).output;
+            const bool settled = info == last;
+            last = info;
+            return settled && !info.empty();
+        }));
+        const auto numberAfter = [&](const std::string& label) {
+            return std::atoi(last.c_str() + last.find(label) + label.size());
+        };
+        box.x = numberAfter("Absolute upper-left X:");
+        box.y = numberAfter("Absolute upper-left Y:");
+    }
+    LayoutCheck::SaveScreenshot("two-script-boxes", [] {});
+    EXPECT_GE(shown[1].y - shown[0].y, 20) << "the first box's title bar is hidden";
+    EXPECT_GE(shown[1].x - shown[0].x, 20);
+    ShellCommand::Run(answerAll);
+    answerAll.clear();
+    EXPECT_TRUE(WaitUntil([] { return ScriptRunner::RunningWorkers() == 0; })) << "the runs did not end";
+}
+
 } // namespace
