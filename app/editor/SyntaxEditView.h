@@ -66,6 +66,7 @@ private:
     enum class SaveKind { Save, SaveAs };
     bool Save(SaveKind kind);
     bool SaveToFile(bool askForName);
+    bool IsOwnFile(const std::u16string& path) const;
     bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
     bool MayWriteOverJob(const Scheduler::Db::Job& job);
