@@ -390,10 +390,25 @@ bool CLarkwheelSyntaxEditView::MayWriteOverJob(const Scheduler::Db::Job& job) {
                Platform::IDYES;
 }
 
+// The window's job as it is stored now. A job deleted since the window loaded it is named in the
+// message, by the name the window shows: the data layer's "Job not found." names none.
+Scheduler::Db::Job CLarkwheelSyntaxEditView::LoadOwnJob() {
+    try {
+        return Scheduler::Db::Job(GetSyntaxDoc()->GetJobId(), MainDatabase(context_));
+    } catch (const Scheduler::Exception& failure) {
+        if (failure.code != Scheduler::Exception::kInvalidRow) {
+            throw;
+        }
+        throw Scheduler::Exception(failure.code, u"The job '" + FromWx(GetSyntaxDoc()->GetTitle()) +
+                                                     u"' was not found: it has been deleted. Save As "
+                                                     u"saves the script as a new job.");
+    }
+}
+
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
     CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
     if (!newJob) {
-        Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
+        Scheduler::Db::Job job = LoadOwnJob();
         if (!MayWriteOverJob(job)) {
             return false;
         }
