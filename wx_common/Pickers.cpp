@@ -20,15 +20,16 @@ wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour) {
     return choice;
 }
 
-wxSpinCtrl* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value) {
-    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min,
-                          max, value);
+TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute) {
+    auto* field = new TwoDigitField(parent, id, 0, 59, minute);
+    field->SetTypedOutsideRange(TwoDigitField::Refuse);
+    return field;
 }
 
-void ShowNumber(wxSpinCtrl& picker, int value) {
-    if (value >= picker.GetMin() && value <= picker.GetMax()) {
-        picker.SetValue(value);
-    }
+TwoDigitField* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value) {
+    auto* field = new TwoDigitField(parent, id, min, max, value, 1);
+    field->SetTypedOutsideRange(TwoDigitField::Refuse);
+    return field;
 }
 
 void ShowNumber(TwoDigitField& picker, int value) {

@@ -5,7 +5,6 @@
 #include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
-#include <wx/spinctrl.h>
 
 // Pickers as the scheduling wizard shows them, each as wide as its content: a time of day as
 // "hh:mm tt" (TimePicker), a two-digit number for a minute or a day of the month ("mm", "dd"), a
@@ -16,8 +15,10 @@ TimePicker* NewTimePicker(wxWindow* parent, wxWindowID id, int hour = -1, int mi
 // A list of the 24 hours as a 12-hour clock shows them ("12 AM", "01 AM" ... "11 PM"); the
 // selection's index is the hour.
 wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour);
-wxSpinCtrl* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value);
-// Sets the value when it lies in the control's range; otherwise leaves it.
-void ShowNumber(wxSpinCtrl& picker, int value);
+// A minute ("mm"); a number typed past 59 is refused, never taken as 59.
+TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute);
+// A step of hours or minutes ("H", "m"); a number typed outside the range is refused.
+TwoDigitField* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value);
+// Sets the value when it lies in the field's range; otherwise leaves it.
 void ShowNumber(TwoDigitField& picker, int value);
 void ShowHour(wxChoice& picker, int hour);

@@ -1,5 +1,6 @@
 #include "wx_common/TimePicker.h"
 
+#include "wx_common/Pickers.h"
 #include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>
@@ -19,7 +20,7 @@ int ClockHour(int hour) {
 
 TimePicker::TimePicker(wxWindow* parent, wxWindowID id, int hour, int minute) : wxPanel(parent, id) {
     hour_ = new TwoDigitField(this, wxID_ANY, 1, 12, 12);
-    minute_ = new TwoDigitField(this, wxID_ANY, 0, 59, 0);
+    minute_ = NewMinuteField(this, wxID_ANY, 0);
     half_ = new wxChoice(this, wxID_ANY);
     half_->Append("AM");
     half_->Append("PM");

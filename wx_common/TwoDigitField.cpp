@@ -10,9 +10,9 @@
 #include <charconv>
 #include <string>
 
-TwoDigitField::TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value)
-    : wxPanel(parent, id), min_(min), max_(max), value_(std::clamp(value, min, max)),
-      digits_(std::max<int>(2, std::to_string(max).size())) {
+TwoDigitField::TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, int value, int shownDigits)
+    : wxPanel(parent, id), min_(min), max_(max), value_(std::clamp(value, min, max)), kept_(value_),
+      shownDigits_(shownDigits), digits_(std::max<int>(shownDigits, std::to_string(max).size())) {
     text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
                            wxTextValidator(wxFILTER_DIGITS));
     text_->SetMaxLength(digits_);
@@ -56,7 +56,8 @@ void TwoDigitField::Step(int delta) {
 }
 
 void TwoDigitField::ShowValue() {
-    wxString text = wxString::Format("%02d", value_);
+    kept_ = value_;
+    wxString text = wxString::Format("%0*d", shownDigits_, value_);
     if (text_->GetValue() != text) {
         text_->ChangeValue(text);
     }
@@ -72,6 +73,9 @@ void TwoDigitField::OnTyped() {
     const bool complete = static_cast<int>(typed.size()) >= digits_;
     if (number >= min_ && number <= max_) {
         value_ = number;
+        if (complete) {
+            kept_ = number;
+        }
     } else if (number > max_ || complete) {
         TakeTyped(number);
     }
@@ -79,13 +83,15 @@ void TwoDigitField::OnTyped() {
 
 // A number outside the range, once it cannot grow into the range any more: what it stands for, or
 // else the nearest end of the range (31 for a February day gives 29, "00" for a day 01), shown at
-// once rather than a value the user did not type.
+// once rather than a value the user did not type. A refused number leaves the value the field had
+// before it was typed, not the part of it that was in the range.
 void TwoDigitField::TakeTyped(int number) {
     if (typedOutsideRange_) {
         if (std::optional<int> taken = typedOutsideRange_(number)) {
             value_ = std::clamp(*taken, min_, max_);
         } else {
-            wxBell(); // refused: the field keeps its value
+            wxBell();
+            value_ = kept_;
         }
     } else {
         value_ = std::clamp(number, min_, max_);

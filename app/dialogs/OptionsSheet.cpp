@@ -9,6 +9,7 @@
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/context/ViewSettings.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/PageLayout.h"
 #include "wx_common/WxText.h"
@@ -26,20 +27,16 @@ namespace {
 
 struct NumberSetting {
     int control;
-    const char16_t* name;
-    int32_t defaultValue;
-    int32_t minimum;
-    int32_t maximum;
+    const ViewSettings::Number& number;
     const char16_t* outOfRange;
 };
 
 // In the order they are checked and saved.
 const NumberSetting kNumbers[] = {
-    {COptionsPage1::kPastDaysId, u"NumberOfPastDays", 1, 0, 3650,
-     u"Number of past days must be between 0 and 3650."},
-    {COptionsPage1::kFutureDaysId, u"NumberOfFutureDays", 365, 0, 3650,
+    {COptionsPage1::kPastDaysId, ViewSettings::kPastDays, u"Number of past days must be between 0 and 3650."},
+    {COptionsPage1::kFutureDaysId, ViewSettings::kFutureDays,
      u"Number of future days must be between 0 and 3650."},
-    {COptionsPage1::kEventsId, u"NumberOfEventsToForecast", 10, 1, 50,
+    {COptionsPage1::kEventsId, ViewSettings::kEventsToForecast,
      u"Number of events to forecast must be between 1 and 50."},
 };
 
@@ -121,10 +118,11 @@ void COptionsPage1::LoadNumbers() {
     DataManager::Database& database = Sheet().MainDatabase();
     std::u16string values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
-        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
+        Scheduler::Db::Setting setting =
+            Scheduler::Db::Setting::GetSettingByName(kNumbers[i].number.name, database);
         int32_t value = setting.Exists(database)
                             ? Larkwheel::Helper::ReadLeadingInteger<int32_t>(setting.GetSettingValue())
-                            : kNumbers[i].defaultValue;
+                            : kNumbers[i].number.defaultValue;
         values[i] = DataManager::Int64ToText(value);
     }
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
@@ -150,18 +148,19 @@ void COptionsPage1::LoadDatabasePaths() {
 bool COptionsPage1::ApplyPage() {
     int32_t values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
-        const NumberSetting& number = kNumbers[i];
-        std::optional<int32_t> value = ReadNumberField(*Field(number.control));
-        if (!value || *value < number.minimum || *value > number.maximum) {
-            Field(number.control)->SetFocus();
-            ShowWindowMessage(number.outOfRange, Platform::MB_ICONERROR);
+        const NumberSetting& setting = kNumbers[i];
+        std::optional<int32_t> value = ReadNumberField(*Field(setting.control));
+        if (!value || *value < setting.number.minimum || *value > setting.number.maximum) {
+            Field(setting.control)->SetFocus();
+            ShowWindowMessage(setting.outOfRange, Platform::MB_ICONERROR);
             return false;
         }
         values[i] = *value;
     }
     DataManager::Database& database = Sheet().MainDatabase();
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
-        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(kNumbers[i].name, database);
+        Scheduler::Db::Setting setting =
+            Scheduler::Db::Setting::GetSettingByName(kNumbers[i].number.name, database);
         setting.SetField(u"SettingValue", DataManager::Int64ToText(values[i]));
         setting.Save(database);
     }

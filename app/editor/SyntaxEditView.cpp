@@ -319,6 +319,10 @@ bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
         if (!chosen) {
             return false;
         }
+        // Save As onto the window's own file is a Save: it asks the same questions.
+        if (IsOwnFile(*chosen) && !MayWriteOver(*chosen)) {
+            return false;
+        }
         path = *chosen;
     } else if (!MayWriteOver(path)) {
         return false;
@@ -332,6 +336,21 @@ bool CLarkwheelSyntaxEditView::SaveToFile(bool askForName) {
         context_.addRecentFile(path);
     }
     return true;
+}
+
+// The document's file, by its name or as the file it loaded or last saved (the same file reached
+// by another name, a link or another spelling of the folder).
+bool CLarkwheelSyntaxEditView::IsOwnFile(const std::u16string& path) const {
+    const CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
+    if (document->GetFilePath().empty()) {
+        return false;
+    }
+    if (path == document->GetFilePath()) {
+        return true;
+    }
+    const Platform::FileStamp own = document->GetFileStamp();
+    const Platform::FileStamp chosen = Platform::StampOfFile(WideToUtf8(path));
+    return own.exists && chosen.exists && own.device == chosen.device && own.inode == chosen.inode;
 }
 
 // Save writes over the document's file only as the document loaded or last saved it: a file
@@ -371,10 +390,25 @@ bool CLarkwheelSyntaxEditView::MayWriteOverJob(const Scheduler::Db::Job& job) {
                Platform::IDYES;
 }
 
+// The window's job as it is stored now. A job deleted since the window loaded it is named in the
+// message, by the name the window shows: the data layer's "Job not found." names none.
+Scheduler::Db::Job CLarkwheelSyntaxEditView::LoadOwnJob() {
+    try {
+        return Scheduler::Db::Job(GetSyntaxDoc()->GetJobId(), MainDatabase(context_));
+    } catch (const Scheduler::Exception& failure) {
+        if (failure.code != Scheduler::Exception::kInvalidRow) {
+            throw;
+        }
+        throw Scheduler::Exception(failure.code, u"The job '" + FromWx(GetSyntaxDoc()->GetTitle()) +
+                                                     u"' was not found: it has been deleted. Save As "
+                                                     u"saves the script as a new job.");
+    }
+}
+
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
     CLarkwheelSyntaxDoc* document = GetSyntaxDoc();
     if (!newJob) {
-        Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
+        Scheduler::Db::Job job = LoadOwnJob();
         if (!MayWriteOverJob(job)) {
             return false;
         }

@@ -66,8 +66,10 @@ private:
     enum class SaveKind { Save, SaveAs };
     bool Save(SaveKind kind);
     bool SaveToFile(bool askForName);
+    bool IsOwnFile(const std::u16string& path) const;
     bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
+    Scheduler::Db::Job LoadOwnJob();
     bool MayWriteOverJob(const Scheduler::Db::Job& job);
     // Whether another script window shows this window's document.
     bool HasOtherWindow() const;

@@ -1,6 +1,7 @@
 #include "app/frame/MainFrame.h"
 
 #include "app/editor/ScriptRunner.h"
+#include "app/editor/SyntaxDoc.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/FrameMessages.h"
 #include "app/frame/MainWindowTitle.h"
@@ -358,6 +359,9 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
     switch (event.GetId()) {
     case WindowMessages::kUpdaterBusy:
         SetLoadingStatus(u"Loading Job Groups...", on);
+        if (!on) {
+            FollowJobNames();
+        }
         break;
     case FrameMessages::kLoadingJobs:
         SetLoadingStatus(u"Loading Jobs...", on);
@@ -370,6 +374,26 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event) {
         break;
     default:
         event.Skip();
+    }
+}
+
+// A job window is titled with its job's name: after the jobs were loaded again (a job renamed in
+// the Jobs view, or by another program on the same service), each job window takes its job's name
+// as it now stands. A job that is gone leaves its window's title as it was.
+void CMainFrame::FollowJobNames() {
+    std::shared_ptr<Scheduler::DataUpdaters::JobAndGroups> updater = commands_->Data().GetUpdater();
+    if (!updater || GetDocumentManager() == nullptr) {
+        return;
+    }
+    for (wxDocument* document : GetDocumentManager()->GetDocumentsVector()) {
+        auto* script = dynamic_cast<CLarkwheelSyntaxDoc*>(document);
+        if (script == nullptr || !script->IsJobMode() || script->GetJobId().empty()) {
+            continue;
+        }
+        std::optional<std::u16string> name = updater->FindJobName(script->GetJobId());
+        if (name && ToWx(*name) != script->GetTitle()) {
+            script->SetDocumentTitle(ToWx(*name));
+        }
     }
 }
 

@@ -83,6 +83,7 @@ private:
     void OnWindowMessage(wxThreadEvent& event);
     // Tells the user that the scheduler's data cannot be loaded (failed) or says "Ready" again.
     void ReportLoadFailure(bool failed);
+    void FollowJobNames();
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
     bool AskEveryModifiedDocument();

@@ -8,8 +8,8 @@ class wxMenu;
 // Menu 128, the main window's menu (script windows use the same one), and accelerator table 128.
 //
 // The menu texts show their keys ("Run Job\tF5"), but the keys that work are those of the
-// accelerator table alone, as on Windows: "&Refresh\tF5" shows F5 while F5 runs the script, and
-// "Larkwheel File\tCtrl+M" shows a key that nothing binds.
+// accelerator table alone, as on Windows: "&Refresh\tF5" shows F5 while F5 runs the script. The
+// table binds the Ctrl+M that "Larkwheel File\tCtrl+M" shows, which Windows left unbound.
 wxMenuBar* CreateMainMenuBar();
 // Gives the commands of the menu-image strip their pictures in every menu made afterwards.
 void InstallMenuImages();

@@ -89,4 +89,14 @@ void JobAndGroups::CopyChildJobs(const std::u16string& groupId, JobList& copies)
     }
 }
 
+std::optional<std::u16string> JobAndGroups::FindJobName(const std::u16string& jobId) const {
+    Threading::ScopedLock hold(&lock_);
+    for (const auto& [serial, job] : jobs_) {
+        if (job->GetJobID() == jobId) {
+            return job->GetJobName();
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace Scheduler::DataUpdaters

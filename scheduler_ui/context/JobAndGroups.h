@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
     void CopyChildGroups(const std::u16string& parentId, JobGroupList& copies) const;
     // The jobs of the group (the empty id: the jobs outside any group; "-1": all jobs).
     void CopyChildJobs(const std::u16string& groupId, JobList& copies) const;
+    // The name of the job in the snapshot; none when the snapshot has no such job.
+    std::optional<std::u16string> FindJobName(const std::u16string& jobId) const;
 
 private:
     void ClearSnapshots();

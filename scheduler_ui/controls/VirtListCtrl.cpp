@@ -1,5 +1,6 @@
 #include "scheduler_ui/controls/VirtListCtrl.h"
 
+#include "scheduler_ui/controls/CellText.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "wx_common/WxText.h"
 
@@ -404,11 +405,7 @@ void VirtListCtrl::RefreshPass() {
 }
 
 wxString VirtListCtrl::OnGetItemText(long item, long column) const {
-    std::u16string text = GetItemText(static_cast<int>(item), static_cast<int>(column));
-    if (text.size() > kMaxCellText) {
-        text.resize(kMaxCellText);
-    }
-    return ToWx(text);
+    return ToWx(CellText::OneLine(GetItemText(static_cast<int>(item), static_cast<int>(column))));
 }
 
 int VirtListCtrl::OnGetItemImage(long item) const {

@@ -58,9 +58,6 @@ public:
     // conclusions from the selected rows knows when to look again.
     uint64_t GetSelectionChanges() const { return selectionChanges_; }
 
-    // The texts of cells are cut to this many characters.
-    static constexpr size_t kMaxCellText = 255;
-
 protected:
     // UI thread.
     virtual std::u16string GetItemText(int row, int column) const;

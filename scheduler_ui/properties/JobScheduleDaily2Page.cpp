@@ -36,14 +36,14 @@ void CJobScheduleDaily2Page::CreateControls(wxPanel* window) {
     MakeChoice(window);
     auto* column = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* eachHour = GetChoice().Add(kEachHour, "Each Hour");
-    hourlyMinute_ = new TwoDigitField(window, kEachHourMinute, 0, 59, 0);
+    hourlyMinute_ = NewMinuteField(window, kEachHourMinute, 0);
     column->Add(Sentence({eachHour, label("at"), hourlyMinute_, label("minute")}), 0, wxBOTTOM, 12);
 
     wxRadioButton* range = GetChoice().Add(kHourRange, "Hour Range");
     step_ = NewNumberPicker(window, kRangeStep, 1, 6, 1);
     from_ = NewHourChoice(window, kRangeFrom, 0);
     to_ = NewHourChoice(window, kRangeTo, 23);
-    rangeMinute_ = new TwoDigitField(window, kRangeMinute, 0, 59, 0);
+    rangeMinute_ = NewMinuteField(window, kRangeMinute, 0);
     column->Add(range, 0, wxBOTTOM, 6);
     column->Add(Sentence({label("Each"), step_, label("hours")}), 0, wxLEFT | wxBOTTOM, 20);
     column->Add(Sentence({label("Between"), from_, label("and"), to_}), 0, wxLEFT | wxBOTTOM, 20);

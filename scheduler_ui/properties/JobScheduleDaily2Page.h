@@ -5,7 +5,6 @@
 
 class wxChoice;
 class TwoDigitField;
-class wxSpinCtrl;
 
 // The multiple-times-a-day branch of the daily path: each hour at a minute, or every 1 to 6 hours
 // between two hours at a minute; its weekdays page follows.
@@ -27,7 +26,7 @@ public:
     void SetNextPage(int choice) override;
 
     TwoDigitField* GetHourlyMinutePicker() const { return hourlyMinute_; }
-    wxSpinCtrl* GetStepPicker() const { return step_; }
+    TwoDigitField* GetStepPicker() const { return step_; }
     wxChoice* GetFromPicker() const { return from_; }
     wxChoice* GetToPicker() const { return to_; }
     TwoDigitField* GetRangeMinutePicker() const { return rangeMinute_; }
@@ -39,7 +38,7 @@ protected:
 
 private:
     TwoDigitField* hourlyMinute_ = nullptr;
-    wxSpinCtrl* step_ = nullptr;
+    TwoDigitField* step_ = nullptr;
     wxChoice* from_ = nullptr;
     wxChoice* to_ = nullptr;
     TwoDigitField* rangeMinute_ = nullptr;

@@ -3,7 +3,7 @@
 #include "scheduler_ui/properties/ChoiceWizardPage.h"
 #include "scheduler_ui/properties/JobScheduleDaily4Page.h"
 
-class wxSpinCtrl;
+class TwoDigitField;
 
 // The multiple-times-an-hour branch of the daily path: every 5 minutes, or every 1 to 15
 // minutes; its weekdays page follows.
@@ -16,7 +16,7 @@ public:
     int OnWizardNext() override;
     void SetNextPage(int choice) override;
 
-    wxSpinCtrl* GetStepPicker() const { return step_; }
+    TwoDigitField* GetStepPicker() const { return step_; }
     CJobScheduleDaily4Page& GetWeekdaysPage() { return weekdays_; }
 
 protected:
@@ -24,6 +24,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    wxSpinCtrl* step_ = nullptr;
+    TwoDigitField* step_ = nullptr;
     CJobScheduleDaily4Page weekdays_;
 };

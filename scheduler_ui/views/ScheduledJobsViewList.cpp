@@ -3,8 +3,9 @@
 #include "data/RunStatus.h"
 #include "data/TableChanges.h"
 #include "data/db/DataObjectVersion.h"
-#include "data/db/Setting.h"
+#include "data/db/SimpleLog.h"
 #include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/context/ViewSettings.h"
 #include "scheduler_ui/controls/LoadingNotice.h"
 #include "scheduler_ui/controls/RowOrder.h"
 #include "wx_common/LocalDay.h"
@@ -16,13 +17,6 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
-
-// A number of days from the Settings table, or the default when there is no such row. Read over
-// the list's own connection: the UI thread's connection is no thread's to share.
-int64_t DaysSetting(DataManager::Database& database, const std::u16string& name, int32_t fallback) {
-    Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(name, database);
-    return setting.Exists(database) ? setting.GetFieldInt(u"SettingValue") : fallback;
-}
 
 const RowOrder::ColumnKinds& SortColumns() {
     static const RowOrder::ColumnKinds kColumns{
@@ -79,7 +73,8 @@ constexpr const char16_t* kTieColumn = u"ExpandedScheduledItemID";
 } // namespace
 
 CScheduledJobsViewList::CScheduledJobsViewList(const UiDataContext& data)
-    : database_(data.NewMainConnection()), mainFrame_(data.GetMainFrameWindow()),
+    : database_(data.NewMainConnection()), logDatabase_(data.NewLogConnection()),
+      mainFrame_(data.GetMainFrameWindow()),
       versionTable_(Scheduler::TableChanges::WideName(Scheduler::TableChanges::kScheduledJobsCounter)) {}
 
 CScheduledJobsViewList::~CScheduledJobsViewList() {
@@ -150,10 +145,24 @@ bool CScheduledJobsViewList::NeedsRefresh() {
     return version > seenVersion_;
 }
 
+// A number of days from the Settings table, read over the list's own connection (the UI thread's
+// connection is no thread's to share). A stored text that is not taken is told in the log once,
+// not at every load.
+int64_t CScheduledJobsViewList::DaysSetting(const ViewSettings::Number& number) {
+    ViewSettings::Reading reading = ViewSettings::Read(*database_, number);
+    std::optional<std::u16string>& reported = reportedSettings_[number.name];
+    if (reading.refused && reading.refused != reported) {
+        Scheduler::Db::SimpleLog::WriteLog(*logDatabase_, u"Warning", u"Scheduled Jobs",
+                                           ViewSettings::RefusalText(number, *reading.refused));
+    }
+    reported = reading.refused;
+    return reading.value;
+}
+
 void CScheduledJobsViewList::LoadData() {
     LoadingNotice notice(mainFrame_);
-    int64_t pastDays = DaysSetting(*database_, u"NumberOfPastDays", 1);
-    int64_t futureDays = DaysSetting(*database_, u"NumberOfFutureDays", 365);
+    int64_t pastDays = DaysSetting(ViewSettings::kPastDays);
+    int64_t futureDays = DaysSetting(ViewSettings::kFutureDays);
     LocalDay today = LocalDayOf(SecondsNow());
     int64_t start = today.midnight - pastDays * kSecondsPerDay;
     int64_t end = today.lastSecond + futureDays * kSecondsPerDay;

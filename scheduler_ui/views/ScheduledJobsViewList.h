@@ -4,10 +4,12 @@
 #include "data/view/ExpandedJobsView.h"
 #include "data/view/ExpandedJobsViewPages.h"
 #include "data/view/ExpandedJobsViewRow.h"
+#include "scheduler_ui/context/ViewSettings.h"
 #include "scheduler_ui/controls/VirtListCtrl.h"
 #include "wx_common/LiveWindows.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +75,8 @@ protected:
 
 private:
     using Row = Scheduler::DbView::ExpandedJobsViewRow;
+
+    int64_t DaysSetting(const ViewSettings::Number& number);
     using Rows = std::vector<std::unique_ptr<Row>>;
     using Pages = Scheduler::DbView::Search::ExpandedJobsViewPages;
 
@@ -111,6 +115,9 @@ private:
     std::u16string sortColumn_ = u"OccurrenceDateTime";
     bool ascending_ = false;
     std::unique_ptr<DataManager::SharedMemSqliteConnection> database_;
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> logDatabase_;
+    // Refresh thread: the stored text of each setting that the last load did not take.
+    std::map<std::u16string, std::optional<std::u16string>> reportedSettings_;
     WindowHandle mainFrame_;
     int64_t windowStart_ = 0;
     int64_t windowEnd_ = 0;

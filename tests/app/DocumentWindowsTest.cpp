@@ -257,4 +257,31 @@ TEST_F(DocumentWindowsOfJobs, SaveAsksBeforeWritingOverAScriptStoredSinceTheWind
     EXPECT_TRUE(second->GetEditCtrl()->GetModify());
 }
 
+// The job is renamed as the Jobs view renames it (its row saved on the same service): the job's
+// window, with its unsaved changes, takes the new name. Once the job is deleted, Save names the job
+// it cannot find.
+TEST_F(DocumentWindowsOfJobs, AJobWindowFollowsItsJobsNameAndNamesTheJobItCannotFind) {
+    CLarkwheelSyntaxEditView* view = OpenJob();
+    ASSERT_NE(view, nullptr);
+    TypeInto(view, " // mine");
+    ASSERT_EQ(TitleOf(view), "Nightly*");
+
+    Scheduler::Db::Job job(jobId_, *other_);
+    job.SetField(u"JobName", u"Weekly");
+    job.Save(*other_);
+    EXPECT_TRUE(WaitUntil([&] { return TitleOf(view) == "Weekly*"; })) << TitleOf(view);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), "Weekly");
+    EXPECT_TRUE(WaitUntil([&] { return Frame()->GetTitle() == "Weekly* - Larkwheel"; }))
+        << Frame()->GetTitle();
+
+    Scheduler::Db::Job(jobId_, *other_).Delete(*other_);
+    PressSaveKey(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              u"The job 'Weekly' was not found: it has been deleted. Save As saves the script as a new job.");
+    EXPECT_EQ(boxes[0].icon, Platform::MessageBoxIcon::Error);
+    EXPECT_TRUE(view->GetEditCtrl()->GetModify());
+    EXPECT_EQ(TitleOf(view), "Weekly*");
+}
+
 } // namespace

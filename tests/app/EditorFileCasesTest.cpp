@@ -49,6 +49,21 @@ protected:
         ProcessEvents();
         Command(command);
     }
+
+    // File > Save As chosen with the keys, as a user without a mouse chooses it: Alt+F opens the
+    // File menu on its first entry (New), and four entries down is Save As (Open, Browse Larkwheel
+    // Samples and Save are enabled while the script is modified).
+    void SaveAsByTheKeys(CLarkwheelSyntaxEditView* view) {
+        view->GetJobFrame()->Activate();
+        view->Activate(true);
+        view->GetEditCtrl()->SetFocus();
+        ProcessEvents();
+        PressKey('F', wxMOD_ALT);
+        for (int entry = 0; entry < 4; ++entry) {
+            PressKey(WXK_DOWN);
+        }
+        PressKey(WXK_RETURN);
+    }
 };
 
 class EditorFileCases : public EditorFiles, public testing::WithParamInterface<FileCase> {};
@@ -119,6 +134,54 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Latin1", "$a = \"caf\xE9\"", Change::None, "not UTF-8"},
         FileCase{"Nul", std::string("$a = 1\0$b = 2", 13), Change::None, "NUL byte"}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// Save As onto the window's own file is a Save over it: a file changed on disk since the window
+// loaded it is written over only when the user says so, whether the dialog gives the file's own
+// name or another spelling of it. The script is edited and Save As chosen with real keys.
+TEST_F(EditorFiles, SaveAsOntoItsOwnFileAsksAsSaveDoes) {
+    const struct {
+        const char* name;
+        std::string chosen; // relative to the test's folder
+    } cases[] = {{"its own name", "script.larkwheel"}, {"another spelling", "./sub/../script.larkwheel"}};
+    fs::create_directories(folder / "sub");
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("script.larkwheel", "$a = 1");
+        CLarkwheelSyntaxEditView* view = OpenScript(path);
+        ASSERT_NE(view, nullptr) << c.name;
+        view->GetEditCtrl()->SetFocus();
+        ProcessEvents();
+        Type("$mine = 1\n");
+        ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); })) << c.name;
+        const std::string mine = Larkwheel::Helper::WideToUtf8(view->GetEditCtrl()->GetScriptText());
+        std::ofstream(path, std::ios::app) << "\n$theirs = 1";
+        const std::string theirs = TempFolder::Read(path);
+
+        // No: the file stays as the other program left it, and the window keeps its changes.
+        boxes.clear();
+        fileRequests.clear();
+        chosenFiles.push_back(Utf8ToWide(folder / c.chosen));
+        answers.push_back(Platform::IDNO);
+        SaveAsByTheKeys(view);
+        ASSERT_TRUE(WaitUntil([&] { return !fileRequests.empty() && !boxes.empty(); }))
+            << c.name << ": " << fileRequests.size() << " dialogs, " << boxes.size() << " boxes";
+        EXPECT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_NE(boxes[0].text.find(u"changed on disk"), std::u16string::npos)
+            << c.name << ": " << Larkwheel::Helper::WideToUtf8(boxes[0].text);
+        EXPECT_EQ(boxes[0].style & Platform::MB_TYPEMASK, Platform::MB_YESNO) << c.name;
+        EXPECT_EQ(TempFolder::Read(path), theirs) << c.name;
+        EXPECT_TRUE(view->GetEditCtrl()->GetModify()) << c.name;
+
+        // Yes: the window's text is written.
+        chosenFiles.push_back(Utf8ToWide(folder / c.chosen));
+        answers.push_back(Platform::IDYES);
+        SaveAsByTheKeys(view);
+        ASSERT_TRUE(WaitUntil([&] { return fileRequests.size() == 2 && boxes.size() == 2; })) << c.name;
+        EXPECT_TRUE(WaitUntil([&] { return TempFolder::Read(path) == mine; })) << c.name;
+        EXPECT_FALSE(view->GetEditCtrl()->GetModify()) << c.name;
+        view->GetFrame()->Close();
+        ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); })) << c.name;
+    }
+}
 
 TEST_F(EditorFiles, ASaveAsThatFailsHalfWayLeavesNoFileBehind) {
     CLarkwheelSyntaxEditView* view = NewScript(std::u16string(20000, u'x'));

@@ -14,9 +14,10 @@ namespace {
 
 class TimePickerTyping : public GuiTest {};
 
-// A 24-hour hour is shown as the same hour of the 12-hour clock; a number that is no hour is refused.
-// The picker starts at 10:30 AM, a state that no case ends in, and the keys are done once the
-// picker's hour, field, half and minute all show a case's end: no state on the way shows all four.
+// A 24-hour hour is shown as the same hour of the 12-hour clock; a number that is no hour is refused
+// and the picker keeps the hour it had before the typing (10, not the 2 typed on the way to 24).
+// The field is emptied first, so the keys are done once the picker's hour, field, half and minute
+// all show a case's end: no state on the way shows all four.
 TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
     const struct {
         const char* typed;
@@ -24,9 +25,8 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         const char* shown;
         const char* half;
     } cases[] = {
-        {"17", 17, "05", "PM"}, {"00", 0, "12", "AM"},  {"23", 23, "11", "PM"},
-        {"13", 13, "01", "PM"}, {"11", 11, "11", "AM"}, {"24", 2, "02", "AM"}, // "2" is taken, "24" refused
-        {"99", 9, "09", "AM"},
+        {"17", 17, "05", "PM"}, {"00", 0, "12", "AM"},  {"23", 23, "11", "PM"}, {"13", 13, "01", "PM"},
+        {"11", 11, "11", "AM"}, {"24", 10, "10", "AM"}, {"99", 10, "10", "AM"},
     };
     for (const auto& c : cases) {
         wxWeakRef<wxFrame> frame = new wxFrame(nullptr, wxID_ANY, "picker", wxPoint(0, 0), wxSize(300, 100));
@@ -38,6 +38,7 @@ TEST_F(TimePickerTyping, AnHourTypedOnA24HourClockIsShownAsThatHourOrRefused) {
         RealInput::PressKey(WXK_END);
         RealInput::PressKey(WXK_BACK);
         RealInput::PressKey(WXK_BACK);
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return hour->IsEmpty(); })) << c.typed;
         RealInput::Type(c.typed);
         EXPECT_TRUE(GuiSession::PumpUntil(
             [&] {

@@ -130,6 +130,34 @@ TEST_F(RefreshingControlsTest, ListShowsTheLoadedRowsAndCutsLongTexts) {
     EXPECT_EQ(list->wxListCtrl::GetItemText(1, 0), wxString(255, 'x'));
 }
 
+// A cell draws one line: the CR LF that ends the system's error texts is not drawn, and a break
+// inside a text shows as a space. The cut to 255 characters counts what is shown.
+TEST_F(RefreshingControlsTest, ACellShowsItsStoredTextOnOneLine) {
+    const struct {
+        std::u16string stored;
+        wxString shown;
+    } cases[] = {
+        {u"The system cannot find the path specified.\r\n", "The system cannot find the path specified."},
+        {u"first\r\nsecond", "first second"},
+        {u"first\nsecond\n\n", "first second"},
+        {u"first\rsecond\r", "first second"},
+        {u"\r\n", ""},
+        {u"  indented\ttext  ", "  indented\ttext  "},
+        {std::u16string(254, u'x') + u"\r\nyy", wxString(254, 'x') + " "},
+    };
+    std::vector<std::u16string> stored;
+    for (const auto& c : cases) {
+        stored.push_back(c.stored);
+    }
+    probe.SetSource(stored);
+    TestList* list = NewList();
+    ASSERT_TRUE(
+        GuiSession::PumpUntil([&] { return list->GetItemCount() == static_cast<int>(std::size(cases)); }));
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        EXPECT_EQ(list->wxListCtrl::GetItemText(static_cast<long>(row), 0), cases[row].shown) << row;
+    }
+}
+
 TEST_F(RefreshingControlsTest, ListWithoutTextsShowsThePlaceholder) {
     auto* list = new MuteList;
     ASSERT_TRUE(list->Create(frame, wxID_ANY));

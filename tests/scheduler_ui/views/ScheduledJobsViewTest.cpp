@@ -2,6 +2,7 @@
 #include "scheduler_ui/views/ScheduledJobsView.h"
 
 #include "data/db/Setting.h"
+#include "data/db/SimpleLog.h"
 #include "scheduler_ui/commands/CommandIds.h"
 #include "scheduler_ui/controls/WindowMessages.h"
 #include "scheduler_ui/fixtures/ListActions.h"
@@ -85,6 +86,74 @@ TEST_F(ScheduledJobsViewTest, SettingsOfZeroDaysKeepTheWindowToToday) {
     Occurrence(u"Tomorrow", midnight + kDay);
     OpenView();
     EXPECT_TRUE(ShowsNames({"Today"})) << Names().size();
+}
+
+// A stored number of days that is no whole number from 0 to 3650 (another program's, or typed by
+// hand) is read as its default, and the log says which setting held what, once: a reload with the
+// same text adds no entry.
+TEST_F(ScheduledJobsViewTest, AStoredSettingOutOfRangeIsReadAsItsDefaultAndLoggedOnce) {
+    const struct {
+        const char16_t* past;
+        const char16_t* future;
+        int64_t pastDays;   // the window's
+        int64_t futureDays; // the window's
+        std::vector<std::u16string> logged;
+    } cases[] = {
+        {u"-5",
+         u"abc",
+         1,
+         365,
+         {u"Warning/Scheduled Jobs/The setting NumberOfPastDays holds '-5', which is not a whole number "
+          u"from 0 to 3650: 1 is used instead.",
+          u"Warning/Scheduled Jobs/The setting NumberOfFutureDays holds 'abc', which is not a whole number "
+          u"from 0 to 3650: 365 is used instead."}},
+        {u"3651",
+         u"12abc",
+         1,
+         365,
+         {u"Warning/Scheduled Jobs/The setting NumberOfPastDays holds '3651', which is not a whole number "
+          u"from 0 to 3650: 1 is used instead.",
+          u"Warning/Scheduled Jobs/The setting NumberOfFutureDays holds '12abc', which is not a whole number "
+          u"from 0 to 3650: 365 is used instead."}},
+        {u" 7 ",
+         u"",
+         7,
+         365,
+         {u"Warning/Scheduled Jobs/The setting NumberOfFutureDays holds '', which is not a whole number "
+          u"from 0 to 3650: 365 is used instead."}},
+        {u"3650", u"+2", 3650, 2, {}},
+    };
+    // The log's entries after the first `skip`, as "type/group/text" in the order written.
+    auto logged = [&](size_t skip) {
+        Scheduler::Db::Search::QuerySimpleLog query(nullptr);
+        std::vector<std::u16string> entries;
+        for (const auto& entry : DataManager::Search::RunQuery(*logDb, query)) {
+            entries.push_back(entry->GetSimpleLogType() + u"/" + entry->GetSimpleLogGroup() + u"/" +
+                              entry->GetSimpleLogEntry());
+        }
+        entries.erase(entries.begin(), entries.begin() + std::min(skip, entries.size()));
+        return entries;
+    };
+    for (const auto& c : cases) {
+        const std::string what =
+            Larkwheel::Helper::WideToUtf8(c.past) + " / " + Larkwheel::Helper::WideToUtf8(c.future);
+        const size_t before = logged(0).size();
+        const size_t messages = mainFrame.Received().size();
+        SaveSetting(u"NumberOfPastDays", c.past);
+        SaveSetting(u"NumberOfFutureDays", c.future);
+        OpenView();
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == messages + 2; }))
+            << what;
+        EXPECT_EQ(view->GetList()->GetWindowStart(), midnight - c.pastDays * kDay) << what;
+        EXPECT_EQ(view->GetList()->GetWindowEnd(), midnight + kDay - 1 + c.futureDays * kDay) << what;
+        EXPECT_EQ(logged(before), c.logged) << what;
+        view->GetList()->RequestRefresh();
+        ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == messages + 4; }))
+            << what;
+        EXPECT_EQ(logged(before), c.logged) << what << ": logged again";
+        frame->Destroy();
+        ASSERT_TRUE(GuiSession::PumpUntil([this] { return !frame; })) << what;
+    }
 }
 
 TEST_F(ScheduledJobsViewTest, AChangeOfARowsJobRuleOrGroupReloadsTheList) {
