@@ -16,6 +16,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -287,7 +288,7 @@ void Log::AppendEntry() {
     if (isOpenFile && nameHeld && !watch_.MayHaveChanged()) {
         // Only the size was due for a look.
         bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
-    } else if (isOpenFile || file_.Open(logFilePathUtf8_)) {
+    } else if (isOpenFile || OpenLogFile(logFilePathUtf8_, file_)) {
         // Setting a watch up takes some tens of microseconds: it moves to another thread only when
         // that thread has written a number of entries since, and threads that take turns look at
         // the name instead.
@@ -322,6 +323,18 @@ void Log::StopWatching() {
     entriesOfOtherThreads_ = 0;
 }
 
+bool Log::OpenLogFile(const std::string& path, Platform::AppendFile& file) {
+    if (file.Open(path)) {
+        return true;
+    }
+    const std::string refusal = file.Refused().empty() ? std::string() : path + " " + file.Refused();
+    if (!refusal.empty() && refusal != toldRefusal_) {
+        std::fprintf(stderr, "The log is not written: %s.\n", refusal.c_str());
+    }
+    toldRefusal_ = refusal;
+    return false;
+}
+
 void Log::SetNameWatch(bool on) {
     Threading::ScopedLock lock(&LogLock());
     nameWatchOn_ = on;
@@ -335,7 +348,7 @@ void Log::SetLogFile(const std::u16string& path, int32_t level) {
         // Opening creates the file; a path that cannot be opened leaves the log where it was.
         const std::string utf8 = WideToUtf8(path);
         Platform::AppendFile opened;
-        if (!path.empty() && opened.Open(utf8)) {
+        if (!path.empty() && OpenLogFile(utf8, opened)) {
             logFilePath_ = path;
             logFilePathUtf8_ = utf8;
             file_ = std::move(opened);

@@ -26,7 +26,11 @@
 // moved aside, the newest kKeptAsideLogs are kept: moving one more aside deletes the oldest, so the
 // log and its files stay within a bounded size. A message longer than 64 KiB is cut with a mark, so
 // that a file passes its size by at most about one entry of each writer.
-// A symbolic link in place of the log file is not followed: the log is then not written.
+// A symbolic link in place of the log file is not followed: the log is then not written. Nor is it
+// written to another account's file, a FIFO or anything else but a regular file of the user's own
+// (Platform::AppendFile::Open): that account may write the folder (a made program in the system's
+// temporary folder) and would read the entries, or hold the program up. The reason goes to standard
+// error, once for each reason.
 //
 // The file stays open between entries (not inherited by programs this process starts), and an entry
 // goes to the file of the log's name: when another process has moved the log aside, removed or
@@ -86,6 +90,9 @@ private:
     // open file. Sets when the file's size is next looked at.
     void WatchTheOpenFile();
     void StopWatching();
+    // Opens the file of the log's name into `file`; tells on standard error why what lies there
+    // was refused, when that differs from what was told last.
+    bool OpenLogFile(const std::string& path, Platform::AppendFile& file);
     // Moves the file at the log's path aside when it has reached its size. True when the path
     // leads to a file below that size, whose identity is then in `atPath`.
     bool RotateWhenFull(Platform::FileIdentity& atPath);
@@ -104,6 +111,7 @@ private:
     // What this process may still append before it looks at the file's size again.
     uint64_t bytesBeforeSizeLook_ = 0;
     std::string entry_;
+    std::string toldRefusal_; // the last refusal told on standard error
     int64_t stampedSecond_ = std::numeric_limits<int64_t>::min();
     std::string timeStamp_;
 

@@ -8,7 +8,9 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/FileCopy.h"
 #include "platform/files/FileDelete.h"
+#include "platform/processes/ForeignCode.h"
 #include "platform/processes/LoadedLibraries.h"
+#include "platform/processes/Process.h"
 #include "platform/settings/ResourceFile.h"
 
 #include <algorithm>
@@ -20,6 +22,17 @@ namespace {
 constexpr uint16_t kScriptResourceId = 130;
 constexpr uint16_t kScriptLanguage = 1033;
 
+// Why the file of code at `source` must not be copied to run as the user: "<path> <reason>"; empty
+// when it may, or when there is nothing there (the copy then fails with the system's text).
+std::u16string CopyRefusal(const std::string& source) {
+    const std::string path = Platform::AbsolutePath(source);
+    if (source.empty() || !FileExists(Utf8ToWide(path))) {
+        return {};
+    }
+    const std::string fault = Platform::ForeignCodeFault(path);
+    return fault.empty() ? std::u16string() : Utf8ToWide(path + " " + fault);
+}
+
 // The files a made program needs beside it: those the script's functions declare (a family's module,
 // the libraries of a call) and, for each module among them, the libraries the module lists: file
 // name -> where the build found it ("" when only the name is known).
@@ -28,6 +41,10 @@ std::map<std::u16string, std::string> FilesBesideProgram(const std::set<std::u16
     std::map<std::u16string, std::string> files;
     for (const std::u16string& name : declared) {
         files.emplace(name, std::string());
+        // What a module another account could have put there lists is not read: it is not copied.
+        if (!CopyRefusal(WideToUtf8(appFolder + name)).empty()) {
+            continue;
+        }
         for (const std::string& library : Larkwheel::Library::ModuleLibraries(WideToUtf8(appFolder + name))) {
             files[Utf8ToWide(library.substr(library.rfind('/') + 1))] = library;
         }
@@ -56,7 +73,8 @@ bool CopyLibrary(const std::string& source, const std::u16string& name, const st
 
 } // namespace
 
-MakeExeReport BuildMakeExeReport(const std::map<std::u16string, bool>& copies) {
+MakeExeReport BuildMakeExeReport(const std::map<std::u16string, bool>& copies,
+                                 const std::map<std::u16string, std::u16string>& refusals) {
     MakeExeReport report{u"EXE built successfully.", Platform::MB_ICONINFORMATION};
     if (copies.empty()) {
         return report;
@@ -84,6 +102,9 @@ MakeExeReport BuildMakeExeReport(const std::map<std::u16string, bool>& copies) {
     }
     for (const auto& [name, copied] : copies) {
         report.text += u"\r\nFile '" + name + u"'" + (copied ? u" copied" : u" failed to copy");
+        if (const auto refusal = refusals.find(name); !copied && refusal != refusals.end()) {
+            report.text += u": " + refusal->second;
+        }
     }
     return report;
 }
@@ -92,6 +113,9 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
                              const std::u16string& appFolder, const std::u16string& exePath) {
     const std::u16string runner = appFolder + u"vantrell.bin";
     const std::u16string destFolder = AddTrailingBackslash(GetParentFolder(exePath));
+    if (std::u16string refusal = CopyRefusal(WideToUtf8(runner)); !refusal.empty()) {
+        return {u"Failed to make an EXE: " + refusal, Platform::MB_ICONERROR};
+    }
     if (!Platform::CopyFile(WideToUtf8(runner), WideToUtf8(exePath), Platform::ExistingTarget::Replace)) {
         return {u"Failed to make an EXE: " + GetLastErrorText(), Platform::MB_ICONERROR};
     }
@@ -105,8 +129,15 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
         return {u"Failed to make an EXE.", Platform::MB_ICONERROR};
     }
     std::map<std::u16string, bool> copies;
+    std::map<std::u16string, std::u16string> refusals;
     for (const auto& [name, buildPath] : FilesBesideProgram(libraries, appFolder)) {
-        copies[name] = CopyLibrary(LibrarySource(appFolder, name, buildPath), name, destFolder);
+        const std::string source = LibrarySource(appFolder, name, buildPath);
+        if (std::u16string refusal = CopyRefusal(source); !refusal.empty()) {
+            copies[name] = false;
+            refusals[name] = std::move(refusal);
+            continue;
+        }
+        copies[name] = CopyLibrary(source, name, destFolder);
     }
-    return BuildMakeExeReport(copies);
+    return BuildMakeExeReport(copies, refusals);
 }

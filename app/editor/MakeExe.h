@@ -18,9 +18,15 @@ struct MakeExeReport {
 // program go the files the script's functions declare (the modules of the families it calls, the
 // libraries of a call) and the libraries each of those modules lists. A file is copied from the
 // application folder when it is there, else from where the build found it, else from where the
-// running program loaded it.
+// running program loaded it. The runner and every file copied are first examined as code is before
+// it is loaded (platform/processes/ForeignCode.h): a file another account could have put or changed
+// there is not copied, since the copy would be the user's own and run as the user; the report names
+// the file and why.
 MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u16string>& libraries,
                              const std::u16string& appFolder, const std::u16string& exePath);
 
-// The success report for the outcome of each library's copy (true: copied), by name.
-MakeExeReport BuildMakeExeReport(const std::map<std::u16string, bool>& copies);
+// The success report for the outcome of each library's copy (true: copied), by name; a library
+// refused by the examination has its reason ("/app/libx.so belongs to another user (uid 1001)") in
+// `refusals`, which the report adds to its line.
+MakeExeReport BuildMakeExeReport(const std::map<std::u16string, bool>& copies,
+                                 const std::map<std::u16string, std::u16string>& refusals = {});

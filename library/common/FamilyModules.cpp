@@ -32,16 +32,6 @@ std::array<FamilyModuleState, kFunctionFamilies.size()>& States() {
     return states;
 }
 
-// Opens the file of code at `path` once nothing but this user and root could have put it there;
-// otherwise, or when the loader fails, the result is not open and `failure` names the file.
-Platform::LoadableModule OpenOwnCode(const std::string& path, std::string& failure) {
-    if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
-        failure = path + " " + fault;
-        return {};
-    }
-    return Platform::LoadableModule::Open(path, failure);
-}
-
 // Opens the libraries the module at `path` needs, least dependent first, each by its full path: the
 // copy beside the module (a made program's), else the file where the build found it. Each is then
 // found by the loader among the loaded ones when the next library or the module names it, so that
@@ -60,7 +50,8 @@ bool OpenLibrariesOf(const std::string& path, std::vector<Platform::LoadableModu
                 continue;
             }
         }
-        libraries.push_back(OpenOwnCode(library, failure));
+        // Examined as it is opened: a failure names the file.
+        libraries.push_back(Platform::LoadableModule::Open(library, failure));
         if (!libraries.back().IsOpen()) {
             return false;
         }

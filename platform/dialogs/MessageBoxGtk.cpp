@@ -1,9 +1,10 @@
 #include "platform/dialogs/MessageBoxGtk.h"
 
+#include "platform/processes/LoadableModule.h"
+
 #include <boost/locale/encoding_utf.hpp>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace Platform {
@@ -36,16 +37,18 @@ constexpr int kMessageInfo = 0, kMessageWarning = 1, kMessageQuestion = 2, kMess
               kMessageOther = 4;
 
 template <typename Function>
-bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
+bool Bind(const LoadableModule& library, const char* name, Function& function) {
+    std::string failure;
+    function = reinterpret_cast<Function>(library.Find(name, failure));
     return function != nullptr;
 }
 
-// Loads GTK and opens the display; nullptr when either fails. The library stays loaded for
-// the life of the process, as GTK cannot be unloaded once initialised.
+// Loads GTK, examined as all code is, and opens the display; nullptr when either fails. The library
+// stays loaded for the life of the process, as GTK cannot be unloaded once initialised.
 const GtkApi* LoadGtk() {
-    void* library = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+    std::string failure;
+    static const LoadableModule library = LoadableModule::OpenLibrary("libgtk-3.so.0", failure);
+    if (!library.IsOpen()) {
         return nullptr;
     }
     static GtkApi api;

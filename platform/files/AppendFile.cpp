@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -20,6 +21,20 @@ FileIdentity IdentityOf(const struct stat& status) {
     identity.number = static_cast<uint64_t>(status.st_ino);
     identity.size = static_cast<uint64_t>(status.st_size);
     return identity;
+}
+
+// Why the file opened for appending is not one this user alone put there; empty when it is.
+std::string ForeignFileFault(const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) {
+        return "is not a regular file";
+    }
+    if (status.st_uid != geteuid()) {
+        return "belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    }
+    if (status.st_nlink > 1) {
+        return "has other names as well (hard links)";
+    }
+    return {};
 }
 
 } // namespace
@@ -50,14 +65,28 @@ bool GetPathIdentity(const std::string& path, FileIdentity& identity) {
 
 bool AppendFile::Open(const std::string& path) {
     Close();
-    FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    refused_.clear();
+    // Non-blocking: a FIFO in the file's place must not hold the writer up before the check (without
+    // a reader the open fails at once, with ENXIO).
+    FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                         kNewFileMode));
     if (!file.IsOpen()) {
+        const int error = errno;
         SetLastErrorForPath(path);
+        if (error == ELOOP) {
+            refused_ = "is a symbolic link";
+        } else if (error == ENXIO) {
+            refused_ = "is not a regular file";
+        }
         return false;
     }
     struct stat status {};
     if (fstat(file.Descriptor(), &status) != 0) {
         SetLastErrorFromErrno();
+        return false;
+    }
+    if (refused_ = ForeignFileFault(status); !refused_.empty()) {
+        SetLastError(kErrorAccessDenied);
         return false;
     }
     identity_ = IdentityOf(status);

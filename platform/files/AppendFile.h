@@ -30,9 +30,17 @@ bool GetPathIdentity(const std::string& path, FileIdentity& identity);
 class AppendFile {
 public:
     // Opens the file, creating it when missing. A symbolic link in place of the file is refused
-    // (ERROR_CANT_RESOLVE_FILENAME) rather than followed. Programs this process starts do not
-    // inherit the handle.
+    // (ERROR_CANT_RESOLVE_FILENAME) rather than followed. What is found there is written only when it
+    // is a regular file of this user's own with no other name: another account's file, a FIFO (whose
+    // opening never waits for a reader), a device or a hard link another account made is refused
+    // (ERROR_ACCESS_DENIED), so that nothing is written through what another account placed in a
+    // folder it may write. Refused() then says why. Programs this process starts do not inherit the
+    // handle.
     bool Open(const std::string& path);
+    // Why the last Open refused what lies at its path, as words that follow the path ("belongs to
+    // another user (uid 1001)", "is not a regular file", "is a symbolic link"); empty after an Open
+    // that succeeded or failed for another reason (a missing folder, no right to create the file).
+    const std::string& Refused() const { return refused_; }
     void Close() { file_.Close(); }
     bool IsOpen() const { return file_.IsOpen(); }
 
@@ -46,6 +54,7 @@ public:
 private:
     FileHandle file_;
     FileIdentity identity_;
+    std::string refused_;
 };
 
 // Appends the bytes with one write to the end of the file, creating it when missing. Appends of

@@ -1,9 +1,14 @@
 #include "platform/processes/LoadableModule.h"
 
+#include "platform/processes/ForeignCode.h"
 #include "platform/processes/ModulePaths.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -12,6 +17,32 @@ namespace {
 std::string LoaderMessage() {
     const char* message = dlerror();
     return message != nullptr ? message : "unknown failure of the dynamic loader";
+}
+
+// The folders the loader searches for a library the program names without a folder, in its order:
+// LD_LIBRARY_PATH's, then the system's own.
+std::vector<std::string> LibraryFolders() {
+    std::vector<std::string> folders;
+    void* program = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) {
+        return folders;
+    }
+    std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
+        static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), &std::free);
+    if (info == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, info.get()) != 0 ||
+        dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0) {
+        return folders;
+    }
+    for (unsigned int index = 0; index < info->dls_cnt; ++index) {
+        folders.emplace_back(info->dls_serpath[index].dls_name);
+    }
+    return folders;
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
 }
 
 } // namespace
@@ -41,6 +72,10 @@ LoadableModule LoadableModule::Open(const std::string& path, std::string& failur
         failure = "not an absolute path: '" + path + "'";
         return {};
     }
+    if (std::string fault = ForeignCodeFault(path); !fault.empty()) {
+        failure = path + " " + fault;
+        return {};
+    }
     // RTLD_LOCAL: the module's own symbols stay out of the global scope of later modules.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
@@ -48,6 +83,16 @@ LoadableModule LoadableModule::Open(const std::string& path, std::string& failur
         return {};
     }
     return LoadableModule(handle);
+}
+
+LoadableModule LoadableModule::OpenLibrary(const std::string& name, std::string& failure) {
+    for (const std::string& folder : LibraryFolders()) {
+        if (const std::string path = folder + "/" + name; Exists(path)) {
+            return Open(path, failure);
+        }
+    }
+    failure = name + " is in none of the folders the loader searches";
+    return {};
 }
 
 void* LoadableModule::Find(const char* symbol, std::string& failure) const {

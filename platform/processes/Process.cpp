@@ -1,5 +1,6 @@
 #include "platform/processes/Process.h"
 
+#include "platform/processes/ForeignCode.h"
 #include "platform/processes/ProcFile.h"
 #include "platform/processes/ProcessLimits.h"
 #include "platform/system/LastError.h"
@@ -138,6 +139,24 @@ ProcessId Spawn(const std::string& program, const std::vector<std::string>& argu
     return child;
 }
 
+// Whether the program file may be started as the system's own choice; `refusal` says why not.
+// The file is examined by the path the child is started from, whose folders no one else may change:
+// what is examined is what starts. A file that is not there is left to the start, which fails with
+// the system's own text.
+bool Examined(const std::string& program, std::string& refusal) {
+    refusal.clear();
+    const std::string path = AbsolutePath(program);
+    if (::access(path.c_str(), F_OK) != 0) {
+        return true;
+    }
+    if (std::string fault = ForeignCodeFault(path); !fault.empty()) {
+        refusal = path + " " + fault;
+        SetLastError(kErrorAccessDenied);
+        return false;
+    }
+    return true;
+}
+
 int ExitCode(int status) {
     if (WIFSIGNALED(status)) {
         return 128 + WTERMSIG(status);
@@ -152,9 +171,14 @@ ProcessId StartProcess(const std::string& program, const std::vector<std::string
     return Spawn(program, arguments, directory, false);
 }
 
-ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& directory) {
-    return Spawn(program, arguments, directory, true);
+ProcessId StartOwnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::string& refusal) {
+    return Examined(program, refusal) ? Spawn(program, arguments, directory, false) : -1;
+}
+
+ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& directory, std::string& refusal) {
+    return Examined(program, refusal) ? Spawn(program, arguments, directory, true) : -1;
 }
 
 int WaitForProcess(ProcessId child) {

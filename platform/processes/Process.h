@@ -24,13 +24,23 @@ std::string AbsolutePath(const std::string& path);
 // current one), with the environment of this process. The child gets default signal handling and
 // none of this process's open files other than standard input, output and error.
 // Answers the child's id, or -1 with the last error set (ERROR_DIRECTORY when the folder is missing).
+// The program is started as it is: this is for what a script asks to run (System.Run), whose
+// author chose the file. A program of the system's own choosing starts by StartOwnProgram.
 ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& directory);
 
-// As StartProcess, but the child leads a new process group, which the programs it starts join in
+// As StartProcess, for a program the system itself chooses to run (its job program beside the
+// service, the desktop's opener or systemctl found on PATH): the file is first examined as code is
+// before it is loaded (ForeignCodeFault), and one that another account could have put or changed
+// there is not started: -1 with the last error ERROR_ACCESS_DENIED and `refusal` naming the file
+// and the reason ("<path> belongs to another user (uid 1001)"). `refusal` is empty otherwise.
+ProcessId StartOwnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::string& refusal);
+
+// As StartOwnProgram, but the child leads a new process group, which the programs it starts join in
 // turn, so that SignalProcessGroup reaches all of them.
-ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& directory);
+ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& directory, std::string& refusal);
 
 // Waits until the child has ended and answers its exit code (128 + the signal number when a signal
 // ended it).

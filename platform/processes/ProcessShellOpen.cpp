@@ -32,7 +32,9 @@ ProcessId OpenWithDesktop(const std::string& target, const std::string& director
         SetLastError(kErrorNoAssociation);
         return -1;
     }
-    return StartProcess(opener, {target}, directory);
+    // The opener is the system's choice, not the script's: examined before it starts.
+    std::string refusal;
+    return StartOwnProgram(opener, {target}, directory, refusal);
 }
 
 ProcessId Start(const std::string& path, const std::string& parameters, const std::string& directory) {

@@ -33,7 +33,8 @@ bool AskSystemd(PowerAction action, bool force) {
     if (force) {
         arguments.push_back("--check-inhibitors=no");
     }
-    ProcessId child = StartProcess(systemctl, arguments, "");
+    std::string refusal; // a systemctl that is not the system's own is not asked
+    ProcessId child = StartOwnProgram(systemctl, arguments, "", refusal);
     return child >= 0 && WaitForProcess(child) == 0;
 }
 

@@ -60,11 +60,14 @@ JobProcess::JobProcess(JobPrograms& programs, const std::string& jobProgram, con
 
 void JobProcess::StartAndWatch(const std::string& jobProgram, std::function<void()> changed) {
     // The job program ends with this process (its parent), and with this thread, which started it.
-    Platform::ProcessId id =
-        programs_.Start(jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())});
+    std::string refusal;
+    Platform::ProcessId id = programs_.Start(
+        jobProgram, {scriptFile_, resultFile_, std::to_string(Platform::CurrentProcessId())}, refusal);
     if (id < 0) {
+        // A refusal names the file and what is wrong with it.
         started_.set_exception(std::make_exception_ptr(
-            std::runtime_error("The job program " + jobProgram + " cannot be started: " + LastErrorText())));
+            std::runtime_error("The job program " + jobProgram +
+                               " cannot be started: " + (refusal.empty() ? LastErrorText() : refusal))));
         changed();
         return;
     }

@@ -18,10 +18,10 @@ JobPrograms::JobPrograms() {
     Platform::BecomeSubreaper();
 }
 
-Platform::ProcessId JobPrograms::Start(const std::string& program,
-                                       const std::vector<std::string>& arguments) {
+Platform::ProcessId JobPrograms::Start(const std::string& program, const std::vector<std::string>& arguments,
+                                       std::string& refusal) {
     std::shared_lock<std::shared_mutex> starting(orphanLook_);
-    const Platform::ProcessId id = Platform::StartProcessGroup(program, arguments, "");
+    const Platform::ProcessId id = Platform::StartOwnProgramGroup(program, arguments, "", refusal);
     if (id > 0) {
         std::lock_guard<std::mutex> lock(listLock_);
         running_.insert(id);

@@ -26,9 +26,11 @@ public:
     JobPrograms(const JobPrograms&) = delete;
     JobPrograms& operator=(const JobPrograms&) = delete;
 
-    // Starts a job program leading a process group of its own (Platform::StartProcessGroup); -1 with
-    // the last error set when it cannot start.
-    Platform::ProcessId Start(const std::string& program, const std::vector<std::string>& arguments);
+    // Starts a job program leading a process group of its own (Platform::StartOwnProgramGroup, which
+    // examines the program file first); -1 with the last error set when it cannot start, and
+    // `refusal` naming the file and the reason when the examination refused it.
+    Platform::ProcessId Start(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string& refusal);
     // Waits until the job program has ended, without reaping it; when a signal ended it, ends what
     // it left behind first. False when it cannot be waited for.
     bool AwaitEnd(Platform::ProcessId id);

@@ -20,11 +20,13 @@
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using Larkwheel::Helper::Utf8ToWide;
@@ -345,6 +347,115 @@ TEST(ShippedSamples, RunSucceededAsScheduledJobsForEveryAccountFirstTimeIncluded
             EXPECT_EQ(status, 0) << run << ": " << TempFolder::Read(folder / "result.txt");
         }
     }
+}
+
+// Every file below the folder with its content (a link as its target), to tell whether anything
+// was written there.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        contents[entry.path().string()] = entry.is_symlink()        ? "-> " + fs::read_symlink(entry).string()
+                                          : entry.is_regular_file() ? TempFolder::Read(entry.path())
+                                                                    : "folder";
+    }
+    return contents;
+}
+
+// The samples work below /tmp, which every account shares, under names made from the moment of the
+// run. Two accounts run each sample at the same moment, after the second one has put links to a
+// folder of the first one's at the names a run of those seconds takes first: each run works in a
+// folder it made itself and ends without an error, and nothing is written through the links.
+TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThroughALink) {
+    if (const std::string unavailable = OtherAccount::Unavailable(); !unavailable.empty()) {
+        GTEST_SKIP() << unavailable;
+    }
+    const std::string job = (fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "larkwheel-job").string();
+    if (OtherAccount::Run([&] { return access(job.c_str(), X_OK) == 0 ? 0 : 1; }) != 0) {
+        GTEST_SKIP() << "the second account cannot reach " << job;
+    }
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path shared = folder.Path() / "tmp";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+    const fs::path victim = folder.Path() / "victim";
+    folder.Write("victim/jobs.txt", "the user's own");
+    folder.Write("victim/in/readme.txt", "the user's own");
+    const std::map<std::string, std::string> victimBefore = Contents(victim);
+    const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
+    const std::regex sampleName("/tmp/larkwheel-sample-([a-z]+)-");
+    size_t ran = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(samples)) {
+        std::smatch kind;
+        const std::string shipped =
+            entry.path().extension() == ".larkwheel" ? TempFolder::Read(entry.path()) : "";
+        if (!std::regex_search(shipped, kind, sampleName)) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        const std::string script =
+            Replaced(shipped, "/tmp/larkwheel-sample", (shared / "larkwheel-sample").string());
+        // Each account's own copy of the script, which no one else may read, and its result file.
+        const fs::path user = folder.Path() / "user";
+        const fs::path other = folder.Path() / "other";
+        for (const fs::path& own : {user, other}) {
+            fs::remove_all(own);
+            fs::create_directories(own);
+            fs::permissions(own, fs::perms::owner_all);
+            folder.Write((own / "sample.larkwheel").lexically_relative(folder.Path()).string(), script);
+            fs::permissions(own / "sample.larkwheel", fs::perms::owner_read | fs::perms::owner_write);
+        }
+        for (const fs::path& owned : {other, other / "sample.larkwheel"}) {
+            ASSERT_EQ(chown(owned.c_str(), OtherAccount::Uid(), OtherAccount::Gid()), 0);
+        }
+        // The links, at the names of the seconds about the runs: the name of the moment alone and
+        // with the first numbers after it.
+        const int planted = OtherAccount::Run([&] {
+            const std::time_t now = std::time(nullptr);
+            for (std::time_t second = now - 2; second < now + 30; ++second) {
+                std::tm local{};
+                localtime_r(&second, &local);
+                const std::string stem =
+                    (shared / ("larkwheel-sample-" + kind[1].str() + "-")).string() +
+                    std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+                    std::to_string(local.tm_mday) + "-" + std::to_string(local.tm_hour) + "-" +
+                    std::to_string(local.tm_min) + "-" + std::to_string(local.tm_sec);
+                for (const char* number : {"", "-1", "-2"}) {
+                    std::error_code error;
+                    fs::create_symlink(victim, stem + number, error);
+                    if (error) {
+                        return 1;
+                    }
+                }
+            }
+            return 0;
+        });
+        ASSERT_EQ(planted, 0);
+        // A run as the account that runs it: 0 when it ended without an error of its own.
+        auto run = [&](const fs::path& own) {
+            ProgramRun result =
+                ProgramRun::Of(job, {(own / "sample.larkwheel").string(), (own / "result.txt").string()},
+                               {"DISPLAY=", "WAYLAND_DISPLAY="});
+            const std::string status = TempFolder::Read(own / "result.txt");
+            bool clean = result.exitCode == 0 && status.rfind("Failed", 0) != 0;
+            for (const std::string& box : result.boxes) {
+                clean = clean && box.find("\terror\t") == std::string::npos;
+            }
+            return clean ? 0 : 1;
+        };
+        int otherResult = -1;
+        std::thread otherRun([&] { otherResult = OtherAccount::Run([&] { return run(other); }); });
+        EXPECT_EQ(run(user), 0) << TempFolder::Read(user / "result.txt");
+        otherRun.join();
+        EXPECT_EQ(otherResult, 0) << TempFolder::Read(other / "result.txt");
+        EXPECT_EQ(Contents(victim), victimBefore) << "written through a link";
+        for (const auto& left : fs::directory_iterator(shared)) {
+            EXPECT_TRUE(left.is_symlink()) << left.path() << " left behind";
+            fs::remove(left.path());
+        }
+        ++ran;
+    }
+    EXPECT_GE(ran, 2u);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "app/fixtures/ProgramRun.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
+#include "library/common/FamilyModules.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/settings/ResourceFile.h"
+#include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -203,6 +205,85 @@ TEST_F(MakeExe, WithoutARunnerNothingIsMade) {
     EXPECT_EQ(report.text, u"Failed to make an EXE: The system cannot find the file specified.\r\n");
     EXPECT_EQ(report.icon, Platform::MB_ICONERROR);
     EXPECT_FALSE(fs::exists(exe));
+}
+
+// Make an EXE copies files of code from the application folder to run as the user. When that folder
+// is one others may write (an installation unpacked in the system's temporary folder), another
+// account may put its own runner, module or library there: none of it is copied, and the report
+// names the file and why.
+TEST_F(MakeExe, NothingAnotherAccountPlacedBesideTheEditorIsCopied) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path app = folder.Path() / "app";
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(app, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+    const std::vector<std::string> xmlLibraries =
+        Larkwheel::Library::ModuleLibraries((app / "larkwheel-xml.so").string());
+    ASSERT_FALSE(xmlLibraries.empty());
+    const std::string library = fs::path(xmlLibraries.front()).filename().string();
+    const std::string foreign = " belongs to another user (uid " + std::to_string(OtherAccount::Uid()) + ")";
+    // The other account's copy of the user's file under that name, or its link to the file.
+    auto plant = [&](const std::string& name, bool link) {
+        const fs::path place = app / name;
+        const fs::path original = folder.Path() / ("original-" + name);
+        fs::remove(original);
+        fs::rename(place, original);
+        fs::permissions(original, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        const int planted = OtherAccount::Run([&] {
+            std::error_code error;
+            link ? fs::create_symlink(original, place, error) : (void)fs::copy_file(original, place, error);
+            return error ? 1 : 0;
+        });
+        ASSERT_EQ(planted, 0) << "the other account could not plant " << place;
+    };
+    auto restore = [&](const std::string& name) {
+        fs::remove(app / name);
+        fs::rename(folder.Path() / ("original-" + name), app / name);
+    };
+    const std::u16string xmlScript = u"$doc = Xml.CreateXmlDocument()";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool link;
+        std::u16string script;
+        std::u16string text; // what the report holds
+        uint32_t icon;
+        std::string notCopied; // the file that must not be beside the program
+    };
+    const Case cases[] = {
+        {"the runner", "vantrell.bin", false, u"$a = 1",
+         u"Failed to make an EXE: " + Utf8ToWide((app / "vantrell.bin").string() + foreign),
+         Platform::MB_ICONERROR, "report.larkwheel.exe"},
+        {"a link to the runner", "vantrell.bin", true, u"$a = 1",
+         u"Failed to make an EXE: " + Utf8ToWide((app / "vantrell.bin").string()) +
+             u" is reached through the link",
+         Platform::MB_ICONERROR, "report.larkwheel.exe"},
+        {"a family's module", "larkwheel-xml.so", false, xmlScript,
+         u"\r\nFile 'larkwheel-xml.so' failed to copy: " +
+             Utf8ToWide((app / "larkwheel-xml.so").string() + foreign),
+         Platform::MB_ICONWARNING, "larkwheel-xml.so"},
+        {"a library of a module", library, false, xmlScript,
+         u"\r\nFile '" + Utf8ToWide(library) + u"' failed to copy: " +
+             Utf8ToWide((app / library).string() + foreign),
+         Platform::MB_ICONWARNING, library},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(folder.Path() / "out");
+        fs::create_directories(folder.Path() / "out");
+        if (!fs::exists(app / test.name)) {
+            fs::copy_file(xmlLibraries.front(), app / test.name); // the user's own copy, first
+        }
+        plant(test.name, test.link);
+        MakeExeReport report =
+            MakeExecutable(test.script, LibrariesOf(test.script), appFolder, Utf8ToWide(exe));
+        EXPECT_NE(report.text.find(test.text), std::u16string::npos)
+            << Larkwheel::Helper::WideToUtf8(report.text);
+        EXPECT_EQ(report.icon, test.icon);
+        EXPECT_FALSE(fs::exists(folder.Path() / "out" / test.notCopied)) << test.notCopied;
+        restore(test.name);
+    }
 }
 
 } // namespace

@@ -32,8 +32,9 @@ TEST(ProcessEnd, TellsAnExitFromASignal) {
 
 TEST(ProcessEnd, APausedGroupStopsUntilItIsResumed) {
     // Busy until killed, or until the test has gone without killing it.
-    const Platform::ProcessId leader =
-        Platform::StartProcessGroup("/bin/sh", {"-c", "while kill -0 $PPID 2>/dev/null; do :; done"}, "");
+    std::string refusal;
+    const Platform::ProcessId leader = Platform::StartOwnProgramGroup(
+        "/bin/sh", {"-c", "while kill -0 $PPID 2>/dev/null; do :; done"}, "", refusal);
     ASSERT_GT(leader, 0);
     Platform::PauseProcessGroup(leader);
     const auto deadline = std::chrono::steady_clock::now() + WithTimeFactor(std::chrono::seconds(30));

@@ -1,14 +1,18 @@
 // A made program in a folder others may write to, such as the system's temporary folder: a second
 // account plants code beside it, in the place of a family's module, of a library a module needs or
-// of a library of the base system. None of it runs as the program's user.
+// of a library of the base system. None of it runs as the program's user. Nor does the program write
+// its log through what that account puts at the log's name.
 #include "MadeProgram.h"
 #include "platform/settings/ResourceFile.h"
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +75,8 @@ protected:
                                                                    {"DISPLAY", ""},
                                                                    {"WAYLAND_DISPLAY", ""}});
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        EXPECT_FALSE(result.timedOut);
+        errorOutput = result.errorOutput;
         std::vector<std::string> boxes;
         std::istringstream lines(TempFolder::Read(boxLog.string()));
         for (std::string line; std::getline(lines, line);) {
@@ -83,6 +89,7 @@ protected:
     fs::path shared = folder.Path() / "shared";
     fs::path program = shared / "report";
     fs::path mark = folder.Path() / "ran.txt";
+    std::string errorOutput; // of the last run
 };
 
 TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {
@@ -145,6 +152,53 @@ TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {
         }
         EXPECT_NE(boxes.back().find(test.reason), std::string::npos) << boxes.back();
         EXPECT_FALSE(fs::exists(mark)) << "planted code ran: " << TempFolder::Read(mark.string());
+    }
+}
+
+// The made program logs each call beside itself, in report.log. What the other account puts at that
+// name first is never written: its file (which it would read) and a FIFO (which would hold the
+// program up for good, or pass the entries to the account reading it). The program runs its script
+// as ever and tells why the log is not written on standard error.
+TEST_F(PlantedCode, AtAMadeProgramsLogNameIsNeverWrittenNorWaitedFor) {
+    const fs::path log = shared / "report.log";
+    const std::string notWritten = "The log is not written: " + log.string() + " ";
+    // Each writable by all, whatever the umask.
+    auto makeFile = [&] {
+        const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        return file >= 0 && fchmod(file, 0666) == 0 && close(file) == 0 ? 0 : 1;
+    };
+    auto makeFifo = [&] { return mkfifo(log.c_str(), 0666) == 0 && chmod(log.c_str(), 0666) == 0 ? 0 : 1; };
+    struct Case {
+        const char* what;
+        std::function<int()> plant; // as the other account
+        fs::file_type type;
+        bool read; // the FIFO is held open for reading
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"another account's file", makeFile, fs::file_type::regular, false,
+         "belongs to another user (uid " + std::to_string(OtherAccount::Uid()) + ")."},
+        {"a FIFO no one reads", makeFifo, fs::file_type::fifo, false, "is not a regular file."},
+        {"a FIFO another reads", makeFifo, fs::file_type::fifo, true, "is not a regular file."},
+    };
+    CopyOwnModule();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove(log);
+        ASSERT_EQ(OtherAccount::Run(test.plant), 0) << "the other account could not plant " << log;
+        const int reader = test.read ? open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(RunProgram(),
+                  std::vector<std::string>{RunnerTest::BoxLine("Report", "information", "done")});
+        EXPECT_NE(errorOutput.find(notWritten + test.reason), std::string::npos) << errorOutput;
+        EXPECT_EQ(fs::symlink_status(log).type(), test.type);
+        if (fs::is_regular_file(log)) {
+            EXPECT_EQ(fs::file_size(log), 0u) << TempFolder::Read(log.string());
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "an entry went to the reader";
+            close(reader);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "service/schedule/JobProcess.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/StoredText.h"
+#include "support/OtherAccount.h"
 
 #include <algorithm>
 #include <csignal>
@@ -214,6 +215,84 @@ TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
     EXPECT_TRUE(LogShows("Error", "Job 'Nowhere' could not be started."));
 }
 
+// The service starts the job program beside itself: when the service lies in a folder others may
+// write, such as the system's temporary folder, another account may put a program of its own there.
+// Such a program is never started as the service's user: the run fails naming the file and why.
+TEST_F(JobRunStatus, AJobProgramAnotherAccountCouldHavePlacedIsNeverStarted) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    namespace fs = std::filesystem;
+    const fs::path shared = folder.Path() / "shared";
+    const fs::path marks = folder.Path() / "marks";
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::create_directories(marks);
+    fs::permissions(marks, fs::perms::all);
+    const fs::path mark = marks / "ran.txt";
+    // A program that leaves a mark when it runs.
+    const std::string marking = "#!/bin/sh\necho \"$0\" >> '" + mark.string() + "'\n";
+    const fs::path program = shared / "larkwheel-job";
+    const std::string uid = std::to_string(OtherAccount::Uid());
+    // What lies in the place of the job program, made by the other account or by the user.
+    auto plant = [&](bool asOther, const std::function<void()>& make) {
+        if (!asOther) {
+            make();
+            return;
+        }
+        ASSERT_EQ(OtherAccount::Run([&] {
+                      make();
+                      return 0;
+                  }),
+                  0);
+    };
+    auto writeMarking = [&] {
+        std::ofstream(program) << marking;
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    };
+    struct Case {
+        const char* what;
+        fs::perms folderMode;
+        bool asOther;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+    const Case cases[] = {
+        {"another account's program in a sticky folder", sticky, true, writeMarking,
+         program.string() + " belongs to another user (uid " + uid + ")"},
+        {"another account's link to the real job program", sticky, true,
+         [&] { fs::create_symlink(JobProgram(), program); },
+         program.string() + " is reached through the link '" + program.string() +
+             "', which another user owns (uid " + uid + ")"},
+        {"the user's own program in a folder anyone may change", fs::perms::all, false, writeMarking,
+         program.string() + " lies in '" + shared.string() + "', which another user may change"},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(shared);
+        fs::remove(mark);
+        fs::create_directories(shared);
+        fs::permissions(shared, test.folderMode);
+        plant(test.asOther, test.make);
+        const std::string job = AddJob("Planted" + std::to_string(++number), "$a = 1\r\n", {OneOffAt(kDue)});
+        auto clock = std::make_shared<ManualClock>(kStart);
+        StartScheduler(clock, kUtc, program.string());
+        AwaitOnlyOccurrence(job, 0);
+        clock->Set(kDue);
+        scheduler->Wake();
+        StoredOccurrence failed = AwaitOnlyOccurrence(job, 3);
+        EXPECT_EQ(failed.description.rfind("The job could not be started. The job program " +
+                                               program.string() + " cannot be started: " + test.reason,
+                                           0),
+                  0u)
+            << failed.description;
+        StopScheduler();
+        EXPECT_FALSE(fs::exists(mark)) << "the program ran: " << TempFolder::Read(mark.string());
+    }
+}
+
 TEST_F(JobRunStatus, ARunThatIgnoresTheAbortIsKilledAfterTheGracePeriod) {
     // A job program that ignores SIGTERM, as a script's own child might.
     // It says when it ignores it: an abort before that would end it at once.
@@ -392,12 +471,13 @@ constexpr int kLeftoverSleeps = 64;
 // A stand-in for a job program that a killed service left running: a process group led by a shell
 // that has `argument` on its command line and waits for programs of its own, sleeps of `seconds`.
 Platform::ProcessId StartLeftover(const std::string& argument, const std::string& seconds) {
-    return Platform::StartProcessGroup(
+    std::string refusal;
+    return Platform::StartOwnProgramGroup(
         "/bin/sh",
         {"-c",
          "for i in $(seq " + std::to_string(kLeftoverSleeps) + "); do sleep " + seconds + " & done; wait",
          argument},
-        "");
+        "", refusal);
 }
 
 TEST_F(JobRunStatus, AJobProgramLeftRunningIsEndedBeforeItsRunIsSettled) {
