@@ -31,10 +31,11 @@ ShellCommand StartRefused(const std::string& folder) {
 
 // A folder in the temporary folder that every account may write in, with that mode (01777: sticky,
 // as /tmp, so that no one renames or removes another's entries); "" when the mode cannot be set.
+// Every account may pass through the temporary folder to it, whatever the umask made that.
 std::string FolderOpenToAll(const TempFolder& temp, mode_t mode) {
     const std::string shared = temp / "shared";
     fs::create_directory(shared);
-    return chmod(shared.c_str(), mode) == 0 ? shared : "";
+    return chmod(temp.Path().c_str(), 0711) == 0 && chmod(shared.c_str(), mode) == 0 ? shared : "";
 }
 
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
