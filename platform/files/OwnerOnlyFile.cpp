@@ -1,6 +1,7 @@
 #include "platform/files/OwnerOnlyFile.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/OthersPermission.h"
 #include "platform/system/LastError.h"
 
 #include <algorithm>
@@ -49,19 +50,20 @@ std::string OwnershipFault(const struct stat& info) {
     if (info.st_uid != geteuid()) {
         return "belongs to another user (uid " + std::to_string(info.st_uid) + ")";
     }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return "may be written by group or others (mode " + ModeText(info.st_mode) + ")";
+    if (const mode_t open = OthersPermission(info, S_IWGRP | S_IWOTH); open != 0) {
+        return "may be written by " + OthersPermissionText(info, open);
     }
     return {};
 }
 
-// Why group or others may look into the entry that lstat described, or empty.
+// Why another account may look into the entry that lstat described, or empty.
 std::string ReadableFault(const struct stat& info) {
-    if ((info.st_mode & 077) == 0) {
+    const mode_t open = OthersPermission(info, S_IRWXG | S_IRWXO);
+    if (open == 0) {
         return {};
     }
-    return std::string(S_ISDIR(info.st_mode) ? "may be listed or entered" : "may be read") +
-           " by group or others (mode " + ModeText(info.st_mode) + ")";
+    return std::string(S_ISDIR(info.st_mode) ? "may be listed or entered" : "may be read") + " by " +
+           OthersPermissionText(info, open);
 }
 
 // What the entry is, as words that follow "is".
@@ -149,7 +151,7 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
     if (!file.IsOpen()) {
         return false;
     }
-    if (info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+    if (info.st_uid != geteuid() || OthersPermission(info, S_IRWXG | S_IRWXO) != 0) {
         return FailWith(kErrorAccessDenied);
     }
     if (!ReadToEnd(file, content)) {
@@ -182,11 +184,16 @@ namespace {
 
 // Why another account may change the folder that stat described (see ParentFoldersFault), or empty.
 std::string FolderChangeFault(const std::string& folder, const struct stat& info) {
-    const bool ownedSafely = info.st_uid == geteuid() || info.st_uid == 0;
-    const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
-    if (!ownedSafely || writableByOthers) {
+    if (info.st_uid != geteuid() && info.st_uid != 0) {
         return "'" + folder + "', which another user may change (owner uid " + std::to_string(info.st_uid) +
                ", mode " + ModeText(info.st_mode) + ")";
+    }
+    // In a sticky folder no one renames or removes another's entries.
+    if ((info.st_mode & S_ISVTX) != 0) {
+        return {};
+    }
+    if (const mode_t open = OthersPermission(info, S_IWGRP | S_IWOTH); open != 0) {
+        return "'" + folder + "', which may be changed by " + OthersPermissionText(info, open, folder);
     }
     return {};
 }

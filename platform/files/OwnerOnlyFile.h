@@ -33,7 +33,9 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content);
 // neither a read nor a write can wait for a peer that never comes.
 
 // Why another account could change what lies at the path, as words that follow the path in a
-// sentence ("is a symbolic link"); empty when only this user can. The path itself is examined
+// sentence ("is a symbolic link"); empty when only this user can. Here and below, what a group may
+// do counts as the owner's own when the group is the owner's alone (GroupIsOwnersAlone), and a
+// fault in the mode names who besides the owner it lets in. The path itself is examined
 // without following a link: a folder must be a folder and a file a regular file, owned by this user
 // and writable by neither group nor others, as ssh demands of its key files.
 std::string OwnerOnlyFolderFault(const std::string& path);
@@ -50,7 +52,8 @@ PrivateEntryFault PrivateFileFault(const std::string& path);
 
 // Why another account could put something else in the path's place: each folder above it (links
 // resolved) must belong to this user or to root and be writable by no one else, unless it is sticky
-// (there no one may rename or remove another's entries). Empty when none could.
+// (there no one may rename or remove another's entries). Empty when none could; a folder another
+// account may write is named with the chmod that mends it.
 std::string ParentFoldersFault(const std::string& path);
 
 // Why another account could have chosen where the path leads: a symbolic link on the way (the path

@@ -1,5 +1,7 @@
 #include "platform/processes/ForeignCode.h"
 
+#include "platform/files/OthersPermission.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,26 +29,33 @@ bool OwnedSafely(const struct stat& info) {
 
 // Why another account could change the entries of the folder, or empty.
 std::string FolderFault(const std::string& folder, const struct stat& info) {
-    const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
     if (!S_ISDIR(info.st_mode)) {
         return "lies below '" + folder + "', which is not a folder";
     }
-    if (!OwnedSafely(info) || writableByOthers) {
+    if (!OwnedSafely(info)) {
         return "lies in '" + folder + "', which another user may change (owner uid " +
                std::to_string(info.st_uid) + ", mode " + ModeText(info.st_mode) + ")";
+    }
+    // In a sticky folder no one renames or removes another's entries.
+    if ((info.st_mode & S_ISVTX) != 0) {
+        return {};
+    }
+    if (const mode_t open = OthersPermission(info, S_IWGRP | S_IWOTH); open != 0) {
+        return "lies in '" + folder + "', which may be changed by " +
+               OthersPermissionText(info, open, folder);
     }
     return {};
 }
 
-std::string FileFault(const struct stat& info) {
+std::string FileFault(const std::string& path, const struct stat& info) {
     if (!S_ISREG(info.st_mode)) {
         return "is not a regular file";
     }
     if (!OwnedSafely(info)) {
         return "belongs to another user (uid " + std::to_string(info.st_uid) + ")";
     }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return "may be written by group or others (mode " + ModeText(info.st_mode) + ")";
+    if (const mode_t open = OthersPermission(info, S_IWGRP | S_IWOTH); open != 0) {
+        return "may be written by " + OthersPermissionText(info, open, path);
     }
     return {};
 }
@@ -133,7 +142,7 @@ std::string ForeignCodeFault(const std::string& path) {
             continue;
         }
         if (rest.empty()) {
-            return FileFault(info);
+            return FileFault(entry, info);
         }
         if (std::string fault = FolderFault(entry, info); !fault.empty()) {
             return fault;

@@ -10,7 +10,9 @@ namespace Platform {
 // the way must belong to this user or root and be writable by no one else unless it is sticky
 // (where no one may rename or remove another's entries), every link met must belong to this user or
 // root, and the file itself must be a regular file of this user or root that neither group nor
-// others may write. A program loads code only from such a file, as ssh reads its keys.
+// others may write. What a group may write counts as its owner's own when the group is the owner's
+// alone (GroupIsOwnersAlone). A fault in the mode names who may write and the chmod that mends it.
+// A program loads code only from such a file, as ssh reads its keys.
 std::string ForeignCodeFault(const std::string& path);
 
 } // namespace Platform

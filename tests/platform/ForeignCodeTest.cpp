@@ -1,5 +1,6 @@
 #include "platform/processes/ForeignCode.h"
 
+#include "support/MadeAccounts.h"
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
@@ -47,8 +48,8 @@ TEST(ForeignCode, IsFoundInTheFileAndOnEveryFolderAndLinkOnTheWayToIt) {
              return Code(f / "shared/lib.so");
          },
          ""},
-        {"a file group may write", [](const fs::path& f) { return Code(f / "lib.so", fs::perms(0775)); },
-         "may be written by group or others (mode 0775)"},
+        {"a file others may write", [](const fs::path& f) { return Code(f / "lib.so", fs::perms(0757)); },
+         "may be written by others (mode 0757; to mend it: chmod o-w '"},
         {"in a folder others may write to, not sticky",
          [](const fs::path& f) {
              fs::create_directories(f / "open");
@@ -111,6 +112,59 @@ TEST(ForeignCode, IsAFileOrLinkOfAnotherAccount) {
                                                              "', which another user owns (uid " + other +
                                                              ")");
     EXPECT_EQ(Platform::ForeignCodeFault(own), "");
+}
+
+// What a group may write is as safe as what only the owner may when the group is the owner's alone
+// (a Debian user's own group under umask 002): the file and the folders on the way are taken then,
+// and refused, naming the group and the chmod that mends it, when another account is in the group.
+TEST(ForeignCode, WrittenByAGroupIsRefusedUnlessTheGroupIsTheOwnersAlone) {
+    if (std::string why = MadeAccounts::Unavailable() + OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string me = getpwuid(geteuid())->pw_name;
+    const std::string stranger = getpwuid(OtherAccount::Uid())->pw_name;
+    MadeAccounts::Group own("fo", me);
+    MadeAccounts::Group shared("fs", me + "," + stranger);
+    ASSERT_TRUE(own.Made()) << own.Failure();
+    ASSERT_TRUE(shared.Made()) << shared.Failure();
+    const std::string strangersPrimary = getgrgid(OtherAccount::Gid())->gr_name;
+    const struct {
+        const char* what;
+        gid_t group;
+        std::string name; // empty: the group is the owner's alone
+    } groups[] = {
+        {"the owner's own group", own.Gid(), ""},
+        {"a group that lists another account", shared.Gid(), shared.Name()},
+        {"another account's primary group", OtherAccount::Gid(), strangersPrimary},
+    };
+    TempFolder temp;
+    int index = 0;
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.what);
+        const fs::path folder = temp.Path() / std::to_string(++index);
+        const std::string file = Code(folder / "lib.so", fs::perms(0775));
+        fs::permissions(folder, fs::perms(0755));
+        ASSERT_EQ(chown(file.c_str(), geteuid(), group.group), 0);
+        ASSERT_EQ(chown(folder.c_str(), geteuid(), group.group), 0);
+        const std::string byTheGroup = "the group '" + group.name + "', not the owner's alone (mode 0775; ";
+        EXPECT_EQ(Platform::ForeignCodeFault(file),
+                  group.name.empty()
+                      ? ""
+                      : "may be written by " + byTheGroup + "to mend it: chmod g-w '" + file + "')");
+        fs::permissions(folder, fs::perms(0775));
+        EXPECT_EQ(Platform::ForeignCodeFault(file),
+                  group.name.empty() ? ""
+                                     : "lies in '" + folder.string() + "', which may be changed by " +
+                                           byTheGroup + "to mend it: chmod g-w '" + folder.string() + "')");
+    }
+    // Others may write too: both are named, and both taken away.
+    const std::string file = Code(temp.Path() / "open/lib.so", fs::perms(0777));
+    ASSERT_EQ(chown(file.c_str(), geteuid(), shared.Gid()), 0);
+    EXPECT_EQ(Platform::ForeignCodeFault(file),
+              "may be written by the group '" + shared.Name() +
+                  "', not the owner's alone, and others (mode 0777; to mend it: "
+                  "chmod go-w '" +
+                  file + "')");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/files/OwnerOnlyFile.h"
 
 #include "platform/system/LastError.h"
+#include "support/MadeAccounts.h"
+#include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -109,12 +111,9 @@ TEST(OwnerOnlyFile, PrivateFaultsTellWhatOthersMayDoAndWhetherAChmodMendsIt) {
         const char* folderFault;
     } cases[] = {
         {0600, "", ""},
-        {0640, "may be read by group or others (mode 0640)",
-         "may be listed or entered by group or others (mode 0640)"},
-        {0601, "may be read by group or others (mode 0601)",
-         "may be listed or entered by group or others (mode 0601)"},
-        {0620, "may be written by group or others (mode 0620)",
-         "may be written by group or others (mode 0620)"},
+        {0604, "may be read by others (mode 0604)", "may be listed or entered by others (mode 0604)"},
+        {0601, "may be read by others (mode 0601)", "may be listed or entered by others (mode 0601)"},
+        {0602, "may be written by others (mode 0602)", "may be written by others (mode 0602)"},
     };
     const std::string sub = folder / "sub";
     fs::create_directory(sub);
@@ -135,6 +134,57 @@ TEST(OwnerOnlyFile, PrivateFaultsTellWhatOthersMayDoAndWhetherAChmodMendsIt) {
     fs::create_symlink(file, folder / "link");
     EXPECT_EQ(PrivateFileFault(folder / "link").text, "is a symbolic link");
     EXPECT_FALSE(PrivateFileFault(folder / "link").mendedByChmod);
+}
+
+// The group's permission is the owner's own when the group is the owner's alone; through a group
+// another account is in, it is refused as others' is, naming the group, for the entry itself and
+// for each folder above it.
+TEST(OwnerOnlyFile, AGroupsPermissionCountsOnlyWhenAnotherAccountIsInTheGroup) {
+    if (std::string why = MadeAccounts::Unavailable() + OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string me = getpwuid(geteuid())->pw_name;
+    MadeAccounts::Group own("wo", me);
+    MadeAccounts::Group shared("ws", me + "," + getpwuid(OtherAccount::Uid())->pw_name);
+    ASSERT_TRUE(own.Made()) << own.Failure();
+    ASSERT_TRUE(shared.Made()) << shared.Failure();
+    TempFolder temp;
+    const std::string folder = temp / "group";
+    const std::string file = temp.Write("group/file", "x");
+    const std::string sharedBy = "the group '" + shared.Name() + "', not the owner's alone";
+    const struct {
+        mode_t mode;
+        const char* fileFault; // through the shared group; none through the owner's own
+        std::string folderFault;
+    } cases[] = {
+        {0660, "may be written by ", "may be written by "},
+        {0640, "may be read by ", "may be listed or entered by "},
+        {0610, "may be read by ", "may be listed or entered by "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ModeText(c.mode));
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode | 0700), 0);
+        for (gid_t group : {own.Gid(), shared.Gid()}) {
+            ASSERT_EQ(chown(file.c_str(), geteuid(), group), 0);
+            ASSERT_EQ(chown(folder.c_str(), geteuid(), group), 0);
+            const bool alone = group == own.Gid();
+            EXPECT_EQ(PrivateFileFault(file).text,
+                      alone ? "" : c.fileFault + sharedBy + " (mode " + ModeText(c.mode) + ")");
+            EXPECT_EQ(PrivateFolderFault(folder).text,
+                      alone ? "" : c.folderFault + sharedBy + " (mode " + ModeText(c.mode | 0700) + ")");
+            EXPECT_EQ(PrivateFileFault(file).mendedByChmod, !alone);
+            std::string content;
+            EXPECT_EQ(ReadOwnerOnlyFile(file, content), alone);
+        }
+    }
+    // A folder above, group-writable: taken through the owner's own group, refused through another.
+    ASSERT_EQ(chmod(folder.c_str(), 0775), 0);
+    ASSERT_EQ(chown(folder.c_str(), geteuid(), own.Gid()), 0);
+    EXPECT_EQ(ParentFoldersFault(file), "");
+    ASSERT_EQ(chown(folder.c_str(), geteuid(), shared.Gid()), 0);
+    EXPECT_EQ(ParentFoldersFault(file), "lies in '" + folder + "', which may be changed by " + sharedBy +
+                                            " (mode 0775; to mend it: chmod g-w '" + folder + "')");
 }
 
 } // namespace

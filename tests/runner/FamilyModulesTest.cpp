@@ -3,6 +3,8 @@
 #include "helpers/TextConversion.h"
 #include "peers/FamilyScripts.h"
 #include "platform/processes/ProcessLimits.h"
+#include "support/MadeAccounts.h"
+#include "support/OtherAccount.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -150,7 +152,7 @@ TEST(FamilyModules, AMissingWrongOrForeignModuleFailsTheCallWithTheReason) {
          [](const fs::path& module) {
              fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
          },
-         " may be written by group or others (mode 0757)"},
+         " may be written by others (mode 0757; to mend it: chmod o-w '"},
         {"in a folder others may change",
          [](const fs::path& module) {
              fs::permissions(module.parent_path(), fs::perms::others_all, fs::perm_options::add);
@@ -174,6 +176,53 @@ TEST(FamilyModules, AMissingWrongOrForeignModuleFailsTheCallWithTheReason) {
                         module.string() + test.reason);
         EXPECT_EQ(run.boxes[0].rfind(expected, 0), 0u) << run.boxes[0];
     }
+}
+
+// Gives the folder and everything in it to the group, which may write them all (mode 0775), as a
+// user's umask of 002 makes them.
+void GiveToTheGroup(const fs::path& folder, gid_t group) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        ASSERT_EQ(chown(entry.path().c_str(), geteuid(), group), 0);
+        fs::permissions(entry.path(), fs::perms(0775));
+    }
+    ASSERT_EQ(chown(folder.c_str(), geteuid(), group), 0);
+    fs::permissions(folder, fs::perms(0775));
+}
+
+// A user with a group of their own and a umask of 002 makes a program whose folder and files that
+// group may write: every family's module loads from there. Through a group another account is in,
+// the call fails naming the group and the chmod that mends it.
+TEST(FamilyModules, LoadFromAFolderOnlyTheOwnersOwnGroupMayWrite) {
+    if (std::string why = MadeAccounts::Unavailable() + OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string me = getpwuid(geteuid())->pw_name;
+    MadeAccounts::Group own("mo", me);
+    MadeAccounts::Group shared("ms", me + "," + getpwuid(OtherAccount::Uid())->pw_name);
+    ASSERT_TRUE(own.Made()) << own.Failure();
+    ASSERT_TRUE(shared.Made()) << shared.Failure();
+    Larkwheel::Testing::FamilyScripts families;
+    for (const Larkwheel::Testing::FamilyScript& family : families.Scripts()) {
+        SCOPED_TRACE(family.family);
+        MadeProgram program = MadeProgram::WithScript(Larkwheel::Helper::Utf8ToWide(family.script));
+        GiveToTheGroup(program.Folder(), own.Gid());
+        MadeProgram::Run run = program.Start();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+        EXPECT_EQ(families.CheckEffect(family.family), "");
+    }
+    MadeProgram program = MadeProgram::WithScript(u"$packed = Zip.CompressSingleFile(\"a\", \"b.zip\")\r\n");
+    GiveToTheGroup(program.Folder(), shared.Gid());
+    MadeProgram::Run run = program.Start();
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string folder = program.Folder().string();
+    EXPECT_EQ(run.boxes,
+              std::vector<std::string>{BoxLine(
+                  "Larkwheel", "error",
+                  "Zip.CompressSingleFile: the module of the Zip functions could not be loaded: " + folder +
+                      "/larkwheel-zip.so lies in '" + folder + "', which may be changed by the group '" +
+                      shared.Name() + "', not the owner's alone (mode 0775; to mend it: chmod g-w '" +
+                      folder + "')")});
 }
 
 // A module of another family in the place of the Zip module has no body for the call.

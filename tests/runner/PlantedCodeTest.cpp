@@ -24,8 +24,13 @@ protected:
         if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
             GTEST_SKIP() << why;
         }
+        // The other account passes through the test's folder, whatever the umask made it.
+        fs::permissions(folder.Path(), fs::perms(0711));
         fs::create_directories(shared);
         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+        // Where the other account can read the code it plants, wherever the build put it.
+        fs::copy_file(LARKWHEEL_PLANTED_CODE, plantedCode);
+        fs::permissions(plantedCode, fs::perms(0755));
         fs::copy_file(RunnerTest::ShippedRunner(), program);
         const std::string script = "$document = Xml.CreateXmlDocument()\r\n"
                                    "MessageBox.ShowInfo(\"done\", \"Report\")\r\n";
@@ -45,7 +50,7 @@ protected:
         const int planted = OtherAccount::Run([&] {
             std::error_code error;
             if (linkTarget.empty()) {
-                fs::copy_file(LARKWHEEL_PLANTED_CODE, place, error);
+                fs::copy_file(plantedCode, place, error);
             } else {
                 fs::create_symlink(linkTarget, place, error);
             }
@@ -90,6 +95,7 @@ protected:
     fs::path program = shared / "report";
     fs::path mark = folder.Path() / "ran.txt";
     std::string errorOutput; // of the last run
+    fs::path plantedCode = folder.Path() / "planted.so";
 };
 
 TEST_F(PlantedCode, BesideAMadeProgramInASharedFolderIsRefusedAndNeverRuns) {

@@ -1,11 +1,14 @@
 // The job program runs a script only from a file of the user's own that no one else may read or
 // write: one another account could change would run that account's script as this user.
 #include "service/job/JobOutcome.h"
+#include "support/MadeAccounts.h"
+#include "support/OtherAccount.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +16,16 @@ using SchedulerService::JobOutcome;
 
 namespace {
 
+// Whose group the script file has.
+enum class ScriptGroup { AsMade, SharedWithAnother, TheUsersOwn };
+
 struct ScriptFileCase {
     const char* name;
     mode_t mode;
     bool otherOwner;
     bool link;
     bool runs;
+    ScriptGroup group = ScriptGroup::AsMade;
 };
 
 class JobScriptFile : public testing::TestWithParam<ScriptFileCase> {};
@@ -30,6 +37,20 @@ TEST_P(JobScriptFile, IsRunOnlyWhenItIsTheUsersOwnAlone) {
     ASSERT_EQ(chmod(written.c_str(), file.mode), 0);
     if (file.otherOwner && chown(written.c_str(), geteuid() + 4242, getegid()) != 0) {
         GTEST_SKIP() << "only root can give a file to another user here";
+    }
+    // A group that lists the user alone, or one that another account is in.
+    std::optional<MadeAccounts::Group> group;
+    if (file.group != ScriptGroup::AsMade) {
+        if (std::string why = MadeAccounts::Unavailable() + OtherAccount::Unavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        std::string members = getpwuid(geteuid())->pw_name;
+        if (file.group == ScriptGroup::SharedWithAnother) {
+            members += std::string(",") + getpwuid(OtherAccount::Uid())->pw_name;
+        }
+        group.emplace("j", members);
+        ASSERT_TRUE(group->Made()) << group->Failure();
+        ASSERT_EQ(chown(written.c_str(), geteuid(), group->Gid()), 0);
     }
     std::string script = written;
     if (file.link) {
@@ -56,7 +77,10 @@ TEST_P(JobScriptFile, IsRunOnlyWhenItIsTheUsersOwnAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, JobScriptFile,
                          testing::Values(ScriptFileCase{"OwnerOnly", 0600, false, false, true},
                                          ScriptFileCase{"ReadableByOthers", 0644, false, false, false},
-                                         ScriptFileCase{"GroupWritable", 0620, false, false, false},
+                                         ScriptFileCase{"GroupWritable", 0620, false, false, false,
+                                                        ScriptGroup::SharedWithAnother},
+                                         ScriptFileCase{"OfTheUsersOwnGroup", 0660, false, false, true,
+                                                        ScriptGroup::TheUsersOwn},
                                          ScriptFileCase{"OfAnotherOwner", 0600, true, false, false},
                                          ScriptFileCase{"ALink", 0600, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include "helpers/TextConversion.h"
 #include "platform/kernel_objects/KernelObjectFolder.h"
 #include "platform/kernel_objects/SharedObjectName.h"
+#include "support/MadeAccounts.h"
 #include "support/OtherAccount.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
@@ -31,10 +32,11 @@ ShellCommand StartRefused(const std::string& folder) {
 
 // A folder in the temporary folder that every account may write in, with that mode (01777: sticky,
 // as /tmp, so that no one renames or removes another's entries); "" when the mode cannot be set.
+// Every account may pass through the temporary folder to it, whatever the umask made that.
 std::string FolderOpenToAll(const TempFolder& temp, mode_t mode) {
     const std::string shared = temp / "shared";
     fs::create_directory(shared);
-    return chmod(shared.c_str(), mode) == 0 ? shared : "";
+    return chmod(temp.Path().c_str(), 0711) == 0 && chmod(shared.c_str(), mode) == 0 ? shared : "";
 }
 
 enum class Change { OtherOwner, GroupWritable, OtherWritable, GroupReadable, OtherReadable, Link, None };
@@ -70,6 +72,16 @@ std::string ModeText(mode_t mode) {
     return text;
 }
 
+// Who besides the user the change lets in, as the refusal names them: the group the change gives
+// the entry, which another account is in, or others.
+std::string TrustedOnesLetIn(const TrustCase& trust, const std::string& mode) {
+    const bool group = trust.change == Change::GroupWritable || trust.change == Change::GroupReadable;
+    return (group ? "the group '" + std::string(getgrgid(OtherAccount::Gid())->gr_name) +
+                        "', not the owner's alone"
+                  : std::string("others")) +
+           " (mode " + mode + ")";
+}
+
 // The fault as the refusal words it, with the chmod that mends it where one does.
 std::string FaultText(const TrustCase& trust, const std::string& path, uid_t stranger) {
     const std::string mend =
@@ -83,11 +95,11 @@ std::string FaultText(const TrustCase& trust, const std::string& path, uid_t str
         return "belongs to another user (uid " + std::to_string(stranger) + ")" + rule;
     case Change::GroupWritable:
     case Change::OtherWritable:
-        return "may be written by group or others (mode " + mode + ")" + rule + mend;
+        return "may be written by " + TrustedOnesLetIn(trust, mode) + rule + mend;
     case Change::GroupReadable:
     case Change::OtherReadable:
-        return std::string(trust.folder ? "may be listed or entered" : "may be read") +
-               " by group or others (mode " + mode + ")" + rule + mend;
+        return std::string(trust.folder ? "may be listed or entered" : "may be read") + " by " +
+               TrustedOnesLetIn(trust, mode) + rule + mend;
     case Change::Link:
         return "is a symbolic link" + rule;
     case Change::None:
@@ -102,8 +114,11 @@ bool Apply(const TrustCase& trust, const std::string& path, uid_t stranger) {
     case Change::OtherOwner:
         return chown(path.c_str(), stranger, stranger) == 0;
     case Change::GroupWritable:
-    case Change::OtherWritable:
     case Change::GroupReadable:
+        // A group another account is in: the other account's primary group.
+        return chown(path.c_str(), static_cast<uid_t>(-1), OtherAccount::Gid()) == 0 &&
+               chmod(path.c_str(), ModeOf(trust)) == 0;
+    case Change::OtherWritable:
     case Change::OtherReadable:
         return chmod(path.c_str(), ModeOf(trust)) == 0;
     case Change::Link:
@@ -214,9 +229,10 @@ TEST(OwnerOnlyDataFolder, IsRefusedInAFolderThatOthersMayChange) {
     ShellCommand refused = StartRefused(shared + "/data");
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("The data folder '" + shared + "/data' lies in '" + shared +
-                                  "', which another user may change (owner uid " + std::to_string(geteuid()) +
-                                  ", mode 0777)"),
+                                  "', which may be changed by "),
               std::string::npos)
+        << refused.output;
+    EXPECT_NE(refused.output.find("others (mode 0777; to mend it: chmod "), std::string::npos)
         << refused.output;
     // A sticky folder such as /tmp lets no one rename or remove another's entries.
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
@@ -224,6 +240,58 @@ TEST(OwnerOnlyDataFolder, IsRefusedInAFolderThatOthersMayChange) {
     ServiceProcess service(shared + "/data", instance);
     AwaitService(instance);
     EXPECT_EQ(service.Stop(), 0);
+}
+
+// A user with a group of their own and a umask of 002 has a home and a ~/.local/share that the
+// group may write (0775), and may have given the group the data itself: what only that group may
+// use is the user's own, and the service serves the default data folder there. Through a group
+// another account is in, it refuses, naming the group and the chmod that mends it.
+TEST(OwnerOnlyDataFolder, IsServedWhereOnlyTheUsersOwnGroupMayWrite) {
+    if (std::string why = MadeAccounts::Unavailable() + OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string me = getpwuid(geteuid())->pw_name;
+    MadeAccounts::Group own("do", me);
+    MadeAccounts::Group shared("ds", me + "," + getpwuid(OtherAccount::Uid())->pw_name);
+    ASSERT_TRUE(own.Made()) << own.Failure();
+    ASSERT_TRUE(shared.Made()) << shared.Failure();
+    TempFolder temp;
+    const fs::path home = temp.Path() / "home";
+    const fs::path share = home / ".local/share";
+    fs::create_directories(share);
+    const auto giveToGroup = [](const fs::path& path, gid_t group, mode_t mode) {
+        return chown(path.c_str(), geteuid(), group) == 0 && chmod(path.c_str(), mode) == 0;
+    };
+    for (const fs::path& folder : {home, home / ".local", share}) {
+        ASSERT_TRUE(giveToGroup(folder, own.Gid(), 0775));
+    }
+    const std::string folder = (share / "Larkwheel").string();
+    {
+        std::string instance = ServiceProcess::UniqueInstance();
+        ServiceProcess service(folder, instance);
+        AwaitService(instance);
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    // The data, too, the group's to use.
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        ASSERT_TRUE(giveToGroup(entry.path(), own.Gid(), entry.is_directory() ? 0770 : 0660));
+    }
+    ASSERT_TRUE(giveToGroup(folder, own.Gid(), 0770));
+    {
+        std::string instance = ServiceProcess::UniqueInstance();
+        ServiceProcess service(folder, instance);
+        AwaitService(instance);
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    ASSERT_TRUE(giveToGroup(share, shared.Gid(), 0775));
+    ShellCommand refused = StartRefused(folder);
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.output.find("The data folder '" + folder + "' lies in '" + share.string() +
+                                  "', which may be changed by the group '" + shared.Name() +
+                                  "', not the owner's alone (mode 0775; to mend it: chmod g-w '" +
+                                  share.string() + "')"),
+              std::string::npos)
+        << refused.output;
 }
 
 TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone) {
