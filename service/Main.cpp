@@ -84,8 +84,9 @@ int Run(const SchedulerService::CommandLine& line) {
     }
     service.OnDiskFull(
         [&diskFullLog](const std::string& message) { diskFullLog.ReportFailedRequest(message); });
-    // The room kept aside goes, while the service runs, to the first change that finds the disk full.
-    SchedulerService::ReserveForRequests reserve(service.Data().reserveFile,
+    // The room kept aside goes, while the service runs, to the first change that finds the disk full,
+    // and is kept aside again once the disk has room.
+    SchedulerService::ReserveForRequests reserve(service.Data(),
                                                  scheduler ? &scheduler->Programs() : nullptr);
     service.MakeRoomOnDiskFull(&reserve);
     // Published before any request is answered, so that a program that reaches the service finds
@@ -108,6 +109,7 @@ int Run(const SchedulerService::CommandLine& line) {
             exitCode = kExitChannelFailed;
             break;
         }
+        reserve.KeepAgainWhereRoom();
     }
     // Jobs still running are stopped and recorded before the channels close.
     reserve.ForgetPrograms();

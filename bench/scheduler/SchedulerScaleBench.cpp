@@ -57,6 +57,9 @@ public:
         double seconds = static_cast<double>(instant) - (Exact() + offset_);
         return std::chrono::milliseconds(seconds <= 0 ? 0 : static_cast<long>(std::ceil(seconds * 1000)));
     }
+    std::chrono::milliseconds Elapsed() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch());
+    }
 
 private:
     static double Exact() {

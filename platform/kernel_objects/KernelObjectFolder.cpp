@@ -78,6 +78,28 @@ std::string KernelObjectFolderPath() {
     return path;
 }
 
+std::string KernelObjectFolderText(const std::string& runtimeRoot, uint32_t uid, const std::string& home) {
+    const std::string runtime = runtimeRoot + "/" + std::to_string(uid);
+    const std::string rule =
+        "'" + runtime + "' is used only when it is a folder of the user's own with mode 0700";
+    const std::string path = KernelObjectFolderPath(runtimeRoot, uid, home);
+    if (path.empty()) {
+        return "no folder (" + rule + ", and the user database gives the user no home)";
+    }
+    if (path.rfind(runtime + "/", 0) == 0) {
+        return "the folder '" + path + "'";
+    }
+    return "the folder '" + path + "' in the user's home (" + rule + ")";
+}
+
+std::string KernelObjectFolderText() {
+    const uint32_t lastError = GetLastError();
+    const uid_t uid = CurrentUserOnly().ownerUid;
+    std::string text = KernelObjectFolderText(kRuntimeRoot, uid, HomeOf(uid));
+    SetLastError(lastError);
+    return text;
+}
+
 int KernelObjectFolder() {
     static std::mutex mutex;
     static int descriptor = -1;

@@ -17,6 +17,12 @@ std::string KernelObjectFolderPath(const std::string& runtimeRoot, uint32_t uid,
 // database has no home for it.
 std::string KernelObjectFolderPath();
 
+// For a message when a named object cannot be made: "the folder '<path>'" tried, with the rule it
+// was chosen by, or, when there is none, why ("no folder (...)"). The last error is left as it was.
+std::string KernelObjectFolderText(const std::string& runtimeRoot, uint32_t uid, const std::string& home);
+// The same for the effective user of this process.
+std::string KernelObjectFolderText();
+
 // A descriptor of the folder, opened (and made with mode 0700 when missing) at the first call and
 // kept open, close-on-exec, for the life of the process. The folder must be a folder of this user's
 // own that group and others have no access to; -1 with the last error set (kErrorAccessDenied when

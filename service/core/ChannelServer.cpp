@@ -1,6 +1,8 @@
 #include "service/core/ChannelServer.h"
 
+#include "helpers/ErrorText.h"
 #include "helpers/TextConversion.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
 #include "platform/kernel_objects/SharedEvent.h"
 #include "platform/kernel_objects/SharedMemory.h"
 #include "platform/kernel_objects/SharedSemaphore.h"
@@ -31,10 +33,17 @@ constexpr std::chrono::milliseconds kFinishResponseMs{2000};
 // lists are written without growing it, and a rare huge one gives its memory back.
 constexpr size_t kKeptResponseBytes = size_t(8) << 20;
 
+// A named object is a file in the user's folder of kernel objects: a failure names the folder tried
+// (a user without a home or /run/user/<uid> of its own has none that can be made) and the reason.
 template <typename T>
 std::unique_ptr<T> Made(std::unique_ptr<T> object, const std::u16string& name) {
     if (!object) {
-        throw std::runtime_error("Cannot create the kernel object '" + WideToUtf8(name) + "'.");
+        std::string reason = WideToUtf8(Larkwheel::Helper::GetLastErrorText());
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+            reason.pop_back();
+        }
+        throw std::runtime_error("Cannot create the kernel object '" + WideToUtf8(name) + "' in " +
+                                 Platform::KernelObjectFolderText() + ": " + reason + ".");
     }
     return object;
 }

@@ -177,12 +177,23 @@ std::string SettleSpaceReserve(const DataFolder& data) {
                "serves what is stored; changes fail " + (gaveBack ? "once that room is used, " : "") +
                "until space is freed on the disk.";
     }
-    // Made only where it leaves as much free again, so that the reserve itself never fills a disk.
-    if (*free >= 2 * kReserveBytes && !Platform::KeepSpaceReserve(data.reserveFile, kReserveBytes)) {
-        std::cerr << "larkwheel-scheduler: cannot keep room aside in '" << data.reserveFile
-                  << "': " << LastErrorText() << "." << std::endl;
+    if (std::string failure; !KeepRoomAside(data, failure) && !failure.empty()) {
+        std::cerr << "larkwheel-scheduler: " << failure << std::endl;
     }
     return {};
+}
+
+bool KeepRoomAside(const DataFolder& data, std::string& failure) {
+    failure.clear();
+    const std::optional<std::uint64_t> free = Platform::FreeSpace(data.folder);
+    if (!free || *free < 2 * kReserveBytes) {
+        return false;
+    }
+    if (!Platform::KeepSpaceReserve(data.reserveFile, kReserveBytes)) {
+        failure = "Cannot keep room aside in '" + data.reserveFile + "': " + LastErrorText() + ".";
+        return false;
+    }
+    return true;
 }
 
 } // namespace SchedulerService

@@ -44,4 +44,9 @@ std::string UpdateSettingsFile(const DataFolder& data);
 // report of a full disk, or empty.
 std::string SettleSpaceReserve(const DataFolder& data);
 
+// Makes the reserve file, or finds it there, where the disk has room for it and as much again, so
+// that the reserve itself never fills a disk; answers whether the room is kept aside now. `failure`
+// takes why the file could not be made on a disk with room, and is emptied otherwise.
+bool KeepRoomAside(const DataFolder& data, std::string& failure);
+
 } // namespace SchedulerService

@@ -1,5 +1,7 @@
 #include "service/schedule/Clock.h"
 
+#include "platform/system/Uptime.h"
+
 #include <algorithm>
 
 namespace SchedulerService {
@@ -19,6 +21,10 @@ std::int64_t SystemClock::Now() const {
 
 std::chrono::milliseconds SystemClock::RealTimeUntil(std::int64_t instant) const {
     return std::max(std::chrono::milliseconds(0), std::chrono::seconds(instant) - SinceEpoch());
+}
+
+std::chrono::milliseconds SystemClock::Elapsed() const {
+    return std::chrono::milliseconds(Platform::GetUptimeMilliseconds());
 }
 
 } // namespace SchedulerService

@@ -18,6 +18,11 @@ public:
     // How long, in real time, until the clock shows `instant`: zero once it does. The scheduler
     // sleeps that long at most before it looks again.
     virtual std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const = 0;
+
+    // Time that has passed since some fixed start, the computer's sleep included, which setting the
+    // clock does not move: beside Now, it tells a clock that was set (by the time service, say) from
+    // one that ran on.
+    virtual std::chrono::milliseconds Elapsed() const = 0;
 };
 
 // The computer's clock.
@@ -25,6 +30,7 @@ class SystemClock final : public Clock {
 public:
     std::int64_t Now() const override;
     std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override;
+    std::chrono::milliseconds Elapsed() const override;
 };
 
 } // namespace SchedulerService

@@ -38,6 +38,8 @@ constexpr milliseconds kWaitAfterFailure{1000};
 constexpr std::chrono::seconds kBetweenFailureReports{60};
 // How long a job program left by an earlier service gets to go after SIGKILL.
 constexpr milliseconds kLeftoverEndLimit{5000};
+// How far apart two readings of the time passed may be for a reading of the clock between them.
+constexpr milliseconds kClockReadingSpread{1000};
 
 // The tables whose changes by clients make the scheduler look again.
 const std::vector<std::string> kWatchedTables{"Jobs", "ScheduledItems", "ExpandedScheduledItems",
@@ -179,10 +181,11 @@ void JobScheduler::Loop() {
 
 milliseconds JobScheduler::Pass() {
     ServiceLog::Batch logOnce(log_);
-    const std::int64_t now = clock_.Now();
+    const std::int64_t now = ReadClock();
     const std::set<std::string> changed = versions_.TakeChanges(mainDatabase_);
     runner_.Supervise();
     SettleEarlierRuns(now);
+    HeedClockSetting(now);
     // Started, queued and missed occurrences make room for their rules' next ones.
     const std::set<std::string> dispatchedRules = DispatchDue(now, !changed.empty());
     if (firstPass_ || AnyOf(changed, kPlanningTables) || now >= nextPlan_) {
@@ -197,6 +200,53 @@ milliseconds JobScheduler::Pass() {
     }
     firstPass_ = false;
     return TimeToNextLook(now);
+}
+
+std::int64_t JobScheduler::ReadClock() {
+    // The time is read between two readings of the time passed, and again while they differ: a
+    // clock that ran on between the readings (a test's clock jumping forward) is not taken for one
+    // that was set.
+    std::chrono::milliseconds before = clock_.Elapsed();
+    std::int64_t now = clock_.Now();
+    std::chrono::milliseconds after = clock_.Elapsed();
+    for (int again = 0; after - before > kClockReadingSpread && again < 3; ++again) {
+        before = after;
+        now = clock_.Now();
+        after = clock_.Elapsed();
+    }
+    const std::int64_t set = clockWatch_.Look(now, before);
+    if (!clockCheckedAtStart_) {
+        clockCheckedAtStart_ = true;
+        // Set back while no service ran: an earlier service started or missed a later time.
+        const std::optional<std::int64_t> latest = records_.LatestDispatchedTime();
+        if (latest && *latest - now > kLeastClockSetting) {
+            log_.Warning("The computer's clock shows " + LogTimeText(now) +
+                         ", before the time of the last run started or missed (" + LogTimeText(*latest) +
+                         "): the scheduler plans the jobs' runs again from the new time.");
+            clockSetBack_ += *latest - now;
+        }
+    }
+    if (set > 0) {
+        clockSetForward_ += set;
+    } else if (set < 0) {
+        log_.Warning("The computer's clock was set back from " + LogTimeText(now - set) + " to " +
+                     LogTimeText(now) + ": the scheduler plans the jobs' runs again from the new time.");
+        clockSetBack_ -= set;
+        clockSetForward_ = 0;
+    }
+    return now;
+}
+
+void JobScheduler::HeedClockSetting(std::int64_t now) {
+    if (clockSetBack_ == 0) {
+        return;
+    }
+    planner_.ReleaseTimesOfTheLeftClock(now, clockSetBack_);
+    clockSetBack_ = 0;
+    // Planned in this look, and the due occurrences read anew; the purge keeps its interval.
+    nextPlan_ = now;
+    nextPurge_ = std::min(nextPurge_, now + kPurgeEverySeconds);
+    dueAt_.reset();
 }
 
 void JobScheduler::SettleEarlierRuns(std::int64_t now) {
@@ -326,17 +376,34 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now, bool othersCha
         log_.Info(LogJobText(occurrence.jobName) + " is still running; its occurrence due at " +
                   LogTimeText(occurrence.time) + " waits until that run ends.");
     }
+    std::vector<DueOccurrence> skipped = SkippedByTheClock(late, now);
+    MissOccurrences(skipped, "the computer's clock was set forward from " +
+                                 LogTimeText(now - clockSetForward_) + " to " + LogTimeText(now) +
+                                 ", past its time");
     MissOccurrences(late, "the scheduler was not running at the time, or was held up");
+    clockSetForward_ = 0;
     MissOccurrences(crammed, "all " + std::to_string(slots) +
                                  " job slots were taken for longer than the scheduler waits for one");
     MissOccurrences(crowded, "the job was still running and another of its occurrences was already waiting");
     std::set<std::string> rules;
-    for (const auto* dispatched : {&starting, &waiting, &late, &crammed, &crowded}) {
+    for (const auto* dispatched : {&starting, &waiting, &late, &skipped, &crammed, &crowded}) {
         for (const DueOccurrence& occurrence : *dispatched) {
             rules.insert(occurrence.ruleId);
         }
     }
     return rules;
+}
+
+std::vector<DueOccurrence> JobScheduler::SkippedByTheClock(std::vector<DueOccurrence>& late,
+                                                           std::int64_t now) const {
+    // Late only because the clock was set forward: without that it would still be within the grace.
+    const auto skipped = [&](const DueOccurrence& occurrence) {
+        return clockSetForward_ > 0 && occurrence.time >= now - clockSetForward_ - kMissedAfterSeconds;
+    };
+    std::vector<DueOccurrence> found;
+    std::copy_if(late.begin(), late.end(), std::back_inserter(found), skipped);
+    late.erase(std::remove_if(late.begin(), late.end(), skipped), late.end());
+    return found;
 }
 
 void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why) {

@@ -2,6 +2,7 @@
 
 #include "service/core/SqliteConnection.h"
 #include "service/schedule/Clock.h"
+#include "service/schedule/ClockWatch.h"
 #include "service/schedule/JobRunner.h"
 #include "service/schedule/OccurrencePlanner.h"
 #include "service/schedule/RunClaims.h"
@@ -48,6 +49,9 @@ public:
     static constexpr std::int64_t kPlanEverySeconds = 60;
     // How often old history is removed.
     static constexpr std::int64_t kPurgeEverySeconds = 24 * 3600;
+    // The least setting of the clock the scheduler heeds: more than the longest wait between two
+    // looks. A smaller one moves no planned time far from where the next plan puts it.
+    static constexpr std::int64_t kLeastClockSetting = 30;
 
     // Opens its connections (switching both databases to write-ahead logging, so that the
     // scheduler's writes and the clients' reads do not wait for each other) and prepares the runs
@@ -82,6 +86,13 @@ private:
     void SettleEarlierRuns(std::int64_t now);
     void SettleLeftoverRun(const OpenRun& run, std::int64_t now);
     void EndLeftoverJobProgram(const OpenRun& run);
+    // The clock's time for this look. A setting of the clock since the last look is noted (and one
+    // set back logged) for HeedClockSetting and DispatchDue; at the first look, so is a clock that
+    // shows a time before the last run an earlier service started or missed.
+    std::int64_t ReadClock();
+    // Heeds a setting of the clock found: after the clock was set back, the rules are planned again
+    // from the new time. (DispatchDue names one set forward as the reason of the runs it skipped.)
+    void HeedClockSetting(std::int64_t now);
     // Starts, queues or misses the due occurrences; answers the rules of those it dispatched.
     // `othersChanged`: a client changed a table since the last look.
     std::set<std::string> DispatchDue(std::int64_t now, bool othersChanged);
@@ -91,6 +102,8 @@ private:
     const std::vector<DueOccurrence>& DueAt(std::int64_t now, bool othersChanged);
     void ForgetStarted(const std::vector<DueOccurrence>& started);
     void MissOccurrences(const std::vector<DueOccurrence>& missed, const std::string& why);
+    // Those of the late occurrences that the clock set forward skipped; the others stay.
+    std::vector<DueOccurrence> SkippedByTheClock(std::vector<DueOccurrence>& late, std::int64_t now) const;
     void Purge(std::int64_t now);
     std::chrono::milliseconds TimeToNextLook(std::int64_t now);
     void ReportFailure(const std::exception& failure);
@@ -115,6 +128,12 @@ private:
     bool leftoverFilesRemoved_ = false;
     std::vector<DueOccurrence> due_;
     std::optional<std::int64_t> dueAt_; // the time due_ was read for; none when it must be read again
+    ClockWatch clockWatch_{kLeastClockSetting};
+    // Settings of the clock found and not yet heeded (a look that fails heeds them at the next):
+    // seconds set back, and seconds set forward since the last look that dispatched.
+    std::int64_t clockSetBack_ = 0;
+    std::int64_t clockSetForward_ = 0;
+    bool clockCheckedAtStart_ = false;
     std::int64_t nextPlan_ = 0;
     std::int64_t nextPurge_ = 0;
     std::string lastFailure_; // of the last pass, empty after one that did its work

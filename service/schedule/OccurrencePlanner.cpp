@@ -31,6 +31,10 @@ struct RuleOccurrences {
     std::set<std::int64_t> taken;                // after now, no longer pending
 };
 
+std::string OccurrenceKey(const std::string& ruleId, std::int64_t time) {
+    return ruleId + "|" + std::to_string(time);
+}
+
 RuleUnit ReadUnit(const SqlStatement& row, int firstColumn) {
     return {row.Int(firstColumn), row.Int(firstColumn + 1), row.Int(firstColumn + 2)};
 }
@@ -63,7 +67,7 @@ std::vector<StoredRule> ReadRules(SqlStatement& query) {
 }
 
 const std::string kOccurrenceColumns =
-    "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status "
+    "SELECT ExpandedScheduledItemID,ScheduledItemID,OccurrenceDateTime,Status,ExpandedKey "
     "FROM ExpandedScheduledItems WHERE (Status IN (" +
     RunStatus::SqlList(RunStatus::kWaiting) + ") OR OccurrenceDateTime>?)";
 
@@ -80,7 +84,8 @@ std::map<std::string, RuleOccurrences> ReadOccurrences(SqlStatement& query, std:
         if (time > now) {
             if (status == RunStatus::kScheduled) {
                 occurrences.pending.emplace(time, query.Text(0));
-            } else {
+            } else if (query.Text(4) == OccurrenceKey(query.Text(1), time)) {
+                // Not one of a time the clock was set back from (ReleaseTimesOfTheLeftClock).
                 occurrences.taken.insert(time);
             }
         }
@@ -114,7 +119,7 @@ public:
     void Insert(const std::string& ruleId, std::int64_t time) {
         insert_.Rewind();
         changed_ |= insert_.Bind(1, NewRowId())
-                        .Bind(2, ruleId + "|" + std::to_string(time))
+                        .Bind(2, OccurrenceKey(ruleId, time))
                         .Bind(3, ruleId)
                         .Bind(4, time)
                         .Run() > 0;
@@ -154,6 +159,13 @@ void PlanRule(const StoredRule& stored, const RuleOccurrences& occurrences, std:
     }
 }
 
+// The key a row of the time the clock left takes: its own id makes it unique, and no longer the
+// rule's key of its time. A key renamed before is not renamed again.
+const std::string kReleaseLeftTimes =
+    "UPDATE ExpandedScheduledItems SET ExpandedKey=ExpandedKey||'|'||ExpandedScheduledItemID "
+    "WHERE ScheduledItemID=? AND OccurrenceDateTime>? AND Status NOT IN (" +
+    RunStatus::SqlList(RunStatus::kWaiting) + ") AND ExpandedKey=ScheduledItemID||'|'||OccurrenceDateTime";
+
 } // namespace
 
 OccurrencePlanner::OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone,
@@ -181,6 +193,24 @@ bool OccurrencePlanner::PlanRules(std::int64_t now) {
         PlanRule(stored, byRule[stored.id], now, forecast, zone_, writer);
     }
     return writer.Changed();
+}
+
+void OccurrencePlanner::ReleaseTimesOfTheLeftClock(std::int64_t now, std::int64_t seconds) {
+    WriteTransaction transaction(db_, &versions_);
+    SqlStatement rules(db_, kRuleColumns);
+    SqlStatement release(db_, kReleaseLeftTimes.c_str());
+    bool changed = false;
+    for (const StoredRule& stored : ReadRules(rules)) {
+        if (seconds < kLargestDaylightShift && !FollowsTheClock(stored.rule)) {
+            continue;
+        }
+        release.Rewind();
+        changed |= release.Bind(1, stored.id).Bind(2, now).Run() > 0;
+    }
+    if (changed) {
+        transaction.Changed("ExpandedScheduledItems");
+        transaction.Commit();
+    }
 }
 
 bool OccurrencePlanner::PlanSome(std::int64_t now, const std::set<std::string>& ruleIds) {

@@ -28,6 +28,14 @@ public:
     bool Plan(std::int64_t now);
     // As Plan, for the rules named only: after some of their occurrences started or were missed.
     bool PlanSome(std::int64_t now, const std::set<std::string>& ruleIds);
+    // After the clock was set back by `seconds` to `now`: the occurrences after `now` that ran, were
+    // missed or were cancelled belong to the time the clock left, and their keys get their row's id,
+    // so that they no longer hold their times and the next Plan plans from the new time. So a rule
+    // that follows the clock (every few minutes, every hour) runs those times again, as cron runs
+    // its jobs of every minute; a rule at fixed times does so only after a setback of at least
+    // kLargestDaylightShift (a correction of the clock), and within less, as cron, runs no time
+    // twice. One transaction.
+    void ReleaseTimesOfTheLeftClock(std::int64_t now, std::int64_t seconds);
 
 private:
     // The writes of Plan inside its transaction; answers whether any row changed.

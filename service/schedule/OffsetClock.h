@@ -17,6 +17,7 @@ public:
     std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override {
         return base_.RealTimeUntil(instant - offset_);
     }
+    std::chrono::milliseconds Elapsed() const override { return base_.Elapsed(); }
 
 private:
     const Clock& base_;

@@ -12,7 +12,6 @@ namespace SchedulerService {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 24 * 3600;
-constexpr std::int64_t kLargestDaylightShift = 3 * 3600;
 constexpr int kLastYear = 9999;
 constexpr int kYearsSearched = 401;
 
@@ -74,7 +73,7 @@ public:
         days_ = UnitValues(rule.day, 1, 31, false).All();
         hours_ = hours.All();
         minutes_ = minutes.All();
-        followsClock_ = hours.CoversWholeUnit() || minutes.CoversWholeUnit();
+        followsClock_ = FollowsTheClock(rule);
     }
 
     std::vector<std::int64_t> Next(std::int64_t after, std::size_t count) const {
@@ -173,6 +172,11 @@ private:
 };
 
 } // namespace
+
+bool FollowsTheClock(const ScheduleRule& rule) {
+    return UnitValues(rule.hour, 0, 23, true).CoversWholeUnit() ||
+           UnitValues(rule.minute, 0, 59, false).CoversWholeUnit();
+}
 
 std::vector<std::int64_t> NextOccurrences(const ScheduleRule& rule, std::int64_t after, std::size_t count,
                                           const TimeZone& zone) {

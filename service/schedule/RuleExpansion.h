@@ -9,6 +9,15 @@
 
 namespace SchedulerService {
 
+// The largest change of the clock read as a daylight-saving change (below); larger ones are
+// corrections of the clock.
+constexpr std::int64_t kLargestDaylightShift = 3 * 3600;
+
+// Whether the rule leaves its hour or its minute free (every hour, every few minutes): such a rule
+// runs on the clock as it is, where a rule at fixed times runs a time once across clock changes of
+// less than kLargestDaylightShift.
+bool FollowsTheClock(const ScheduleRule& rule);
+
 // The next `count` occurrences of `rule` strictly after the instant `after`, earliest first, as
 // seconds since 1970 UTC. The rule is read in the local calendar time of `zone`:
 //

@@ -7,6 +7,8 @@
 #include "service/schedule/StoredText.h"
 #include "service/schedule/WriteTransaction.h"
 
+#include <algorithm>
+
 namespace SchedulerService {
 
 namespace RunStatus = Scheduler::RunStatus;
@@ -38,6 +40,24 @@ std::optional<std::int64_t> RunRecords::NextPendingTime(std::int64_t now) {
                             "WHERE Status=" +
                                 std::to_string(RunStatus::kScheduled) + " AND OccurrenceDateTime>?");
     if (query.Bind(1, now).Step() && !query.IsNull(0)) {
+        return query.Int64(0);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> RunRecords::LatestDispatchedTime() {
+    // One maximum per status, each read at the end of its part of the (Status, time) index.
+    std::string latest;
+    const auto add = [&latest](int status) {
+        latest += std::string(latest.empty() ? "" : " UNION ALL ") +
+                  "SELECT MAX(OccurrenceDateTime) AS t FROM ExpandedScheduledItems WHERE Status=" +
+                  std::to_string(status);
+    };
+    std::for_each(RunStatus::kRanToAnEnd.begin(), RunStatus::kRanToAnEnd.end(), add);
+    std::for_each(RunStatus::kOpen.begin(), RunStatus::kOpen.end(), add);
+    add(RunStatus::kMissed);
+    SqlStatement query(db_, "SELECT MAX(t) FROM (" + latest + ")");
+    if (query.Step() && !query.IsNull(0)) {
         return query.Int64(0);
     }
     return std::nullopt;

@@ -58,6 +58,9 @@ public:
     std::vector<DueOccurrence> ReadDue(std::int64_t now);
     // The time of the first pending occurrence after `now`, if any.
     std::optional<std::int64_t> NextPendingTime(std::int64_t now);
+    // The latest time of an occurrence that was started or missed, if any: the clock showed that
+    // time (or a minute more) once. One look-up by the status index per status.
+    std::optional<std::int64_t> LatestDispatchedTime();
     // The ids of the runs with status 5, 6 or 9: a few, found by their index, however many runs the
     // table holds.
     std::vector<std::string> OpenRunIds();

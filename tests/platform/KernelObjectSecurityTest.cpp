@@ -164,6 +164,23 @@ TEST(KernelObjectFolderChoice, HasNoAnswerWithoutRuntimeFolderAndHome) {
     EXPECT_EQ(KernelObjectFolderPath(root.Path().string(), geteuid(), ""), "");
 }
 
+// What a failure to make a named object tells of the folder: the one tried, and how it was chosen.
+TEST(KernelObjectFolderChoice, IsToldByTheFolderTriedOrWhyThereIsNone) {
+    TempFolder root;
+    const uint32_t uid = geteuid();
+    const std::string runtime = root / std::to_string(uid);
+    const std::string rule =
+        "('" + runtime + "' is used only when it is a folder of the user's own with mode 0700";
+    EXPECT_EQ(KernelObjectFolderText(root.Path().string(), uid, ""),
+              "no folder " + rule + ", and the user database gives the user no home)");
+    EXPECT_EQ(KernelObjectFolderText(root.Path().string(), uid, "/nonexistent"),
+              "the folder '/nonexistent/.larkwheel-objects' in the user's home " + rule + ")");
+    std::filesystem::create_directory(runtime);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    EXPECT_EQ(KernelObjectFolderText(root.Path().string(), uid, "/nonexistent"),
+              "the folder '" + runtime + "/larkwheel-objects'");
+}
+
 TEST(KernelObjectDescriptors, AreClosedWhenAProgramIsStarted) {
     std::vector<std::shared_ptr<void>> objects;
     for (const std::string& name : {UniqueObjectName("Exec"), std::string()}) {

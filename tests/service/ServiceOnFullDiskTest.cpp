@@ -299,26 +299,17 @@ std::string RunDescriptionOnFullDisk(const std::string& instance, const std::str
                : answer.substr(at + open.size(), answer.find("]]>", at) - at - open.size());
 }
 
-} // namespace
-
-// A run whose script fills the data folder's disk and goes on trying to write is ended by an abort:
-// the abort is taken while the disk is full, and the job program is signalled before anything is
-// written.
-TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
-    TempFolder temp;
-    SmallFileSystem disk(temp / "disk", "16m");
-    if (!disk.Available()) {
-        GTEST_SKIP() << disk.Failure();
-    }
-    const std::string folder = temp / "disk/data";
-    const std::string instance = ServiceProcess::UniqueInstance();
-    ServiceProcess service(folder, instance);
-    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = ConnectTo(instance);
-    DataManager::SharedMemSqliteConnection& client = *connection;
-    const std::string filler = temp / "disk/filler";
-    const std::string job = AddJobJustDue(
-        client, "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
-                    "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n");
+// Saves a job whose run fills the data folder's disk and goes on trying to write, waits until it has
+// filled the disk, asks for the run's abort and checks that the run ends and is recorded as aborted
+// once the filler is removed.
+void AbortTheRunThatFillsTheDisk(const SmallFileSystem& disk, const std::string& instance,
+                                 DataManager::SharedMemSqliteConnection& client, const std::string& filler,
+                                 const std::u16string& name) {
+    const std::string job =
+        AddJobJustDue(client,
+                      "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
+                          "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n",
+                      name);
     std::string run;
     ASSERT_TRUE(HoldsWithinAMinute([&] { return (run = RunOnFullDisk(instance, job)).rfind("6|", 0) == 0; }))
         << run;
@@ -342,5 +333,43 @@ TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
     EXPECT_TRUE(HoldsWithinAMinute([&] { return RunOnFullDisk(instance, job).rfind("10|", 0) == 0; }))
         << RunOnFullDisk(instance, job);
     EXPECT_EQ(RunDescriptionOnFullDisk(instance, job), "Aborted on request.");
+}
+
+} // namespace
+
+// A run whose script fills the data folder's disk and goes on trying to write is ended by an abort:
+// the abort is taken while the disk is full, and the job program is signalled before anything is
+// written.
+TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "16m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const std::string folder = temp / "disk/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(folder, instance);
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = ConnectTo(instance);
+    AbortTheRunThatFillsTheDisk(disk, instance, *connection, temp / "disk/filler", u"Fills");
+    EXPECT_EQ(service.Stop(), 0);
+}
+
+// The room kept aside for the full disk is kept again once the disk has room: the disk filled a
+// second time in the same life of the service takes an abort as the first time did.
+TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDiskEachTimeItFills) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "16m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const std::string folder = temp / "disk/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    ServiceProcess service(folder, instance);
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = ConnectTo(instance);
+    AbortTheRunThatFillsTheDisk(disk, instance, *connection, temp / "disk/filler", u"Fills");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(HoldsWithinAMinute([&] { return fs::exists(folder + "/Larkwheel.reserve"); }))
+        << "the room is not kept aside again";
+    AbortTheRunThatFillsTheDisk(disk, instance, *connection, temp / "disk/filler", u"FillsAgain");
     EXPECT_EQ(service.Stop(), 0);
 }

@@ -1,19 +1,23 @@
 #include "ChannelExchange.h"
 #include "data/SchedulerException.h"
 #include "helpers/TextConversion.h"
+#include "platform/kernel_objects/KernelObjectFolder.h"
 #include "platform/kernel_objects/SharedMemory.h"
 #include "service/core/CommandLine.h"
+#include "support/OtherAccount.h"
 #include "support/ServiceProcess.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,6 +103,48 @@ TEST(ServiceProgram, ASecondServiceForTheSameChannelsRefusesToStart) {
         << second.output;
     EXPECT_FALSE(fs::exists(temp / "two")) << "the refused service touched its data folder";
     EXPECT_NE(ExchangeOnce(instance, "<request/>").find("status=\"success\""), std::string::npos);
+}
+
+// An account without a home it can write in and without /run/user/<uid> (a system account, or a
+// user whose session has not made that folder yet) has no folder for the channels' kernel objects:
+// the service says which folder it tried and why it could not make it.
+TEST(ServiceProgram, WithoutAFolderForKernelObjectsNamesTheFolderItTried) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const passwd* account = getpwuid(OtherAccount::Uid());
+    const std::string home = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+    const std::string tried = Platform::KernelObjectFolderPath("/run/user", OtherAccount::Uid(), home);
+    if (tried.empty() || access(fs::path(tried).parent_path().c_str(), F_OK) == 0) {
+        GTEST_SKIP() << "the other account has a folder for kernel objects here: " << tried;
+    }
+    TempFolder temp;
+    // The other account's own folder, which it reaches through the test's.
+    ASSERT_EQ(chmod(temp.Path().c_str(), 0711), 0);
+    const std::string own = temp / "other";
+    fs::create_directory(own);
+    ASSERT_EQ(chown(own.c_str(), OtherAccount::Uid(), OtherAccount::Gid()), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+    const std::string errors = own + "/stderr.txt";
+    const std::string program = ServiceProcess::Program();
+    const std::string data = own + "/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    const int exitCode = OtherAccount::Run([&] {
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0 || dup2(file, 2) != 2) {
+            return 254;
+        }
+        execl(program.c_str(), program.c_str(), "--data-dir", data.c_str(), "--instance", instance.c_str(),
+              static_cast<char*>(nullptr));
+        return 253;
+    });
+    const std::string told = TempFolder::Read(errors);
+    EXPECT_EQ(exitCode, 3) << told;
+    EXPECT_NE(told.find("Cannot create the kernel object '"), std::string::npos) << told;
+    EXPECT_NE(told.find("' in the folder '" + tried + "' in the user's home"), std::string::npos) << told;
+    EXPECT_NE(told.find("'/run/user/" + std::to_string(OtherAccount::Uid()) + "' is used only when"),
+              std::string::npos)
+        << told;
 }
 
 TEST(ServiceProgram, AnswersHelpAndRefusesUnknownArguments) {

@@ -19,11 +19,19 @@ public:
     std::chrono::milliseconds RealTimeUntil(std::int64_t instant) const override {
         return instant <= now_ ? std::chrono::milliseconds(0) : std::chrono::hours(1);
     }
+    std::chrono::milliseconds Elapsed() const override { return std::chrono::seconds(elapsed_.load()); }
 
-    void Set(std::int64_t now) { now_ = now; }
+    // Moves the clock as time passing moves it (or as it would have, for a scheduler held up).
+    void Set(std::int64_t now) {
+        elapsed_ += now - now_;
+        now_ = now;
+    }
+    // Sets the clock to another time, as the time service or an administrator does: no time passes.
+    void ChangeTo(std::int64_t now) { now_ = now; }
 
 private:
     std::atomic<std::int64_t> now_;
+    std::atomic<std::int64_t> elapsed_{0}; // seconds
 };
 
 // A clock that runs `factor` times faster than real time, and that the test can move forward over
@@ -38,6 +46,10 @@ public:
         double realSeconds = (static_cast<double>(instant) - Exact()) / factor_;
         return std::chrono::milliseconds(realSeconds <= 0 ? 0
                                                           : static_cast<long>(std::ceil(realSeconds * 1000)));
+    }
+    // Every move of this clock counts as time passing.
+    std::chrono::milliseconds Elapsed() const override {
+        return std::chrono::milliseconds(static_cast<long>(std::floor(Exact() * 1000)));
     }
 
     // Moves the clock to `instant` when it is later; from there it runs on, unless it is stopped.
