@@ -30,11 +30,8 @@ constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
 // The longest message an entry holds; a longer one is cut with a mark (TextCut.h), so that one
 // entry (a failure quoting a whole document) cannot take a log far past its size.
 constexpr size_t kLongestMessage = 64 * 1024;
-// The size is looked at before every entry once the log is this near its size, and at least after
-// every so many bytes before: the writers of a shared log, each counting only its own entries,
-// then find it full at about the same entry, however many they are.
-constexpr uint64_t kNearTheSize = 128 * 1024;
-constexpr uint64_t kMostBytesBetweenLooks = 16 * 1024;
+// A writer that has not yet seen how fast the log grows looks at its size again after this much.
+constexpr uint64_t kFirstBytesBetweenLooks = 16 * 1024;
 // Entries that threads other than the one the log's name is watched from write, looking at the
 // name each time, before the watch moves to the thread that writes then.
 constexpr uint32_t kEntriesBeforeTheWatchMoves = 64;
@@ -181,14 +178,19 @@ private:
     std::string extension_;
 };
 
-// What a writer may append to a log of `size` bytes before it looks at the size again: never more
-// than is left, so that a log only this process writes moves aside at the same entry as when its
-// size is looked at before every entry, nor more than a few entries' worth, and nothing once the
-// log is near its size, so that the writers of a shared log, each counting only its own entries,
-// find it full as soon as it is.
-uint64_t BytesBeforeSizeLook(uint64_t size) {
+// What a writer may append to a log of `size` bytes before it looks at the size again, when the log
+// grows by `growth` bytes for each byte this process appends (0: not known yet): half of what is
+// left at that rate, so that the looks come closer as the log nears its size (a writer alone looks
+// about twenty times per file), and never more than is left, so that a log only this process writes
+// moves aside at the same entry as when its size is looked at before every entry. The writers of a
+// shared log, each counting only its own entries, look the sooner the faster the others write, and
+// find it full within about one entry each.
+uint64_t BytesBeforeSizeLook(uint64_t size, double growth) {
     const uint64_t left = size >= kRotationSize ? 0 : kRotationSize - size;
-    return left <= kNearTheSize ? 0 : std::min(left - kNearTheSize, kMostBytesBetweenLooks);
+    if (growth <= 0) {
+        return std::min(left / 2, kFirstBytesBetweenLooks);
+    }
+    return static_cast<uint64_t>(static_cast<double>(left) / (2 * growth));
 }
 
 // The calling thread's id, asked of the system once per thread.
@@ -280,14 +282,16 @@ void Log::AppendEntry() {
     const bool nameHeld = watchingThread && !watch_.MayHaveChanged();
     if (nameHeld && entry_.size() < bytesBeforeSizeLook_) {
         bytesBeforeSizeLook_ -= entry_.size();
-        file_.Append(entry_.data(), entry_.size());
+        AppendToOpenFile();
         return;
     }
     Platform::FileIdentity atPath;
     const bool isOpenFile = RotateWhenFull(atPath) && file_.IsOpen() && atPath.IsSameFile(file_.Identity());
+    if (isOpenFile) {
+        NoteSizeLook(atPath);
+    }
     if (isOpenFile && nameHeld && !watch_.MayHaveChanged()) {
         // Only the size was due for a look.
-        bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
     } else if (isOpenFile || OpenLogFile(logFilePathUtf8_, file_)) {
         // Setting a watch up takes some tens of microseconds: it moves to another thread only when
         // that thread has written a number of entries since, and threads that take turns look at
@@ -300,8 +304,33 @@ void Log::AppendEntry() {
         StopWatching();
         return;
     }
-    file_.Append(entry_.data(), entry_.size());
+    AppendToOpenFile();
     bytesBeforeSizeLook_ -= std::min<uint64_t>(bytesBeforeSizeLook_, entry_.size());
+}
+
+void Log::AppendToOpenFile() {
+    file_.Append(entry_.data(), entry_.size());
+    ownBytes_ += entry_.size();
+}
+
+void Log::NoteSizeLook(const Platform::FileIdentity& atPath) {
+    if (!atPath.IsSameFile(lastSizeLook_.file) || atPath.size < lastSizeLook_.file.size) {
+        // Another file (or one cut short): the writers of the last one write this one too, at the
+        // rate measured there.
+        firstSizeLook_ = SizeLook{atPath, ownBytes_};
+        lastSizeLook_ = firstSizeLook_;
+    } else if (ownBytes_ > lastSizeLook_.ownBytes) {
+        // At the rate since the first look at this file, or since the last when the others write
+        // faster now: a writer that starts is counted at once, and a pause of the others does not
+        // make a shared log look like this process's own.
+        const auto growth = [&](const SizeLook& since) {
+            return static_cast<double>(atPath.size - since.file.size) /
+                   static_cast<double>(ownBytes_ - since.ownBytes);
+        };
+        growthPerOwnByte_ = std::max({1.0, growth(firstSizeLook_), growth(lastSizeLook_)});
+        lastSizeLook_ = SizeLook{atPath, ownBytes_};
+    }
+    bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size, growthPerOwnByte_);
 }
 
 void Log::WatchTheOpenFile() {
@@ -309,7 +338,7 @@ void Log::WatchTheOpenFile() {
     if (nameWatchOn_ && watch_.Watch(logFilePathUtf8_) &&
         Platform::GetPathIdentity(logFilePathUtf8_, atPath) && atPath.IsSameFile(file_.Identity())) {
         watchingThread_ = ThisThreadId();
-        bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size);
+        NoteSizeLook(atPath);
         entriesOfOtherThreads_ = 0;
     } else {
         StopWatching();

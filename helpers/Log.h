@@ -36,12 +36,13 @@
 // goes to the file of the log's name: when another process has moved the log aside, removed or
 // replaced it, the file of that name is opened (or created) again. A watch on the name
 // (platform/files/FileNameWatch.h) tells of such a change without a system call, so that an entry is one
-// write. The name and the file's size are looked at only when the watch reports something, every
-// 16 KiB of this process's entries, and before every entry in the last 128 KiB below its size (so
-// that a log only this process writes moves aside at the entry that reaches it, and a log many
-// processes write at once moves aside as soon as it is full), and for entries of threads other
-// than the watching one until one of them has written a number of entries and the watch moves to
-// it. Without the watch the name is looked at before every entry.
+// write. The name is looked at only when the watch reports something, and for entries of threads
+// other than the watching one until one of them has written a number of entries and the watch moves
+// to it; without the watch, before every entry. The file's size is looked at after half of what is
+// left below its size, as measured by how much the file grew against this process's own entries
+// since the last look: a log only this process writes moves aside at the entry that reaches its
+// size, after about twenty looks, and the writers of a shared log, looking the sooner the faster the
+// others write, move it aside as soon as it is full.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
@@ -89,6 +90,10 @@ private:
     // Watches the log's name, then looks at it: the watch holds when the name still leads to the
     // open file. Sets when the file's size is next looked at.
     void WatchTheOpenFile();
+    void AppendToOpenFile();
+    // Notes a look at the open file's size: how fast the file grew against this process's own
+    // entries since the last look, and so what this process may append before the next.
+    void NoteSizeLook(const Platform::FileIdentity& atPath);
     void StopWatching();
     // Opens the file of the log's name into `file`; tells on standard error why what lies there
     // was refused, when that differs from what was told last.
@@ -110,6 +115,15 @@ private:
     uint32_t entriesOfOtherThreads_ = 0;
     // What this process may still append before it looks at the file's size again.
     uint64_t bytesBeforeSizeLook_ = 0;
+    // The open file's size at a look, and what this process had appended by then.
+    struct SizeLook {
+        Platform::FileIdentity file;
+        uint64_t ownBytes = 0;
+    };
+    uint64_t ownBytes_ = 0; // all this process has appended
+    SizeLook firstSizeLook_;
+    SizeLook lastSizeLook_;
+    double growthPerOwnByte_ = 0; // bytes the file grows by for each byte of ours; 0: not known yet
     std::string entry_;
     std::string toldRefusal_; // the last refusal told on standard error
     int64_t stampedSecond_ = std::numeric_limits<int64_t>::min();

@@ -7,6 +7,8 @@
 #include <Poco/Net/SSLException.h>
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace Larkwheel::Library {
 
@@ -30,6 +32,10 @@ void RethrowAsScriptError() {
         throw;
     } catch (const Poco::Exception& failure) {
         throw Helper::Exception(Helper::Utf8ToWide(FailureText(failure)));
+    } catch (const std::bad_alloc&) {
+        throw; // reported with the function's name, as every call's lack of memory is
+    } catch (const std::length_error&) {
+        throw; // an input past its limit (BoundedRead.h): reported with the function's name
     } catch (const std::exception& failure) {
         throw Helper::Exception(Helper::Utf8ToWide(failure.what()));
     }

@@ -15,7 +15,8 @@ std::string FailureText(const Poco::Exception& failure);
 
 // Called inside a catch block: throws the exception being handled on as a
 // Larkwheel::Helper::Exception (POCO exceptions with FailureText, standard exceptions with what());
-// Helper exceptions and exceptions of other types go on unchanged.
+// Helper exceptions, exceptions of other types, std::bad_alloc and std::length_error (an input past
+// its limit) go on unchanged, so that the call's report names the function.
 [[noreturn]] void RethrowAsScriptError();
 
 } // namespace Larkwheel::Library

@@ -6,12 +6,12 @@
 #include "helpers/Folders.h"
 #include "helpers/PathText.h"
 #include "helpers/TextConversion.h"
+#include "library/common/BoundedRead.h"
 #include "library/common/PathParts.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/UTF8String.h>
-
 
 namespace Larkwheel::Library::Ftp {
 
@@ -148,12 +148,21 @@ std::vector<std::string> FtpListNames(FtpSession& session, const std::string& pa
     Guarded(session, [&] {
         std::istream& in = session.beginList(path);
         in.exceptions(std::ios::badbit);
-        for (std::string line; std::getline(in, line);) {
+        std::string listing;
+        ReadAtMost(in, listing, kLongestListing,
+                   path.empty() ? "the server's listing of the current folder"
+                                : "the server's listing of '" + path + "'",
+                   "a listing");
+        session.endList();
+        for (std::size_t start = 0; start < listing.size();) {
+            std::size_t end = listing.find('\n', start);
+            end = end == std::string::npos ? listing.size() : end;
+            const std::string line = listing.substr(start, end - start);
             const auto first = line.find_first_not_of("\r\n");
             if (first != std::string::npos)
                 names.push_back(line.substr(first, line.find_last_not_of("\r\n") - first + 1));
+            start = end + 1;
         }
-        session.endList();
     });
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "library/ftp/FtpSession.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace Larkwheel::Library::Ftp {
 // kept, so the parent of "/pub/a" is "/pub" and that of "/pub" is "/".
 std::string FtpGetParentPath(const std::string& path);
 
+// The longest listing read: about 200 000 names of 80 bytes, far more than a real folder holds.
+constexpr uint64_t kLongestListing = 16 * 1024 * 1024;
+
 // The lines of an NLST of `path` (the current directory when empty), in the server's order,
-// without line ends, empty lines dropped.
+// without line ends, empty lines dropped. A listing longer than kLongestListing fails with
+// std::length_error naming the limit, once the limit is passed.
 std::vector<std::string> FtpListNames(FtpSession& session, const std::string& path);
 
 // Whether `path` is a directory. NLST of a file names that file; where the answer is ambiguous

@@ -1,5 +1,6 @@
 #include "library/web/PageFetch.h"
 
+#include "library/common/BoundedRead.h"
 #include "library/common/TlsClient.h"
 
 #include <Poco/Exception.h>
@@ -7,18 +8,15 @@
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/HTTPSClientSession.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/URI.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 
 namespace Larkwheel::Library::Web {
 
 namespace {
-
-constexpr std::size_t kCopyBufferSize = 8192;
 
 // An HTTPS session that connects through the library's own verified handshake: the server's
 // certificate chain and its host name are checked, and a refusal names its reason.
@@ -101,14 +99,15 @@ PageAnswer FetchPage(const std::string& url, const Network::NetworkTimeouts& tim
     }
     // A read that fails half-way (a time-out) fails the call instead of ending the page early.
     body.exceptions(std::ios::badbit);
-    std::ostringstream copy;
-    const std::streamsize received = Poco::StreamCopier::copyStream(body, copy, kCopyBufferSize);
+    std::string copy;
+    const auto received =
+        static_cast<Poco::Int64>(ReadAtMost(body, copy, kLongestPage, "the server's answer", "a page"));
     // POCO ends a body quietly when the server closes early; a page cut short is no page.
     if (response.hasContentLength() && received < response.getContentLength64()) {
         throw Poco::IOException("The connection closed after " + std::to_string(received) + " of " +
                                 std::to_string(response.getContentLength64()) + " bytes of the answer");
     }
-    return {static_cast<int>(response.getStatus()), response.getReason(), copy.str()};
+    return {static_cast<int>(response.getStatus()), response.getReason(), std::move(copy)};
 }
 
 } // namespace Larkwheel::Library::Web

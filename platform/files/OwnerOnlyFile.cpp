@@ -144,7 +144,7 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& info) {
 
 } // namespace
 
-bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
+bool ReadOwnerOnlyFile(const std::string& path, std::string& content, uint64_t maxBytes) {
     content.clear();
     struct stat info {};
     FileHandle file(OpenRegularFile(path, O_RDONLY, info));
@@ -154,8 +154,16 @@ bool ReadOwnerOnlyFile(const std::string& path, std::string& content) {
     if (info.st_uid != geteuid() || OthersPermission(info, S_IRWXG | S_IRWXO) != 0) {
         return FailWith(kErrorAccessDenied);
     }
+    // Only the user writes the file: its size now is the size read, unless it grows meanwhile.
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        return FailWith(kErrorFileTooLarge);
+    }
     if (!ReadToEnd(file, content)) {
         return false;
+    }
+    if (content.size() > maxBytes) {
+        content.clear();
+        return FailWith(kErrorFileTooLarge);
     }
     return true;
 }

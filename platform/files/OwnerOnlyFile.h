@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Files and folders that only their owner may read or write: the scheduler's databases hold every
@@ -25,8 +26,8 @@ bool WriteOwnerOnlyFile(const std::string& path, const void* data, size_t size);
 
 // Reads the whole of a regular file that belongs to this user and that group and others may neither
 // read nor write, without following a link. False with the last error set: kErrorAccessDenied when
-// the file is not such a file.
-bool ReadOwnerOnlyFile(const std::string& path, std::string& content);
+// the file is not such a file, kErrorFileTooLarge when it holds more than `maxBytes`.
+bool ReadOwnerOnlyFile(const std::string& path, std::string& content, uint64_t maxBytes = UINT64_MAX);
 
 // These functions open an existing file only once it is known to be a regular file: a FIFO, a
 // device or a socket in its place is refused (kErrorAccessDenied) without being opened, so that

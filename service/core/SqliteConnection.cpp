@@ -87,6 +87,7 @@ SqliteConnection::SqliteConnection(const std::string& path) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(kLongestStoredValue));
     try {
         Execute("PRAGMA foreign_keys=ON");
     } catch (...) {
@@ -155,6 +156,12 @@ SqliteError SqliteConnection::ErrorOf(int code, const char* message) const {
     // full disk, in words that say what to do.
     const bool ioErrorOnFullDisk =
         (code & 0xff) == SQLITE_IOERR && db_ && sqlite3_system_errno(db_) == ENOSPC;
+    if ((code & 0xff) == SQLITE_TOOBIG) {
+        return SqliteError(code, "A value or row would be longer than the " +
+                                     std::to_string(kLongestStoredValue / (1024 * 1024)) +
+                                     " MiB the scheduler service stores; the statement was refused (" +
+                                     message + ").");
+    }
     if (!IsDiskFull(code) && !ioErrorOnFullDisk) {
         return SqliteError(code, message);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace SchedulerService {
+
+// The longest value (a job's script, a description, a log text) and the longest row the service
+// stores or builds, in bytes: a statement that makes a longer one, from its bound values or by
+// itself (replace(), zeroblob(), printf() and the like), is refused before the value is built, so
+// that no request takes the service's memory or holds the database for the time a huge write
+// takes. Far above any real script.
+constexpr std::size_t kLongestStoredValue = 16 * 1024 * 1024;
 
 // A failure of SQLite itself, with its extended result code and message.
 class SqliteError : public std::runtime_error {
@@ -28,8 +36,8 @@ struct StatementFinalizer {
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // One SQLite connection of the service: the file is created owner-only, foreign keys are enforced
-// (a deleted group takes its jobs, rules, occurrences and runs with it) and errors carry extended
-// result codes.
+// (a deleted group takes its jobs, rules, occurrences and runs with it), no value or row is longer
+// than kLongestStoredValue, and errors carry extended result codes.
 class SqliteConnection {
 public:
     // Opens the database at `path`, creating an empty one when there is none. Throws SqliteError.

@@ -1,6 +1,7 @@
 #include "service/job/JobOutcome.h"
 
 #include "helpers/TextConversion.h"
+#include "helpers/TextCut.h"
 
 #include <array>
 #include <utility>
@@ -24,7 +25,9 @@ std::string FormatJobOutcome(const JobOutcome& outcome) {
             text = name;
         }
     }
-    return text + "\n" + Larkwheel::Helper::WideToUtf8(outcome.description);
+    text += '\n';
+    return text + Larkwheel::Helper::CutToLength(Larkwheel::Helper::WideToUtf8(outcome.description),
+                                                 kLongestJobResultFile - text.size());
 }
 
 std::optional<JobOutcome> ParseJobOutcome(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "interpreter/LarkwheelParser.h"
 
 #include <exception>
+#include <new>
 
 namespace SchedulerService {
 
@@ -31,11 +32,16 @@ JobOutcome OutcomeOfRun(const Larkwheel::ErrorObject& error) {
 } // namespace
 
 JobOutcome RunJobScript(const std::u16string& script) {
+    // What a lack of memory interrupted, for the run's description.
+    const char16_t* doing = u"parse the script";
     try {
         Larkwheel::LarkwheelParser parser;
         parser.Parse(script);
+        doing = u"run the script";
         parser.Run();
         return OutcomeOfRun(parser.error);
+    } catch (const std::bad_alloc&) {
+        return {JobOutcome::Kind::Failed, u"There was not enough memory to " + std::u16string(doing) + u"."};
     } catch (const Larkwheel::Helper::Exception& exception) {
         return {JobOutcome::Kind::Failed, exception.message};
     } catch (const std::exception& exception) {

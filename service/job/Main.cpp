@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -39,8 +40,16 @@ constexpr uint64_t kAddressSpaceLimit = uint64_t{2} << 30; // 2 GiB
 // another account could change would run its script as this user.
 SchedulerService::JobOutcome RunScriptFile(const char* path) {
     std::string bytes;
-    if (!Platform::ReadOwnerOnlyFile(path, bytes)) {
-        const bool refused = Platform::GetLastError() == Platform::kErrorAccessDenied;
+    if (!Platform::ReadOwnerOnlyFile(path, bytes, SchedulerService::kLongestJobScriptFile)) {
+        const uint32_t error = Platform::GetLastError();
+        if (error == Platform::kErrorFileTooLarge) {
+            return {
+                SchedulerService::JobOutcome::Kind::Failed,
+                u"The job's script file " + Larkwheel::Helper::Utf8ToWide(path) + u" is longer than the " +
+                    Larkwheel::Helper::IntToWString(SchedulerService::kLongestJobScriptFile / (1024 * 1024)) +
+                    u" MiB a script may take; it is not run."};
+        }
+        const bool refused = error == Platform::kErrorAccessDenied;
         return {SchedulerService::JobOutcome::Kind::Failed,
                 refused
                     ? u"The job's script file " + Larkwheel::Helper::Utf8ToWide(path) +
@@ -48,7 +57,15 @@ SchedulerService::JobOutcome RunScriptFile(const char* path) {
                           u"not run."
                     : u"The job's script cannot be read from " + Larkwheel::Helper::Utf8ToWide(path) + u"."};
     }
-    return SchedulerService::RunJobScript(Larkwheel::Helper::Utf8ToWide(bytes));
+    std::u16string script;
+    try {
+        script = Larkwheel::Helper::Utf8ToWide(bytes);
+    } catch (const std::bad_alloc&) {
+        return {SchedulerService::JobOutcome::Kind::Failed,
+                u"There was not enough memory to read the script."};
+    }
+    bytes = std::string();
+    return SchedulerService::RunJobScript(script);
 }
 
 // Why the result file could not be written: what lies in its place (a FIFO, a device, a link),

@@ -124,7 +124,7 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
     // Read only as the regular file the job program writes: a FIFO or a device in its place would
     // hold the reading thread for good.
     std::string text;
-    const bool read = Platform::ReadOwnerOnlyFile(resultFile_, text);
+    const bool read = Platform::ReadOwnerOnlyFile(resultFile_, text, kLongestJobResultFile);
     if (read && exitCode == 0) {
         if (std::optional<JobOutcome> outcome = ParseJobOutcome(text)) {
             return *outcome;
@@ -138,6 +138,9 @@ JobOutcome JobProcess::ReadOutcome(int exitCode) const {
     if (!read && Platform::GetLastError() == Platform::kErrorAccessDenied) {
         why = u": its result file '" + Larkwheel::Helper::Utf8ToWide(resultFile_) + u"' was not read, " +
               Larkwheel::Helper::Utf8ToWide(ReasonFor(resultFile_));
+    } else if (!read && Platform::GetLastError() == Platform::kErrorFileTooLarge) {
+        why = u": its result file '" + Larkwheel::Helper::Utf8ToWide(resultFile_) + u"' is longer than the " +
+              Larkwheel::Helper::IntToWString(kLongestJobResultFile / 1024) + u" KiB a result may take";
     }
     return {JobOutcome::Kind::Failed,
             u"The job program ended without reporting how the script ended (exit code " +

@@ -5,6 +5,7 @@
 #include "service/schedule/RowId.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -74,6 +75,13 @@ void JobRunner::Start(const std::vector<DueOccurrence>& occurrences) {
                                                        records_.JobScript(occurrence.jobId), runChanged_);
         } catch (const std::runtime_error& failure) {
             failed.push_back(StartFailure(runId, occurrence.id, occurrence.jobName, failure.what()));
+            continue;
+        } catch (const std::bad_alloc&) {
+            // Told as what it is: the run is settled now, not later as one the service left behind.
+            failed.push_back(
+                StartFailure(runId, occurrence.id, occurrence.jobName,
+                             "The scheduler service had not enough memory to read the job's script "
+                             "and start its job program."));
             continue;
         }
         run.occurrenceId = occurrence.id;

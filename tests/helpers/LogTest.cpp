@@ -260,15 +260,28 @@ TEST_F(HelperLog, AHugeMessageIsCutWithAMark) {
         << text.substr(text.size() - 120);
 }
 
-// Writers in several processes, each counting only what it writes itself, still move the log
-// aside at its size: no file passes it by more than one entry of each writer.
-TEST_F(HelperLog, ManyWritersOfBigEntriesKeepEachFileWithinItsSize) {
+struct ManyWritersCase {
+    const char* what;
+    const char* action; // the child's part
+    uint64_t entryBytes;
+};
+
+void PrintTo(const ManyWritersCase& writers, std::ostream* out) {
+    *out << writers.what;
+}
+
+class LogManyWriters : public HelperLog, public testing::WithParamInterface<ManyWritersCase> {};
+
+// Writers in several processes, each counting only what it writes itself and looking at the log's
+// size the sooner the faster the others write, still move the log aside at its size: no file passes
+// it by more than one entry of each writer.
+TEST_P(LogManyWriters, KeepEachFileWithinItsSize) {
     constexpr uint64_t kRotationSize = 0x200000;
     constexpr int kWriters = 12;
     std::string path = folder_ / "many.log";
     std::vector<Poco::ProcessHandle> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
-        writers.push_back(LaunchChild(ThisProgram(), {{kChildAction, "bigwriter"},
+        writers.push_back(LaunchChild(ThisProgram(), {{kChildAction, GetParam().action},
                                                       {kChildLogPath, path},
                                                       {kChildTag, "writer" + std::to_string(writer)}}));
     }
@@ -276,16 +289,19 @@ TEST_F(HelperLog, ManyWritersOfBigEntriesKeepEachFileWithinItsSize) {
     for (Poco::ProcessHandle& writer : writers) {
         ASSERT_EQ(writer.wait(), 0);
     }
-    const uint64_t entryBytes = kBigMessageBytes + 200;
     size_t files = 0;
     for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
         if (file.extension() == ".log") {
             ++files;
-            EXPECT_LE(fs::file_size(file), kRotationSize + kWriters * entryBytes) << file;
+            EXPECT_LE(fs::file_size(file), kRotationSize + kWriters * GetParam().entryBytes) << file;
         }
     }
     EXPECT_EQ(files, 1 + kKeptAsideLogs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, LogManyWriters,
+                         testing::Values(ManyWritersCase{"big entries", "bigwriter", kBigMessageBytes + 200},
+                                         ManyWritersCase{"small entries", "writer", 700 + 200}));
 
 TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKeepsTheNewestFiles) {
     constexpr uint64_t kRotationSize = 0x200000;

@@ -2,8 +2,10 @@
 #include "ShortTimeouts.h"
 #include "helpers/ErrorText.h"
 #include "interpreter/FunctionRegistry.h"
+#include "library/common/BoundedRead.h"
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FileBytes.h"
 
 #include <Poco/Environment.h>
@@ -216,6 +218,57 @@ TEST_F(FtpFunctionsTest, RegistersItsSevenFunctions) {
     EXPECT_EQ(
         u"bool = Ftp.Download(FtpClient As handle:Ftp:FtpClient, ServerPath As string, LocalPath As string)",
         FunctionRegistry::Instance().Find(u"ftp", u"download")->DescribeSignature());
+}
+
+// A server whose listing never ends: every function that lists stops at the listing limit, which the
+// error names, long before memory runs out, and the session stays usable.
+TEST_F(FtpFunctionsTest, AnEndlessListingStopsAtItsLimitWellWithinMemory) {
+    FtpPeerOptions options;
+    options.endlessListing = true;
+    FtpPeer peer(options);
+    auto client = Connect(peer);
+    const struct {
+        const char16_t* function;
+        std::vector<const char16_t*> arguments;
+        const char16_t* error;
+    } cases[] = {
+        {u"List",
+         {},
+         u"Ftp.List: the server's listing of the current folder is longer than 16 MiB, the most a "
+         u"listing may take."},
+        {u"List",
+         {u"pub"},
+         u"Ftp.List: the server's listing of 'pub' is longer than 16 MiB, the most a listing "
+         u"may take."},
+        {u"IsDirectory",
+         {u"pub"},
+         u"Ftp.IsDirectory: the server's listing of 'pub' is longer than 16 MiB, the "
+         u"most a listing may take."},
+        {u"CreateDirectory",
+         {u"made"},
+         u"Ftp.CreateDirectory: the server's listing of 'made' is longer than 16 MiB, the most a listing may "
+         u"take."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<Value>> texts;
+        std::vector<const Value*> arguments{client.get()};
+        for (const char16_t* argument : c.arguments) {
+            texts.push_back(Text(argument));
+            arguments.push_back(texts.back().get());
+        }
+        {
+            AddressSpaceLimit memory(1024 * Larkwheel::Library::kMebibyte);
+            calls_.Call(u"Ftp", c.function, arguments);
+        }
+        EXPECT_EQ(c.error, calls_.TakeError()) << Larkwheel::Helper::WideToUtf8(c.function);
+    }
+    WriteBytes(local_ / "a.txt", "alpha");
+    EXPECT_EQ(u"true", calls_
+                           .Call(u"Ftp", u"Upload",
+                                 {client.get(), Text(Wide(local_ / "a.txt")).get(), Text(u"a.txt").get()})
+                           ->GetText());
+    EXPECT_EQ(u"", calls_.TakeError());
+    EXPECT_TRUE(fs::exists(fs::path(peer.Home()) / "a.txt"));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "FunctionCalls.h"
 #include "ShortTimeouts.h"
 #include "helpers/TextConversion.h"
+#include "library/common/BoundedRead.h"
 #include "library/web/PageFetch.h"
 #include "library/web/WebFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/AddressSpaceLimit.h"
 
 #include <Poco/Environment.h>
 
@@ -140,6 +142,19 @@ TEST_F(WebFunctionsTest, AServerSlowToAnswerTheHandshakeIsRefusedForItsCertifica
     HttpPeer slowWrongName(site_.Path(), &TestCertificates::Get().wrongName, 5);
     EXPECT_EQ(u"none", GetPage(Url("https", slowWrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
+}
+
+// A server whose answer never ends: the page is read up to its limit, which the error names, long
+// before memory runs out (1 GiB more than the test holds: the bare "std::bad_alloc" once came back).
+TEST_F(WebFunctionsTest, AnEndlessAnswerStopsAtThePageLimitWellWithinMemory) {
+    HttpPeer peer(site_.Path());
+    {
+        AddressSpaceLimit memory(1024 * Larkwheel::Library::kMebibyte);
+        EXPECT_EQ(u"none", GetPage(Url("http", peer.Port(), "/endless"))->Type());
+    }
+    EXPECT_EQ(u"Web.GetPage: the server's answer is longer than 64 MiB, the most a page may take.",
+              calls_.TakeError());
+    EXPECT_EQ(u"<p>Grüße</p>\r\n", GetPage(Url("http", peer.Port(), "/page.html"))->GetText());
 }
 
 } // namespace

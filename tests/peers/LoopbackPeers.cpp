@@ -80,6 +80,8 @@ std::vector<std::string> FtpArguments(const FtpPeerOptions& options) {
         arguments.insert(arguments.end(), {"--masquerade", options.masquerade});
     if (options.stall)
         arguments.push_back("--stall");
+    if (options.endlessListing)
+        arguments.push_back("--endless-listing");
     return arguments;
 }
 

@@ -128,6 +128,7 @@ struct FtpPeerOptions {
     bool noEpsv = false;         // EPSV unknown: clients must use PASV
     std::string masquerade;      // address that PASV replies name in place of the server's
     bool stall = false;          // after the login NLST, LIST, RETR, STOR and MKD never answer
+    bool endlessListing = false; // every NLST sends names without end
 };
 
 class FtpPeer {

@@ -5,6 +5,7 @@ Misbehaviours a client must survive, each switched on by its own flag:
   --no-epsv           EPSV is unknown, so clients fall back to PASV
   --masquerade ADDR   PASV replies name ADDR instead of the server's own address
   --stall             after the login, NLST, LIST, RETR, STOR and MKD are never answered
+  --endless-listing   every NLST sends names without end (until the client goes away)
 """
 
 import logging
@@ -12,7 +13,7 @@ import os
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 import peer_common
@@ -27,6 +28,17 @@ def stalled(self, *arguments):
     logging.info("stalling on purpose")
 
 
+def endless_names(self, path):
+    def names():
+        number = 0
+        while True:
+            number += 1
+            yield b"name-%012d\r\n" % number
+
+    self.push_dtp_data(BufferedIteratorProducer(names()), isproducer=True, cmd="NLST")
+    return path
+
+
 def main():
     parser = peer_common.base_arguments(__doc__)
     parser.add_argument("--home", required=True)
@@ -36,6 +48,7 @@ def main():
     parser.add_argument("--no-epsv", action="store_true")
     parser.add_argument("--masquerade")
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--endless-listing", action="store_true")
     args = parser.parse_args()
     peer_common.start(args)
     os.makedirs(args.home, exist_ok=True)
@@ -58,6 +71,8 @@ def main():
     if args.stall:
         for command in ("ftp_NLST", "ftp_LIST", "ftp_RETR", "ftp_STOR", "ftp_MKD"):
             attributes[command] = stalled
+    if args.endless_listing:
+        attributes["ftp_NLST"] = endless_names
     handler = type("PeerHandler", (FTPHandler,), attributes)
 
     server = FTPServer((peer_common.HOST, 0), handler)

@@ -7,6 +7,7 @@ Besides the files:
   /redirect?to=PATH    answers 302 with Location PATH
   /cut                 promises a body of 1000 bytes, sends 10 and closes the connection
   /stall               promises a body of 1000 bytes, sends 10 and then nothing for 30 seconds
+  /endless             answers 200 with a body that never ends (until the client goes away)
 With --request-log FILE every request line is appended to FILE, with the Host header after a tab.
 """
 
@@ -56,6 +57,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.flush()
             if url.path == "/stall":
                 time.sleep(30)
+            self.close_connection = True
+            return True
+        if url.path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.end_headers()
+            chunk = b"endless " * 8192
+            try:
+                while self.command != "HEAD":
+                    self.wfile.write(chunk)
+            except OSError:
+                pass  # the client stopped reading
             self.close_connection = True
             return True
         if url.path == "/redirect":

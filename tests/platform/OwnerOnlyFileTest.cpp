@@ -54,6 +54,20 @@ TEST(WriteOwnerOnlyFile, WritesTheWholeContentIntoAFileOnlyItsOwnerMayUse) {
     EXPECT_EQ(TempFolder::Read(existing), "");
 }
 
+TEST(ReadOwnerOnlyFile, ReadsAFileUpToItsLimitAndRefusesALongerOne) {
+    TempFolder folder;
+    const std::string file = folder / "result";
+    ASSERT_TRUE(Write(file, "0123456789"));
+    std::string content;
+    EXPECT_TRUE(ReadOwnerOnlyFile(file, content, 10));
+    EXPECT_EQ(content, "0123456789");
+    content = "old";
+    SetLastError(kErrorSuccess);
+    EXPECT_FALSE(ReadOwnerOnlyFile(file, content, 9));
+    EXPECT_EQ(GetLastError(), kErrorFileTooLarge);
+    EXPECT_EQ(content, "");
+}
+
 TEST(WriteOwnerOnlyFile, WritesNeitherThroughALinkNorIntoAFolder) {
     TempFolder folder;
     const std::string target = folder.Write("target.txt", "kept");

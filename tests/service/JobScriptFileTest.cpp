@@ -1,5 +1,6 @@
 // The job program runs a script only from a file of the user's own that no one else may read or
 // write: one another account could change would run that account's script as this user.
+#include "platform/processes/ProcessLimits.h"
 #include "service/job/JobOutcome.h"
 #include "support/MadeAccounts.h"
 #include "support/OtherAccount.h"
@@ -84,5 +85,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, JobScriptFile,
                                          ScriptFileCase{"OfAnotherOwner", 0600, true, false, false},
                                          ScriptFileCase{"ALink", 0600, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A script file past the limit is not read, and a script that takes more memory than the job program
+// may have fails saying so, not with the library's bare "std::bad_alloc".
+TEST(JobScriptLimits, AScriptPastTheLimitOrOutOfMemoryFailsSayingSo) {
+    TempFolder temp;
+    const struct {
+        const char* name;
+        std::string script;
+        std::u16string description; // after the script file's name
+    } cases[] = {
+        {"long.larkwheel", std::string(SchedulerService::kLongestJobScriptFile + 1, ' '),
+         u" is longer than the 16 MiB a script may take; it is not run."},
+        {"doubling.larkwheel",
+         "$s = \"xxxxxxxxxxxxxxxx\"\r\n$i = 0\r\nWhile ($i < 40) {\r\n  $s = $s + $s\r\n  $i = $i + "
+         "1\r\n}\r\n",
+         u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.description.empty() && Platform::kAddressSanitizerBuild) {
+            continue; // the job program runs without its memory limit there
+        }
+        const std::string script = temp.Write(c.name, c.script);
+        ASSERT_EQ(chmod(script.c_str(), 0600), 0);
+        const std::string result = temp / "result";
+        ShellCommand run = ShellCommand::Run(std::string(LARKWHEEL_BINARY_DIR "/bin/larkwheel-job ") +
+                                             script + " " + result);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::optional<JobOutcome> outcome = SchedulerService::ParseJobOutcome(TempFolder::Read(result));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome,
+                  (JobOutcome{JobOutcome::Kind::Failed,
+                              c.description.empty()
+                                  ? u"There was not enough memory to run the script."
+                                  : u"The job's script file " + std::u16string(script.begin(), script.end()) +
+                                        c.description}));
+    }
+}
 
 } // namespace

@@ -136,6 +136,50 @@ TEST(RequestExecutorLimits, ARunawayQueryFailsInsteadOfGrowingWithoutEnd) {
     EXPECT_TRUE(result.rowSets.empty());
 }
 
+// No statement stores or builds a value or row past the service's limit, whether the value comes
+// with the request or the statement makes it itself: the write is refused with the limit named,
+// before the value is built, and what was stored stays.
+TEST_F(RequestExecutorTest, AValueOrRowPastTheLimitIsRefusedWhateverBuildsIt) {
+    ASSERT_FALSE(
+        db.Execute({kInsertA, "INSERT INTO Jobs(JobID,JobName,JobLarkwheelSource) VALUES ('j','J','s')"})
+            .failure);
+    const std::string past = std::to_string(kLongestStoredValue + 1);
+    const std::string half = std::to_string(kLongestStoredValue / 2 + 1);
+    const std::vector<std::string> statements = {
+        "UPDATE Jobs SET JobLarkwheelSource = printf('%.*c', " + half + ", 'x') || printf('%.*c', " + half +
+            ", 'x')",
+        "UPDATE Jobs SET JobLarkwheelSource = replace(printf('%.*c', " + half + ", 'x'), 'x', 'yy')",
+        "UPDATE Jobs SET JobDescription = zeroblob(" + past + ")",
+        "UPDATE Settings SET SettingValue = randomblob(" + past + ")",
+        "UPDATE Jobs SET JobLarkwheelSource = '" + std::string(kLongestStoredValue + 1, 's') + "'",
+        // Two values within the limit, in one row past it.
+        "UPDATE Jobs SET JobLarkwheelSource = printf('%.*c', " + half +
+            ", 'x'), JobDescription = "
+            "printf('%.*c', " +
+            half + ", 'd')",
+        "INSERT INTO JobInstances(JobInstanceID,JobID,JobInstanceStatusDescription) VALUES ('r','j',"
+        "hex(zeroblob(" +
+            half + ")))",
+    };
+    const std::string refusal =
+        "A value or row would be longer than the 16 MiB the scheduler service stores; the "
+        "statement was refused (string or blob too big).";
+    for (const std::string& statement : statements) {
+        ExecutionResult result = db.Execute({statement});
+        ASSERT_TRUE(result.failure) << statement.substr(0, 120);
+        EXPECT_EQ(result.failure->code & 0xff, SQLITE_TOOBIG) << statement.substr(0, 120);
+        EXPECT_EQ(result.failure->message, refusal) << statement.substr(0, 120);
+    }
+    ExecutionResult stored = db.Execute({"SELECT JobLarkwheelSource, JobDescription FROM Jobs"});
+    ASSERT_FALSE(stored.failure);
+    EXPECT_EQ(stored.rowSets.at(0).rows.at(0).at(0), std::optional<std::string>("s"));
+    EXPECT_EQ(stored.rowSets.at(0).rows.at(0).at(1), std::nullopt);
+    // A script up to the limit is stored.
+    EXPECT_FALSE(db.Execute({"UPDATE Jobs SET JobLarkwheelSource = printf('%.*c', " +
+                             std::to_string(kLongestStoredValue - 1024) + ", 'x')"})
+                     .failure);
+}
+
 // Read-only statements stay compiled between requests: each run must start from the beginning and
 // see the rows as they are then, however the run before ended, and however many statements come.
 TEST(RequestExecutorKeptStatements, EveryRunStartsAfreshWhateverTheRunBeforeCameTo) {
