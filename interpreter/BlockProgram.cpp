@@ -18,6 +18,12 @@ bool IsBranch(const Expression* statement) {
     return statement->Is(NodeKind::IfExpression) || statement->Is(NodeKind::ElseIfExpression);
 }
 
+// A construct or block followed by a comma (or another item) on its line: the line runs as one,
+// the construct as the step of the line that takes it, after the items beside it.
+bool SharesItsLine(const Expression* statement) {
+    return statement->next != nullptr;
+}
+
 } // namespace
 
 // Lays a block's statements out as steps, the blocks of its constructs in place.
@@ -30,30 +36,44 @@ public:
     void Statements(const std::vector<Expression*>& statements) {
         for (size_t at = 0; at < statements.size(); ++at) {
             Expression* statement = statements[at];
-            switch (statement->GetKind()) {
-            case NodeKind::IfExpression:
-            case NodeKind::ElseIfExpression:
-                at = Chain(statements, at);
-                break;
-            case NodeKind::ElseExpression:
-                Body(statement); // an Else no branch comes before runs as if none was taken
-                break;
-            case NodeKind::WhileExpression:
-                While(statement);
-                break;
-            case NodeKind::ForEachExpression:
-                ForEach(statement);
-                break;
-            case NodeKind::VerticalContainer:
-                Block(static_cast<const VerticalContainer&>(*statement));
-                break;
-            default:
-                if (!RunsNothing(statement)) {
-                    Add(StepKind::RunLine, statement);
-                }
-                break;
+            if (IsStandaloneKind(statement->GetKind()) && SharesItsLine(statement)) {
+                // No ElseIf or Else can follow such a statement: its partner would be the line's
+                // last item.
+                Add(StepKind::RunLine, statement);
+                continue;
             }
+            at = Construct(statements, at);
         }
+    }
+
+    // The statement at `at` laid out as itself, its line's other items aside; returns the last
+    // statement it took (an If's chain takes the ElseIf and Else statements after it).
+    size_t Construct(const std::vector<Expression*>& statements, size_t at) {
+        Expression* statement = statements[at];
+        switch (statement->GetKind()) {
+        case NodeKind::IfExpression:
+        case NodeKind::ElseIfExpression:
+            at = Chain(statements, at);
+            break;
+        case NodeKind::ElseExpression:
+            Body(statement); // an Else no branch comes before runs as if none was taken
+            break;
+        case NodeKind::WhileExpression:
+            While(statement);
+            break;
+        case NodeKind::ForEachExpression:
+            ForEach(statement);
+            break;
+        case NodeKind::VerticalContainer:
+            Block(static_cast<const VerticalContainer&>(*statement));
+            break;
+        default:
+            if (!RunsNothing(statement)) {
+                Add(StepKind::RunLine, statement);
+            }
+            break;
+        }
+        return at;
     }
 
 private:
@@ -103,6 +123,10 @@ private:
             toEnd.push_back(Add(StepKind::Jump, branch));
             JumpHere(unless);
             at = next;
+            if (SharesItsLine(statements[at])) {
+                LastBranchSharingItsLine(statements[at], toEnd);
+                return at;
+            }
             if (!IsBranch(statements[at])) {
                 Body(statements[at]); // the Else
                 break;
@@ -112,6 +136,19 @@ private:
             JumpHere(jump);
         }
         return at;
+    }
+
+    // The ElseIf or Else that ends a chain (no branch can follow it) and shares its line with other
+    // items: its line runs whether a branch before it ran or not, the branch itself only when none
+    // did. `taken` are the jumps of the branches before it that ran.
+    void LastBranchSharingItsLine(Expression* branch, const std::vector<int32_t>& taken) {
+        Add(StepKind::RunLine, branch);
+        const int32_t past = Add(StepKind::Jump, branch);
+        for (int32_t jump : taken) {
+            JumpHere(jump);
+        }
+        Add(StepKind::RunLineWithoutBranch, branch);
+        JumpHere(past);
     }
 
     // The condition, the block and a jump back to the condition.
@@ -148,7 +185,7 @@ std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
 
 std::unique_ptr<BlockProgram> BlockProgram::CompileStatement(Expression* statement) {
     std::unique_ptr<BlockProgram> program(new BlockProgram());
-    Layout(*program).Statements({statement});
+    Layout(*program).Construct({statement}, 0);
     program->steps_.shrink_to_fit();
     program->loopVariables_.resize(static_cast<size_t>(program->loops_));
     return program;
@@ -185,6 +222,14 @@ inline void BlockProgram::RunLine(Step& step) {
     if (step.steps != nullptr) {
         step.steps->RunForEffect();
     }
+}
+
+void BlockProgram::RunLineWithoutBranch(Step& step) {
+    if (!step.prepared) {
+        step.steps = StepsOf(step.node);
+        step.prepared = true;
+    }
+    step.steps->RunForEffectWithoutBranch();
 }
 
 namespace {
@@ -243,6 +288,10 @@ void BlockProgram::Run() {
         switch (step.kind) {
         case StepKind::RunLine:
             RunLine(step);
+            ++at;
+            break;
+        case StepKind::RunLineWithoutBranch:
+            RunLineWithoutBranch(step);
             ++at;
             break;
         case StepKind::JumpUnless:

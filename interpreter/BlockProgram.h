@@ -25,9 +25,10 @@ class BlockProgram final : public BlockSteps {
 public:
     // The list of steps of `block`.
     static std::unique_ptr<BlockProgram> Compile(VerticalContainer& block);
-    // The list of steps of one construct (If, While, ForEach) or block alone on its line, laid out
-    // as a block's statement is. An ElseIf or Else that follows an If there starts a statement of
-    // its own, which the line does not hold.
+    // The list of steps of one construct (If, ElseIf, Else, While, ForEach) or block, laid out as a
+    // block's statement is, whether alone on its line or not (the line's other items are its
+    // line's steps). An ElseIf or Else that follows an If there starts a statement of its own,
+    // which the line does not hold; an ElseIf or Else on its own runs as if no branch before it ran.
     static std::unique_ptr<BlockProgram> CompileStatement(Expression* statement);
 
     void Run() override;
@@ -69,6 +70,7 @@ private:
     // (the value's type is not looked at).
     bool ConditionHolds(Step& step);
     void RunLine(Step& step);
+    void RunLineWithoutBranch(Step& step);
     // Runs the loop's group for the loop variable and the array; false when it gave no variable or
     // no array, and no pass runs.
     static bool StartPasses(Expression* loop, Passes& passes);
