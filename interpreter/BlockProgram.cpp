@@ -248,16 +248,45 @@ bool BlockProgram::StartPasses(Expression* loop, Passes& passes) {
         return false;
     }
     Value* array = parts.array->GetValue();
+    passes.variable = parts.variable->text;
+    passes.next = 0;
+    if (const std::shared_ptr<const PackedTexts>& texts = array->PackedElements()) {
+        // The texts never change, so the passes hold them whatever becomes of the array; its
+        // elements are not made (see StoreText).
+        passes.texts = texts;
+        passes.array = nullptr;
+        passes.shareElements = false;
+        passes.elements.clear();
+        return true;
+    }
+    passes.texts = nullptr;
     // The array as its result item holds it, when it does, so that elements can be shared.
     passes.shareElements = parts.array->HeldValue().get() == array;
     passes.array = passes.shareElements ? parts.array->HeldValue() : nullptr;
     passes.elements = array->GetElements();
-    passes.variable = parts.variable->text;
-    passes.next = 0;
     return true;
 }
 
+void BlockProgram::StoreText(const Step& step, Passes& passes) {
+    const std::u16string_view text = (*passes.texts)[passes.next++];
+    VariableMap& variables = step.node->parser->variables;
+    VariableSlot& slot = loopVariables_[static_cast<size_t>(step.loop)];
+    // The element would be a string of the text, copied into the variable: the variable's own
+    // plain value, when nothing else holds it, is made that string in place (its text block kept
+    // when only it holds the block), else a new value is stored.
+    std::shared_ptr<Value>* stored = variables.Find(passes.variable, slot);
+    if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar()) {
+        (*stored)->SetString(text);
+        return;
+    }
+    variables.Set(ShareValue(Value::CreateString(std::u16string(text))), passes.variable, slot);
+}
+
 void BlockProgram::StoreElement(const Step& step, Passes& passes) {
+    if (passes.texts) {
+        StoreText(step, passes);
+        return;
+    }
     Value& element = *passes.elements[passes.next++];
     const std::shared_ptr<Value>& array = passes.shareElements ? passes.array : kNoArray;
     VariableMap& variables = step.node->parser->variables;
@@ -305,7 +334,7 @@ void BlockProgram::Run() {
             break;
         case StepKind::ForEachNext: {
             Passes& pass = passes[static_cast<size_t>(step.loop)];
-            if (pass.next < pass.elements.size()) {
+            if (pass.next < pass.size()) {
                 StoreElement(step, pass);
                 ++at;
             } else {

@@ -57,13 +57,16 @@ private:
     BlockProgram() = default;
 
     // What the passes of a ForEach loop need in a run: the array as its result item holds it (kept
-    // for the passes), whether its elements can be shared with it, the elements and the variable.
+    // for the passes), whether its elements can be shared with it, the elements and the variable;
+    // for a string array whose elements are not made yet, its texts instead of the elements.
     struct Passes {
         std::shared_ptr<Value> array;
         bool shareElements = false;
         std::vector<Value*> elements;
+        std::shared_ptr<const PackedTexts> texts;
         std::u16string_view variable;
         size_t next = 0;
+        size_t size() const { return texts ? texts->size() : elements.size(); }
     };
 
     // Whether the condition of the construct holds: the truth of the first result of its group
@@ -76,6 +79,8 @@ private:
     static bool StartPasses(Expression* loop, Passes& passes);
     // Stores the next element as the loop variable for its pass (see StoreLoopVariable).
     void StoreElement(const Step& step, Passes& passes);
+    // Stores the next of the array's texts as the loop variable, as its element would be stored.
+    void StoreText(const Step& step, Passes& passes);
 
     std::vector<Step> steps_;
     // The number of ForEach loops in the list: a run keeps the passes of each.

@@ -312,7 +312,7 @@ TEST(TokenPrototypesInOwnProcess, FreedPrototypesAreRegisteredAgainInTheSameOrde
             { LarkwheelParser first; }
             { LarkwheelParser second; }
             std::vector<std::u16string> once = snapshot();
-            bool ok = once.size() == 30 + 17 + 3 && once[0] == u"line_comment" && once[29] == u"newline" &&
+            bool ok = once.size() == 30 + 18 + 3 && once[0] == u"line_comment" && once[29] == u"newline" &&
                       once[30] == u"function" && once.back() == u"property";
             FreeTokenPrototypes();
             ok = ok && TokenPrototypeList().empty();
