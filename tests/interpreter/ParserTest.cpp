@@ -190,6 +190,19 @@ TEST_F(ParserTest, CollectingRecordsTheTreeFailureAndKeepsTheTokens) {
     EXPECT_NE(parser.root, nullptr);
 }
 
+// The edit control's parse reports the brace too, and keeps what it built for colouring.
+TEST_F(ParserTest, CollectingRecordsAStrayBraceBeforeStatements) {
+    LarkwheelParser parser;
+    std::vector<std::u16string> errors;
+    parser.ParseCollectingErrors(u"$a = 1\r\n}\r\n$b = 2", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(
+        errors[0],
+        u"Syntax error: the '}' on line 2 closes no block, so the statements after it would never run.");
+    EXPECT_FALSE(parser.tokens.empty());
+    EXPECT_NE(parser.root, nullptr);
+}
+
 TEST_F(ParserTest, RunNeedsATree) {
     LarkwheelParser parser;
     try {
