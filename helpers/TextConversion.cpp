@@ -1,5 +1,6 @@
 #include "helpers/TextConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -115,6 +116,21 @@ std::u16string Utf8ToWide(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
+        // A run of ASCII characters, most of most texts, is widened as it is: each of its bytes is
+        // its own character. Decoding every byte took most of the time of reading a long text.
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
+            ++run;
+        }
+        if (run > i) {
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            std::copy(utf8.begin() + static_cast<std::ptrdiff_t>(i),
+                      utf8.begin() + static_cast<std::ptrdiff_t>(run),
+                      out.begin() + static_cast<std::ptrdiff_t>(at));
+            i = run;
+            continue;
+        }
         AppendUtf16(out, DecodeUtf8(utf8, i));
     }
     return out;

@@ -18,6 +18,12 @@ bool IsBranch(const Expression* statement) {
     return statement->Is(NodeKind::IfExpression) || statement->Is(NodeKind::ElseIfExpression);
 }
 
+// A construct or block followed by a comma (or another item) on its line: the line runs as one,
+// the construct as the step of the line that takes it, after the items beside it.
+bool SharesItsLine(const Expression* statement) {
+    return statement->next != nullptr;
+}
+
 } // namespace
 
 // Lays a block's statements out as steps, the blocks of its constructs in place.
@@ -30,30 +36,44 @@ public:
     void Statements(const std::vector<Expression*>& statements) {
         for (size_t at = 0; at < statements.size(); ++at) {
             Expression* statement = statements[at];
-            switch (statement->GetKind()) {
-            case NodeKind::IfExpression:
-            case NodeKind::ElseIfExpression:
-                at = Chain(statements, at);
-                break;
-            case NodeKind::ElseExpression:
-                Body(statement); // an Else no branch comes before runs as if none was taken
-                break;
-            case NodeKind::WhileExpression:
-                While(statement);
-                break;
-            case NodeKind::ForEachExpression:
-                ForEach(statement);
-                break;
-            case NodeKind::VerticalContainer:
-                Block(static_cast<const VerticalContainer&>(*statement));
-                break;
-            default:
-                if (!RunsNothing(statement)) {
-                    Add(StepKind::RunLine, statement);
-                }
-                break;
+            if (IsStandaloneKind(statement->GetKind()) && SharesItsLine(statement)) {
+                // No ElseIf or Else can follow such a statement: its partner would be the line's
+                // last item.
+                Add(StepKind::RunLine, statement);
+                continue;
             }
+            at = Construct(statements, at);
         }
+    }
+
+    // The statement at `at` laid out as itself, its line's other items aside; returns the last
+    // statement it took (an If's chain takes the ElseIf and Else statements after it).
+    size_t Construct(const std::vector<Expression*>& statements, size_t at) {
+        Expression* statement = statements[at];
+        switch (statement->GetKind()) {
+        case NodeKind::IfExpression:
+        case NodeKind::ElseIfExpression:
+            at = Chain(statements, at);
+            break;
+        case NodeKind::ElseExpression:
+            Body(statement); // an Else no branch comes before runs as if none was taken
+            break;
+        case NodeKind::WhileExpression:
+            While(statement);
+            break;
+        case NodeKind::ForEachExpression:
+            ForEach(statement);
+            break;
+        case NodeKind::VerticalContainer:
+            Block(static_cast<const VerticalContainer&>(*statement));
+            break;
+        default:
+            if (!RunsNothing(statement)) {
+                Add(StepKind::RunLine, statement);
+            }
+            break;
+        }
+        return at;
     }
 
 private:
@@ -103,6 +123,10 @@ private:
             toEnd.push_back(Add(StepKind::Jump, branch));
             JumpHere(unless);
             at = next;
+            if (SharesItsLine(statements[at])) {
+                LastBranchSharingItsLine(statements[at], toEnd);
+                return at;
+            }
             if (!IsBranch(statements[at])) {
                 Body(statements[at]); // the Else
                 break;
@@ -112,6 +136,19 @@ private:
             JumpHere(jump);
         }
         return at;
+    }
+
+    // The ElseIf or Else that ends a chain (no branch can follow it) and shares its line with other
+    // items: its line runs whether a branch before it ran or not, the branch itself only when none
+    // did. `taken` are the jumps of the branches before it that ran.
+    void LastBranchSharingItsLine(Expression* branch, const std::vector<int32_t>& taken) {
+        Add(StepKind::RunLine, branch);
+        const int32_t past = Add(StepKind::Jump, branch);
+        for (int32_t jump : taken) {
+            JumpHere(jump);
+        }
+        Add(StepKind::RunLineWithoutBranch, branch);
+        JumpHere(past);
     }
 
     // The condition, the block and a jump back to the condition.
@@ -148,7 +185,7 @@ std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
 
 std::unique_ptr<BlockProgram> BlockProgram::CompileStatement(Expression* statement) {
     std::unique_ptr<BlockProgram> program(new BlockProgram());
-    Layout(*program).Statements({statement});
+    Layout(*program).Construct({statement}, 0);
     program->steps_.shrink_to_fit();
     program->loopVariables_.resize(static_cast<size_t>(program->loops_));
     return program;
@@ -187,6 +224,14 @@ inline void BlockProgram::RunLine(Step& step) {
     }
 }
 
+void BlockProgram::RunLineWithoutBranch(Step& step) {
+    if (!step.prepared) {
+        step.steps = StepsOf(step.node);
+        step.prepared = true;
+    }
+    step.steps->RunForEffectWithoutBranch();
+}
+
 namespace {
 
 // Stands for an array that no result item holds.
@@ -203,16 +248,45 @@ bool BlockProgram::StartPasses(Expression* loop, Passes& passes) {
         return false;
     }
     Value* array = parts.array->GetValue();
+    passes.variable = parts.variable->text;
+    passes.next = 0;
+    if (const std::shared_ptr<const PackedTexts>& texts = array->PackedElements()) {
+        // The texts never change, so the passes hold them whatever becomes of the array; its
+        // elements are not made (see StoreText).
+        passes.texts = texts;
+        passes.array = nullptr;
+        passes.shareElements = false;
+        passes.elements.clear();
+        return true;
+    }
+    passes.texts = nullptr;
     // The array as its result item holds it, when it does, so that elements can be shared.
     passes.shareElements = parts.array->HeldValue().get() == array;
     passes.array = passes.shareElements ? parts.array->HeldValue() : nullptr;
     passes.elements = array->GetElements();
-    passes.variable = parts.variable->text;
-    passes.next = 0;
     return true;
 }
 
+void BlockProgram::StoreText(const Step& step, Passes& passes) {
+    const std::u16string_view text = (*passes.texts)[passes.next++];
+    VariableMap& variables = step.node->parser->variables;
+    VariableSlot& slot = loopVariables_[static_cast<size_t>(step.loop)];
+    // The element would be a string of the text, copied into the variable: the variable's own
+    // plain value, when nothing else holds it, is made that string in place (its text block kept
+    // when only it holds the block), else a new value is stored.
+    std::shared_ptr<Value>* stored = variables.Find(passes.variable, slot);
+    if (stored != nullptr && stored->use_count() == 1 && (*stored)->IsPlainScalar()) {
+        (*stored)->SetString(text);
+        return;
+    }
+    variables.Set(ShareValue(Value::CreateString(std::u16string(text))), passes.variable, slot);
+}
+
 void BlockProgram::StoreElement(const Step& step, Passes& passes) {
+    if (passes.texts) {
+        StoreText(step, passes);
+        return;
+    }
     Value& element = *passes.elements[passes.next++];
     const std::shared_ptr<Value>& array = passes.shareElements ? passes.array : kNoArray;
     VariableMap& variables = step.node->parser->variables;
@@ -245,6 +319,10 @@ void BlockProgram::Run() {
             RunLine(step);
             ++at;
             break;
+        case StepKind::RunLineWithoutBranch:
+            RunLineWithoutBranch(step);
+            ++at;
+            break;
         case StepKind::JumpUnless:
             at = ConditionHolds(step) ? at + 1 : step.target;
             break;
@@ -256,7 +334,7 @@ void BlockProgram::Run() {
             break;
         case StepKind::ForEachNext: {
             Passes& pass = passes[static_cast<size_t>(step.loop)];
-            if (pass.next < pass.elements.size()) {
+            if (pass.next < pass.size()) {
                 StoreElement(step, pass);
                 ++at;
             } else {

@@ -25,9 +25,10 @@ class BlockProgram final : public BlockSteps {
 public:
     // The list of steps of `block`.
     static std::unique_ptr<BlockProgram> Compile(VerticalContainer& block);
-    // The list of steps of one construct (If, While, ForEach) or block alone on its line, laid out
-    // as a block's statement is. An ElseIf or Else that follows an If there starts a statement of
-    // its own, which the line does not hold.
+    // The list of steps of one construct (If, ElseIf, Else, While, ForEach) or block, laid out as a
+    // block's statement is, whether alone on its line or not (the line's other items are its
+    // line's steps). An ElseIf or Else that follows an If there starts a statement of its own,
+    // which the line does not hold; an ElseIf or Else on its own runs as if no branch before it ran.
     static std::unique_ptr<BlockProgram> CompileStatement(Expression* statement);
 
     void Run() override;
@@ -56,24 +57,30 @@ private:
     BlockProgram() = default;
 
     // What the passes of a ForEach loop need in a run: the array as its result item holds it (kept
-    // for the passes), whether its elements can be shared with it, the elements and the variable.
+    // for the passes), whether its elements can be shared with it, the elements and the variable;
+    // for a string array whose elements are not made yet, its texts instead of the elements.
     struct Passes {
         std::shared_ptr<Value> array;
         bool shareElements = false;
         std::vector<Value*> elements;
+        std::shared_ptr<const PackedTexts> texts;
         std::u16string_view variable;
         size_t next = 0;
+        size_t size() const { return texts ? texts->size() : elements.size(); }
     };
 
     // Whether the condition of the construct holds: the truth of the first result of its group
     // (the value's type is not looked at).
     bool ConditionHolds(Step& step);
     void RunLine(Step& step);
+    void RunLineWithoutBranch(Step& step);
     // Runs the loop's group for the loop variable and the array; false when it gave no variable or
     // no array, and no pass runs.
     static bool StartPasses(Expression* loop, Passes& passes);
     // Stores the next element as the loop variable for its pass (see StoreLoopVariable).
     void StoreElement(const Step& step, Passes& passes);
+    // Stores the next of the array's texts as the loop variable, as its element would be stored.
+    void StoreText(const Step& step, Passes& passes);
 
     std::vector<Step> steps_;
     // The number of ForEach loops in the list: a run keeps the passes of each.

@@ -6,6 +6,7 @@
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/SharedValues.h"
+#include "interpreter/TextPieces.h"
 #include "platform/processes/FaultGuard.h"
 #include "platform/system/LastError.h"
 
@@ -195,26 +196,10 @@ void SplitBySeparator(const std::u16string& separators, const std::u16string& te
     // The pieces are counted first, so that the list is made once at its size: growing it moves
     // every piece made so far, which took as long as the split itself for a long text of words.
     size_t count = 0;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find_first_of(separators, start);
-        if (end == std::u16string::npos) {
-            end = text.size();
-        }
-        count += end > start ? 1 : 0;
-        start = end + 1;
-    }
+    ForEachPieceBetween(separators, text, [&count](size_t, size_t) { ++count; });
     pieces.reserve(pieces.size() + count);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of(separators, start);
-        if (end == std::u16string::npos) {
-            end = text.size();
-        }
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
+    ForEachPieceBetween(separators, text,
+                        [&](size_t start, size_t length) { pieces.push_back(text.substr(start, length)); });
 }
 
 } // namespace Larkwheel

@@ -352,10 +352,11 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
         line.Replace(at, at, nullptr); // "()" runs nothing and leaves nothing
         return true;
     }
+    if (IsStandaloneKind(chosen->GetKind())) {
+        return TakeStatement(line, at, producers);
+    }
     Kind kind = Kind::Constant;
     const bool single = SingleItemKind(chosen, kind);
-    // A block or keyword construct begins a statement of its own in the tree, so that one is only
-    // ever alone on its line, where it runs itself (see Compile).
     if (!single && !OperatorKind(chosen, kind)) {
         return false;
     }
@@ -373,6 +374,7 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
         node->SetOriginKind(NodeKind::HorizontalContainer);
         node->SetHeldValue(SharedNoneValue());
         groupNodes_.push_back(node);
+        DropItemsOfTheGroupsLine(line, at);
     } else if (!single) {
         // An operator uses up its neighbours, whatever they are; a missing one reads as "none".
         if (line.Previous(at) >= 0) {
@@ -399,6 +401,45 @@ bool LineCompilation::TakeChosen(CompilingLine& line, int32_t at, std::vector<in
         line.Replace(first, last, &result);
     }
     return true;
+}
+
+bool LineCompilation::TakeStatement(CompilingLine& line, int32_t at, std::vector<int32_t>& producers) {
+    // A construct or block that shares its line with other items: it has the lowest priority, so
+    // the items beside it have been taken, and it runs as its own list of block steps. A construct
+    // leaves nothing in its place; at a block the reduction stops, and the block stays in the line.
+    Expression* statement = line.At(at).item;
+    Step step;
+    step.kind = Kind::Statement;
+    step.item = statement;
+    step.out = static_cast<int32_t>(slots_.size());
+    slots_.emplace_back();
+    step.detail = static_cast<int32_t>(statements_.size());
+    statements_.push_back(BlockProgram::CompileStatement(statement));
+    producers.push_back(static_cast<int32_t>(steps_.size()));
+    steps_.push_back(step);
+    if (statement->Is(NodeKind::VerticalContainer)) {
+        return false;
+    }
+    line.Replace(at, at, nullptr);
+    return true;
+}
+
+void LineCompilation::DropItemsOfTheGroupsLine(CompilingLine& line, int32_t at) {
+    // A group whose first inner item is an operator or a comma has that item as its next too, so
+    // when nothing follows the group its line goes on into the items inside the parentheses. The
+    // group's run takes them (the reduction of the line inside leaves them without a place in the
+    // outer line): what is left of them there goes, and no call among them runs a second time.
+    Expression* group = line.At(at).item;
+    if (group->next == nullptr || group->next != group->ArgumentContainer()) {
+        return;
+    }
+    for (int32_t place = line.Next(at); place >= 0;) {
+        const int32_t next = line.Next(place);
+        if (line.At(place).item != nullptr) {
+            line.Replace(place, place, nullptr);
+        }
+        place = next;
+    }
 }
 
 void LineCompilation::ReduceAndParts(const std::vector<Entry>& line, size_t at,
@@ -523,7 +564,8 @@ void LineCompilation::NoteValueSlots() {
         case Kind::Marker:
         case Kind::AndChain:
         case Kind::Group:
-            break; // a value kept elsewhere, "true" or "false", or a result item
+        case Kind::Statement:
+            break; // a value kept elsewhere, "true" or "false", a result item, or nothing
         default:
             valueSlots_.push_back(step.out);
             break;

@@ -37,6 +37,10 @@ private:
     // Lists the step of the item chosen at `at` and takes what it uses up out of `line`;
     // false when the reduction stops there.
     bool TakeChosen(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
+    // Lists the step of the construct or block chosen at `at`; false when the reduction stops there.
+    bool TakeStatement(CompilingLine& line, int32_t at, std::vector<int32_t>& producers);
+    // Takes out of `line` the items of the line inside the group at `at` that the line holds too.
+    static void DropItemsOfTheGroupsLine(CompilingLine& line, int32_t at);
     // Notes which slots end as the line's results and makes their result items.
     void CollectResults(const std::vector<Entry>& line, const std::vector<int32_t>& producers);
     // Drops the steps that only read a constant: their slots hold the constant's value for good and
@@ -68,6 +72,7 @@ private:
     const Expression*& onlyGroup_ = program_.onlyGroup_;
     bool& loneComparison_ = program_.loneComparison_;
     std::vector<int32_t>& resultReads_ = rare_.resultReads;
+    std::vector<std::unique_ptr<BlockSteps>>& statements_ = rare_.statements;
 };
 
 } // namespace Larkwheel

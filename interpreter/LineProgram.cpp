@@ -93,11 +93,14 @@ inline void LineProgram::ClearSlots() {
 // Lets go of the slots' values when a run ends, however it ends, and ends a run for effects.
 class LineProgram::RunEnd {
 public:
-    explicit RunEnd(LineProgram& program, bool effectOnly = false) : program_(program) {
+    explicit RunEnd(LineProgram& program, bool effectOnly = false, bool withoutBranch = false)
+        : program_(program) {
         program_.effectOnly_ = effectOnly;
+        program_.withoutBranch_ = withoutBranch;
     }
     ~RunEnd() {
         program_.effectOnly_ = false;
+        program_.withoutBranch_ = false;
         program_.ClearSlots();
     }
     RunEnd(const RunEnd&) = delete;
@@ -175,6 +178,14 @@ void LineProgram::RunForEffect() {
         return;
     }
     RunEnd end(*this, true);
+    RunSteps(0, steps_.size());
+}
+
+void LineProgram::RunForEffectWithoutBranch() {
+    if (alone_ != nullptr) {
+        return; // the branch is all the line holds
+    }
+    RunEnd end(*this, true, true);
     RunSteps(0, steps_.size());
 }
 
@@ -388,6 +399,13 @@ void LineProgram::RunStep(const Step& step) {
         out.item = node;
         break;
     }
+    case Kind::Statement:
+        // The construct or block runs as its own list of block steps and leaves no result. A
+        // line holds at most one, its first item (the check refuses a construct anywhere else).
+        if (!withoutBranch_) {
+            rare_->statements[static_cast<size_t>(step.detail)]->Run();
+        }
+        break;
     case Kind::Call: {
         // As the call's result item would give it: a "none" value when the function set none.
         std::shared_ptr<Value> result = static_cast<FunctionCall*>(step.item)->Call(&RunCallArguments);

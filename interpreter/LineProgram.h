@@ -22,7 +22,8 @@ class AccumulatedExpression;
 // a 64-bit integer wherever the item would read one from its operands), so values, messages and
 // the line's results are those of the reduction. Every line has a program; a block or a keyword
 // construct alone on its line (as one written inside parentheses is) runs as its own list of block
-// steps (BlockProgram), laid out as a block's statement is.
+// steps (BlockProgram), laid out as a block's statement is, and so does one that shares its line
+// with other items, as the line's step that takes it.
 class LineProgram final : public LineSteps {
 public:
     ~LineProgram() override;
@@ -32,6 +33,7 @@ public:
     // Runs the line for its effects only: the same steps, without handing the results to result
     // items, and without keeping a result that no later step reads.
     void RunForEffect() override;
+    void RunForEffectWithoutBranch() override;
     // Runs the line as a condition: whether its first result is true, as the result item's value
     // would tell.
     bool RunForTruth() override;
@@ -70,7 +72,8 @@ public:
         Operand right;
         int32_t out = -1;
         // For an "and": its chain in the program's list of chains; for a group: its result item
-        // in the program's list of group items.
+        // in the program's list of group items; for a construct or block: its list of block steps
+        // in the program's list of statements.
         int32_t detail = -1;
         Kind kind = Kind::Constant;
         // Whether a later step reads this step's result: a run for effects only need not keep it.
@@ -179,9 +182,12 @@ private:
         std::vector<AccumulatedExpression*> groupNodes;
         // For a line that only reads constants and variables: the step of each result, in order.
         std::vector<int32_t> resultReads;
+        // The lists of block steps of the constructs and blocks that share the line with other
+        // items (Statement steps).
+        std::vector<std::unique_ptr<BlockSteps>> statements;
         bool Empty() const {
             return andChains.empty() && andParts.empty() && resultNodes.empty() && groupNodes.empty() &&
-                   resultReads.empty();
+                   resultReads.empty() && statements.empty();
         }
     };
     Rare& RareParts() {
@@ -204,6 +210,8 @@ private:
     const Expression* onlyGroup_ = nullptr;
     // Whether the running pass is for effects only, so that results no step reads are not kept.
     bool effectOnly_ = false;
+    // Whether the running pass leaves out the line's construct (RunForEffectWithoutBranch).
+    bool withoutBranch_ = false;
     bool loneComparison_ = false;
 };
 

@@ -24,6 +24,9 @@ public:
     virtual Expression* Run() = 0;
     // Runs the line for its effects only, without result items.
     virtual void RunForEffect() = 0;
+    // Runs the line of an ElseIf or Else that shares its line with other items for its effects,
+    // after a branch before it in its chain ran: every step but the branch's own.
+    virtual void RunForEffectWithoutBranch() = 0;
     // Runs the line as a condition: whether its first result is true.
     virtual bool RunForTruth() = 0;
     // Runs the line as a call's arguments: appends the values of its first `count` results as the

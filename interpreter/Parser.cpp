@@ -1,9 +1,12 @@
 #include "interpreter/Parser.h"
 
 #include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/Entity.h"
 #include "interpreter/TextCase.h"
 #include "interpreter/TokenPrototypes.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -161,13 +164,61 @@ Token* Parser::Prepare(const std::u16string& script, std::vector<std::u16string>
     return Tokenize(first, errors);
 }
 
+namespace {
+
+// Whether a token after the script's block would run something: all but line breaks, ";",
+// comments and further closing braces.
+bool WouldRun(const Token& token) {
+    const Entity& entity = *token.entity;
+    if (entity.isNewline || entity.isLineComment || entity.isBlockComment) {
+        return false;
+    }
+    const std::u16string_view text = entity.View();
+    return text != u";" && text != u"}";
+}
+
+// The entity before `entity` that is no blank.
+const Entity* PreviousNonBlank(const Entity* entity) {
+    do {
+        entity = entity->Previous();
+    } while (entity != nullptr && entity->isBlank);
+    return entity;
+}
+
+} // namespace
+
+void Parser::RefuseStatementsAfterStrayBrace(const Token* afterRoot) const {
+    // The script's block closes at the first "}" that has no "{" of its own; what follows is
+    // neither checked nor run, which is sound only when nothing there would run (a script that
+    // ends in a stray brace and comments runs whole).
+    const Token* running = afterRoot;
+    while (running != nullptr && !WouldRun(*running)) {
+        running = running->next;
+    }
+    if (running == nullptr) {
+        return;
+    }
+    const Entity* stray = PreviousNonBlank(afterRoot->entity);
+    // Lines are counted in the script as it was handed over, after the wrapper's opening "{" CR LF.
+    const auto wrapperStart = static_cast<std::ptrdiff_t>(3);
+    const auto end = static_cast<std::ptrdiff_t>(stray->position) + wrapperStart;
+    const auto breaks = std::count(entityText_.begin() + wrapperStart, entityText_.begin() + end, u'\n');
+    throw Helper::Exception(u"Syntax error: the '}' on line " +
+                            Helper::IntToWString(static_cast<int32_t>(breaks + 1)) +
+                            u" closes no block, so the statements after it would never run.");
+}
+
 void Parser::BuildAndCheck(Token* first) {
+    Token* afterRoot = nullptr;
     if (first != nullptr) {
-        first->CreateExpression(nullptr);
+        afterRoot = first->CreateExpression(nullptr);
         root = first->expression;
     }
     if (root == nullptr) {
         throw Helper::Exception(u"Script parsing failed.");
+    }
+    if (afterRoot != nullptr) {
+        RefuseStatementsAfterStrayBrace(afterRoot);
     }
     CheckBlock(root);
 }

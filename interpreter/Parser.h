@@ -56,6 +56,9 @@ public:
 private:
     Token* Prepare(const std::u16string& script, std::vector<std::u16string>* errors);
     void BuildAndCheck(Token* first);
+    // Fails naming the line of the "}" that closed the script's block early when anything after it
+    // would run; `afterRoot` is the token after that brace.
+    void RefuseStatementsAfterStrayBrace(const Token* afterRoot) const;
 
     // The text the entities view.
     std::u16string entityText_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The kinds of step a line's program (the kinds up to AndChain) and a block's list of steps (the
+// The kinds of step a line's program (the kinds up to Statement) and a block's list of steps (the
 // rest) are made of, listed once: the enum below and the names the tests compare with
 // interpreter/README.md's table of steps are both made from this list. A new kind goes here and into
 // that table, which says what each does.
@@ -20,7 +20,9 @@
     KIND(Group)                                                                                              \
     KIND(Marker)                                                                                             \
     KIND(AndChain)                                                                                           \
+    KIND(Statement)                                                                                          \
     KIND(RunLine)                                                                                            \
+    KIND(RunLineWithoutBranch)                                                                               \
     KIND(JumpUnless)                                                                                         \
     KIND(Jump)                                                                                               \
     KIND(ForEachStart)                                                                                       \

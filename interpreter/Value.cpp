@@ -155,6 +155,14 @@ Value* Value::CreateStringArray(std::vector<std::u16string> texts) {
     return array.release();
 }
 
+Value* Value::CreatePackedStringArray(std::shared_ptr<const PackedTexts> texts) {
+    std::unique_ptr<Value> array(new Value(StringArrayTypeName(), ValueKind::Other, std::u16string()));
+    if (texts && !texts->empty()) {
+        array->Extras().packed = std::move(texts);
+    }
+    return array.release();
+}
+
 Value* Value::CreateArray(const std::vector<Value*>& elements, const std::u16string& type) {
     return new Value(type, elements);
 }
@@ -190,6 +198,7 @@ Value* Value::Clone(const Value* source) {
         to.objectClass = from.objectClass;
         to.handleNamespace = from.handleNamespace;
         to.handleType = from.handleType;
+        to.packed = from.packed; // never changed: the copy's elements are made from the same texts
         to.elements.reserve(from.elements.size());
         for (const auto& element : from.elements) {
             to.elements.emplace_back(Clone(element.get()));
@@ -244,6 +253,23 @@ void Value::SetText(std::u16string text) {
     hasDoubleReading_ = false;
     textPending_ = false;
     ReplaceText(std::move(text));
+}
+
+void Value::SetString(std::u16string_view text) {
+    type_ = &TypeNames::String;
+    kind_ = ValueKind::String;
+    held_ = Held::Text;
+    hasIntegerReading_ = false;
+    hasDoubleReading_ = false;
+    textPending_ = false;
+    if (text_ != nullptr && text_->holders.load() == 1) {
+        text_->text.assign(text);
+        return;
+    }
+    DropText();
+    if (!text.empty()) {
+        text_ = new SharedText(std::u16string(text));
+    }
 }
 
 std::u16string Value::TakeText() {
@@ -343,7 +369,7 @@ Value::Composite& Value::Extras() {
 }
 
 bool Value::ExtrasArePlain() const {
-    return extras_->elements.empty() && extras_->properties.empty() && !extras_->handle &&
+    return extras_->elements.empty() && !extras_->packed && extras_->properties.empty() && !extras_->handle &&
            !extras_->objectNamespace && !extras_->objectClass && !extras_->handleNamespace &&
            !extras_->handleType;
 }
@@ -409,7 +435,25 @@ bool IsTrueText(const std::u16string& text) {
 
 const std::vector<std::unique_ptr<Value>>& Value::Elements() const {
     static const std::vector<std::unique_ptr<Value>> none;
-    return extras_ ? extras_->elements : none;
+    if (!extras_) {
+        return none;
+    }
+    if (extras_->packed) {
+        // Made as the array made from the texts would hold them: a string value per text.
+        const PackedTexts& texts = *extras_->packed;
+        std::vector<std::unique_ptr<Value>>& elements = extras_->elements;
+        elements.reserve(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            elements.emplace_back(CreateString(std::u16string(texts[i])));
+        }
+        extras_->packed.reset();
+    }
+    return extras_->elements;
+}
+
+const std::shared_ptr<const PackedTexts>& Value::PackedElements() const {
+    static const std::shared_ptr<const PackedTexts> none;
+    return extras_ ? extras_->packed : none;
 }
 
 std::vector<Value*> Value::GetElements() const {
@@ -422,6 +466,7 @@ std::vector<Value*> Value::GetElements() const {
 }
 
 void Value::AppendElement(Value* element) {
+    Elements(); // the elements of packed texts come first
     Extras().elements.emplace_back(element);
 }
 

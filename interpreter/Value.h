@@ -2,6 +2,7 @@
 
 #include "interpreter/HandleObject.h"
 #include "interpreter/NodeMemory.h"
+#include "interpreter/PackedTexts.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -76,6 +77,8 @@ public:
     static Value* CreateBool(bool value);
     static Value* CreateDateTime(int64_t value);
     static Value* CreateStringArray(std::vector<std::u16string> texts); // the texts are moved in
+    // A string array of the texts side by side, whose elements are made when first asked for.
+    static Value* CreatePackedStringArray(std::shared_ptr<const PackedTexts> texts);
     static Value* CreateArray(const std::vector<Value*>& elements, const std::u16string& type);
     static Value* CreateObject(const std::u16string& objectNamespace, const std::u16string& objectClass);
     static Value* CreateHandle(const std::u16string& handleNamespace, const std::u16string& handleType,
@@ -105,6 +108,9 @@ public:
     void AppendText(std::u16string_view more);
     // Makes this value the number `integer`, held without its text until the text is read.
     void SetInteger(int64_t integer);
+    // Makes this plain scalar the string `text`, written into its own text block when no other
+    // value holds that block (a loop variable takes each element of a string array so).
+    void SetString(std::u16string_view text);
 
     // For a number whose text takes the operators' 64-bit integer path: what that path reads from
     // the text, kept so that the next operator need not read the text. Kept by the numbers held
@@ -123,8 +129,11 @@ public:
     int64_t ToInt64() const;
     bool ToBool() const;
 
-    // The elements, owned by this value; empty for every value but an array.
+    // The elements, owned by this value; empty for every value but an array. An array of packed
+    // texts makes its elements here, at the first call.
     const std::vector<std::unique_ptr<Value>>& Elements() const;
+    // The texts of a string array whose elements are not made yet (shared with the array), or null.
+    const std::shared_ptr<const PackedTexts>& PackedElements() const;
     // The element pointers, still owned by this value.
     std::vector<Value*> GetElements() const;
     // Appends `element`, which this value owns afterwards.
@@ -185,6 +194,8 @@ private:
         const std::u16string* handleNamespace = nullptr;
         const std::u16string* handleType = nullptr;
         std::vector<std::unique_ptr<Value>> elements;
+        // A string array's texts while its elements are not made yet (see Elements).
+        std::shared_ptr<const PackedTexts> packed;
         std::map<std::u16string, std::unique_ptr<Value>> properties; // keyed by lower-case name
     };
     Composite& Extras();

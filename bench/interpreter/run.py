@@ -4,7 +4,7 @@
     bench/interpreter/setup.sh                      # once: installs lua5.4
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKWHEEL_BUILD_BENCH=ON
     cmake --build build/bench --target interpreter_script_bench
-    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line | --whole]
+    python3 bench/interpreter/run.py build/bench/bin/interpreter_script_bench [--long-lines | --and-line | --whole | --job]
 
 For every workload it prints the time per iteration of each language, the ratio of Larkwheel's time
 to each peer's, and each process's peak resident memory. Every process times its own work, so
@@ -34,6 +34,15 @@ CPython compiling and running the same lines, and a ForEach over the words of a 
 file and split. Each row gives the wall time of the whole process (the least of five runs, so that
 a busy machine shows less) and its peak resident memory, with Larkwheel's over CPython's; the
 Larkwheel process also says how long its parse with the check and its run took.
+
+--job runs the split row as a scheduled run runs a script: the Larkwheel script is handed to the job
+program (`larkwheel-job`, from the folder of the bench program), at 10^5 and 10^6 words, against
+/usr/bin/python3 (Debian's CPython) on the same text. Each side is started by GNU time
+(/usr/bin/time, Debian's package "time"), which reports the peak resident memory of the process it
+ran: a process started from this driver would carry the driver's own peak in its figure, which the
+kernel keeps across exec. The wall time is the least of five runs; the job program's outcome must
+be "Succeeded", and its script shows the result in a message box, which the job program writes to
+standard error.
 """
 
 import os
@@ -311,8 +320,62 @@ def whole_processes(bench, folder):
               f"{lark['run_ns'] / 1e6:.0f} ms", flush=True)
 
 
+# The split row through the job program (see the docstring).
+def job_split_words(n, path):
+    sources, expected = split_words(n, path)
+    return sources["larkwheel"] + "MessageBox.ShowInfo(\"result=\" + $result)\r\n", sources["python"], expected
+
+
+def timed_run(command, expected, check=None, times=5):
+    """The least wall time of `times` runs and the peak resident KiB of the process, as GNU time gives it."""
+    best = None
+    for _ in range(times):
+        start = time.perf_counter_ns()
+        done = subprocess.run(["/usr/bin/time", "-f", "peak_kib=%M"] + command, capture_output=True, text=True)
+        wall_ns = time.perf_counter_ns() - start
+        text = done.stdout + done.stderr
+        if done.returncode != 0:
+            raise RuntimeError(f"{command[0]} failed: {text.strip()}")
+        result = re.search(r"result=(\S*)", text)
+        if result is None or result.group(1) != expected:
+            raise RuntimeError(f"{command[0]} gave {result.group(1) if result else 'nothing'}, not {expected}")
+        if check is not None:
+            check()
+        if best is None or wall_ns < best[0]:
+            best = (wall_ns, int(re.search(r"peak_kib=(\d+)", text).group(1)))
+    return best
+
+
+def job_rows(bench, folder):
+    job = os.path.join(os.path.dirname(os.path.abspath(bench)), "larkwheel-job")
+    print(f"\n{'through the job program':40} {'n':>7} {'larkwheel':>10} {'python3':>10} {'x py':>6}   "
+          f"{'peak KiB (lw / py)':>20} {'x py':>6}")
+    words_path = os.path.join(folder, "words.txt")
+    script_path = os.path.join(folder, "job-script.lw")
+    result_path = os.path.join(folder, "job-result.txt")
+    python_path = os.path.join(folder, "job-script.py")
+
+    def succeeded():
+        with open(result_path, encoding="utf-8") as result:
+            outcome = result.readline().strip()
+        if outcome != "Succeeded":
+            raise RuntimeError(f"the job's outcome is {outcome}")
+
+    for n in (10**5, 10**6):
+        lark_source, python_source, expected = job_split_words(n, words_path)
+        # The job program runs only a script file no one else may read or write.
+        with open(os.open(script_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as out:
+            out.write(lark_source)
+        with open(python_path, "w", encoding="utf-8") as out:
+            out.write(python_source)
+        lark_ns, lark_kib = timed_run([job, script_path, result_path], expected, succeeded)
+        py_ns, py_kib = timed_run(["/usr/bin/python3", python_path], expected)
+        print(f"{'ForEach over the words of a split text':40} {n:>7} {lark_ns / 1e6:>7.0f} ms {py_ns / 1e6:>7.0f} ms "
+              f"{lark_ns / py_ns:>6.2f}   {lark_kib:>9} / {py_kib:>8} {lark_kib / py_kib:>6.2f}", flush=True)
+
+
 def main():
-    options = ("--long-lines", "--and-line", "--whole")
+    options = ("--long-lines", "--and-line", "--whole", "--job")
     if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in options):
         sys.exit(__doc__)
     bench = sys.argv[1]
@@ -323,6 +386,9 @@ def main():
             return
         if only == "--whole":
             whole_processes(bench, folder)
+            return
+        if only == "--job":
+            job_rows(bench, folder)
             return
         xml_path = os.path.join(folder, "walk.xml")
         with open(xml_path, "w", encoding="utf-8") as out:
@@ -370,6 +436,7 @@ def main():
         if only is None:
             long_lines(bench, folder)
             whole_processes(bench, folder)
+            job_rows(bench, folder)
 
 
 if __name__ == "__main__":

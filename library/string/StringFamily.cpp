@@ -169,9 +169,8 @@ public:
     void Execute() override {
         const std::u16string& input = RequiredText(*this, 1);
         const std::u16string& separators = RequiredText(*this, 2);
-        std::vector<std::u16string> pieces;
-        SplitBySeparator(separators, input, pieces);
-        SetResult(Value::CreateStringArray(std::move(pieces)));
+        // Side by side: a long text of words would otherwise take a value per word.
+        SetResult(Value::CreatePackedStringArray(PackedTexts::Split(separators, input)));
     }
 };
 

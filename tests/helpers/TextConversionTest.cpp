@@ -26,6 +26,38 @@ TEST_P(Utf8Decoding, DecodesToWide) {
     EXPECT_EQ(Utf8ToWide(GetParam().utf8), GetParam().wide);
 }
 
+// The edge cases, but the one cut at a NUL.
+const Utf8Case kUtf8Edges[] = {
+    {"", u""},
+    {"\xC3\xA9", u"\u00E9"},
+    {"\xE2\x82\xAC", u"\u20AC"},
+    {"\xF0\x9F\x98\x80", u"\U0001F600"},
+    {"\xFF", u"\uFFFD"},                     // invalid byte
+    {"\xC3", u"\uFFFD"},                     // truncated sequence
+    {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong form
+    {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+};
+
+// Runs of ASCII characters are widened as they are, the rest decoded: every edge case between and
+// beside runs of several lengths decodes as it does alone, and each run as its characters.
+TEST(Utf8AsciiRuns, BesideEveryEdgeDecodeAsAlone) {
+    for (const size_t length : {0, 1, 7, 8, 64}) {
+        std::string run;
+        std::u16string wideRun;
+        for (size_t i = 0; i < length; ++i) {
+            run += static_cast<char>(' ' + (i * 7) % 95);
+            wideRun += static_cast<char16_t>(' ' + (i * 7) % 95);
+        }
+        for (const Utf8Case& before : kUtf8Edges) {
+            for (const Utf8Case& after : kUtf8Edges) {
+                const std::string text = run + before.utf8 + run + after.utf8 + run;
+                EXPECT_EQ(Utf8ToWide(text), wideRun + before.wide + wideRun + after.wide + wideRun)
+                    << testing::PrintToString(Utf8Case{text, u""});
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Edges, Utf8Decoding,
                          testing::Values(Utf8Case{"", u""}, Utf8Case{std::string("a\0b", 3), u"a"},
                                          Utf8Case{"\xC3\xA9", u"\u00E9"}, Utf8Case{"\xE2\x82\xAC", u"\u20AC"},

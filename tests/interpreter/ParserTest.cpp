@@ -190,6 +190,19 @@ TEST_F(ParserTest, CollectingRecordsTheTreeFailureAndKeepsTheTokens) {
     EXPECT_NE(parser.root, nullptr);
 }
 
+// The edit control's parse reports the brace too, and keeps what it built for colouring.
+TEST_F(ParserTest, CollectingRecordsAStrayBraceBeforeStatements) {
+    LarkwheelParser parser;
+    std::vector<std::u16string> errors;
+    parser.ParseCollectingErrors(u"$a = 1\r\n}\r\n$b = 2", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(
+        errors[0],
+        u"Syntax error: the '}' on line 2 closes no block, so the statements after it would never run.");
+    EXPECT_FALSE(parser.tokens.empty());
+    EXPECT_NE(parser.root, nullptr);
+}
+
 TEST_F(ParserTest, RunNeedsATree) {
     LarkwheelParser parser;
     try {
@@ -312,7 +325,7 @@ TEST(TokenPrototypesInOwnProcess, FreedPrototypesAreRegisteredAgainInTheSameOrde
             { LarkwheelParser first; }
             { LarkwheelParser second; }
             std::vector<std::u16string> once = snapshot();
-            bool ok = once.size() == 30 + 17 + 3 && once[0] == u"line_comment" && once[29] == u"newline" &&
+            bool ok = once.size() == 30 + 18 + 3 && once[0] == u"line_comment" && once[29] == u"newline" &&
                       once[30] == u"function" && once.back() == u"property";
             FreeTokenPrototypes();
             ok = ok && TokenPrototypeList().empty();

@@ -42,7 +42,8 @@ std::string OperandText(const LineProgram& program, const LineProgram::Operand& 
 bool NamesItsItem(Larkwheel::StepKind kind) {
     using Larkwheel::StepKind;
     return kind == StepKind::Constant || kind == StepKind::ReadVariable || kind == StepKind::ReadProperty ||
-           kind == StepKind::Call || kind == StepKind::Compare || kind == StepKind::Marker;
+           kind == StepKind::Call || kind == StepKind::Compare || kind == StepKind::Marker ||
+           kind == StepKind::Statement;
 }
 
 std::string StepText(const LineProgram& program, const LineProgram::Step& step) {
@@ -102,7 +103,7 @@ void DumpBlock(const Expression* block, const std::string& lead, std::vector<std
         if (statement->Is(Larkwheel::NodeKind::NextVerticalExpression) || statement->IsComment()) {
             continue; // a line break or comment, which runs nothing
         }
-        if (IsStandaloneKind(statement->GetKind())) {
+        if (IsStandaloneKind(statement->GetKind()) && statement->next == nullptr) {
             DumpConstructs(statement, lead, lines);
         } else {
             lines.push_back(lead + LineText(statement));
@@ -118,6 +119,7 @@ std::string BlockStepText(const BlockProgram& program, size_t at) {
     }
     switch (step.kind) {
     case Larkwheel::StepKind::RunLine:
+    case Larkwheel::StepKind::RunLineWithoutBranch:
         return text + ": " + LineText(step.node);
     case Larkwheel::StepKind::JumpUnless: {
         // The line the condition runs: the one inside its group.

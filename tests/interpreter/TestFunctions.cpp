@@ -178,6 +178,27 @@ public:
     void Execute() override { SetResult(Value::CreateStringArray({u"a", u"b", u"c"})); }
 };
 
+// Test.Words(Text As string, Packed As bool) -> array:string: the runs of the text between blanks,
+// as String.Split gives them (side by side, their elements made when first asked for) when Packed
+// is true, else as an array of made elements.
+class Words : public TestFunction<Words> {
+public:
+    std::u16string GetName() const override { return u"Words"; }
+    std::u16string GetReturnType() const override { return u"array:string"; }
+    std::vector<std::u16string> GetParameterTypes() const override { return {u"string", u"bool"}; }
+    std::vector<std::u16string> GetParameterNames() const override { return {u"Text", u"Packed"}; }
+    void Execute() override {
+        const std::u16string& text = GetArgument(1)->Text();
+        if (GetArgument(2)->ToBool()) {
+            SetResult(Value::CreatePackedStringArray(PackedTexts::Split(u" ", text)));
+            return;
+        }
+        std::vector<std::u16string> pieces;
+        SplitBySeparator(u" ", text, pieces);
+        SetResult(Value::CreateStringArray(std::move(pieces)));
+    }
+};
+
 // Test.Message() -> object:Test:Message: an empty message object.
 class Message : public TestFunction<Message> {
 public:
@@ -309,6 +330,7 @@ void EnsureTestFunctions() {
         FunctionTemplateInstance<Made>();
         FunctionTemplateInstance<Nothing>();
         FunctionTemplateInstance<List>();
+        FunctionTemplateInstance<Words>();
         FunctionTemplateInstance<Message>();
         FunctionTemplateInstance<Open>();
         FunctionTemplateInstance<Close>();
