@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ ProcessId StartProcess(const std::string& program, const std::vector<std::string
 // turn, so that SignalProcessGroup reaches all of them.
 ProcessId StartProcessGroup(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& directory);
+
+struct ProgramRun {
+    int exitCode;       // as WaitForProcess answers it; -1 when the program could not be started
+    std::string output; // what it wrote to its standard output and error, up to kMaxProgramOutput bytes
+};
+inline constexpr size_t kMaxProgramOutput = 64 * 1024;
+
+// Runs the program file with the arguments, its standard input empty, and waits for its end. When
+// it cannot be started the exit code is -1 and the last error says why.
+ProgramRun RunProgramForItsOutput(const std::string& program, const std::vector<std::string>& arguments);
 
 // Waits until the child has ended and answers its exit code (128 + the signal number when a signal
 // ended it).
