@@ -76,10 +76,10 @@ bool FolderExists(const std::u16string& path) {
 bool CreateFolder(const std::u16string& path, bool withSecurity) {
     std::u16string parent = GetParentFolder(path);
     if (parent.empty()) {
-        // A name right below the root ("/name") has the root as its existing parent; any other path
-        // without a parent (a relative single name, the root itself) is left alone.
-        bool belowRoot = path.size() > 1 && path.front() == kPathSeparator;
-        return belowRoot ? Platform::CreateDirectory(WideToUtf8(path)) : true;
+        // A name right below the root ("/name") has the root as its parent, and a relative single
+        // name the current folder: both exist. The root itself and the empty path fail as the
+        // system fails them (already exists, path not found): never true for nothing made.
+        return Platform::CreateDirectory(WideToUtf8(path));
     }
     if (!FolderExists(parent) && !CreateFolder(parent, withSecurity)) {
         return false;

@@ -25,8 +25,8 @@ bool FileExists(const std::u16string& path);
 bool FolderExists(const std::u16string& path);
 
 // Creates the folder and every missing folder above it; false when the folder exists already
-// (ERROR_ALREADY_EXISTS) or cannot be created. A single relative name without a separator gives
-// true and creates nothing. withSecurity is accepted for its callers and has no effect: folders get
+// (ERROR_ALREADY_EXISTS) or cannot be created. A relative path counts from the current folder, a
+// single name included. withSecurity is accepted for its callers and has no effect: folders get
 // the user's default permissions.
 bool CreateFolder(const std::u16string& path, bool withSecurity = false);
 

@@ -27,6 +27,7 @@ public:
     // A free-standing element; appending it gives it the parent's document.
     explicit XmlNode(std::u16string name) : BasicXmlNode(nullptr, nullptr, std::move(name), false) {}
 
+    using BasicXmlNode::GetChildNodes;
     using BasicXmlNode::RemoveAttribute;
     using BasicXmlNode::RemoveFromParent;
     using BasicXmlNode::SetAttribute;

@@ -52,8 +52,8 @@ class BasicXmlDocument;
 template <class Layer>
 class TreeBuilder;
 
-// An element: name, inner text (optionally a CDATA section), attributes ordered by name in UTF-16
-// code-unit order, and owned child elements.
+// An element: name, the runs of text directly inside it (each optionally a CDATA section), each in
+// its place among the owned child elements, and attributes ordered by name in UTF-16 code-unit order.
 template <class Layer>
 class BasicXmlNode {
 public:
@@ -67,9 +67,11 @@ public:
     // layer's next append ordinal. Returns the child, which stays owned by this node.
     Node* AppendChild(std::unique_ptr<Node> child);
 
-    std::u16string GetInnerText() const { return innerText_; }
-    // The CDATA flag is kept: a CDATA node stays one.
-    void SetInnerText(std::u16string text) { innerText_ = std::move(text); }
+    // The element's last run of text, or its last CDATA section once it has one.
+    std::u16string GetInnerText() const;
+    // Replaces every run of text directly inside the element by this one, before the child
+    // elements, which stay. The CDATA flag is kept: a CDATA node stays one.
+    void SetInnerText(std::u16string text);
     // "" when there is no attribute of exactly that name.
     std::u16string GetAttribute(std::u16string_view name) const;
 
@@ -105,9 +107,19 @@ private:
     // Moves the children and the detached nodes into `nodes`.
     void HandOverSubtrees(std::vector<std::unique_ptr<Node>>& nodes);
 
+    // A run of text and where it stands: after the first `position` child elements.
+    struct TextRun {
+        size_t position;
+        std::u16string text;
+        bool cdata;
+    };
+    // Only blanks between child elements (the indentation of a formatted document), which
+    // writing lays out anew.
+    bool HasLayoutTextOnly() const;
+
     Document* document_;
     std::u16string name_;
-    std::u16string innerText_;
+    std::vector<TextRun> runs_; // in document order
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Node>> detached_;
     std::map<std::u16string, std::u16string, std::less<>> attributes_;

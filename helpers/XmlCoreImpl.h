@@ -71,6 +71,34 @@ void BasicXmlNode<Layer>::SetDocument(Document* document) {
 }
 
 template <class Layer>
+std::u16string BasicXmlNode<Layer>::GetInnerText() const {
+    const std::u16string* text = nullptr;
+    bool cdataSeen = false;
+    for (const TextRun& run : runs_) {
+        if (run.cdata || !cdataSeen) {
+            text = &run.text;
+        }
+        cdataSeen = cdataSeen || run.cdata;
+    }
+    return text != nullptr ? *text : std::u16string();
+}
+
+template <class Layer>
+void BasicXmlNode<Layer>::SetInnerText(std::u16string text) {
+    runs_.clear();
+    if (!text.empty() || cdata_) {
+        runs_.push_back({0, std::move(text), cdata_});
+    }
+}
+
+template <class Layer>
+bool BasicXmlNode<Layer>::HasLayoutTextOnly() const {
+    return std::all_of(runs_.begin(), runs_.end(), [](const TextRun& run) {
+        return !run.cdata && run.text.find_first_not_of(u" \t\r\n") == std::u16string::npos;
+    });
+}
+
+template <class Layer>
 std::u16string BasicXmlNode<Layer>::GetAttribute(std::u16string_view name) const {
     const auto found = attributes_.find(name);
     return found != attributes_.end() ? found->second : std::u16string();
@@ -101,7 +129,7 @@ std::vector<typename Layer::Node*> BasicXmlNode<Layer>::GetChildNodes() const {
 
 template <class Layer>
 std::string BasicXmlNode<Layer>::GetInnerTextAnsi() const {
-    return ToAnsi(innerText_);
+    return ToAnsi(GetInnerText());
 }
 
 template <class Layer>
@@ -166,6 +194,13 @@ void BasicXmlNode<Layer>::RemoveFromParent() {
     if (found == siblings.end()) {
         return;
     }
+    // The text on both sides of the node now stands between the same two siblings.
+    const auto index = static_cast<size_t>(found - siblings.begin());
+    for (auto& run : parent_->runs_) {
+        if (run.position > index) {
+            --run.position;
+        }
+    }
     parent_->detached_.push_back(std::move(*found));
     siblings.erase(found);
 }
@@ -190,9 +225,9 @@ XercesUse<Layer>::~XercesUse() {
 
 // ---- loading ----
 
-// Builds the tree below the root pseudo-node from a document's content. An element's text is its
-// last run of text, or its CDATA content once it has one (CDATA sections that follow each other
-// count as one); comments, processing instructions and entity references are left out.
+// Builds the tree below the root pseudo-node from a document's content. Every run of text and every
+// CDATA section is kept in its place among the child elements (CDATA pieces that follow each other
+// count as one section); comments, processing instructions and entity references are left out.
 template <class Layer>
 class TreeBuilder final : public XmlContent {
 public:
@@ -222,19 +257,19 @@ public:
     void Text(std::u16string text) override {
         Open& current = open_.back();
         current.afterCdata = false;
-        if (!current.node->cdata_) {
-            current.node->innerText_ = std::move(text);
-        }
+        Node& node = *current.node;
+        node.runs_.push_back({node.children_.size(), std::move(text), false});
     }
 
     void Cdata(std::u16string text) override {
         Open& current = open_.back();
+        Node& node = *current.node;
         if (current.afterCdata) {
-            current.node->innerText_ += text;
+            node.runs_.back().text += text;
         } else {
-            current.node->innerText_ = std::move(text);
+            node.runs_.push_back({node.children_.size(), std::move(text), true});
         }
-        current.node->cdata_ = true;
+        node.cdata_ = true;
         current.afterCdata = true;
     }
 
@@ -315,24 +350,46 @@ std::string BasicXmlDocument<Layer>::ToText() const {
     }
 }
 
+// Element-only content is laid out (a line and indentation for each element, the blanks between
+// elements left to the layout); an element with text beside its child elements, or with more than
+// one run of text, is written as it stands, its runs in their places and nothing added inside it.
 template <class Layer>
 std::string BasicXmlDocument<Layer>::WriteTree(const Node& top) {
     XmlTextWriter writer;
     struct Step {
         const Node* node;
         size_t nextChild;
+        size_t nextRun;
+        bool asItStands;
     };
     std::vector<Step> path;
-    const auto start = [&writer, &path](const Node& node) {
-        writer.StartElement(node.name_, node.attributes_, node.innerText_, node.cdata_,
-                            !node.children_.empty());
-        path.push_back({&node, 0});
+    const auto start = [&writer, &path](const Node& node, bool insideAsItStands) {
+        const bool laidOut = node.children_.empty() ? node.runs_.size() <= 1 : node.HasLayoutTextOnly();
+        const bool asItStands = insideAsItStands || !laidOut;
+        if (!asItStands) {
+            writer.StartElement(node.name_, node.attributes_, node.GetInnerText(), node.cdata_,
+                                !node.children_.empty());
+        } else {
+            writer.StartElementAsItStands(node.name_, node.attributes_,
+                                          node.cdata_ || !node.runs_.empty() || !node.children_.empty());
+            if (node.cdata_ && node.runs_.empty()) {
+                writer.WriteRun(u"", true);
+            }
+        }
+        path.push_back({&node, 0, 0, asItStands});
     };
-    start(top);
+    start(top, false);
     while (!path.empty()) {
         Step& step = path.back();
-        if (step.nextChild < step.node->children_.size()) {
-            start(*step.node->children_[step.nextChild++]);
+        const Node& node = *step.node;
+        if (step.asItStands) {
+            for (; step.nextRun < node.runs_.size() && node.runs_[step.nextRun].position <= step.nextChild;
+                 ++step.nextRun) {
+                writer.WriteRun(node.runs_[step.nextRun].text, node.runs_[step.nextRun].cdata);
+            }
+        }
+        if (step.nextChild < node.children_.size()) {
+            start(*node.children_[step.nextChild++], step.asItStands);
         } else {
             writer.EndElement();
             path.pop_back();

@@ -76,8 +76,10 @@ XmlTextWriter::XmlTextWriter() : output_(std::make_unique<Output>()) {
 
 XmlTextWriter::~XmlTextWriter() = default;
 
-void XmlTextWriter::StartElement(const std::u16string& name, const Attributes& attributes,
-                                 const std::u16string& text, bool cdata, bool hasChildren) {
+void XmlTextWriter::LayOutStartTag() {
+    if (!open_.empty() && open_.back().asItStands) {
+        return;
+    }
     const unsigned level = Level();
     // Every start tag begins a line; the document element's children have a blank line before them.
     if (!lineFeedInText_) {
@@ -89,9 +91,9 @@ void XmlTextWriter::StartElement(const std::u16string& name, const Attributes& a
         lineFeedInText_ = false;
     }
     Indent(level);
+}
 
-    const std::u16string_view characters = UpToNul(text);
-    const Open open{&name, line_, cdata || !characters.empty() || hasChildren};
+void XmlTextWriter::WriteStartTag(const std::u16string& name, const Attributes& attributes) {
     CheckName(name);
     output_->Markup(u"<");
     output_->Markup(UpToNul(name));
@@ -105,15 +107,41 @@ void XmlTextWriter::StartElement(const std::u16string& name, const Attributes& a
         output_->Write(written, XMLFormatter::AttrEscapes);
         output_->Markup(u"\"");
     }
+}
+
+void XmlTextWriter::StartElement(const std::u16string& name, const Attributes& attributes,
+                                 const std::u16string& text, bool cdata, bool hasChildren) {
+    LayOutStartTag();
+    const std::u16string_view characters = UpToNul(text);
+    const Open open{&name, line_, cdata || !characters.empty() || hasChildren, false};
+    WriteStartTag(name, attributes);
     if (open.hasContent) {
         output_->Markup(u">");
         if (cdata) {
             WriteCdata(text);
         } else if (!characters.empty()) {
-            WriteText(characters);
+            WriteText(characters, true);
         }
     }
     open_.push_back(open);
+}
+
+void XmlTextWriter::StartElementAsItStands(const std::u16string& name, const Attributes& attributes,
+                                           bool hasContent) {
+    LayOutStartTag();
+    WriteStartTag(name, attributes);
+    if (hasContent) {
+        output_->Markup(u">");
+    }
+    open_.push_back({&name, line_, hasContent, true});
+}
+
+void XmlTextWriter::WriteRun(const std::u16string& text, bool cdata) {
+    if (cdata) {
+        WriteCdata(text);
+    } else {
+        WriteText(UpToNul(text), false);
+    }
 }
 
 void XmlTextWriter::EndElement() {
@@ -125,7 +153,7 @@ void XmlTextWriter::EndElement() {
     }
     // An element whose content took lines of its own ends on a line of its own.
     const unsigned level = Level();
-    if (open.line != line_) {
+    if (!open.asItStands && open.line != line_) {
         if (!lineFeedInText_) {
             NewLine();
         } else {
@@ -148,11 +176,12 @@ std::string XmlTextWriter::Finish() {
 
 // Text of blanks that ends in a line feed and blanks stands for the line break and part of the
 // indentation of the next tag.
-void XmlTextWriter::WriteText(std::u16string_view text) {
+// Inside content written as it stands, text is only text.
+void XmlTextWriter::WriteText(std::u16string_view text, bool laidOut) {
     CheckCharacters(text);
     lineFeedInText_ = false;
     whiteSpaceAfterLineFeed_ = 0;
-    if (xerces::XMLChar1_0::isAllSpaces(text.data(), text.size())) {
+    if (laidOut && xerces::XMLChar1_0::isAllSpaces(text.data(), text.size())) {
         size_t lineFeed = text.rfind(u'\n');
         if (lineFeed == std::u16string_view::npos) {
             lineFeed = text.rfind(u'\r');

@@ -32,6 +32,11 @@ public:
     // data when not empty; `hasChildren` tells whether elements will be opened inside it.
     void StartElement(const std::u16string& name, const Attributes& attributes, const std::u16string& text,
                       bool cdata, bool hasChildren);
+    // Opens an element whose content is written as it stands: WriteRun and the elements opened
+    // inside it are written without any line break or indentation added.
+    void StartElementAsItStands(const std::u16string& name, const Attributes& attributes, bool hasContent);
+    // A run of text (a CDATA section when `cdata` is set) inside an element opened as it stands.
+    void WriteRun(const std::u16string& text, bool cdata);
     // Closes the element opened last.
     void EndElement();
     // The whole document as UTF-8, once every element is closed.
@@ -43,9 +48,16 @@ private:
         const std::u16string* name;
         int64_t line;    // the line its start tag is on
         bool hasContent; // anything between its tags (else it is written as an empty-element tag)
+        bool asItStands; // its content is written without layout
     };
 
-    void WriteText(std::u16string_view text);
+    // Where a start tag goes: on a line of its own, indented, unless its parent is written as it
+    // stands.
+    void LayOutStartTag();
+    // The start tag up to its attributes, checked as Xerces checks names and values.
+    void WriteStartTag(const std::u16string& name, const Attributes& attributes);
+
+    void WriteText(std::u16string_view text, bool laidOut);
     void WriteCdata(std::u16string_view text);
     void NewLine();
     void Indent(unsigned level);

@@ -35,8 +35,24 @@ SmtpClient::SmtpClient(const SmtpAccount& account, const Network::NetworkTimeout
         session_->LoginWithAuthLogin(account.user, account.password);
 }
 
+// A refused message leaves the server inside its mail transaction, where it would refuse every
+// later MAIL FROM; RSET ends the transaction so that the session sends the next message.
 void SmtpClient::Send(const ComposedEmail& email) {
-    session_->sendMessage(*email.message, email.envelopeRecipients);
+    try {
+        session_->sendMessage(*email.message, email.envelopeRecipients);
+    } catch (const Poco::Net::SMTPException&) {
+        ResetTransaction();
+        throw;
+    }
+}
+
+void SmtpClient::ResetTransaction() noexcept {
+    try {
+        std::string reply;
+        session_->sendCommand("RSET", reply);
+    } catch (...) {
+        // The refusal goes to the script; a session that cannot even reset fails the next send.
+    }
 }
 
 void SmtpClient::Close() {

@@ -35,6 +35,8 @@ public:
     // exceptions; a server that refuses STARTTLS gives "Failed to start TLS connection.".
     SmtpClient(const SmtpAccount& account, const Network::NetworkTimeouts& timeouts);
 
+    // Sends one message. A refusal (a POCO SMTPException) ends the server's transaction before it
+    // goes on to the caller, so the session stays usable.
     void Send(const ComposedEmail& email);
 
     // Says QUIT and closes the connection. When QUIT fails the connection is dropped all the same
@@ -42,6 +44,9 @@ public:
     void Close();
 
 private:
+    // Ends a refused mail transaction (RSET); a failure here is left for the next send to meet.
+    void ResetTransaction() noexcept;
+
     Poco::Net::Context::Ptr context_; // null for plain SMTP
     std::unique_ptr<SmtpSession> session_;
 };

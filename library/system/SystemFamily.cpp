@@ -66,14 +66,20 @@ private:
 };
 
 // System.Restart([ForceRestart]) and System.Shutdown([ForceShutdown]) -> bool: whether the system
-// accepted the request.
+// accepted the request. A refusal answers false and puts the system's own text of why into the
+// script's error object, so that a script can tell the user what stood in the way.
 template <typename Self, Platform::PowerAction action>
 class PowerFunction : public SystemFunction<Self> {
 public:
     std::vector<std::u16string> GetParameterTypes() const override { return {TypeNames::Bool}; }
     int32_t GetRequiredParameterCount() const override { return 0; }
     void Execute() override {
-        this->SetBoolResult(Platform::RequestSystemPower(action, OptionalFlag(*this, 1)));
+        std::string refusal;
+        const bool accepted = Platform::RequestSystemPower(action, OptionalFlag(*this, 1), refusal);
+        this->SetBoolResult(accepted);
+        if (!accepted && this->errorObject != nullptr) {
+            this->errorObject->Set(Helper::Utf8ToWide(refusal));
+        }
     }
 };
 

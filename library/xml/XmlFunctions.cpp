@@ -82,9 +82,15 @@ void SelectNodes::Run() {
 }
 
 // The name is not tested here: a name that is no XML name makes the document fail to serialise.
+// A document has one element at its top: a second one is refused here, where the script can still
+// see why, since it could not be written.
 void AddChildNode::Run() {
     XmlNodeHandleObject& parent = NodeArgument(*this, 1);
     std::u16string name = TextArgument(*this, 2, u"NodeName");
+    if (parent.Node() == parent.Document().Document().GetRoot() && !parent.Node()->GetChildNodes().empty()) {
+        throw Helper::Exception(u"Xml.AddChildNode: the document has its root element already; a "
+                                u"document has only one.");
+    }
     Helper::Xml::XmlNode* child =
         parent.Node()->AppendChild(std::make_unique<Helper::Xml::XmlNode>(std::move(name)));
     SetResult(parent.Document().NewNodeHandle(child));

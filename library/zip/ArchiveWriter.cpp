@@ -103,6 +103,13 @@ void ArchiveWriter::PlanFolder(const std::string& folder, const Poco::Path& name
             continue;
         Poco::Path childName(name, child);
         if (entry.isDirectory()) {
+            // POCO writes an entry for the parent of every entry two or more folders deep. A
+            // sub-folder of the root therefore holds the root's name in its own first part, so
+            // that no entry for the root folder itself goes into the archive.
+            if (name.depth() == 1) {
+                childName = Poco::Path();
+                childName.pushDirectory(name[0] + "/" + child);
+            }
             childName.makeDirectory();
             plan.push_back({source, childName});
             PlanFolder(source, childName, plan);

@@ -45,7 +45,7 @@ public:
 
     // Adds the tree below `folder` under the folder name `rootName` as POCO's recursive add does
     // with the root excluded: every sub-folder gets an entry "root/sub/", every file
-    // "root/sub/file", and POCO adds the entry "root/" itself as the parent of the first sub-folder.
+    // "root/sub/file", and the folder itself gets no entry "root/".
     // Folders are listed in name order; the archive file itself is left out when it lies in the
     // tree (it would read its own growing output), and links to folders are neither followed nor
     // stored. All names are checked against the archive before the first entry is written.

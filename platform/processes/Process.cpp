@@ -5,9 +5,11 @@
 #include "platform/processes/ProcessLimits.h"
 #include "platform/system/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -27,10 +29,11 @@ bool IsFolder(const std::string& path) {
 }
 
 // Spawn settings that give the child a clean start: every signal at its default action, no
-// blocked signals, and no inherited descriptors besides 0, 1 and 2.
+// blocked signals, and no inherited descriptors besides 0, 1 and 2. With an output descriptor the
+// child writes its standard output and error there and reads nothing.
 class SpawnSettings {
 public:
-    SpawnSettings() {
+    explicit SpawnSettings(int output = -1) {
         ::posix_spawnattr_init(&attributes_);
         ::posix_spawn_file_actions_init(&actions_);
         sigset_t all;
@@ -40,6 +43,11 @@ public:
         ::posix_spawnattr_setsigdefault(&attributes_, &all);
         ::posix_spawnattr_setsigmask(&attributes_, &none);
         ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (output >= 0) {
+            ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            ::posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
+            ::posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO);
+        }
         ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
     }
     ~SpawnSettings() {
@@ -106,8 +114,8 @@ std::string FindProgramOnPath(const std::string& name) {
 namespace {
 
 ProcessId Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& directory, bool newProcessGroup) {
-    SpawnSettings settings;
+                const std::string& directory, bool newProcessGroup, int output = -1) {
+    SpawnSettings settings(output);
     if (newProcessGroup) {
         settings.LeadNewProcessGroup();
     }
@@ -179,6 +187,37 @@ ProcessId StartOwnProgram(const std::string& program, const std::vector<std::str
 ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& directory, std::string& refusal) {
     return Examined(program, refusal) ? Spawn(program, arguments, directory, true) : -1;
+}
+
+ProgramRun RunOwnProgramForItsOutput(const std::string& program, const std::vector<std::string>& arguments) {
+    if (std::string refusal; !Examined(program, refusal)) {
+        return {-1, refusal};
+    }
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return {-1, {}};
+    }
+    const ProcessId child = Spawn(program, arguments, "", false, pipeEnds[1]);
+    ::close(pipeEnds[1]);
+    ProgramRun run{-1, {}};
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        const size_t room = kMaxProgramOutput - std::min(kMaxProgramOutput, run.output.size());
+        run.output.append(buffer, std::min(room, static_cast<size_t>(got)));
+    } // read to the end even past the limit, so that the program never blocks on a full pipe
+    ::close(pipeEnds[0]);
+    if (child >= 0) {
+        run.exitCode = WaitForProcess(child);
+    }
+    return run;
 }
 
 int WaitForProcess(ProcessId child) {

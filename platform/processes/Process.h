@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,18 @@ ProcessId StartOwnProgram(const std::string& program, const std::vector<std::str
 // turn, so that SignalProcessGroup reaches all of them.
 ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& directory, std::string& refusal);
+
+struct ProgramRun {
+    int exitCode;       // as WaitForProcess answers it; -1 when the program could not be started
+    std::string output; // what it wrote to its standard output and error, up to kMaxProgramOutput bytes
+};
+inline constexpr size_t kMaxProgramOutput = 64 * 1024;
+
+// Runs a program of the system's own choosing with the arguments, its standard input empty, and
+// waits for its end. The file is examined first, as StartOwnProgram does: a refused one is not
+// started, the exit code is -1 and the output is the refusal. When it cannot be started otherwise
+// the exit code is -1 and the last error says why.
+ProgramRun RunOwnProgramForItsOutput(const std::string& program, const std::vector<std::string>& arguments);
 
 // Waits until the child has ended and answers its exit code (128 + the signal number when a signal
 // ended it).

@@ -23,19 +23,34 @@ Replacement& Installed() {
     return installed;
 }
 
-bool AskSystemd(PowerAction action, bool force) {
-    std::string systemctl = FindProgramOnPath("systemctl");
+std::string WithoutFinalLineBreaks(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool AskSystemd(PowerAction action, bool force, std::string& refusal) {
+    const std::string systemctl = FindProgramOnPath("systemctl");
     if (systemctl.empty()) {
+        refusal = "systemctl was not found on the PATH, so the system could not be asked.";
         return false;
     }
-    std::vector<std::string> arguments = {action == PowerAction::Restart ? "reboot" : "poweroff",
-                                          "--no-ask-password"};
+    const char* verb = action == PowerAction::Restart ? "reboot" : "poweroff";
+    std::vector<std::string> arguments = {verb, "--no-ask-password"};
     if (force) {
         arguments.push_back("--check-inhibitors=no");
     }
-    std::string refusal; // a systemctl that is not the system's own is not asked
-    ProcessId child = StartOwnProgram(systemctl, arguments, "", refusal);
-    return child >= 0 && WaitForProcess(child) == 0;
+    const ProgramRun run = RunOwnProgramForItsOutput(systemctl, arguments);
+    if (run.exitCode == 0) {
+        return true;
+    }
+    refusal = WithoutFinalLineBreaks(run.output);
+    if (refusal.empty()) {
+        refusal =
+            std::string("systemctl ") + verb + " failed with exit code " + std::to_string(run.exitCode) + ".";
+    }
+    return false;
 }
 
 SystemPowerFunction CurrentFunction() {
@@ -45,9 +60,16 @@ SystemPowerFunction CurrentFunction() {
 
 } // namespace
 
-bool RequestSystemPower(PowerAction action, bool force) {
+bool RequestSystemPower(PowerAction action, bool force, std::string& refusal) {
+    refusal.clear();
     SystemPowerFunction installed = CurrentFunction();
-    bool accepted = installed ? installed(action, force) : AskSystemd(action, force);
+    const bool accepted = installed ? installed(action, force, refusal) : AskSystemd(action, force, refusal);
+    if (!accepted && refusal.empty()) {
+        refusal = "The system refused the request.";
+    }
+    if (accepted) {
+        refusal.clear();
+    }
     SetLastError(0);
     return accepted;
 }

@@ -15,13 +15,16 @@
 #include "interpreter/Value.h"
 #include "library/ShortTimeouts.h"
 #include "peers/LoopbackPeers.h"
+#include "platform/processes/Process.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 using Larkwheel::Helper::Utf8ToWide;
@@ -50,6 +53,90 @@ std::string ResultText(const std::string& key) {
     return HtmlAsSeen(result[1]);
 }
 
+// The "When it fails" paragraphs of that page, as a reader sees them.
+std::string FailsText(const std::string& key) {
+    std::string html = TempFolder::Read(FunctionsFolder() / (key + ".htm"));
+    std::smatch fails;
+    if (!std::regex_search(
+            html, fails, std::regex("<h3>When it fails</h3>([\\s\\S]*?)(<p>A failure does not stop|<h3>)"))) {
+        return "";
+    }
+    return HtmlAsSeen(fails[1]);
+}
+
+// The texts a paragraph quotes ("...").
+std::vector<std::string> QuotedTexts(const std::string& text) {
+    std::vector<std::string> quoted;
+    const std::regex quote("\"([^\"]+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), quote), end; it != end; ++it) {
+        quoted.push_back((*it)[1]);
+    }
+    return quoted;
+}
+
+bool IsMissingArgumentText(const std::string& quoted) {
+    return quoted.find("missing input argument") != std::string::npos ||
+           quoted.find("missing or invalid input argument") != std::string::npos ||
+           std::regex_match(quoted, std::regex("\\.\\.\\. [0-9]+\\."));
+}
+
+// The missing-argument texts a Fails paragraph states, its short forms written out: "F: missing
+// input argument 1." (2., 3.), "F: missing input argument 1." or "... 2.", and "F: missing input
+// argument 'A'." ('B', 'C') also state the texts for 2 and 3, or for B and C.
+std::set<std::string> StatedMissingArgumentTexts(const std::string& fails) {
+    std::set<std::string> stated;
+    std::string lastFull;
+    const std::regex quote("\"([^\"]+)\"( \\(([^)]*)\\))?");
+    for (std::sregex_iterator it(fails.begin(), fails.end(), quote), end; it != end; ++it) {
+        const std::string quoted = (*it)[1];
+        if (!IsMissingArgumentText(quoted)) {
+            continue;
+        }
+        if (quoted.rfind("... ", 0) == 0) {
+            if (!lastFull.empty()) {
+                stated.insert(lastFull.substr(0, lastFull.find_last_of(' ') + 1) + quoted.substr(4));
+            }
+            continue;
+        }
+        stated.insert(quoted);
+        lastFull = quoted;
+        if (!(*it)[3].matched) {
+            continue;
+        }
+        const std::string others = (*it)[3];
+        const std::string stem = quoted.substr(0, quoted.find_last_of(' ') + 1);
+        const std::regex number("^([0-9]+)\\.|, ([0-9]+)\\.");
+        for (std::sregex_iterator n(others.begin(), others.end(), number), stop; n != stop; ++n) {
+            stated.insert(stem + ((*n)[1].matched ? (*n)[1] : (*n)[2]).str() + ".");
+        }
+        const std::regex name("'([^']+)'");
+        for (std::sregex_iterator n(others.begin(), others.end(), name), stop; n != stop; ++n) {
+            stated.insert(stem + "'" + (*n)[1].str() + "'.");
+        }
+    }
+    return stated;
+}
+
+// Whether an error is what a quoted text says: the text itself, where "..." stands for any part.
+bool MatchesQuoted(const std::string& error, const std::string& quoted) {
+    size_t at = 0;
+    size_t from = 0;
+    while (true) {
+        const size_t gap = quoted.find("...", from);
+        const std::string piece =
+            quoted.substr(from, gap == std::string::npos ? std::string::npos : gap - from);
+        const size_t found = error.find(piece, at);
+        if (found == std::string::npos) {
+            return false;
+        }
+        at = found + piece.size();
+        if (gap == std::string::npos) {
+            return true;
+        }
+        from = gap + 3;
+    }
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
         text.replace(at, from.size(), to);
@@ -67,7 +154,8 @@ struct Claim {
 };
 
 // The statements on results and failures of the function pages that a script can check here.
-// System.Restart and System.Shutdown are left out: tried here they might be granted.
+// System.Restart and System.Shutdown ask a stand-in for systemctl (see the fixture), which a
+// script tells how to answer by writing "accept" or "refuse" into {systemctl}.
 const Claim kClaims[] = {
     // Web.GetPage
     {"GetPage", "the page's content as text when the server answers 200 (OK)",
@@ -177,7 +265,7 @@ const Claim kClaims[] = {
      "The system cannot find the file specified.\r\n"},
     {"ReadUTF8", "the result is then nothing", "$r = File.ReadUTF8(\"{dir}/none.txt\")", "none ",
      "The system cannot find the file specified.\r\n"},
-    {"Exists1", "When the answer is False, the script's error is set too",
+    {"Exists1", "When the answer is False because nothing has that path, the script's error is set too",
      "$r = File.Exists(\"{dir}/none.txt\")", "bool false", "The system cannot find the file specified.\r\n"},
     {"GetFileSize", "Answers 0 and sets the system's text when the file cannot be found",
      "$r = File.GetFileSize(\"{dir}/none.txt\")", "numeric 0",
@@ -262,9 +350,392 @@ const Claim kClaims[] = {
      "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {closed})\nError.ClearError()\n$r = "
      "Handle.IsValid($smtp)",
      "none ", "Handle.IsValid: missing input argument 'handle'."},
+    // DateTime: the parts of a datetime, from a file written just now
+    {"GetCurrentDateTime", "the current moment as a datetime",
+     "File.WriteUTF8(\"{dir}/now.txt\", \"x\")\n$r = DateTime.GetYear(DateTime.GetCurrentDateTime()) == "
+     "DateTime.GetYear(File.GetLastModifiedTime(\"{dir}/now.txt\"))",
+     "bool true", ""},
+    {"GetYear", "the year, for instance 2024", "$r = DateTime.GetYear(DateTime.GetCurrentDateTime()) > 2023",
+     "bool true", ""},
+    {"GetMonth", "the month, 1 (January) to 12",
+     "$m = DateTime.GetMonth(DateTime.GetCurrentDateTime())\n$r = ($m >= 1) And ($m <= 12)", "bool true", ""},
+    {"GetDay", "the day, 1 to 31",
+     "$d = DateTime.GetDay(DateTime.GetCurrentDateTime())\n$r = ($d >= 1) And ($d <= 31)", "bool true", ""},
+    {"GetHour", "the hour, 0 to 23",
+     "$h = DateTime.GetHour(DateTime.GetCurrentDateTime())\n$r = ($h >= 0) And ($h <= 23)", "bool true", ""},
+    {"GetMinute", "the minute, 0 to 59",
+     "$m = DateTime.GetMinute(DateTime.GetCurrentDateTime())\n$r = ($m >= 0) And ($m <= 59)", "bool true",
+     ""},
+    {"GetSecond", "the second, 0 to 59",
+     "$s = DateTime.GetSecond(DateTime.GetCurrentDateTime())\n$r = ($s >= 0) And ($s <= 59)", "bool true",
+     ""},
+    {"GetWeekday", "0 for Sunday, 1 for Monday, up to 6 for Saturday",
+     "$w = DateTime.GetWeekday(DateTime.GetCurrentDateTime())\n$r = ($w >= 0) And ($w <= 6)", "bool true",
+     ""},
+    {"GetLastModifiedTime", "the DateTime functions take it apart without an error of their own",
+     "$t = File.GetLastModifiedTime(\"{dir}/none.txt\")\n$y = DateTime.GetYear($t)\n$r = ($y == 1970) Or ($y "
+     "== 1969)",
+     "bool true", "The system cannot find the file specified.\r\n"},
+    {"GetLastModifiedTime", "that moment as a datetime",
+     "$r = DateTime.GetYear(File.GetLastModifiedTime(\"{dir}/in.txt\")) > 2023", "bool true", ""},
+
+    // Error
+    {"IsError", "A later success does not clear the error",
+     "$f = File.ReadUTF8(\"{dir}/none.txt\")\n$g = File.ReadUTF8(\"{dir}/in.txt\")\n$r = Error.IsError()",
+     "bool true", "The system cannot find the file specified.\r\n"},
+    {"IsError", "False when it is not", "$r = Error.IsError()", "bool false", ""},
+    {"ClearError", "the flag becomes false and the text empty",
+     "$f = File.ReadUTF8(\"{dir}/none.txt\")\nError.ClearError()\n$r = Error.GetErrorMessage()", "string ",
+     ""},
+
+    // MessageBox, answered without anyone to ask
+    {"ShowInfo", "Shows a message with the information icon", "$r = MessageBox.ShowInfo(\"Done\")",
+     "numeric 1", ""},
+    {"ShowError", "Shows a message with the error icon", "$r = MessageBox.ShowError(\"Failed\", \"Job\")",
+     "numeric 1", ""},
+    {"ShowWarning", "Shows a message with the warning icon", "$r = MessageBox.ShowWarning(\"Low disk\")",
+     "numeric 1", ""},
+    {"ShowQuestion", "Asks a question with the question icon", "$r = MessageBox.ShowQuestion(\"Go on?\")",
+     "numeric 1", ""},
+
+    // System
+    {"Restart", "True when the system accepted the request",
+     "File.WriteUTF8(\"{systemctl}\", \"accept\")\n$r = System.Restart()", "bool true", ""},
+    {"Restart", "Answers False and sets the system's own text of the refusal",
+     "File.WriteUTF8(\"{systemctl}\", \"refuse\")\n$r = System.Restart(True)", "bool false",
+     "Failed to reboot system via logind: Access denied"},
+    {"Shutdown", "True when the system accepted the request",
+     "File.WriteUTF8(\"{systemctl}\", \"accept\")\n$r = System.Shutdown(True)", "bool true", ""},
+    {"Shutdown", "Answers False and sets the system's own text of the refusal",
+     "File.WriteUTF8(\"{systemctl}\", \"refuse\")\n$r = System.Shutdown()", "bool false",
+     "Failed to reboot system via logind: Access denied"},
+    {"WasRestarted", "True when the system has been up for at most that many minutes",
+     "$r = System.WasRestarted(100000000)", "bool true", ""},
+    {"Run", "True when the program started (whatever it then did)", "$r = System.Run(\"/bin/false\")",
+     "bool true", ""},
+
+    // String
+    {"Contains", "True when Value occurs in SearchIn", "$r = String.Contains(\"abc\", \"bc\")", "bool true",
+     ""},
+    {"Replace", "the changed text", "$r = String.Replace(\"aXbxc\", \"x\", \"-\")", "string a-b-c", ""},
+    {"ToLower", "Other letters (É, Ä, Ω) stay as they are", "$r = String.ToLower(\"ÉAÄ\")", "string ÉaÄ", ""},
+    {"ToUpper", "Other letters (é, ß, ω) stay as they are", "$r = String.ToUpper(\"straße é\")",
+     "string STRAßE é", ""},
+    {"Length", "0 for an empty text", "$r = String.Length(\"\")", "numeric 0", ""},
+    {"InsertAt", "a Position equal to the length appends it", "$r = String.InsertAt(\"abc\", 3, \"d\")",
+     "string abcd", ""},
+    {"InsertAt", "for a negative Position", "$r = String.InsertAt(\"abc\", 0 - 1, \"x\")", "none ",
+     "String.InsertAt: the Position must not be negative."},
+    {"RemoveAt", "a Length of 0 or less removes nothing", "$r = String.RemoveAt(\"abcdef\", 3, 0 - 2)",
+     "string abcdef", ""},
+    {"RemoveAt", "a removal past the end removes everything from Position on",
+     "$r = String.RemoveAt(\"abcdef\", 2, 10)", "string ab", ""},
+    {"RemoveAt", "when Position lies beyond the end", "$r = String.RemoveAt(\"abc\", 4, 1)", "none ",
+     "String.RemoveAt: size of the Input string is less than the insert Position."},
+    {"RemoveAt", "for a negative Position", "$r = String.RemoveAt(\"abc\", 0 - 1, 1)", "none ",
+     "String.RemoveAt: the Position must not be negative."},
+    {"GetAt", "for a negative Position", "$r = String.GetAt(\"abc\", 0 - 2, 1)", "none ",
+     "String.GetAt: the Position must not be negative."},
+
+    // File
+    {"ReadAnsi", "an empty text for an empty file",
+     "File.WriteAnsi(\"{dir}/empty.txt\", \"\")\n"
+     "$r = File.ReadAnsi(\"{dir}/empty.txt\")",
+     "string ", ""},
+    {"ReadAnsi", "a missing file: \"The system cannot find the file specified.\"",
+     "$r = File.ReadAnsi(\"{dir}/none.txt\")", "none ", "The system cannot find the file specified.\r\n"},
+    {"ReadUTF8", "the file's text", "$r = File.ReadUTF8(\"{dir}/in.txt\")", "string report", ""},
+    {"WriteAnsi", "Writes a text to a file",
+     "File.WriteAnsi(\"{dir}/in.txt\", \"new\")\n"
+     "$r = File.ReadAnsi(\"{dir}/in.txt\")",
+     "string new", ""},
+    {"WriteAnsi", "the system's text when the file cannot be created or written",
+     "$r = File.WriteAnsi(\"{dir}/none/a.txt\", \"x\")", "none ",
+     "The system cannot find the path specified.\r\n"},
+    {"AppendAnsi", "Adds a text at the end of a file",
+     "File.AppendAnsi(\"{dir}/in.txt\", \"!\")\n"
+     "$r = File.ReadAnsi(\"{dir}/in.txt\")",
+     "string report!", ""},
+    {"WriteUTF8", "Writes a text to a file",
+     "File.WriteUTF8(\"{dir}/in.txt\", \"Grüße\")\n"
+     "$r = File.ReadUTF8(\"{dir}/in.txt\")",
+     "string Grüße", ""},
+    {"AppendUTF8", "Adds a text at the end of a file",
+     "File.AppendUTF8(\"{dir}/new.txt\", \"ä\")\n"
+     "$r = File.ReadUTF8(\"{dir}/new.txt\")",
+     "string ä", ""},
+    {"Copy1", "True when the file was copied", "$r = File.Copy(\"{dir}/in.txt\", \"{dir}/out.txt\")",
+     "bool true", ""},
+    {"Rename1", "True when renamed", "$r = File.Rename(\"{dir}/in.txt\", \"other.txt\")", "bool true", ""},
+    {"Rename1", "\"Cannot create a file when that file already exists.\" when the new name is taken",
+     "Folder.Create(\"{dir}/other.txt\")\n$r = File.Rename(\"{dir}/in.txt\", \"other.txt\")", "bool false",
+     "Cannot create a file when that file already exists.\r\n"},
+    {"Move1", "True when moved", "$r = File.Move(\"{dir}/in.txt\", \"{dir}/tree/in.txt\")", "bool true", ""},
+    {"Move1", "Sets \"File.Move: argument 1 is not a file.\" when there is no such file",
+     "$r = File.Move(\"{dir}/none.txt\", \"{dir}/b.txt\")", "none ", "File.Move: argument 1 is not a file."},
+    {"Move1", "answers False with the system's text when the move fails",
+     "$r = File.Move(\"{dir}/in.txt\", \"{dir}/none/in.txt\")", "bool false",
+     "The system cannot find the path specified.\r\n"},
+    {"Delete1", "True when deleted", "$r = File.Delete(\"{dir}/in.txt\")", "bool true", ""},
+    {"GetFileSize", "the size in bytes", "$r = File.GetFileSize(\"{dir}/in.txt\")", "numeric 6", ""},
+    {"Exists1", "True when the file exists", "$r = File.Exists(\"{dir}/in.txt\")", "bool true", ""},
+    {"Exists1", "For a folder the answer is False without an error", "$r = File.Exists(\"{dir}/tree\")",
+     "bool false", ""},
+    {"Exists1", "when a folder on the way is missing, \"The system cannot find the path specified.\"",
+     "$r = File.Exists(\"{dir}/none/a.txt\")", "bool false",
+     "The system cannot find the path specified.\r\n"},
+
+    // Folder
+    {"ListFiles", "empty when there are none or the folder does not exist",
+     "$r = 0\nForEach ($f In Folder.ListFiles(\"{dir}/none\")) {\n    $r = $r + 1\n}", "numeric 0", ""},
+    {"ListFiles", "an array of the files' full paths",
+     "$r = \"\"\nForEach ($f In Folder.ListFiles(\"{dir}/tree/sub\")) {\n    $r = $r + String.Replace($f, "
+     "\"{dir}\", \"\")\n}",
+     "string /tree/sub/a.txt", ""},
+    {"ListFolders", "an array of the sub-folders' full paths",
+     "$r = \"\"\nForEach ($f In Folder.ListFolders(\"{dir}/tree\")) {\n    $r = $r + String.Replace($f, "
+     "\"{dir}\", \"\")\n}",
+     "string /tree/sub", ""},
+    {"Exists", "True when it exists", "$r = Folder.Exists(\"{dir}/tree\")", "bool true", ""},
+    {"Exists", "For a file of that name the answer is False without an error",
+     "$r = Folder.Exists(\"{dir}/in.txt\")", "bool false", ""},
+    {"Exists", "the script's error is set too, to \"The system cannot find the file specified.\"",
+     "$r = Folder.Exists(\"{dir}/none\")", "bool false", "The system cannot find the file specified.\r\n"},
+    {"Exists", "when a folder on the way is missing, \"The system cannot find the path specified.\"",
+     "$r = Folder.Exists(\"{dir}/none/deeper\")", "bool false",
+     "The system cannot find the path specified.\r\n"},
+    {"Create", "A relative path, a single name among them, is made in the current folder",
+     "$r = Folder.Create(\"larkwheel-claim-made-here\")\nFolder.Delete(\"larkwheel-claim-made-here\")",
+     "bool true", ""},
+    {"Copy", "True when it copied anything (also when single files failed and it went on)",
+     "File.WriteUTF8(\"{dir}/tree/b.txt\", \"b\")\nFolder.Create(\"{dir}/copy/sub/a.txt\")\n"
+     "$r = Folder.Copy(\"{dir}/tree\", \"{dir}/copy\")",
+     "bool true", "~Copying of"},
+    {"Copy", "Copies a folder with everything in it into another folder, which is created when missing",
+     "Folder.Copy(\"{dir}/tree\", \"{dir}/copy/deep\")\n$r = File.ReadUTF8(\"{dir}/copy/deep/sub/a.txt\")",
+     "string a", ""},
+    {"Copy", "False when it copied nothing",
+     "Folder.Create(\"{dir}/copy/sub/a.txt\")\n$r = Folder.Copy(\"{dir}/tree\", \"{dir}/copy\")",
+     "bool false", "~Copying of"},
+    {"Copy", "\"Folder.Copy: DestFolderPath must not equals to SourceFolderPath.\" when both are the same",
+     "$r = Folder.Copy(\"{dir}/tree\", \"{dir}/tree\")", "none ",
+     "Folder.Copy: DestFolderPath must not equals to SourceFolderPath."},
+    {"Sync", "every file and folder of the second that the first lacks is deleted, at every depth",
+     "File.WriteUTF8(\"{dir}/mirror/own.txt\", \"mine\")\n$s = Folder.Sync(\"{dir}/tree\", "
+     "\"{dir}/mirror\")\n"
+     "$r = File.Exists(\"{dir}/mirror/own.txt\")\nError.ClearError()",
+     "bool false", ""},
+    {"Sync", "Sets \"Folder.Sync: SourceFolderPath is not a folder.\"",
+     "$r = Folder.Sync(\"{dir}/none\", \"{dir}/mirror\")", "none ",
+     "Folder.Sync: SourceFolderPath is not a folder."},
+    {"Sync", "\"Folder.Sync: DestFolderPath must not equals to SourceFolderPath.\"",
+     "$r = Folder.Sync(\"{dir}/tree\", \"{dir}/tree\")", "none ",
+     "Folder.Sync: DestFolderPath must not equals to SourceFolderPath."},
+    {"Rename", "True when renamed", "$r = Folder.Rename(\"{dir}/tree\", \"forest\")", "bool true", ""},
+    {"Rename", "(a name taken: \"Cannot create a file when that file already exists.\")",
+     "$r = Folder.Rename(\"{dir}/tree\", \"in.txt\")", "bool false",
+     "Cannot create a file when that file already exists.\r\n"},
+    {"Move", "True when moved", "$r = Folder.Move(\"{dir}/tree\", \"{dir}/new/place/tree\")", "bool true",
+     ""},
+    {"Move", "Sets \"Folder.Move: argument 1 is not a folder.\" when there is no such folder",
+     "$r = Folder.Move(\"{dir}/none\", \"{dir}/b\")", "none ", "Folder.Move: argument 1 is not a folder."},
+    {"Delete", "True when the folder, or anything in it, was deleted", "$r = Folder.Delete(\"{dir}/tree\")",
+     "bool true", ""},
+    {"Delete", "Sets \"Folder.Delete: argument 1 is not a folder.\" when there is no such folder",
+     "$r = Folder.Delete(\"{dir}/none\")", "none ", "Folder.Delete: argument 1 is not a folder."},
+
+    // Xml
+    {"CreateXmlDocument", "Makes a new, empty XML document",
+     "$doc = Xml.CreateXmlDocument()\n$r = Handle.IsValid($doc)", "bool true", ""},
+    {"OpenXmlDocument", "for an empty text \"invalid document structure\"", "$r = Xml.OpenXmlDocument(\"\")",
+     "none ", "invalid document structure\r\nwhile parsing:\r\n"},
+    {"OpenXmlDocument", "\"input ended before all started tags were ended; last tag started is 'jobs'\"",
+     "$r = Xml.OpenXmlDocument(\"<jobs>\")", "none ",
+     "input ended before all started tags were ended; last tag started is 'jobs'\r\nwhile "
+     "parsing:\r\n<jobs>"},
+    {"OpenXmlDocument", "from the file when the text names an existing file",
+     "File.WriteUTF8(\"{dir}/a.xml\", \"<a>file</a>\")\n$doc = Xml.OpenXmlDocument(\"{dir}/a.xml\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\"))",
+     "string file", ""},
+    {"DestroyXmlDocument", "Frees a document and every node handle made from it",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\")\n"
+     "Xml.DestroyXmlDocument($doc)\n$r = Handle.IsValid($n)",
+     "bool false", ""},
+    {"GetRootNode", "Gives the node above the document's top element",
+     "$doc = Xml.OpenXmlDocument(\"<a>t</a>\")\n$r = "
+     "Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\"))",
+     "string t", ""},
+    {"SelectSingleNode", "taking at each step the first child of that name",
+     "$doc = Xml.OpenXmlDocument(\"<a><b>1</b><b>2</b></a>\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a/b\"))",
+     "string 1", ""},
+    {"SelectNodes", "empty when nothing matches",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$r = 0\nForEach ($n In Xml.SelectNodes(Xml.GetRootNode($doc), "
+     "\"a/b\")) {\n"
+     "    $r = $r + 1\n}",
+     "numeric 0", ""},
+    {"AddChildNode", "Adds a new, empty element as the last child of a node",
+     "$doc = Xml.OpenXmlDocument(\"<a><b/></a>\")\n$c = "
+     "Xml.AddChildNode(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\"), \"c\")\n"
+     "$r = String.Contains(Xml.ExtractXml($doc), \"<b/>^^n\")",
+     "bool true", ""},
+    {"AddChildNode", "under the root node of a document that has one, the call fails",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$r = Xml.AddChildNode(Xml.GetRootNode($doc), \"b\")", "none ",
+     "Xml.AddChildNode: the document has its root element already; a document has only one."},
+    {"AddChildNode", "fail with \"invalid or illegal XML character\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = "
+     "Xml.AddChildNode(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\"), "
+     "\"bad name\")\n$ok = Handle.IsValid($n)\n$r = Xml.ExtractXml($doc)",
+     "none ", "invalid or illegal XML character"},
+    {"SetInnerText", "The child elements stay",
+     "$doc = Xml.OpenXmlDocument(\"<p>Hello <b>big</b> world</p>\")\n"
+     "Xml.SetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"p\"), \"new\")\n$r = "
+     "Xml.ExtractXml($doc)",
+     "string <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<p>new<b>big</b></p>\n", ""},
+    {"GetInnerText", "that is \" world\"",
+     "$doc = Xml.OpenXmlDocument(\"<p>Hello <b>big</b> world</p>\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"p\"))",
+     "string  world", ""},
+    {"SetAttribute", "adding it when the element has none of that name",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$a = Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\")\n"
+     "Xml.SetAttribute($a, \"n\", \"v\")\n$r = Xml.GetAttribute($a, \"n\")",
+     "string v", ""},
+    {"ExtractXml", "Writes a document as XML text",
+     "$doc = Xml.OpenXmlDocument(\"<a>t</a>\")\n$r = Xml.ExtractXml($doc)",
+     "string <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<a>t</a>\n", ""},
+    {"RemoveNode", "Takes a node, with everything in it, out of its document",
+     "$doc = "
+     "Xml.OpenXmlDocument(\"<a><b><c/></b></"
+     "a>\")\nXml.RemoveNode(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a/b\"))\n"
+     "$r = Xml.ExtractXml($doc)",
+     "string <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<a/>\n", ""},
+    {"RemoveAttribute", "nothing happens when there is none of that name",
+     "$doc = Xml.OpenXmlDocument(\"<a n='1'/>\")\n$a = Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\")\n"
+     "Xml.RemoveAttribute($a, \"m\")\nXml.RemoveAttribute($a, \"n\")\n$r = Xml.ExtractXml($doc)",
+     "string <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<a/>\n", ""},
+
+    // A node of a freed document, for every function that takes a node
+    {"SelectSingleNode",
+     "\"Xml.SelectSingleNode: invalid input argument 'handle:Xml:XmlNode'.\" (a node of a freed document)",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.SelectSingleNode($n, \"a\")",
+     "none ", "Xml.SelectSingleNode: invalid input argument 'handle:Xml:XmlNode'."},
+    {"SelectNodes", "\"Xml.SelectNodes: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.SelectNodes($n, \"a\")",
+     "none ", "Xml.SelectNodes: invalid input argument 'handle:Xml:XmlNode'."},
+    {"AddChildNode", "\"Xml.AddChildNode: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.AddChildNode($n, \"a\")",
+     "none ", "Xml.AddChildNode: invalid input argument 'handle:Xml:XmlNode'."},
+    {"SetInnerText", "\"Xml.SetInnerText: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.SetInnerText($n, \"a\")",
+     "none ", "Xml.SetInnerText: invalid input argument 'handle:Xml:XmlNode'."},
+    {"GetInnerText", "\"Xml.GetInnerText: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.GetInnerText($n)",
+     "none ", "Xml.GetInnerText: invalid input argument 'handle:Xml:XmlNode'."},
+    {"SetAttribute", "\"Xml.SetAttribute: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.SetAttribute($n, \"a\", \"b\")",
+     "none ", "Xml.SetAttribute: invalid input argument 'handle:Xml:XmlNode'."},
+    {"GetAttribute", "\"Xml.GetAttribute: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.GetAttribute($n, \"a\")",
+     "none ", "Xml.GetAttribute: invalid input argument 'handle:Xml:XmlNode'."},
+    {"RemoveNode", "\"Xml.RemoveNode: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.RemoveNode($n)",
+     "none ", "Xml.RemoveNode: invalid input argument 'handle:Xml:XmlNode'."},
+    {"RemoveAttribute", "\"Xml.RemoveAttribute: invalid input argument 'handle:Xml:XmlNode'.\"",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = Xml.GetRootNode($doc)\nXml.DestroyXmlDocument($doc)\n"
+     "$r = Xml.RemoveAttribute($n, \"a\")",
+     "none ", "Xml.RemoveAttribute: invalid input argument 'handle:Xml:XmlNode'."},
+
+    // Zip
+    {"CompressSingleFolder", "Makes a new ZIP archive of a folder with everything in it",
+     "$r = Zip.CompressSingleFolder(\"{dir}/tree\", \"{dir}/tree.zip\")", "bool true", ""},
+    {"CompressSingleFolder", "\"Zip.CompressSingleFolder: Path '...' is not a valid folder.\"",
+     "$r = Zip.CompressSingleFolder(\"{dir}/none\", \"{dir}/tree.zip\")", "none ", "~is not a valid folder."},
+    {"CompressSingleFolder", "\"Zip.CompressSingleFolder: Failed to create zip archive '...'.\"",
+     "$r = Zip.CompressSingleFolder(\"{dir}/tree\", \"{dir}/none/tree.zip\")", "none ",
+     "~Zip.CompressSingleFolder: Failed to create zip archive '"},
+    {"CompressSingleFile", "when the archive cannot be written",
+     "$r = Zip.CompressSingleFile(\"{dir}/in.txt\", \"{dir}/none/in.zip\")", "none ",
+     "~Zip.CompressSingleFile: Failed to create zip archive '"},
+    {"CreateZipArchive", "gives a handle to add files and folders to it",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Handle.IsValid($zip)", "bool true", ""},
+    {"CreateZipArchive", "or the text of the failure to create the file",
+     "$r = Zip.CreateZipArchive(\"{dir}/none/a.zip\")", "none ", "~"},
+    {"FinalizeZipArchive", "True when finished",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\nZip.AddFileToZipArchive($zip, \"{dir}/in.txt\")\n"
+     "$r = Zip.FinalizeZipArchive($zip)",
+     "bool true", ""},
+    {"AddFileToZipArchive", "Adds a file to an open archive under its file name",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFileToZipArchive($zip, \"{dir}/in.txt\")",
+     "bool true", ""},
+    {"AddFileToZipArchive", "\"Zip.AddFileToZipArchive: Path '...' is not a valid file.\"",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFileToZipArchive($zip, \"{dir}/none.txt\")",
+     "none ", "~is not a valid file."},
+    {"AddFolderToZipArchive", "Adds a folder with everything in it to an open archive",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFolderToZipArchive($zip, \"{dir}/tree\")",
+     "bool true", ""},
+    {"AddFolderToZipArchive", "\"Zip.AddFolderToZipArchive: Path '...' is not a valid folder.\"",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFolderToZipArchive($zip, \"{dir}/none\")",
+     "none ", "~is not a valid folder."},
+    {"Decompress", "\"Zip.Decompress: Path '...' is not a valid folder.\" when the folder cannot be made",
+     "Zip.CompressSingleFile(\"{dir}/in.txt\", \"{dir}/in.zip\")\n$r = Zip.Decompress(\"{dir}/in.zip\", "
+     "\"{dir}/in.txt/out\")",
+     "none ", "~is not a valid folder."},
+
+    // Email
+    {"CreateSmtpClient", "Connects to a mail server without encryption (plain SMTP), greets it",
+     "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\n$r = Handle.IsValid($smtp)", "bool true", ""},
+    {"CreateSecureSmtpClient", "starts plain and switches to TLS with STARTTLS",
+     "$smtp = Email.CreateSecureSmtpClient(\"127.0.0.1\", {tlssmtp}, SECURE_TLS)\n$r = Handle.IsValid($smtp)",
+     "bool true", ""},
+    {"CreateSecureSmtpClient", "\"Failed to start TLS connection.\" when the server refuses STARTTLS",
+     "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {smtp}, SECURE_TLS)", "none ",
+     "Failed to start TLS connection."},
+    {"DestroySmtpClient", "Ends the session with the mail server (QUIT) and frees the handle",
+     "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\nEmail.DestroySmtpClient($smtp)\n$r = "
+     "Error.IsError()",
+     "bool false", ""},
+    {"CreateEmailMessage", "a property read before it is set gives nothing (not an empty text)",
+     "$m = Email.CreateEmailMessage()\n$r = $m:Subject", "none ", ""},
+
+    // Ftp
+    {"CreateFtpClient", "Connects to an FTP server and logs in",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Handle.IsValid($ftp)", "bool true", ""},
+    {"CreateFtpClient", "(\"Connection refused\", a refused login)",
+     "$r = Ftp.CreateFtpClient(\"127.0.0.1\", {closed}, \"tester\", \"secret\")", "none ",
+     "~Connection refused"},
+    {"DestroyFtpClient", "Ends the session (QUIT) and frees the handle",
+     "$ftp = Ftp.CreateFtpClient({ftp})\nFtp.DestroyFtpClient($ftp)\n$r = Error.IsError()", "bool false", ""},
+    {"Download",
+     "\"Failed to create the folder '...': \" and the system's reason when a local folder cannot be made",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.Download($ftp, \"reports\", \"{dir}/in.txt/dl\")",
+     "bool false", "~Failed to create the folder '"},
+    {"Download", "when a folder's listing names an entry that would lead out of the folder",
+     "$ftp = Ftp.CreateFtpClient({hostileftp})\n$r = Ftp.Download($ftp, \"reports\", \"{dir}/dl\")",
+     "bool false", "~The server listed an entry outside the folder 'reports'"},
+
+    // Web, Handle
+    {"GetPage", "\"The certificate of ... was refused: \"", "$r = Web.GetPage(\"{selfsigned}/page.html\")",
+     "none ", "~was refused: "},
+    {"IsValid", "True when the handle holds its open object",
+     "$doc = Xml.CreateXmlDocument()\n$r = Handle.IsValid($doc)", "bool true", ""},
 };
 
-// A statement of the language page on every failure's text.
+// Failure texts of the pages that no run here can bring about, and why.
+const std::pair<const char*, const char*> kNotShownHere[] = {
+    // An archive that exists but cannot be opened: the tests run as root, who opens every file.
+    {"Decompress", "Zip.Decompress: Failed to open zip archive '...'."},
+};
+
+// Statements of the language page and the family pages: every failure's text, numbers and their
+// conversions, relative paths.
 const Claim kLanguageClaims[] = {
     {"../Language",
      "A failure's text that comes from the system (a file that is missing, a folder that cannot be "
@@ -275,6 +746,15 @@ const Claim kLanguageClaims[] = {
     {"../Language", "A failure's text that comes from the system",
      "$made = Folder.Create(\"{dir}\")\n$r = String.Contains(Error.GetErrorMessage(), \"^^l\")", "bool true",
      "~"},
+    {"../Language", "9223372036854775807 + 1 gives -9223372036854775808", "$r = 9223372036854775807 + 1",
+     "numeric -9223372036854775808", ""},
+    {"../Language", "2.5 * 1000000 gives 2.5e+006", "$r = 2.5 * 1000000", "numeric 2.5e+006", ""},
+    {"../Language", "(0 + \"12\") * 1 gives 12", "$r = (0 + \"12\") * 1", "numeric 12", ""},
+    {"../Language", "\"\" + 5 is the text \"5\"", "$r = \"\" + 5", "string 5", ""},
+    {"File", "counts from the current folder",
+     "File.WriteUTF8(\"larkwheel-claim.txt\", \"x\")\n$r = File.ReadUTF8(\"./larkwheel-claim.txt\")\n"
+     "File.Delete(\"larkwheel-claim.txt\")",
+     "string x", ""},
 };
 
 // The peers and files every claim's script may use.
@@ -286,11 +766,28 @@ protected:
     }
 
     void SetUp() override {
+        // System.Restart and System.Shutdown ask this stand-in, first on the PATH, which answers as
+        // systemd does: it refuses when its answer file says so.
+        const std::string systemctl = standIn_.Write(
+            "bin/systemctl", "#!/bin/sh\n"
+                             "if [ \"$(cat '" +
+                                 standIn_ / "answer" +
+                                 "' 2>/dev/null)\" = refuse ]; then\n"
+                                 "  echo 'Failed to reboot system via logind: Access denied' >&2\n"
+                                 "  exit 1\n"
+                                 "fi\n");
+        fs::permissions(systemctl, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        environment_.Set("PATH", (standIn_.Path() / "bin").string() + ":" + (path ? path : ""));
+        ASSERT_EQ(systemctl, Platform::FindProgramOnPath("systemctl"));
         site_.Write("page.html", "<p>Grüße</p>");
         site_.Write("nul.txt", std::string("before\0after", 12));
         site_.Write("latin1.txt", "caf\xE9 au lait");
         fs::create_directories(ftp_.Home() + "/reports");
         std::ofstream(ftp_.Home() + "/reports/May.csv", std::ios::binary) << "may";
+        fs::create_directories(hostileFtp_.Home() + "/reports");
+        std::ofstream(hostileFtp_.Home() + "/reports/May.csv", std::ios::binary) << "may";
+        environment_.Set("LARKWHEEL_MSGBOX_LOG", standIn_ / "boxes.log");
     }
 
     std::string Expanded(const std::string& script, const TempFolder& scratch) const {
@@ -303,17 +800,26 @@ protected:
                         "\"127.0.0.1\", " + std::to_string(ftp_.Port()) + ", \"tester\", \"secret\"");
         text = Replaced(text, "{ftpport}", std::to_string(ftp_.Port()));
         text = Replaced(text, "{smtp}", std::to_string(smtp_.Port()));
+        text = Replaced(text, "{tlssmtp}", std::to_string(tlsSmtp_.Port()));
+        text = Replaced(text, "{hostileftp}",
+                        "\"127.0.0.1\", " + std::to_string(hostileFtp_.Port()) + ", \"tester\", \"secret\"");
+        text = Replaced(text, "{selfsigned}", "https://" + address + std::to_string(selfSigned_.Port()));
         text = Replaced(text, "{closed}", std::to_string(closed_.Port()));
         text = Replaced(text, "{silent}", std::to_string(silent_.Port()));
+        text = Replaced(text, "{systemctl}", standIn_ / "answer");
         return text;
     }
 
     ScopedEnvironment environment_;
+    TempFolder standIn_;
     TempFolder site_;
     HttpPeer web_{site_.Path().string()};
     HttpPeer secure_{site_.Path().string(), &TestCertificates::Get().server};
+    HttpPeer selfSigned_{site_.Path().string(), &TestCertificates::Get().selfSigned};
     FtpPeer ftp_;
+    FtpPeer hostileFtp_{FtpPeerOptions{"tester", "secret", true}};
     SmtpPeer smtp_;
+    SmtpPeer tlsSmtp_{SmtpPeerOptions{SmtpSecurity::StartTls}};
     SilentPeer silent_;
     ClosedPort closed_;
 };
@@ -328,6 +834,8 @@ std::string NetworkTimeoutFor(const std::string& script) {
 TEST_F(HelpBookClaims, EveryStatementOnResultsAndFailuresHoldsAgainstTheFunctions) {
     std::vector<Claim> claims(std::begin(kClaims), std::end(kClaims));
     claims.insert(claims.end(), std::begin(kLanguageClaims), std::end(kLanguageClaims));
+    std::map<std::string, std::vector<std::string>> errorsOfPage; // what the claims' runs set
+    std::set<std::string> pagesWithAResult;                       // a claim ends without an error
     for (const Claim& claim : claims) {
         SCOPED_TRACE(std::string(claim.page) + ": " + claim.says);
         EXPECT_NE(PageText(claim.page).find(claim.says), std::string::npos) << "the page does not say so";
@@ -354,6 +862,95 @@ TEST_F(HelpBookClaims, EveryStatementOnResultsAndFailuresHoldsAgainstTheFunction
             EXPECT_NE(error.find(expected.substr(1)), std::string::npos) << error;
         } else {
             EXPECT_EQ(error, expected) << script;
+        }
+        errorsOfPage[claim.page].push_back(error);
+        if (expected.empty()) {
+            pagesWithAResult.insert(claim.page);
+        }
+    }
+
+    // The table covers the book: every function page has a claim on what a call gives, and every
+    // failure text its Fails paragraph quotes, apart from the missing arguments (which the next
+    // test covers), is one that a claim's run set.
+    Larkwheel::FunctionRegistry& registry = Larkwheel::FunctionRegistry::Instance();
+    for (const std::u16string& space : registry.ListNamespaces()) {
+        for (const auto& [name, function] : registry.GetNamespaceFunctions(space)) {
+            const std::string key = WideToUtf8(function->GetKey());
+            SCOPED_TRACE(key + ".htm");
+            EXPECT_EQ(pagesWithAResult.count(key), 1u) << "no claim on what a call gives";
+            for (const std::string& quoted : QuotedTexts(FailsText(key))) {
+                if (IsMissingArgumentText(quoted)) {
+                    continue;
+                }
+                if (std::any_of(std::begin(kNotShownHere), std::end(kNotShownHere), [&](const auto& excused) {
+                        return key == excused.first && quoted == excused.second;
+                    })) {
+                    continue;
+                }
+                const std::vector<std::string>& errors = errorsOfPage[key];
+                EXPECT_TRUE(
+                    std::any_of(errors.begin(), errors.end(),
+                                [&quoted](const std::string& error) { return MatchesQuoted(error, quoted); }))
+                    << "no claim shows \"" << quoted << "\"";
+            }
+        }
+    }
+}
+
+// Every missing-argument text a Fails paragraph quotes is the one the function gives when the
+// argument is left out (each argument in turn, those before it given), and each one it gives is
+// quoted.
+TEST_F(HelpBookClaims, EveryMissingArgumentTextOfAPageIsTheOneTheFunctionGives) {
+    TempFolder scratch;
+    // A value of each parameter type that passes the function's own tests.
+    Larkwheel::LarkwheelParser values;
+    values.Parse(
+        Utf8ToWide(Expanded("$string = \"x\"\n$numeric = 1\n$bool = True\n"
+                            "$datetime = DateTime.GetCurrentDateTime()\n"
+                            "$document = Xml.CreateXmlDocument()\n$node = Xml.GetRootNode($document)\n"
+                            "$message = Email.CreateEmailMessage()\n"
+                            "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\n"
+                            "$ftp = Ftp.CreateFtpClient({ftp})\n"
+                            "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n",
+                            scratch)));
+    values.Run();
+    ASSERT_FALSE(values.error.error) << WideToUtf8(values.error.GetMessage());
+    const std::map<std::u16string, std::u16string> variableOfType = {
+        {u"string", u"$string"},
+        {u"numeric", u"$numeric"},
+        {u"bool", u"$bool"},
+        {u"datetime", u"$datetime"},
+        {u"handle:Xml:XmlDocument", u"$document"},
+        {u"handle:Xml:XmlNode", u"$node"},
+        {u"object:Email:EmailMessage", u"$message"},
+        {u"handle:Email:SmtpClient", u"$smtp"},
+        {u"handle:Ftp:FtpClient", u"$ftp"},
+        {u"handle:Zip:ZipArchive", u"$zip"},
+    };
+
+    Larkwheel::FunctionRegistry& registry = Larkwheel::FunctionRegistry::Instance();
+    for (const std::u16string& space : registry.ListNamespaces()) {
+        for (const auto& [name, function] : registry.GetNamespaceFunctions(space)) {
+            const std::string key = WideToUtf8(function->GetKey());
+            SCOPED_TRACE(key + ".htm");
+            const std::vector<std::u16string> types = function->GetParameterTypes();
+            const int32_t count = function->GetRequiredParameterCount();
+            const size_t required = count < 0 ? types.size() : static_cast<size_t>(count);
+            std::set<std::string> given;
+            for (size_t missing = 0; missing < required; ++missing) {
+                Larkwheel::LarkwheelParser parser;
+                std::unique_ptr<Larkwheel::FunctionTemplate> call(function->New(false, &parser.error));
+                for (size_t i = 0; i < missing; ++i) {
+                    const auto variable = variableOfType.find(types[i]);
+                    ASSERT_NE(variable, variableOfType.end()) << "no value of type " << WideToUtf8(types[i]);
+                    call->arguments.emplace_back(std::shared_ptr<Larkwheel::Value>(
+                        Larkwheel::Value::Clone(values.variables.Get(variable->second, u""))));
+                }
+                call->Invoke();
+                EXPECT_TRUE(parser.error.error) << "argument " << missing + 1;
+                given.insert(WideToUtf8(parser.error.GetMessage()));
+            }
+            EXPECT_EQ(StatedMissingArgumentTexts(FailsText(key)), given);
         }
     }
 }

@@ -1,5 +1,6 @@
 // The help book teaches only what the interpreter does: every script the book shows passes the
-// check, every one that needs no server or person runs without an error, every text constant it
+// check, every one that needs no server or person runs without an error and ends with the results
+// its comments state, every text constant it
 // quotes is one, and its tables of escapes, named constants and operators are the interpreter's.
 // The book is read as the build writes it (the folder that is zipped into LarkwheelHelp.htb).
 #include "app/common/ScriptLibrary.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -99,12 +101,49 @@ std::string CheckError(const std::string& script) {
     }
 }
 
-// The error the script ends with, checked and run: "" when it ends without one.
+// What an example states of a variable in a comment: "// $text is "xy"" (a text, in quotes) or
+// "// $size is 10" (a number or a bool).
+struct StatedResult {
+    std::string variable;
+    std::string text; // the value's text, without the quotes of a text
+    std::string line;
+};
+
+std::vector<StatedResult> StatedResults(const std::string& script) {
+    std::vector<StatedResult> stated;
+    const std::regex statement("//\\s*(\\$\\w+) is (\"([^\"]*)\"|[-0-9.]+|True|False)\\s*$");
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, statement)) {
+            std::string value = match[3].matched ? match[3].str() : match[2].str();
+            if (value == "True" || value == "False") {
+                value = value == "True" ? "true" : "false";
+            }
+            stated.push_back({match[1], value, line});
+        }
+    }
+    return stated;
+}
+
+// The error the script ends with, checked and run: "" when it ends without one. Each variable that
+// the script states a result of must end with that result.
 std::string RunError(const std::string& script) {
     try {
         Larkwheel::LarkwheelParser parser;
         parser.Parse(Utf8ToWide(script));
         parser.Run();
+        std::string wrong;
+        for (const StatedResult& stated : StatedResults(script)) {
+            const Larkwheel::Value* value = parser.variables.Get(Utf8ToWide(stated.variable), u"");
+            const std::string got = value != nullptr ? WideToUtf8(value->GetText()) : "(not set)";
+            if (got != stated.text) {
+                wrong += "\"" + stated.line + "\" but " + stated.variable + " is \"" + got + "\"\n";
+            }
+        }
+        if (!wrong.empty()) {
+            return wrong;
+        }
         return parser.error.error ? "left its error set: " + WideToUtf8(parser.error.GetMessage()) : "";
     } catch (const Larkwheel::Helper::Exception& error) {
         return WideToUtf8(error.message);
@@ -143,12 +182,16 @@ TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithou
     ScopedEnvironment environment;
     environment.Set("LARKWHEEL_MSGBOX_LOG", boxes / "boxes.log");
     size_t ran = 0;
+    size_t stated = 0;
     for (const BookScript& example : scripts) {
         SCOPED_TRACE(example.page + ":\n" + example.script);
         EXPECT_EQ(CheckError(example.script), "");
         if (!example.runs) {
+            // A result that no run can show is a claim nobody checks.
+            EXPECT_TRUE(StatedResults(example.script).empty()) << "states a result it cannot run to";
             continue;
         }
+        stated += StatedResults(example.script).size();
         // Twice in one folder: an example must also run where it ran before (a folder it makes
         // exists then), as a user's second try does.
         TempFolder folder;
@@ -158,6 +201,7 @@ TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithou
         ++ran;
     }
     EXPECT_GT(ran, 80u);
+    EXPECT_GT(stated, 0u) << "the stated results are found";
     EXPECT_EQ(TempFolder::Read(boxes.Path() / "boxes.log").find("\terror\t"), std::string::npos)
         << TempFolder::Read(boxes.Path() / "boxes.log");
 }

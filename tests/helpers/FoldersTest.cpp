@@ -115,11 +115,35 @@ TEST(CreateFolder, CreatesEveryMissingFolderOnceAndThenRefuses) {
     EXPECT_FALSE(CreateFolder(Wide(folder / "file/sub")));
 }
 
-TEST(CreateFolder, SingleRelativeNameGivesTrueAndCreatesNothing) {
-    std::string name = "larkwheel-never-created-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    EXPECT_TRUE(CreateFolder(Wide(name)));
-    EXPECT_FALSE(fs::exists(name));
+// A relative path counts from the current folder, a single name as well as a longer one; what
+// cannot be made is never answered true.
+TEST(CreateFolder, RelativePathsAreMadeInTheCurrentFolder) {
+    TempFolder folder;
+    fs::create_directories(folder / "work");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder / "work");
+    const bool single = CreateFolder(u"a");
+    const bool below = CreateFolder(u"a/b/c");
+    const bool dotted = CreateFolder(u"./d");
+    const bool up = CreateFolder(u"../x/e");
+    const bool again = CreateFolder(u"a");
+    const uint32_t againError = Platform::GetLastError();
+    const bool empty = CreateFolder(u"");
+    const bool root = CreateFolder(u"/");
+    fs::current_path(previous);
+
+    EXPECT_TRUE(single);
+    EXPECT_TRUE(fs::is_directory(folder / "work/a"));
+    EXPECT_TRUE(below);
+    EXPECT_TRUE(fs::is_directory(folder / "work/a/b/c"));
+    EXPECT_TRUE(dotted);
+    EXPECT_TRUE(fs::is_directory(folder / "work/d"));
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(fs::is_directory(folder / "x/e"));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(Platform::kErrorAlreadyExists, againError);
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(root);
 }
 
 TEST(FileAttributes, SizeAndWriteTimeOrZero) {

@@ -155,6 +155,43 @@ TYPED_TEST(XmlDocumentTest, InnerTextIsTheLastTextChildOrTheCdataContent) {
     }
 }
 
+// Every run of text is written back in its place among the child elements; only the blanks
+// between the elements of element-only content are laid out anew (the last run of them stands
+// before the children, as the element's text).
+TYPED_TEST(XmlDocumentTest, MixedContentIsWrittenBackInPlace) {
+    const struct {
+        const char* xml;
+        const char* written; // after the declaration, before the final line feed
+    } cases[] = {
+        {"<p>Hello <b>big</b> world</p>", "<p>Hello <b>big</b> world</p>"},
+        {"<r>\n  <p>Hello <b>big</b> world</p>\n</r>", "<r>\n  <p>Hello <b>big</b> world</p></r>"},
+        {"<p>a<b>b<c>c\n  </c>  </b>\n  <i/>d</p>", "<p>a<b>b<c>c\n  </c>  </b>\n  <i/>d</p>"},
+        {"<p><a>t<![CDATA[c]]>u</a></p>", "<p>\n\n  <a>t<![CDATA[c]]>u</a>\n\n</p>"},
+        {"<p>x<!--note-->y<b/></p>", "<p>xy<b/></p>"},
+        {"<r><![CDATA[]]><a><![CDATA[x]]><b/></a></r>", "<r><![CDATA[]]><a><![CDATA[x]]><b/></a></r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string written = TypeParam::Parse(c.xml)->ToText();
+        EXPECT_EQ(kXmlDeclaration + c.written + "\n", written);
+    }
+}
+
+// The scripts' layer edits documents after loading them.
+TEST(XmlHelperLayerEdits, EditsKeepTheTextBesideChildElementsInPlace) {
+    auto document = HelperLayer::Parse("<p>Hello <b>big</b> <i>bold</i> world</p>");
+    auto* p = document->GetRoot()->SelectSingleNode(u"p");
+    p->SelectSingleNode(u"b")->RemoveFromParent();
+    p->AppendChild(HelperLayer::Element(u"u"));
+    EXPECT_EQ(kXmlDeclaration + "<p>Hello  <i>bold</i> world<u/></p>\n", document->ToText());
+    EXPECT_EQ(u" world", p->GetInnerText());
+
+    // Setting the text replaces every run of it; the child elements stay.
+    p->SetInnerText(u"new");
+    EXPECT_EQ(u"new", p->GetInnerText());
+    EXPECT_EQ(kXmlDeclaration + "<p>new<i>bold</i><u/></p>\n", document->ToText());
+}
+
 TYPED_TEST(XmlDocumentTest, LongTextsAndElementsFromEntitiesAreReadAsTheTreeHoldsThem) {
     // Far longer than the parser reads at once: each text still arrives whole.
     const std::string text(70000, 't');
@@ -233,12 +270,9 @@ TYPED_TEST(XmlDocumentTest, BuiltTreeIsWrittenFromItsFirstElement) {
     request->AppendChild(TypeParam::Element(u"empty"));
     request->SetInnerText(u"text");
 
-    EXPECT_EQ(document.ToText(), kXmlDeclaration + "<request>text\n\n"
-                                                   "  <part>\n"
-                                                   "    <leaf>1 &lt; 2</leaf>\n"
-                                                   "  </part>\n\n"
-                                                   "  <empty/>\n\n"
-                                                   "</request>\n");
+    // Text beside child elements is written as it stands: laying it out would change the text.
+    EXPECT_EQ(document.ToText(),
+              kXmlDeclaration + "<request>text<part><leaf>1 &lt; 2</leaf></part><empty/></request>\n");
     // Serialising again rebuilds the same text.
     EXPECT_EQ(document.ToText(), document.ToText());
 }

@@ -42,7 +42,9 @@ std::string XercesRoundTrip(const std::string& text) {
     return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
 }
 
-// A random element as the tree keeps it: text (or a CDATA section) before any child element.
+// A random element whose content is laid out when written: text (or a CDATA section) when it has
+// no child element, only blanks and line breaks before its children when it has some. (Text beside
+// child elements is written as it stands, where Xerces' layout would change it.)
 void AppendRandomElement(std::mt19937& random, int depth, std::string& text) {
     static const char* const names[] = {"a", "b", "item", "x-y.1", "_z"};
     static const char* const values[] = {"",         "1",    "a&amp;b", "&lt;&gt;",
@@ -56,12 +58,15 @@ void AppendRandomElement(std::mt19937& random, int depth, std::string& text) {
         text += " k" + std::to_string(i) + "=\"" + values[random() % std::size(values)] + "\"";
     }
     text += ">";
-    if (random() % 4 == 0) {
+    static const char* const blanks[] = {"", "\n  ", "\n\n    ", "   ", "\r\n", " \n"};
+    const int children = depth > 0 ? static_cast<int>(random() % 4) : 0;
+    if (children > 0) {
+        text += blanks[random() % std::size(blanks)];
+    } else if (random() % 4 == 0) {
         text += std::string("<![CDATA[") + (random() % 2 ? "raw <&>" : "") + "]]>";
     } else {
         text += texts[random() % std::size(texts)];
     }
-    const int children = depth > 0 ? static_cast<int>(random() % 4) : 0;
     for (int i = 0; i < children; ++i) {
         AppendRandomElement(random, depth - 1, text);
     }
@@ -81,7 +86,6 @@ TEST_F(XmlWriting, WritesWhatXercesWritesForTheSameElements) {
         "<r>\n  <a/></r>",
         "<r>\n<a>\n    <b/></a></r>",
         "<r>  <a><b><c>deep</c><c/></b></a></r>",
-        "<r><![CDATA[]]><a><![CDATA[x]]><b/></a></r>",
         "<r>\r\n   <a>\n\n</a><b>\r</b></r>",
     };
     std::mt19937 random(20261215);

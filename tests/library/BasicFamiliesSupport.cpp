@@ -30,8 +30,11 @@ public:
 };
 
 const bool installed = [] {
-    Platform::SetSystemPowerFunction([](Platform::PowerAction action, bool force) {
+    Platform::SetSystemPowerFunction([](Platform::PowerAction action, bool force, std::string& refusal) {
         PowerRequests().push_back({action, force});
+        if (!acceptPowerRequests) {
+            refusal = "Access denied";
+        }
         return acceptPowerRequests;
     });
     Library::Error::InstallErrorFamily();

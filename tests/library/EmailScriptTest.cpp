@@ -75,4 +75,34 @@ TEST_F(EmailScriptTest, AFailedConnectionLeavesNoneAndTheScriptGoesOn) {
         << Larkwheel::Helper::WideToUtf8(parser.error.GetMessage());
 }
 
+// A loop mailing a list must not lose the messages after a refused address: the refusal ends the
+// server's transaction, and the next message goes out on the same session.
+TEST_F(EmailScriptTest, ARefusedRecipientLosesOnlyItsOwnMessage) {
+    SmtpPeer peer;
+    LarkwheelParser parser;
+    parser.Parse(u"$client = Email.CreateSmtpClient(\"127.0.0.1\", " + PortText(peer.Port()) +
+                 u")\n"
+                 u"$message = Email.CreateEmailMessage()\n"
+                 u"$message:Subject = \"Report\"\n"
+                 u"$message:MessageBody = \"Body\"\n"
+                 u"$message:FromEmailAddress = \"robot@example.com\"\n"
+                 u"$message:ToEmailAddress = \"first@example.com\"\n"
+                 u"$first = Email.SendEmail($message, $client)\n"
+                 u"$message:ToEmailAddress = \"nobody@refused.invalid\"\n"
+                 u"$refused = Email.SendEmail($message, $client)\n"
+                 u"$message:ToEmailAddress = \"third@example.com\"\n"
+                 u"$third = Email.SendEmail($message, $client)\n"
+                 u"Email.DestroySmtpClient($client)\n");
+    parser.Run();
+
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$first"));
+    EXPECT_EQ(u"bool false", VariableText(parser, u"$refused"));
+    EXPECT_EQ(u"bool true", VariableText(parser, u"$third"))
+        << Larkwheel::Helper::WideToUtf8(parser.error.GetMessage());
+    const std::vector<SpooledMessage> received = peer.Messages(2);
+    ASSERT_EQ(2u, received.size());
+    EXPECT_EQ(std::vector<std::string>{"first@example.com"}, received[0].recipients);
+    EXPECT_EQ(std::vector<std::string>{"third@example.com"}, received[1].recipients);
+}
+
 } // namespace

@@ -112,4 +112,146 @@ TEST_F(FileScripts, ACallThatFailedOnOneRunSucceedsOnTheNext) {
     EXPECT_EQ(Variable(u"$size"), "numeric 3");
 }
 
+// Every File and Folder function takes a relative path against the current folder, whatever form
+// it has; a true answer always means that the thing was done there.
+TEST_F(FileScripts, RelativePathsMeanTheCurrentFolderInEveryFunction) {
+    struct Form {
+        std::string path;     // as the script writes it
+        std::string siblings; // how the script names a sibling of the path, before its name
+        std::string atRoot;   // where the path lies below the test folder's "form" folder
+        std::string parent;   // a folder that must exist beforehand, below "form"
+    };
+    const Form forms[] = {
+        {"a", "", "work/a", ""},
+        {"a/b", "a/", "work/a/b", "work/a"},
+        {"./a", "./", "work/a", ""},
+        {"../x/a", "../x/", "x/a", "x"},
+    };
+    const fs::path previous = fs::current_path();
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.path);
+        const fs::path root = folder_.Path() / ("form" + std::to_string(&form - forms));
+        fs::create_directories(root / "work");
+        if (!form.parent.empty()) {
+            fs::create_directories(root / form.parent);
+        }
+        const fs::path place = (root / form.atRoot).parent_path();
+        const std::u16string p = u"\"" + Utf8ToWide(form.path) + u"\"";
+        const auto sibling = [&form](const char* name) {
+            return u"\"" + Utf8ToWide(form.siblings + name) + u"\"";
+        };
+
+        fs::current_path(root / "work");
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(u"File.WriteUTF8(" + p +
+                     u", \"one\")\n"
+                     u"File.AppendUTF8(" +
+                     p +
+                     u", \"two\")\n"
+                     u"$utf8 = File.ReadUTF8(" +
+                     p +
+                     u")\n"
+                     u"File.WriteAnsi(" +
+                     sibling("q") +
+                     u", \"x\")\n"
+                     u"File.AppendAnsi(" +
+                     sibling("q") +
+                     u", \"y\")\n"
+                     u"$ansi = File.ReadAnsi(" +
+                     sibling("q") +
+                     u")\n"
+                     u"$exists = File.Exists(" +
+                     p +
+                     u")\n"
+                     u"$size = File.GetFileSize(" +
+                     p +
+                     u")\n"
+                     u"$time = File.GetLastModifiedTime(" +
+                     p +
+                     u")\n"
+                     u"$copied = File.Copy(" +
+                     p + u", " + sibling("c") +
+                     u")\n"
+                     u"$renamed = File.Rename(" +
+                     sibling("c") +
+                     u", \"d\")\n"
+                     u"$deleted = File.Delete(" +
+                     sibling("d") +
+                     u")\n"
+                     u"$moved = File.Move(" +
+                     sibling("q") + u", " + sibling("e") +
+                     u")\n"
+                     u"$deletedFile = File.Delete(" +
+                     p +
+                     u")\n"
+                     u"$made = Folder.Create(" +
+                     p +
+                     u")\n"
+                     u"$isFolder = Folder.Exists(" +
+                     p +
+                     u")\n"
+                     u"File.WriteUTF8(" +
+                     p +
+                     u" + \"/f.txt\", \"f\")\n"
+                     u"$madeBelow = Folder.Create(" +
+                     p +
+                     u" + \"/sub\")\n"
+                     u"$listed = \"\"\n"
+                     u"ForEach ($f In Folder.ListFiles(" +
+                     p +
+                     u")) { $listed = $listed + $f + \";\" }\n"
+                     u"ForEach ($f In Folder.FindFiles(" +
+                     p +
+                     u", \"*.txt\")) { $listed = $listed + $f + \";\" }\n"
+                     u"ForEach ($f In Folder.ListFolders(" +
+                     p +
+                     u")) { $listed = $listed + $f + \";\" }\n"
+                     u"$copiedTree = Folder.Copy(" +
+                     p + u", " + sibling("fc") +
+                     u")\n"
+                     u"File.WriteUTF8(" +
+                     p +
+                     u" + \"/g.txt\", \"g\")\n"
+                     u"$synced = Folder.Sync(" +
+                     p + u", " + sibling("fc") +
+                     u")\n"
+                     u"$renamedTree = Folder.Rename(" +
+                     sibling("fc") +
+                     u", \"fd\")\n"
+                     u"$movedTree = Folder.Move(" +
+                     sibling("fd") + u", " + sibling("fe") +
+                     u")\n"
+                     u"$deletedTree = Folder.Delete(" +
+                     sibling("fe") + u")\n");
+        parser.Run();
+        fs::current_path(previous);
+
+        EXPECT_EQ("", parser.error.error ? WideToUtf8(parser.error.GetMessage()) : "");
+        const std::pair<const char16_t*, const char*> expected[] = {
+            {u"$utf8", "string onetwo"},   {u"$ansi", "string xy"},        {u"$exists", "bool true"},
+            {u"$size", "numeric 6"},       {u"$copied", "bool true"},      {u"$renamed", "bool true"},
+            {u"$deleted", "bool true"},    {u"$moved", "bool true"},       {u"$deletedFile", "bool true"},
+            {u"$made", "bool true"},       {u"$isFolder", "bool true"},    {u"$madeBelow", "bool true"},
+            {u"$copiedTree", "bool true"}, {u"$synced", "bool true"},      {u"$renamedTree", "bool true"},
+            {u"$movedTree", "bool true"},  {u"$deletedTree", "bool true"},
+        };
+        for (const auto& [name, text] : expected) {
+            EXPECT_EQ(text, WideToUtf8(VariableText(parser, name))) << WideToUtf8(name);
+        }
+        const std::string time = WideToUtf8(VariableText(parser, u"$time"));
+        EXPECT_EQ(0u, time.rfind("datetime ", 0)) << time;
+        EXPECT_EQ(std::string::npos, time.find("1970")) << time;
+        const std::string f = form.path + "/f.txt";
+        EXPECT_EQ("string " + f + ";" + f + ";" + form.path + "/sub;",
+                  WideToUtf8(VariableText(parser, u"$listed")));
+        EXPECT_EQ("xy", TempFolder::Read((place / "e").string()));
+        EXPECT_TRUE(fs::is_directory(root / form.atRoot / "sub"));
+        EXPECT_EQ("g", TempFolder::Read((root / form.atRoot / "g.txt").string()));
+        for (const char* gone : {"q", "c", "d", "fc", "fd", "fe"}) {
+            EXPECT_FALSE(fs::exists(place / gone)) << gone;
+        }
+        EXPECT_FALSE(fs::exists(root / "work" / "work")) << "nothing lands in a second folder";
+    }
+}
+
 } // namespace

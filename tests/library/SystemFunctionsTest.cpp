@@ -1,5 +1,7 @@
 #include "BasicFamiliesSupport.h"
 #include "helpers/TextConversion.h"
+#include "platform/processes/Process.h"
+#include "platform/system/SystemPower.h"
 #include "support/TempFolder.h"
 #include "support/TimeFactor.h"
 
@@ -104,7 +106,7 @@ TEST_F(SystemFunctionsTest, ScriptRunsARealProgramAndRestartsOnlyThroughThePlatf
                                   Larkwheel::Helper::Utf8ToWide(folder.Path().string()) +
                                   u"\")\n$restarted = System.Restart(true)\n$recent = System.WasRestarted(0)";
     BasicFamilies::ScriptRun run(script);
-    EXPECT_EQ("", run.Error());
+    EXPECT_EQ("Access denied", run.Error()) << "the refused restart says why";
     EXPECT_EQ("bool true", run.Variable(u"$started"));
     EXPECT_EQ((std::vector<std::string>{"a;b", "$(touch", "pwned)", ";rm"}), ReadRecord().arguments);
     EXPECT_FALSE(fs::exists(folder / "pwned"));
@@ -216,7 +218,8 @@ TEST_F(SystemFunctionsTest, RestartAndShutdownAskThePlatformWithTheForceFlag) {
     requests.clear();
     BasicFamilies::AcceptPowerRequests(false);
     EXPECT_EQ("false", CallText(u"System", u"Restart"));
-    EXPECT_FALSE(error.error) << "a refused request is no error";
+    EXPECT_EQ("Access denied", ErrorMessage()) << "a refusal tells the script the system's reason";
+    error.Clear();
 
     BasicFamilies::AcceptPowerRequests(true);
     EXPECT_EQ("true", CallText(u"System", u"Restart", {Arg::Flag(true)}));
@@ -233,6 +236,66 @@ TEST_F(SystemFunctionsTest, RestartAndShutdownAskThePlatformWithTheForceFlag) {
         EXPECT_EQ(expected[i].first, requests[i].action) << i;
         EXPECT_EQ(expected[i].second, requests[i].force) << i;
     }
+}
+
+// The real request goes to systemctl. A stand-in put first on the PATH answers as systemd does, and
+// writes down how it was asked; the test makes sure that no other systemctl can be reached.
+TEST_F(SystemFunctionsTest, SystemctlsRefusalReachesTheScriptInItsOwnWords) {
+    const Platform::SystemPowerFunction recorder = Platform::SetSystemPowerFunction({});
+    struct Restore {
+        const Platform::SystemPowerFunction& recorder;
+        ~Restore() { Platform::SetSystemPowerFunction(recorder); }
+    } restore{recorder};
+
+    const fs::path bin = folder.Path() / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = folder.Path() / "asked";
+    const fs::path answer = folder.Path() / "answer";
+    std::ofstream(bin / "systemctl") << "#!/bin/sh\n"
+                                     << "echo \"$*\" >> '" << asked.string() << "'\n"
+                                     << ". '" << answer.string() << "'\n";
+    fs::permissions(bin / "systemctl", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    ScopedVariable path("PATH", bin.string() + ":" + (oldPath ? oldPath : ""));
+    ASSERT_EQ((bin / "systemctl").string(), Platform::FindProgramOnPath("systemctl"));
+
+    const struct {
+        std::u16string function;
+        std::optional<bool> force;
+        std::string answer; // the stand-in's shell lines
+        std::string result;
+        std::string error; // "" for none
+    } cases[] = {
+        {u"Restart", std::nullopt, "echo 'Failed to reboot system via logind: Access denied' >&2\nexit 1\n",
+         "false", "Failed to reboot system via logind: Access denied"},
+        {u"Shutdown", false, "echo 'Call to PowerOff failed: Interactive authentication required.'\nexit 1\n",
+         "false", "Call to PowerOff failed: Interactive authentication required."},
+        {u"Shutdown", std::nullopt, "exit 3\n", "false", "systemctl poweroff failed with exit code 3."},
+        {u"Restart", true, "exit 0\n", "true", ""},
+        {u"Shutdown", true, "exit 0\n", "true", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::ofstream(answer) << c.answer;
+        error.Clear();
+        const std::string result = c.force ? CallText(u"System", c.function, {Arg::Flag(*c.force)})
+                                           : CallText(u"System", c.function);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(!c.error.empty(), error.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(c.error, ErrorMessage());
+        }
+    }
+    std::ifstream in(asked);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ((std::vector<std::string>{"reboot --no-ask-password", "poweroff --no-ask-password",
+                                        "poweroff --no-ask-password",
+                                        "reboot --no-ask-password --check-inhibitors=no",
+                                        "poweroff --no-ask-password --check-inhibitors=no"}),
+              lines);
 }
 
 TEST_F(SystemFunctionsTest, WasRestartedComparesMinutesWithTheSystemsUptime) {

@@ -360,7 +360,8 @@ TEST_F(XmlFunctions, ScriptsOnTwoThreadsUseTheirOwnDocuments) {
             auto source = Text(u"<r><a>" + name + u"</a></r>");
             auto document = CallXml(errors, u"OpenXmlDocument", {source.get()});
             auto root = CallXml(errors, u"GetRootNode", {document.get()});
-            auto added = CallXml(errors, u"AddChildNode", {root.get(), Text(u"second").get()});
+            auto top = CallXml(errors, u"SelectSingleNode", {root.get(), Text(u"r").get()});
+            auto added = CallXml(errors, u"AddChildNode", {top.get(), Text(u"second").get()});
             auto text = CallXml(errors, u"ExtractXml", {document.get()});
             allWell = text && text->GetText().find(u"<a>" + name + u"</a>") != std::u16string::npos;
             CallXml(errors, u"DestroyXmlDocument", {document.get()});

@@ -111,6 +111,35 @@ TEST(XmlScript, AHandleOfAnotherClassIsRefusedAtRunTime) {
               "Xml.GetInnerText: missing or invalid input argument 'handle:Xml:XmlNode'.");
 }
 
+// A loaded document is saved with every run of text in its place, and a document keeps its one
+// root element: a second one is refused where it is added, not lost when the document is saved.
+TEST(XmlScript, NothingOfADocumentIsLostOnTheWayToTheFile) {
+    TempFolder folder;
+    const std::string output = folder / "out.xml";
+    auto run = RunScript("$doc = Xml.OpenXmlDocument(\"<p>Hello <b>big</b> world</p>\")\n"
+                         "$root = Xml.GetRootNode($doc)\n"
+                         "$second = Xml.AddChildNode($root, \"second\")\n"
+                         "$refusal = Error.GetErrorMessage()\n"
+                         "$saved = Xml.SaveXml($doc, \"" +
+                         output +
+                         "\")\n"
+                         "$empty = Xml.CreateXmlDocument()\n"
+                         "$first = Xml.AddChildNode(Xml.GetRootNode($empty), \"first\")\n"
+                         "Xml.RemoveNode($first)\n"
+                         "$again = Xml.AddChildNode(Xml.GetRootNode($empty), \"again\")\n"
+                         "$text = Xml.ExtractXml($empty)\n");
+    EXPECT_EQ("none", TypeOf(*run, u"$second"));
+    EXPECT_EQ("Xml.AddChildNode: the document has its root element already; a document has only one.",
+              TextOf(*run, u"$refusal"));
+    EXPECT_EQ("true", TextOf(*run, u"$saved"));
+    EXPECT_EQ(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<p>Hello <b>big</b> world</p>\n",
+        TempFolder::Read(output));
+    EXPECT_EQ("handle:Xml:XmlNode", TypeOf(*run, u"$again")) << "a removed root element leaves room";
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<again/>\n",
+              TextOf(*run, u"$text"));
+}
+
 } // namespace
 
 // Trees a script builds with Xml.AddChildNode have no depth limit: they are written and freed

@@ -130,19 +130,17 @@ TEST_F(ZipFunctionsTest, AFolderTreeWithForeignNamesComesBackByteIdentical) {
 
     EXPECT_EQ(u"true", Call(u"CompressSingleFolder", {tree, archive})->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
-    // Entries in name order under the folder's name. POCO writes the entry of the folder itself as
-    // the parent of its first sub-folder.
-    EXPECT_EQ(
-        (std::vector<std::string>{"Berichte März/", "Berichte März/daten/", "Berichte März/daten/leer.txt",
-                                  "Berichte März/daten/tief/", "Berichte März/daten/tief/日本語.txt",
-                                  "Berichte März/daten/ñandú.bin", "Berichte März/leerer Ordner/",
-                                  "Berichte März/übersicht.txt"}),
-        EntryNames(archive));
+    // Entries in name order under the folder's name; the folder itself has no entry.
+    EXPECT_EQ((std::vector<std::string>{"Berichte März/daten/", "Berichte März/daten/leer.txt",
+                                        "Berichte März/daten/tief/", "Berichte März/daten/tief/日本語.txt",
+                                        "Berichte März/daten/ñandú.bin", "Berichte März/leerer Ordner/",
+                                        "Berichte März/übersicht.txt"}),
+              EntryNames(archive));
 
     // The unzip tool reads every entry intact and with the same bytes, in the same order.
     const ToolRun test = RunTool("/usr/bin/unzip", {"-t", archive.string()});
     EXPECT_EQ(0, test.exitCode) << test.output;
-    const std::vector<std::string> expected = {"",     "", "",         "", std::string(100000, 'x') + "end",
+    const std::vector<std::string> expected = {"",     "", "",         std::string(100000, 'x') + "end",
                                                binary, "", "Grüße\r\n"};
     const std::vector<std::string> listed =
         Lines(RunTool("/usr/bin/unzip", {"-Z1", archive.string()}).output);
@@ -253,8 +251,7 @@ TEST_F(ZipFunctionsTest, ASecondEntryOfOneNameIsRefusedAndTheFirstKept) {
               calls_.TakeError());
     EXPECT_EQ(u"true", CallValues(u"FinalizeZipArchive", {zip.get()})->GetText());
 
-    EXPECT_EQ((std::vector<std::string>{"a.txt", "docs/", "docs/sub/", "docs/sub/c.txt"}),
-              EntryNames(archive));
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "docs/sub/", "docs/sub/c.txt"}), EntryNames(archive));
     EXPECT_EQ("first", RunTool("/usr/bin/unzip", {"-p", archive.string(), "a.txt"}).output);
     EXPECT_EQ("x's", RunTool("/usr/bin/unzip", {"-p", archive.string(), "docs/sub/c.txt"}).output);
 }
@@ -267,8 +264,7 @@ TEST_F(ZipFunctionsTest, TheArchiveNeverReadsItself) {
 
     EXPECT_EQ(u"true", Call(u"CompressSingleFolder", {tree, inside})->GetText());
     EXPECT_EQ(u"", calls_.TakeError());
-    EXPECT_EQ((std::vector<std::string>{"tree/", "tree/a.txt", "tree/sub/", "tree/sub/b.txt"}),
-              EntryNames(inside));
+    EXPECT_EQ((std::vector<std::string>{"tree/a.txt", "tree/sub/", "tree/sub/b.txt"}), EntryNames(inside));
     EXPECT_EQ(0, RunTool("/usr/bin/unzip", {"-t", inside.string()}).exitCode);
 
     // A single file as its own archive would be emptied before it is read.

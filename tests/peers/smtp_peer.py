@@ -74,6 +74,13 @@ class SpoolHandler:
             await asyncio.sleep(3600)
         return "221 Bye"
 
+    # Every address at the domain refused.invalid is refused, as a server refuses an unknown mailbox.
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().endswith("@refused.invalid"):
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         number = next(self.counter)
         base = os.path.join(self.spool, "msg-%04d" % number)
