@@ -757,6 +757,18 @@ const Claim kLanguageClaims[] = {
      "string x", ""},
 };
 
+FtpPeerOptions HostileListing() {
+    FtpPeerOptions options;
+    options.hostileListing = true;
+    return options;
+}
+
+SmtpPeerOptions StartTls() {
+    SmtpPeerOptions options;
+    options.security = SmtpSecurity::StartTls;
+    return options;
+}
+
 // The peers and files every claim's script may use.
 class HelpBookClaims : public testing::Test {
 protected:
@@ -817,9 +829,9 @@ protected:
     HttpPeer secure_{site_.Path().string(), &TestCertificates::Get().server};
     HttpPeer selfSigned_{site_.Path().string(), &TestCertificates::Get().selfSigned};
     FtpPeer ftp_;
-    FtpPeer hostileFtp_{FtpPeerOptions{"tester", "secret", true}};
+    FtpPeer hostileFtp_{HostileListing()};
     SmtpPeer smtp_;
-    SmtpPeer tlsSmtp_{SmtpPeerOptions{SmtpSecurity::StartTls}};
+    SmtpPeer tlsSmtp_{StartTls()};
     SilentPeer silent_;
     ClosedPort closed_;
 };
