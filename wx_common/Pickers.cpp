@@ -20,12 +20,6 @@ wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour) {
     return choice;
 }
 
-TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute) {
-    auto* field = new TwoDigitField(parent, id, 0, 59, minute);
-    field->SetTypedOutsideRange(TwoDigitField::Refuse);
-    return field;
-}
-
 TwoDigitField* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value) {
     auto* field = new TwoDigitField(parent, id, min, max, value, 1);
     field->SetTypedOutsideRange(TwoDigitField::Refuse);

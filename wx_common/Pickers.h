@@ -15,8 +15,6 @@ TimePicker* NewTimePicker(wxWindow* parent, wxWindowID id, int hour = -1, int mi
 // A list of the 24 hours as a 12-hour clock shows them ("12 AM", "01 AM" ... "11 PM"); the
 // selection's index is the hour.
 wxChoice* NewHourChoice(wxWindow* parent, wxWindowID id, int hour);
-// A minute ("mm"); a number typed past 59 is refused, never taken as 59.
-TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute);
 // A step of hours or minutes ("H", "m"); a number typed outside the range is refused.
 TwoDigitField* NewNumberPicker(wxWindow* parent, wxWindowID id, int min, int max, int value);
 // Sets the value when it lies in the field's range; otherwise leaves it.

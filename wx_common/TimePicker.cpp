@@ -1,6 +1,5 @@
 #include "wx_common/TimePicker.h"
 
-#include "wx_common/Pickers.h"
 #include "wx_common/TwoDigitField.h"
 
 #include <wx/choice.h>

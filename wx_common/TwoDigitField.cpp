@@ -117,3 +117,9 @@ void TwoDigitField::OnArrows(wxSpinEvent& event) {
     Step(event.GetPosition() > 0 ? 1 : -1);
     arrows_->SetValue(0);
 }
+
+TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute) {
+    auto* field = new TwoDigitField(parent, id, 0, 59, minute);
+    field->SetTypedOutsideRange(TwoDigitField::Refuse);
+    return field;
+}

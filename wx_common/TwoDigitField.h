@@ -61,3 +61,6 @@ private:
     int digits_;      // of the widest number of the range, at least shownDigits_
     TypedOutsideRange typedOutsideRange_;
 };
+
+// A minute ("mm"); a number typed past 59 is refused, never taken as 59.
+TwoDigitField* NewMinuteField(wxWindow* parent, wxWindowID id, int minute);

@@ -266,7 +266,9 @@ TEST_F(JobRunStatus, AJobProgramAnotherAccountCouldHavePlacedIsNeverStarted) {
          program.string() + " is reached through the link '" + program.string() +
              "', which another user owns (uid " + uid + ")"},
         {"the user's own program in a folder anyone may change", fs::perms::all, false, writeMarking,
-         program.string() + " lies in '" + shared.string() + "', which another user may change"},
+         program.string() + " lies in '" + shared.string() +
+             "', which may be changed by others (mode 0777; to mend it: chmod o-w '" + shared.string() +
+             "')"},
     };
     int number = 0;
     for (const Case& test : cases) {
