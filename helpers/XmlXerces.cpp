@@ -14,7 +14,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -178,7 +177,8 @@ std::optional<std::u16string> Parse(const xerces::InputSource& input, XmlContent
     }
 }
 
-// The whole content of a regular file; nothing for a folder or a file that cannot be read.
+// The whole content of a regular file, read up to one byte past kLongestXmlFile; nothing for a
+// folder or a file that cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -188,7 +188,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     if (!file.is_open()) {
         return std::nullopt;
     }
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (file && bytes.size() <= kLongestXmlFile) {
+        file.read(chunk, sizeof chunk);
+        bytes.append(chunk, static_cast<size_t>(file.gcount()));
+    }
     if (file.bad()) {
         return std::nullopt;
     }
@@ -238,6 +243,10 @@ std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlConte
     const std::optional<std::string> bytes = ReadFileBytes(utf8Path);
     if (!bytes) {
         return u"unable to open primary document entity '" + widePath + u"'";
+    }
+    if (bytes->size() > kLongestXmlFile) {
+        return u"the file is longer than " + IntToWString(kLongestXmlFile / (1024 * 1024)) +
+               u" MiB, the most an XML document may take";
     }
     // The source only borrows the bytes.
     xerces::MemBufInputSource input(reinterpret_cast<const XMLByte*>(bytes->data()), bytes->size(),

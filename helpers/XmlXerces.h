@@ -7,6 +7,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,10 @@ struct XmlLoadError {
 // fatal (well-formedness) error fails the parse. `content` receives the document as it is read;
 // the result is empty on success and the message otherwise.
 std::optional<std::u16string> ParseXmlText(const std::u16string& text, XmlContent& content);
+// A file longer than kLongestXmlFile is not read: its tree would take many times its size.
 std::optional<std::u16string> ParseXmlFile(const std::string& utf8Path, XmlContent& content);
+
+// The longest XML file read, in bytes: far above any settings file or document a script reads.
+constexpr uint64_t kLongestXmlFile = 64 * 1024 * 1024;
 
 } // namespace Larkwheel::Helper::XmlCore

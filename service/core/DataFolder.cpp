@@ -47,7 +47,7 @@ std::string SettingsText(const DataFolder& data) {
 // Whether the owner-only file holds exactly `text` (false when it cannot be read).
 bool HoldsExactly(const std::string& path, const std::string& text) {
     std::string content;
-    return Platform::ReadOwnerOnlyFile(path, content) && content == text;
+    return Platform::ReadOwnerOnlyFile(path, content, text.size()) && content == text;
 }
 
 // Removes the entry at `path`, a link itself rather than what it points to; whether one was removed.

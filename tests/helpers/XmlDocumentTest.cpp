@@ -3,6 +3,7 @@
 
 #include "XmlTestLayers.h"
 #include "helpers/TextConversion.h"
+#include "helpers/XmlXerces.h"
 #include "support/EntityLaughs.h"
 
 #include <algorithm>
@@ -330,6 +331,12 @@ TYPED_TEST(XmlDocumentTest, FilesLoadFromTheirBytesUnderAnyPath) {
         EXPECT_EQ(this->OpenError(unreadable),
                   u"unable to open primary document entity '" + wide + u"'" + kWhileParsing + wide);
     }
+
+    // A file past the limit is refused before its tree is built, with the file named.
+    const std::string huge = folder.Write("huge.xml", "<r>");
+    std::filesystem::resize_file(huge, Larkwheel::Helper::XmlCore::kLongestXmlFile + 1);
+    EXPECT_EQ(this->OpenError(huge), u"the file is longer than 64 MiB, the most an XML document may take" +
+                                         kWhileParsing + Utf8ToWide(huge));
 }
 
 // The documents refer to a local DTD that would add an attribute and to a local file whose

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +59,26 @@ TEST(ScriptErrorsTest, OtherExceptionsGoOnUnchanged) {
             }
         },
         int);
+    // A lack of memory and an input past its limit are told with the function's name by the call's
+    // own report: the bare "std::bad_alloc" must not reach the script.
+    EXPECT_THROW(
+        {
+            try {
+                throw std::bad_alloc();
+            } catch (...) {
+                RethrowAsScriptError();
+            }
+        },
+        std::bad_alloc);
+    EXPECT_THROW(
+        {
+            try {
+                throw std::length_error("the server's answer is longer than 64 MiB");
+            } catch (...) {
+                RethrowAsScriptError();
+            }
+        },
+        std::length_error);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "service/core/DataFolder.h"
 
 #include "platform/kernel_objects/ExclusiveFileLock.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -119,6 +120,19 @@ TEST(DataFolder, SettingsFileIsRewrittenOnlyWhenItsContentChanges) {
     ASSERT_EQ(UpdateSettingsFile(data), "");
     EXPECT_NE(TempFolder::Read(data.settingsFile).find("Larkwheel.sqlite"), std::string::npos);
     EXPECT_EQ(FolderEntries(data.folder), std::vector<std::string>{"Settings.xml"});
+}
+
+TEST(DataFolder, AHugeSettingsFileIsReplacedWithoutBeingReadWhole) {
+    TempFolder temp;
+    DataFolder data = PrepareDataFolder(temp / "data");
+    ASSERT_EQ(UpdateSettingsFile(data), "");
+    // Of 3 GiB, with nothing written: read whole it would take the memory the test allows.
+    fs::resize_file(data.settingsFile, uint64_t{3} << 30);
+    {
+        AddressSpaceLimit memory(uint64_t{512} << 20);
+        EXPECT_EQ(UpdateSettingsFile(data), "");
+    }
+    EXPECT_NE(TempFolder::Read(data.settingsFile).find("Larkwheel.sqlite"), std::string::npos);
 }
 
 TEST(DataFolder, ARewriteThatFailsPartWayLeavesTheOldSettingsFileAndNoTemporary) {
