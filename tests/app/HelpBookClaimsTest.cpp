@@ -1038,6 +1038,31 @@ TEST(HelpBookFailures, EveryFunctionPageSaysWhatAFailedCallGivesAndHowToTestIt) 
     EXPECT_GE(called, 70u);
 }
 
+// MessageBox.ShowQuestion's statement on a box that no one can see: without a display (and without
+// the test log of boxes) it is answered with the button that does nothing.
+TEST(HelpBookUnattended, AQuestionNoOneCanSeeIsAnsweredWithTheButtonThatDoesNothing) {
+    InstallScriptLibrary();
+    EXPECT_NE(
+        PageText("ShowQuestion")
+            .find("Without anyone to ask, the answer that does nothing (BTN_NO, or BTN_CANCEL where the box "
+                  "has Cancel)"),
+        std::string::npos);
+    ScopedEnvironment environment;
+    for (const char* name : {"LARKWHEEL_MSGBOX_LOG", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        environment.Unset(name);
+    }
+    Larkwheel::LarkwheelParser parser;
+    parser.Parse(
+        u"$no = MessageBox.ShowQuestion(\"Go on?\", \"Job\", BUTTONS_YES_NO) == BTN_NO\n"
+        u"$cancel = MessageBox.ShowQuestion(\"Go on?\", \"Job\", BUTTONS_YES_NO_CANCEL) == BTN_CANCEL\n");
+    parser.Run();
+    EXPECT_FALSE(parser.error.error) << WideToUtf8(parser.error.GetMessage());
+    for (const char16_t* name : {u"$no", u"$cancel"}) {
+        const Larkwheel::Value* value = parser.variables.Get(name, u"");
+        EXPECT_EQ(value ? WideToUtf8(value->GetText()) : "<unset>", "true") << WideToUtf8(name);
+    }
+}
+
 TEST(HelpBookLinks, EveryLinkLeadsToAPageOfTheBookAndNoPageSendsTheReaderElsewhere) {
     const fs::path book = FunctionsFolder().parent_path();
     const std::regex link("href=\"([^\"#]*)(#[^\"]*)?\"");
