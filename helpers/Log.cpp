@@ -30,8 +30,15 @@ constexpr uint64_t kRotationSize = 0x200000; // 2 MiB
 // The longest message an entry holds; a longer one is cut with a mark (TextCut.h), so that one
 // entry (a failure quoting a whole document) cannot take a log far past its size.
 constexpr size_t kLongestMessage = 64 * 1024;
-// A writer that has not yet seen how fast the log grows looks at its size again after this much.
-constexpr uint64_t kFirstBytesBetweenLooks = 16 * 1024;
+// A writer that shares its log, or has not yet found it has the log to itself, looks at the size
+// before each entry once the log is this near its size, and after this many bytes before that.
+constexpr uint64_t kNearTheSize = 128 * 1024;
+constexpr uint64_t kMostBytesBetweenLooks = 16 * 1024;
+// How much a writer appends, and for how long, while the log grows by its own entries alone before
+// it takes the log for its own: the others of a shared log may wait for the processor for several
+// time slices while one runs on.
+constexpr uint64_t kAloneAfter = 256 * 1024;
+constexpr std::chrono::milliseconds kAloneFor{250};
 // Entries that threads other than the one the log's name is watched from write, looking at the
 // name each time, before the watch moves to the thread that writes then.
 constexpr uint32_t kEntriesBeforeTheWatchMoves = 64;
@@ -178,19 +185,19 @@ private:
     std::string extension_;
 };
 
-// What a writer may append to a log of `size` bytes before it looks at the size again, when the log
-// grows by `growth` bytes for each byte this process appends (0: not known yet): half of what is
-// left at that rate, so that the looks come closer as the log nears its size (a writer alone looks
-// about twenty times per file), and never more than is left, so that a log only this process writes
-// moves aside at the same entry as when its size is looked at before every entry. The writers of a
-// shared log, each counting only its own entries, look the sooner the faster the others write, and
-// find it full within about one entry each.
-uint64_t BytesBeforeSizeLook(uint64_t size, double growth) {
+// What a writer may append to a log of `size` bytes before it looks at the size again. A writer
+// that has the log to itself looks after half of what is left, so that the looks come closer as the
+// log nears its size (about a dozen looks per file), and never after more than is left, so that the
+// log moves aside at the same entry as when its size is looked at before every entry. The writers
+// of a shared log, each counting only its own entries, cannot know how much the others add before
+// their next look (one waits for the processor while the others run on): each looks before every
+// entry near the size, so that they find it full within about one entry each.
+uint64_t BytesBeforeSizeLook(uint64_t size, bool alone) {
     const uint64_t left = size >= kRotationSize ? 0 : kRotationSize - size;
-    if (growth <= 0) {
-        return std::min(left / 2, kFirstBytesBetweenLooks);
+    if (alone) {
+        return left / 2;
     }
-    return static_cast<uint64_t>(static_cast<double>(left) / (2 * growth));
+    return left <= kNearTheSize ? 0 : std::min(left - kNearTheSize, kMostBytesBetweenLooks);
 }
 
 // The calling thread's id, asked of the system once per thread.
@@ -314,23 +321,25 @@ void Log::AppendToOpenFile() {
 }
 
 void Log::NoteSizeLook(const Platform::FileIdentity& atPath) {
-    if (!atPath.IsSameFile(lastSizeLook_.file) || atPath.size < lastSizeLook_.file.size) {
-        // Another file (or one cut short): the writers of the last one write this one too, at the
-        // rate measured there.
-        firstSizeLook_ = SizeLook{atPath, ownBytes_};
-        lastSizeLook_ = firstSizeLook_;
-    } else if (ownBytes_ > lastSizeLook_.ownBytes) {
-        // At the rate since the first look at this file, or since the last when the others write
-        // faster now: a writer that starts is counted at once, and a pause of the others does not
-        // make a shared log look like this process's own.
-        const auto growth = [&](const SizeLook& since) {
-            return static_cast<double>(atPath.size - since.file.size) /
-                   static_cast<double>(ownBytes_ - since.ownBytes);
-        };
-        growthPerOwnByte_ = std::max({1.0, growth(firstSizeLook_), growth(lastSizeLook_)});
-        lastSizeLook_ = SizeLook{atPath, ownBytes_};
+    // Another file, or one cut short, has nothing to compare with. Otherwise the file grew by this
+    // process's entries since the last look, or by others' too: once another writer is seen, the
+    // log stays shared for this process's life.
+    const auto now = std::chrono::steady_clock::now();
+    if (!lookedAtSize_) {
+        lookedAtSize_ = true;
+        firstSizeLook_ = now;
+    } else if (atPath.IsSameFile(lastSizeLook_.file) && atPath.size >= lastSizeLook_.file.size) {
+        const uint64_t grown = atPath.size - lastSizeLook_.file.size;
+        const uint64_t own = ownBytes_ - lastSizeLook_.ownBytes;
+        if (grown > own) {
+            othersWrite_ = true;
+        } else {
+            aloneBytes_ += own;
+        }
     }
-    bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size, growthPerOwnByte_);
+    lastSizeLook_ = SizeLook{atPath, ownBytes_};
+    const bool alone = !othersWrite_ && aloneBytes_ >= kAloneAfter && now - firstSizeLook_ >= kAloneFor;
+    bytesBeforeSizeLook_ = BytesBeforeSizeLook(atPath.size, alone);
 }
 
 void Log::WatchTheOpenFile() {

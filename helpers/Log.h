@@ -5,6 +5,7 @@
 #include "platform/files/FileNameWatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -39,10 +40,10 @@
 // write. The name is looked at only when the watch reports something, and for entries of threads
 // other than the watching one until one of them has written a number of entries and the watch moves
 // to it; without the watch, before every entry. The file's size is looked at after half of what is
-// left below its size, as measured by how much the file grew against this process's own entries
-// since the last look: a log only this process writes moves aside at the entry that reaches its
-// size, after about twenty looks, and the writers of a shared log, looking the sooner the faster the
-// others write, move it aside as soon as it is full.
+// left below its size once the file has grown by this process's own entries alone for a while: a
+// log only this process writes moves aside at the entry that reaches its size, after about a dozen
+// looks. Once the file grew by more than its own entries, a writer looks every 16 KiB and before each
+// entry near the size, so that the writers of a shared log move it aside as soon as it is full.
 namespace Larkwheel::Helper {
 
 enum class LogEntryType { Trace = 0, Warning = 1, Error = 2 };
@@ -91,7 +92,7 @@ private:
     // open file. Sets when the file's size is next looked at.
     void WatchTheOpenFile();
     void AppendToOpenFile();
-    // Notes a look at the open file's size: how fast the file grew against this process's own
+    // Notes a look at the open file's size: whether the file grew by more than this process's own
     // entries since the last look, and so what this process may append before the next.
     void NoteSizeLook(const Platform::FileIdentity& atPath);
     void StopWatching();
@@ -121,9 +122,11 @@ private:
         uint64_t ownBytes = 0;
     };
     uint64_t ownBytes_ = 0; // all this process has appended
-    SizeLook firstSizeLook_;
     SizeLook lastSizeLook_;
-    double growthPerOwnByte_ = 0; // bytes the file grows by for each byte of ours; 0: not known yet
+    bool othersWrite_ = false; // another process was seen appending to the log
+    uint64_t aloneBytes_ = 0;  // appended while the log grew by this process's entries alone
+    bool lookedAtSize_ = false;
+    std::chrono::steady_clock::time_point firstSizeLook_;
     std::string entry_;
     std::string toldRefusal_; // the last refusal told on standard error
     int64_t stampedSecond_ = std::numeric_limits<int64_t>::min();

@@ -262,8 +262,8 @@ TEST_F(HelperLog, AHugeMessageIsCutWithAMark) {
 
 struct ManyWritersCase {
     const char* what;
-    const char* action; // the child's part
-    uint64_t entryBytes;
+    const char* action;      // the child's part
+    uint64_t slackPerWriter; // what each writer may add past the size
 };
 
 void PrintTo(const ManyWritersCase& writers, std::ostream* out) {
@@ -272,9 +272,9 @@ void PrintTo(const ManyWritersCase& writers, std::ostream* out) {
 
 class LogManyWriters : public HelperLog, public testing::WithParamInterface<ManyWritersCase> {};
 
-// Writers in several processes, each counting only what it writes itself and looking at the log's
-// size the sooner the faster the others write, still move the log aside at its size: no file passes
-// it by more than one entry of each writer.
+// Writers in several processes, each counting only what it writes itself, still move the log aside
+// at its size: no file passes it by more than one entry of each writer, or by the 16 KiB a writer of
+// a shared log appends between two looks at the size far from it and an entry.
 TEST_P(LogManyWriters, KeepEachFileWithinItsSize) {
     constexpr uint64_t kRotationSize = 0x200000;
     constexpr int kWriters = 12;
@@ -293,7 +293,7 @@ TEST_P(LogManyWriters, KeepEachFileWithinItsSize) {
     for (const fs::path& file : fs::directory_iterator(folder_.Path())) {
         if (file.extension() == ".log") {
             ++files;
-            EXPECT_LE(fs::file_size(file), kRotationSize + kWriters * GetParam().entryBytes) << file;
+            EXPECT_LE(fs::file_size(file), kRotationSize + kWriters * GetParam().slackPerWriter) << file;
         }
     }
     EXPECT_EQ(files, 1 + kKeptAsideLogs);
@@ -301,7 +301,7 @@ TEST_P(LogManyWriters, KeepEachFileWithinItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, LogManyWriters,
                          testing::Values(ManyWritersCase{"big entries", "bigwriter", kBigMessageBytes + 200},
-                                         ManyWritersCase{"small entries", "writer", 700 + 200}));
+                                         ManyWritersCase{"small entries", "writer", 16 * 1024 + 700 + 200}));
 
 TEST_F(HelperLog, ALongRunningProgramsLogMovesAsideWheneverItReachesItsSizeAndKeepsTheNewestFiles) {
     constexpr uint64_t kRotationSize = 0x200000;
