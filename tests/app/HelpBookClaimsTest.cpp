@@ -724,6 +724,15 @@ const Claim kClaims[] = {
     // Web, Handle
     {"GetPage", "\"The certificate of ... was refused: \"", "$r = Web.GetPage(\"{selfsigned}/page.html\")",
      "none ", "~was refused: "},
+    {"GetPage", "An answer longer than 64 MiB", "$r = Web.GetPage(\"{web}/endless\")", "none ",
+     "Web.GetPage: the server's answer is longer than 64 MiB, the most a page may take."},
+    {"List", "A listing longer than 16 MiB, or one that never ends",
+     "$ftp = Ftp.CreateFtpClient({endlessftp})\n$r = Ftp.List($ftp, \"/reports\")", "none ",
+     "Ftp.List: the server's listing of '/reports' is longer than 16 MiB, the most a listing may take."},
+    {"List", "\"of the current folder\" without Path",
+     "$ftp = Ftp.CreateFtpClient({endlessftp})\n$r = Ftp.List($ftp)", "none ", "~of the current folder"},
+    {"OpenXmlDocument", "A file is read up to 64 MiB", "$r = Xml.OpenXmlDocument(\"{bigxml}\")", "none ",
+     "~the file is longer than 64 MiB, the most an XML document may take"},
     {"IsValid", "True when the handle holds its open object",
      "$doc = Xml.CreateXmlDocument()\n$r = Handle.IsValid($doc)", "bool true", ""},
 };
@@ -732,6 +741,9 @@ const Claim kClaims[] = {
 const std::pair<const char*, const char*> kNotShownHere[] = {
     // An archive that exists but cannot be opened: the tests run as root, who opens every file.
     {"Decompress", "Zip.Decompress: Failed to open zip archive '...'."},
+    // A lack of memory: the library's own tests bring it about under a limit on the address space,
+    // which this process of many threads and peers cannot take.
+    {"GetPage", "Web.GetPage: not enough memory to complete the call."},
 };
 
 // Statements of the language page and the family pages: every failure's text, numbers and their
@@ -760,6 +772,12 @@ const Claim kLanguageClaims[] = {
 FtpPeerOptions HostileListing() {
     FtpPeerOptions options;
     options.hostileListing = true;
+    return options;
+}
+
+FtpPeerOptions EndlessListing() {
+    FtpPeerOptions options;
+    options.endlessListing = true;
     return options;
 }
 
@@ -800,6 +818,9 @@ protected:
         fs::create_directories(hostileFtp_.Home() + "/reports");
         std::ofstream(hostileFtp_.Home() + "/reports/May.csv", std::ios::binary) << "may";
         environment_.Set("LARKWHEEL_MSGBOX_LOG", standIn_ / "boxes.log");
+        // An XML file past the 64 MiB a document may take, without writing its bytes.
+        std::ofstream(standIn_ / "big.xml", std::ios::binary) << "<a>";
+        fs::resize_file(standIn_ / "big.xml", 65 * 1024 * 1024);
     }
 
     std::string Expanded(const std::string& script, const TempFolder& scratch) const {
@@ -819,6 +840,9 @@ protected:
         text = Replaced(text, "{closed}", std::to_string(closed_.Port()));
         text = Replaced(text, "{silent}", std::to_string(silent_.Port()));
         text = Replaced(text, "{systemctl}", standIn_ / "answer");
+        text = Replaced(text, "{endlessftp}",
+                        "\"127.0.0.1\", " + std::to_string(endlessFtp_.Port()) + ", \"tester\", \"secret\"");
+        text = Replaced(text, "{bigxml}", standIn_ / "big.xml");
         return text;
     }
 
@@ -830,6 +854,7 @@ protected:
     HttpPeer selfSigned_{site_.Path().string(), &TestCertificates::Get().selfSigned};
     FtpPeer ftp_;
     FtpPeer hostileFtp_{HostileListing()};
+    FtpPeer endlessFtp_{EndlessListing()};
     SmtpPeer smtp_;
     SmtpPeer tlsSmtp_{StartTls()};
     SilentPeer silent_;
