@@ -182,6 +182,7 @@ public:
     // Starts the program (a path inside the root) with only these variables; answers the exit code.
     int Run(const std::string& program, const std::vector<std::string>& environment, const fs::path& output,
             bool withProc = true) {
+        WritableByTheOwnerAlone();
         const std::string mountProc = withProc ? "mount --rbind /proc \"$0/proc\" && " : "";
         std::string command = Namespaces() + " sh -c '" + mountProc + "exec env -i \"$@\"' " + Quoted(root_);
         for (const std::string& variable : environment) {
@@ -194,6 +195,18 @@ public:
     }
 
 private:
+    // The root has no group database, so a group the umask let write what the test made there could
+    // not be told to be the owner's alone: the program would load nothing from there.
+    void WritableByTheOwnerAlone() {
+        const fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+        fs::permissions(root_, othersWrite, fs::perm_options::remove);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+            if (!entry.is_symlink()) {
+                fs::permissions(entry.path(), othersWrite, fs::perm_options::remove);
+            }
+        }
+    }
+
     static std::string Namespaces() {
         return geteuid() == 0 ? "unshare --mount" : "unshare --user --map-root-user --mount";
     }

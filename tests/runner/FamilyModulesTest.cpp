@@ -42,6 +42,22 @@ std::set<std::string> MappedLibraries(const std::string& loaderOutput) {
     return names;
 }
 
+// The libraries the C library loads for its name services (a lookup of groups and accounts, as the
+// check of a folder a group may write makes) and those they need: the system's, which the loader
+// finds in the system's folders.
+std::set<std::string> NameServiceLibraries(const std::string& loaderOutput) {
+    std::set<std::string> names;
+    const std::regex loaded("file=([^ ]+) \\[0\\];  (dynamically loaded|needed) by ([^ ]+) \\[0\\]");
+    for (std::sregex_iterator match(loaderOutput.begin(), loaderOutput.end(), loaded), end; match != end;
+         ++match) {
+        const std::string by = fs::path((*match)[3].str()).filename().string();
+        if ((*match)[2] == "dynamically loaded" ? by == "libc.so.6" : names.count(by) != 0) {
+            names.insert((*match)[1].str());
+        }
+    }
+    return names;
+}
+
 // The libraries the loader may look for by name: the base system's, which it finds in the system's
 // folders (and a sanitizer build's runtimes).
 bool IsBaseLibrary(const std::string& name) {
@@ -103,8 +119,10 @@ TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
             EXPECT_EQ(lookedUp.count(program.Folder().string() + "/" + test.mapped.front()), 1u)
                 << "the module beside the program";
         }
+        const std::set<std::string> nameServices = NameServiceLibraries(run.errorOutput);
         for (const std::string& file : lookedUp) {
-            EXPECT_TRUE(file.front() == '/' || IsBaseLibrary(file)) << file << " was looked for by name";
+            EXPECT_TRUE(file.front() == '/' || IsBaseLibrary(file) || nameServices.count(file) != 0)
+                << file << " was looked for by name";
         }
         for (const std::string& file : test.notMapped) {
             EXPECT_EQ(run.errorOutput.find("/" + file), std::string::npos) << file;
