@@ -69,6 +69,9 @@ private:
     bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
     bool MayWriteOverJob(const Scheduler::Db::Job& job);
+    // Whether a run of this document's file or job goes on elsewhere (a document of the same file
+    // opened while it ran).
+    bool OtherRunOfTheScript() const;
     // Whether another script window shows this window's document.
     bool HasOtherWindow() const;
     void MarkSaved();
