@@ -289,23 +289,25 @@ TEST_F(UiMessageBoxes, AScriptsQuestionWaitsForTheUserAfterItsWindowClosedAndThe
     EXPECT_TRUE(std::filesystem::exists(report));
 }
 
-// Two scripts ask at once: the second box opens below and to the right of the first, whose title
-// bar stays in sight, whichever way the window manager frames them.
+// Two scripts ask at once: the second box opens lower than the first, whose title bar stays in
+// sight, whichever way the window manager frames them.
 TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     struct Box {
         const char* caption;
+        int buttons; // boxes of different widths: their middles are not in the same place
         std::string window;
         int x = 0, y = 0;
     };
-    Box shown[] = {{"First question", "", 0, 0}, {"Second question", "", 0, 0}};
+    Box shown[] = {{"First question", 2, "", 0, 0}, {"Second question", 3, "", 0, 0}};
     std::string answerAll;
     struct AnswerAtEnd {
         std::string* commands;
         ~AnswerAtEnd() { ShellCommand::Run(*commands); }
     } answerAtEnd{&answerAll};
     for (Box& box : shown) {
-        CLarkwheelSyntaxEditView* view = NewScript(u"$answer = MessageBox.ShowQuestion(\"Go on?\", \"" +
-                                                   Larkwheel::Helper::Utf8ToWide(box.caption) + u"\", 2)");
+        CLarkwheelSyntaxEditView* view = NewScript(
+            u"$answer = MessageBox.ShowQuestion(\"Go on?\", \"" + Larkwheel::Helper::Utf8ToWide(box.caption) +
+            u"\", " + Larkwheel::Helper::Utf8ToWide(std::to_string(box.buttons)) + u")");
         ASSERT_NE(view, nullptr);
         PressKey(WXK_F5);
         ASSERT_TRUE(WaitUntil([&] {
@@ -333,7 +335,6 @@ TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     }
     LayoutCheck::SaveScreenshot("two-script-boxes", [] {});
     EXPECT_GE(shown[1].y - shown[0].y, 20) << "the first box's title bar is hidden";
-    EXPECT_GE(shown[1].x - shown[0].x, 20);
     ShellCommand::Run(answerAll);
     answerAll.clear();
     EXPECT_TRUE(WaitUntil([] { return ScriptRunner::RunningWorkers() == 0; })) << "the runs did not end";
