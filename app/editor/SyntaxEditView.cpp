@@ -423,7 +423,7 @@ void CLarkwheelSyntaxEditView::CheckSyntax() {
 void CLarkwheelSyntaxEditView::RunScript() {
     try {
         // The same file or job run from a document opened beside the one that runs it.
-        if (!runner_->IsRunning() && OtherRunOfTheScript()) {
+        if (!runner_->IsRunning() && RunOfTheScriptGoesOn()) {
             throw Larkwheel::Helper::Exception(u"Another script is already running.");
         }
         runner_->Start(ctrl_->GetScriptText(), ShowRunErrorWhileThere(context_.mainFrame));
@@ -534,10 +534,10 @@ void CLarkwheelSyntaxEditView::OnUpdateSave(wxUpdateUIEvent& event) {
 }
 
 void CLarkwheelSyntaxEditView::OnUpdateRun(wxUpdateUIEvent& event) {
-    event.Enable(!runner_->IsRunning() && !OtherRunOfTheScript());
+    event.Enable(!runner_->IsRunning() && !RunOfTheScriptGoesOn());
 }
 
-bool CLarkwheelSyntaxEditView::OtherRunOfTheScript() const {
+bool CLarkwheelSyntaxEditView::RunOfTheScriptGoesOn() const {
     return context_.runningScripts != nullptr && context_.runningScripts->IsRunning(GetSyntaxDoc()->RunKey());
 }
 
