@@ -87,7 +87,7 @@ long DefaultButtonStyle(const DialogButtons& buttons, MessageBoxAnswer answer) {
 wxWindow* OwnerWindow() {
     if (wxWindow* active = wxGetActiveWindow()) {
         wxWindow* window = wxGetTopLevelParent(active);
-        if (wxDynamicCast(window, wxSplashScreen) == nullptr) {
+        if (dynamic_cast<wxSplashScreen*>(window) == nullptr) {
             return window;
         }
     }
