@@ -177,6 +177,7 @@ bool CSchedulerUIApp::InitInstance() {
     scriptWindows_.printData = &PrintSettings();
     scriptWindows_.addRecentFile = [this](const std::u16string& path) { AddToRecentFiles(path); };
     scriptWindows_.showHelpTopic = [this](const std::u16string& page) { ShowHelpTopic(page); };
+    scriptWindows_.runningScripts = &runningScripts_;
     RegisterTemplates();
     if (!mainFrame_->Create(docManager_.get(), *jobCommands_)) {
         mainFrame_ = nullptr; // Create destroyed what it had made

@@ -2,6 +2,7 @@
 
 #include "app/application/NamedSemaphore.h"
 #include "app/application/RecentFileList.h"
+#include "app/editor/RunningScripts.h"
 #include "app/editor/ScriptWindowContext.h"
 
 #include <wx/app.h>
@@ -141,6 +142,7 @@ private:
     wxDocTemplate* templates_[kTemplateCount] = {};
     CMainFrame* mainFrame_ = nullptr;
     std::unique_ptr<JobCommands> jobCommands_;
+    RunningScripts runningScripts_;
     ScriptWindowContext scriptWindows_;
     // The stock splash closes itself on a click or a key: held weakly, so that its going is seen.
     wxWeakRef<wxSplashScreen> splash_;

@@ -4,14 +4,15 @@
 #include <string>
 
 class JobCommands;
+class RunningScripts;
 class wxAuiMDIParentFrame;
 class wxPrintData;
 
 // What the application hands the script windows it makes: the main frame they are tabs of (which
 // also shows the active one's title), the group a script saved as a new job goes to and the job
 // commands that save it (with their data context), the print settings all windows share, and the
-// application's recent-file list and help book. The application owns it for the life of its
-// windows.
+// application's recent-file list and help book, and the runs of the scripts of files and jobs.
+// The application owns it for the life of its windows.
 struct ScriptWindowContext {
     wxAuiMDIParentFrame* mainFrame = nullptr;
     std::function<std::u16string()> groupForNewJobs;
@@ -19,4 +20,5 @@ struct ScriptWindowContext {
     wxPrintData* printData = nullptr;
     std::function<void(const std::u16string& path)> addRecentFile;
     std::function<void(const std::u16string& page)> showHelpTopic;
+    RunningScripts* runningScripts = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/editor/SyntaxDoc.h"
 
+#include "app/editor/RunningScripts.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/WxText.h"
@@ -18,6 +19,10 @@ bool CLarkwheelSyntaxDoc::OnNewDocument() {
     SetFilename(wxEmptyString); // the base names a file after the title; a script's file is its path
     SetDocumentTitle("New Job");
     return true;
+}
+
+std::u16string CLarkwheelSyntaxDoc::RunKey() const {
+    return RunningScripts::KeyOf(filePath_, jobMode_, jobId_);
 }
 
 ScriptTextHolder* CLarkwheelSyntaxDoc::GetTextHolder() const {

@@ -4,9 +4,11 @@
 
 #include <wx/docview.h>
 
+#include <memory>
 #include <string>
 
 class CLarkwheelSyntaxEditCtrl;
+class ScriptRunner;
 
 // What the document asks of the view that holds its text (the script edit view).
 class ScriptTextHolder {
@@ -56,6 +58,14 @@ public:
     void SetStoredScript(const std::u16string& script) { storedScript_ = script; }
     const std::u16string& GetStoredScript() const { return storedScript_; }
 
+    // The runner of the document's script, which all its windows share: a document runs once at a
+    // time. Given by its first window.
+    void SetRunner(std::shared_ptr<ScriptRunner> runner) { runner_ = std::move(runner); }
+    const std::shared_ptr<ScriptRunner>& GetRunner() const { return runner_; }
+    // What the document's runs are known by beyond its windows: its file or its job ("" while it
+    // has neither).
+    std::u16string RunKey() const;
+
     // The title the window, its tab and the save question show.
     void SetDocumentTitle(const wxString& title);
 
@@ -78,6 +88,7 @@ private:
     Platform::FileStamp fileStamp_;
     std::u16string lossOnSave_;
     std::u16string storedScript_;
+    std::shared_ptr<ScriptRunner> runner_;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CLarkwheelSyntaxDoc);
 };

@@ -2,6 +2,7 @@
 
 #include "app/editor/MakeExe.h"
 #include "app/editor/MakeExeDialog.h"
+#include "app/editor/RunningScripts.h"
 #include "app/editor/ScriptFile.h"
 #include "app/editor/ScriptPrintout.h"
 #include "app/editor/ScriptRunner.h"
@@ -127,8 +128,7 @@ wxBEGIN_EVENT_TABLE(CLarkwheelSyntaxEditView, wxView)
     EVT_UPDATE_UI(kPaste, CLarkwheelSyntaxEditView::OnUpdateEditCommand)
 wxEND_EVENT_TABLE()
 
-CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView(const ScriptWindowContext& context)
-    : context_(context), runner_(ScriptRunner::Create()) {}
+CLarkwheelSyntaxEditView::CLarkwheelSyntaxEditView(const ScriptWindowContext& context) : context_(context) {}
 
 CLarkwheelSyntaxEditView::~CLarkwheelSyntaxEditView() = default;
 
@@ -148,6 +148,14 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
     if (context_.mainFrame == nullptr) {
         return false;
     }
+    // All windows of a document run its script through one runner, so it runs once at a time.
+    auto* syntaxDoc = static_cast<CLarkwheelSyntaxDoc*>(document);
+    if (!syntaxDoc->GetRunner()) {
+        syntaxDoc->SetRunner(context_.runningScripts != nullptr
+                                 ? context_.runningScripts->RunnerFor(syntaxDoc->RunKey())
+                                 : ScriptRunner::Create());
+    }
+    runner_ = syntaxDoc->GetRunner();
     auto* frame = new CJobFrame(document, this, context_.mainFrame, document->GetUserReadableName());
     SetFrame(frame);
     ctrl_ = new CLarkwheelSyntaxEditCtrl(frame, wxID_ANY, wxBORDER_NONE);
@@ -448,7 +456,14 @@ void CLarkwheelSyntaxEditView::CheckSyntax() {
 
 void CLarkwheelSyntaxEditView::RunScript() {
     try {
+        // The same file or job run from a document opened beside the one that runs it.
+        if (!runner_->IsRunning() && RunOfTheScriptGoesOn()) {
+            throw Larkwheel::Helper::Exception(u"Another script is already running.");
+        }
         runner_->Start(ctrl_->GetScriptText(), ShowRunErrorWhileThere(context_.mainFrame));
+        if (context_.runningScripts != nullptr) {
+            context_.runningScripts->Started(GetSyntaxDoc()->RunKey(), runner_);
+        }
     } catch (const Larkwheel::Helper::Exception& failure) {
         ShowError(failure.message);
     }
@@ -553,7 +568,11 @@ void CLarkwheelSyntaxEditView::OnUpdateSave(wxUpdateUIEvent& event) {
 }
 
 void CLarkwheelSyntaxEditView::OnUpdateRun(wxUpdateUIEvent& event) {
-    event.Enable(!runner_->IsRunning());
+    event.Enable(!runner_->IsRunning() && !RunOfTheScriptGoesOn());
+}
+
+bool CLarkwheelSyntaxEditView::RunOfTheScriptGoesOn() const {
+    return context_.runningScripts != nullptr && context_.runningScripts->IsRunning(GetSyntaxDoc()->RunKey());
 }
 
 void CLarkwheelSyntaxEditView::OnUpdateEnabled(wxUpdateUIEvent& event) {

@@ -71,6 +71,9 @@ private:
     bool SaveToJob(bool newJob);
     Scheduler::Db::Job LoadOwnJob();
     bool MayWriteOverJob(const Scheduler::Db::Job& job);
+    // Whether a run of this document's file or job goes on, also one that another document of the
+    // same file or job started (one opened while the other ran).
+    bool RunOfTheScriptGoesOn() const;
     // Whether another script window shows this window's document.
     bool HasOtherWindow() const;
     void MarkSaved();
@@ -104,8 +107,8 @@ private:
 
     const ScriptWindowContext& context_;
     CLarkwheelSyntaxEditCtrl* ctrl_ = nullptr;
-    std::shared_ptr<ScriptRunner> runner_;
-    bool sharesText_ = false; // a second window on a document whose text another view loaded
+    std::shared_ptr<ScriptRunner> runner_; // the document's, shared by all its windows
+    bool sharesText_ = false;              // a second window on a document whose text another view loaded
 
     wxDECLARE_CLASS(CLarkwheelSyntaxEditView);
     wxDECLARE_EVENT_TABLE();

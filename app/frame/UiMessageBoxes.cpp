@@ -87,7 +87,7 @@ long DefaultButtonStyle(const DialogButtons& buttons, MessageBoxAnswer answer) {
 wxWindow* OwnerWindow() {
     if (wxWindow* active = wxGetActiveWindow()) {
         wxWindow* window = wxGetTopLevelParent(active);
-        if (wxDynamicCast(window, wxSplashScreen) == nullptr) {
+        if (dynamic_cast<wxSplashScreen*>(window) == nullptr) {
             return window;
         }
     }
@@ -162,7 +162,7 @@ Handover& TheHandover() {
 // The scripts' boxes open now, each with the place it was given (UI thread only).
 struct OpenBox {
     wxWeakRef<wxWindow> window;
-    wxPoint place;
+    wxRect place;
 };
 std::vector<OpenBox>& OpenBoxes() {
     static std::vector<OpenBox> open;
@@ -170,23 +170,25 @@ std::vector<OpenBox>& OpenBoxes() {
 }
 
 // Boxes of several scripts would all open in the middle of the main window, the later ones hiding
-// the earlier: a box that would open at (or near) the corner of another open box moves down and to
+// the earlier: a box whose top would come near the top of an open box it overlaps moves down and to
 // the right until it is clear of them, so that the title bar of each stays in sight.
 void PlaceBesideOpenBoxes(wxWindow* dialog) {
     constexpr int kStep = 32;
     std::vector<OpenBox>& open = OpenBoxes();
     open.erase(std::remove_if(open.begin(), open.end(), [](const OpenBox& box) { return !box.window; }),
                open.end());
-    wxPoint place = dialog->GetPosition();
-    const auto taken = [&](const wxPoint& point) {
+    wxRect place = dialog->GetRect();
+    const auto hides = [&](const wxRect& rect) {
         return std::any_of(open.begin(), open.end(), [&](const OpenBox& box) {
-            return std::abs(box.place.x - point.x) < kStep && std::abs(box.place.y - point.y) < kStep;
+            const bool sideBySide =
+                rect.GetRight() < box.place.GetLeft() || box.place.GetRight() < rect.GetLeft();
+            return !sideBySide && std::abs(box.place.GetTop() - rect.GetTop()) < kStep;
         });
     };
-    while (taken(place)) {
-        place += wxPoint(kStep, kStep);
+    while (hides(place)) {
+        place.Offset(kStep, kStep);
     }
-    dialog->Move(place);
+    dialog->Move(place.GetPosition());
     open.push_back({dialog, place});
 }
 

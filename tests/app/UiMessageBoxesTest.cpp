@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -238,23 +239,75 @@ TEST_F(UiMessageBoxes, AScriptsBoxLeavesTheProgramUsable) {
         << boxed->GetJobFrame()->GetCaptionText();
 }
 
-// Two scripts ask at once: the second box opens below and to the right of the first, whose title
-// bar stays in sight, whichever way the window manager frames them.
+// A script's question outlives the script's window and a restart of the service: it waits for the
+// user's answer, and that answer is the one the script gets.
+TEST_F(UiMessageBoxes, AScriptsQuestionWaitsForTheUserAfterItsWindowClosedAndTheServiceRestarted) {
+    const std::string report = folder.Write("report.txt", "kept");
+    const std::string answeredNo = folder / "answered-no.txt";
+    CLarkwheelSyntaxEditView* view = NewScript(
+        u"$answer = MessageBox.ShowQuestion(\"Delete the report?\", \"Script question\", BUTTONS_YES_NO)\r\n"
+        u"If ($answer == BTN_YES) {\r\n    File.Delete(\"" +
+        Larkwheel::Helper::Utf8ToWide(report) +
+        u"\")\r\n} ElseIf ($answer == BTN_NO) {\r\n    File.WriteUTF8(\"" +
+        Larkwheel::Helper::Utf8ToWide(answeredNo) + u"\", \"no\")\r\n}\r\n");
+    ASSERT_NE(view, nullptr);
+    PressKey(WXK_F5);
+    std::string box;
+    const auto findBox = [&] {
+        ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^Script question$'");
+        box = found.exitCode == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+        return !box.empty();
+    };
+    ASSERT_TRUE(WaitUntil(findBox)) << "the script's box did not show";
+    const std::string answerNo = "timeout " +
+                                 std::to_string(WithTimeFactor(std::chrono::seconds(20)).count()) +
+                                 " xdotool windowactivate --sync " + box + " key --clearmodifiers alt+n";
+    struct AnswerAtEnd {
+        std::string command;
+        ~AnswerAtEnd() {
+            if (!command.empty()) {
+                ShellCommand::Run(command);
+            }
+        }
+    } answerAtEnd{answerNo};
+
+    // The script's window closed by the close button of its tab.
+    ASSERT_TRUE(ClickTabOf(view->GetFrame()));
+    ASSERT_TRUE(WaitUntil([&] { return Frame()->GetActiveChild() == view->GetFrame(); }));
+    const wxRect tab = TabOf(view->GetFrame());
+    ClickAt(wxPoint(tab.GetRight() - 9, tab.GetTop() + tab.GetHeight() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); })) << "the script's window did not close";
+    RestartService(0);
+    ProcessEvents();
+    EXPECT_TRUE(findBox()) << "the box went without an answer";
+    EXPECT_EQ(ScriptRunner::RunningWorkers(), 1) << "the run did not wait";
+
+    answerAtEnd.command.clear();
+    ASSERT_EQ(ShellCommand::Run(answerNo).exitCode, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ScriptRunner::RunningWorkers() == 0; })) << "the run did not end";
+    EXPECT_TRUE(std::filesystem::exists(answeredNo)) << "the script did not get the user's No";
+    EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+// Two scripts ask at once: the second box opens lower than the first, whose title bar stays in
+// sight, whichever way the window manager frames them.
 TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     struct Box {
         const char* caption;
+        int buttons; // boxes of different widths: their middles are not in the same place
         std::string window;
         int x = 0, y = 0;
     };
-    Box shown[] = {{"First question", "", 0, 0}, {"Second question", "", 0, 0}};
+    Box shown[] = {{"First question", 2, "", 0, 0}, {"Second question", 3, "", 0, 0}};
     std::string answerAll;
     struct AnswerAtEnd {
         std::string* commands;
         ~AnswerAtEnd() { ShellCommand::Run(*commands); }
     } answerAtEnd{&answerAll};
     for (Box& box : shown) {
-        CLarkwheelSyntaxEditView* view = NewScript(u"$answer = MessageBox.ShowQuestion(\"Go on?\", \"" +
-                                                   Larkwheel::Helper::Utf8ToWide(box.caption) + u"\", 2)");
+        CLarkwheelSyntaxEditView* view = NewScript(
+            u"$answer = MessageBox.ShowQuestion(\"Go on?\", \"" + Larkwheel::Helper::Utf8ToWide(box.caption) +
+            u"\", " + Larkwheel::Helper::Utf8ToWide(std::to_string(box.buttons)) + u")");
         ASSERT_NE(view, nullptr);
         PressKey(WXK_F5);
         ASSERT_TRUE(WaitUntil([&] {
@@ -282,7 +335,6 @@ TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     }
     LayoutCheck::SaveScreenshot("two-script-boxes", [] {});
     EXPECT_GE(shown[1].y - shown[0].y, 20) << "the first box's title bar is hidden";
-    EXPECT_GE(shown[1].x - shown[0].x, 20);
     ShellCommand::Run(answerAll);
     answerAll.clear();
     EXPECT_TRUE(WaitUntil([] { return ScriptRunner::RunningWorkers() == 0; })) << "the runs did not end";
