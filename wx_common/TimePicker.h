@@ -10,7 +10,8 @@ class wxChoice;
 // A time of day as "hh:mm tt" shows it: the hour on a 12-hour clock, the minute, and AM or PM.
 // It holds hours and minutes only, so what it gives back is exactly what the user sees. An hour
 // typed on a 24-hour clock (17, 00) is shown as the same hour of the 12-hour clock (05 PM, 12 AM);
-// a number that is no hour (24 and more) is refused.
+// a number that is no hour (24 and more), or no minute (60 and more), is refused: the
+// picker beeps and keeps the time it showed.
 class TimePicker : public wxPanel {
 public:
     // Starts at the hour (0 to 23) and minute given.
