@@ -23,15 +23,15 @@ std::string LoaderMessage() {
 // LD_LIBRARY_PATH's, then the system's own.
 std::vector<std::string> LibraryFolders() {
     std::vector<std::string> folders;
-    void* program = dlopen(nullptr, RTLD_NOW);
+    const std::unique_ptr<void, int (*)(void*)> program(dlopen(nullptr, RTLD_NOW), &dlclose);
     Dl_serinfo size{};
-    if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) {
+    if (program == nullptr || dlinfo(program.get(), RTLD_DI_SERINFOSIZE, &size) != 0) {
         return folders;
     }
-    std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
+    const std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
         static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), &std::free);
-    if (info == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, info.get()) != 0 ||
-        dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0) {
+    if (info == nullptr || dlinfo(program.get(), RTLD_DI_SERINFOSIZE, info.get()) != 0 ||
+        dlinfo(program.get(), RTLD_DI_SERINFO, info.get()) != 0) {
         return folders;
     }
     for (unsigned int index = 0; index < info->dls_cnt; ++index) {
