@@ -151,6 +151,13 @@ bool Entity::Accept(char16_t c) {
         return Append(c);
     }
     if (isLineComment) {
+        // The line break ends the comment. A CR belongs to the comment and the LF after it forms
+        // the line's break; a lone LF (a file written with this system's line ends) forms the
+        // line's break itself, so that the next line stays a line of its own.
+        if (c == u'\n') {
+            isClosed = true;
+            return false;
+        }
         if (IsLineBreak(c)) {
             isClosed = true;
             return true;

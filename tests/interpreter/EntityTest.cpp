@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LexCase{u"1.2.3", {u"1.2", u".", u"3"}}, LexCase{u"12.", {u"12."}},
                     LexCase{u"12ab", {u"12", u"ab"}}, LexCase{u"\r\r\n", {u"\r", u"\r\n"}},
                     LexCase{u"\n\r", {u"\n", u"\r"}}, LexCase{u"\t  x", {u"\t  ", u"x"}},
-                    LexCase{u"==", {u"=", u"="}}, LexCase{u"// c\nx", {u"// c", u"x"}},
+                    LexCase{u"==", {u"=", u"="}}, LexCase{u"// c\nx", {u"// c", u"\n", u"x"}},
                     LexCase{u"\"x\r\n}", {u"\"x\r\n}"}},
                     LexCase{u"caf\u00E9 \u0436\u0437", {u"caf\u00E9", u" ", u"\u0436\u0437"}}));
 

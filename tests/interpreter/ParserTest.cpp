@@ -249,6 +249,23 @@ TEST_F(ParserTest, RunningATreeAgainRunsEveryStatement) {
     EXPECT_EQ(parser.variables.Get(u"$d", u"")->Text(), std::u16string(last.begin(), last.end()));
 }
 
+// Files written on this system end their lines with a lone LF: a comment at the end of a line
+// ends there, and the next line runs as a line of its own, as with CR LF.
+TEST_F(ParserTest, ACommentEndsItsLineWhateverTheLineEnd) {
+    const std::u16string script = u"$a = 5 // five\r\n$n = 1 // x\r\nWhile ($n < 3) { // loop\r\n"
+                                  u"    $n = $n + 1 // step\r\n} // done\r\n$r = \"v\" + $a + $n";
+    for (const std::u16string lineEnd : {u"\r\n", u"\n"}) {
+        std::u16string text = script;
+        for (size_t at = 0; (at = text.find(u"\r\n", at)) != std::u16string::npos; at += lineEnd.size()) {
+            text.replace(at, 2, lineEnd);
+        }
+        LarkwheelParser parser;
+        parser.Parse(text);
+        parser.Run();
+        EXPECT_EQ(parser.variables.Get(u"$r", u"")->Text(), u"v53") << Helper::WideToUtf8(lineEnd);
+    }
+}
+
 TEST_F(ParserTest, LoopsRunInBoundedMemory) {
     LarkwheelParser parser;
     parser.Parse(u"$i = 0\r\n$s = 0\r\nWhile ($i < 20000) {\r\n $i = $i + 1\r\n $s = ($s + $i) * 1\r\n}");
