@@ -68,6 +68,10 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// What a lack of memory outside a script's call is told as: the library's own text ("std::bad_alloc")
+// names nothing a user knows.
+constexpr char16_t kOutOfMemory[] = u"Larkwheel ran out of memory and ends now.";
+
 // LARKWHEEL_SCHEDULER_INSTANCE names the channels of a scheduler service started with that
 // --instance (a second service beside the user's own, or a test's).
 std::u16string ChannelInstanceFromEnvironment() {
@@ -418,7 +422,7 @@ bool CSchedulerUIApp::OnExceptionInMainLoop() {
     try {
         throw; // the exception being handled
     } catch (const std::bad_alloc&) {
-        ShowPlainMessage(u"Larkwheel ran out of memory and ends now.", Platform::MB_ICONERROR);
+        ShowPlainMessage(kOutOfMemory, Platform::MB_ICONERROR);
         return false; // the main loop ends, and the program with it, in its usual order
     } catch (const std::exception& failure) {
         // The program's own exception families among them: their what() is their message.
@@ -433,6 +437,8 @@ bool CSchedulerUIApp::OnExceptionInMainLoop() {
 void CSchedulerUIApp::OnUnhandledException() {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        ShowPlainMessage(kOutOfMemory, Platform::MB_ICONERROR);
     } catch (const std::exception& failure) {
         ShowPlainMessage(u"Larkwheel ends after an unexpected error: " + Utf8ToWide(failure.what()),
                          Platform::MB_ICONERROR);

@@ -42,11 +42,17 @@ public:
         const Value* parameters = GetArgument(2);
         const Value* directory = GetArgument(3);
         const Value* waitToFinish = GetArgument(4);
+        std::string refusal;
         bool started = Platform::ShellOpen(
             Helper::WideToUtf8(path), parameters ? Helper::WideToUtf8(parameters->GetText()) : "",
             Helper::WideToUtf8(directory ? directory->GetText() : DefaultFolder(path)),
-            waitToFinish == nullptr || waitToFinish->ToBool());
+            waitToFinish == nullptr || waitToFinish->ToBool(), refusal);
         SetBoolResult(started);
+        if (!started && !refusal.empty() && errorObject != nullptr) {
+            // The desktop's opener was refused: the system's "Access is denied." would not say which
+            // file stood in the way, nor why.
+            errorObject->Set(Helper::Utf8ToWide(refusal));
+        }
     }
 
 private:

@@ -26,24 +26,24 @@ bool IsUrl(const std::string& text) {
     return text.compare(colon, 3, "://") == 0 || text.compare(0, colon + 1, "mailto:") == 0;
 }
 
-ProcessId OpenWithDesktop(const std::string& target, const std::string& directory) {
+ProcessId OpenWithDesktop(const std::string& target, const std::string& directory, std::string& refusal) {
     std::string opener = FindProgramOnPath("xdg-open");
     if (opener.empty()) {
         SetLastError(kErrorNoAssociation);
         return -1;
     }
     // The opener is the system's choice, not the script's: examined before it starts.
-    std::string refusal;
     return StartOwnProgram(opener, {target}, directory, refusal);
 }
 
-ProcessId Start(const std::string& path, const std::string& parameters, const std::string& directory) {
+ProcessId Start(const std::string& path, const std::string& parameters, const std::string& directory,
+                std::string& refusal) {
     if (path.empty()) {
         SetLastError(kErrorFileNotFound);
         return -1;
     }
     if (IsUrl(path)) {
-        return OpenWithDesktop(path, directory);
+        return OpenWithDesktop(path, directory, refusal);
     }
     std::string file = path;
     if (path.find('/') == std::string::npos) {
@@ -57,7 +57,7 @@ ProcessId Start(const std::string& path, const std::string& parameters, const st
         return -1;
     }
     if (!IsProgramFile(file)) {
-        return OpenWithDesktop(AbsolutePath(file), directory);
+        return OpenWithDesktop(AbsolutePath(file), directory, refusal);
     }
     std::vector<std::string> arguments = SplitCommandLine(parameters);
     for (std::string& argument : arguments) {
@@ -69,9 +69,10 @@ ProcessId Start(const std::string& path, const std::string& parameters, const st
 } // namespace
 
 bool ShellOpen(const std::string& path, const std::string& parameters, const std::string& directory,
-               bool wait) {
+               bool wait, std::string& refusal) {
+    refusal.clear();
     ProcessId child =
-        Start(ExpandEnvironmentVariables(path), parameters, ExpandEnvironmentVariables(directory));
+        Start(ExpandEnvironmentVariables(path), parameters, ExpandEnvironmentVariables(directory), refusal);
     if (child < 0) {
         return false;
     }

@@ -20,7 +20,9 @@ namespace Platform {
 // Answers true with the last error 0 when the process started; false with the last error set
 // otherwise (ERROR_FILE_NOT_FOUND for a path that does not exist, ERROR_DIRECTORY for a missing
 // working folder, ERROR_NO_ASSOCIATION when a document needs xdg-open and it is not installed).
+// An xdg-open that another account could have placed or changed is not started: false with
+// ERROR_ACCESS_DENIED, and `refusal` names the file and the reason (empty otherwise).
 bool ShellOpen(const std::string& path, const std::string& parameters, const std::string& directory,
-               bool wait);
+               bool wait, std::string& refusal);
 
 } // namespace Platform

@@ -61,9 +61,10 @@ TEST_F(CodeDoor, ProgramsOfTheSystemsOwnChoosingStartOnlyWhenNoOneElseCouldHaveP
     const std::string path = std::getenv("PATH");
     setenv("PATH", (folder.Path() / "bin").c_str(), 1);
     const std::string document = folder.Write("notes.txt", "text");
-    const bool opened = Platform::ShellOpen(document, "", "", true);
+    const bool opened = Platform::ShellOpen(document, "", "", true, refusal);
     setenv("PATH", path.c_str(), 1);
     EXPECT_FALSE(opened);
+    EXPECT_EQ(refusal, (folder.Path() / "bin" / "xdg-open").string() + theirs);
     EXPECT_FALSE(Ran());
 
     // What a script asks to run is started as its author chose.
