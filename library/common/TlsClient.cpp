@@ -1,5 +1,7 @@
 #include "library/common/TlsClient.h"
 
+#include "library/common/BoundedReplySocket.h"
+
 #include <Poco/Delegate.h>
 #include <Poco/Exception.h>
 #include <Poco/Net/IPAddress.h>
@@ -75,8 +77,7 @@ Poco::Net::SecureStreamSocket StartTls(const Poco::Net::StreamSocket& connected,
                                        Poco::Net::Context::Ptr context) {
     lastVerificationError.clear();
     try {
-        Poco::Net::SecureStreamSocket secure =
-            Poco::Net::SecureStreamSocket::attach(connected, host, context);
+        Poco::Net::SecureStreamSocket secure = AttachTls(connected, host, context);
         // A server that answers the handshake after the receive time-out leaves it unfinished without
         // an error; it would go on at the first write, where a refused certificate loses its reason.
         // It is finished here, within the time-out once more, or it has timed out.

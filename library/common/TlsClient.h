@@ -16,7 +16,8 @@ namespace Larkwheel::Library::Network {
 Poco::Net::Context::Ptr CreateVerifyingClientContext(const std::string& host);
 
 // Runs the TLS handshake on a connected socket (TLS from the first byte, or after STARTTLS or the
-// like) within the socket's time-outs. A refused certificate throws
+// like) within the socket's time-outs; a connection that bounds its replies (BoundedReplySocket.h)
+// goes on bounding them over TLS. A refused certificate throws
 // Poco::Net::CertificateValidationException whose message names the host and the reason.
 Poco::Net::SecureStreamSocket StartTls(const Poco::Net::StreamSocket& connected, const std::string& host,
                                        Poco::Net::Context::Ptr context);

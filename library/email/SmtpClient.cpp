@@ -1,5 +1,6 @@
 #include "library/email/SmtpClient.h"
 
+#include "library/common/BoundedReplySocket.h"
 #include "library/common/TlsClient.h"
 
 #include <Poco/Net/NetException.h>
@@ -10,7 +11,7 @@ namespace {
 
 std::unique_ptr<SmtpSession> OpenSession(const SmtpAccount& account, const Poco::Net::Context::Ptr& context,
                                          const Network::NetworkTimeouts& timeouts) {
-    Poco::Net::StreamSocket connection = Network::ConnectTcp(account.host, account.port, timeouts);
+    Poco::Net::StreamSocket connection = Network::ConnectForReplies(account.host, account.port, timeouts);
     if (account.security == SmtpSecurity::Ssl)
         connection = Network::StartTls(connection, account.host, context);
     return std::make_unique<SmtpSession>(connection);
@@ -56,6 +57,10 @@ void SmtpClient::ResetTransaction() noexcept {
 }
 
 void SmtpClient::Close() {
+    if (session_->GaveUpOnReplies()) {
+        session_->Abandon(); // closed already: there is no one to say QUIT to
+        return;
+    }
     try {
         session_->close();
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "library/email/SmtpSession.h"
 
+#include "library/common/BoundedReplySocket.h"
 #include "library/common/TlsClient.h"
 
 #include <Poco/Base64Encoder.h>
@@ -49,6 +50,10 @@ void SmtpSession::LoginWithAuthLogin(const std::string& user, const std::string&
     status = sendCommand(Base64(password), response);
     if (!isPositiveCompletion(status))
         throw Poco::Net::SMTPException("Login using LOGIN password failed", response, status);
+}
+
+bool SmtpSession::GaveUpOnReplies() {
+    return Network::RepliesGaveUp(socket());
 }
 
 void SmtpSession::Abandon() noexcept {

@@ -23,6 +23,10 @@ public:
     // "Password:", this answers the two prompts whatever they say and checks every reply.
     void LoginWithAuthLogin(const std::string& user, const std::string& password);
 
+    // Whether the connection closed itself for a reply past its limit or cut short
+    // (BoundedReplySocket.h).
+    bool GaveUpOnReplies();
+
     // Drops the connection without QUIT, after QUIT itself failed: the destructor then finds
     // nothing left to wait for.
     void Abandon() noexcept;

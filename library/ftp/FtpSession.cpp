@@ -1,5 +1,7 @@
 #include "library/ftp/FtpSession.h"
 
+#include "library/common/BoundedReplySocket.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SocketAddress.h>
@@ -16,7 +18,7 @@ Poco::Net::StreamSocket ConnectForLogin(const std::string& host, uint16_t port, 
                                         const Network::NetworkTimeouts& timeouts) {
     Network::RefuseLineBreaks(user, "The user name");
     Network::RefuseLineBreaks(password, "The password");
-    return Network::ConnectTcp(host, port, timeouts);
+    return Network::ConnectForReplies(host, port, timeouts);
 }
 
 // The port of a PASV reply "227 ... (h1,h2,h3,h4,p1,p2)": p1 * 256 + p2.
@@ -78,6 +80,8 @@ void FtpSession::RecoverFrom(const std::exception_ptr& failure) noexcept {
         close(); // the connection broke or a reply did not come in time
     } catch (const Poco::TimeoutException&) {
         close();
+    } catch (const Network::ReplyTooLong&) {
+        close(); // the connection gave up on the reply
     } catch (...) {
         FinishPendingTransfer(); // a local file failed, or a path was refused before it was sent
     }

@@ -13,8 +13,8 @@ namespace Larkwheel::Library::Ftp {
 
 // An FTP control connection with the safeguards the scripts rely on: every wait is bounded by the
 // network time-outs, data connections are passive and always go to the host of the control
-// connection (never to an address the server names), and no command argument may hold a line
-// break.
+// connection (never to an address the server names), no command argument may hold a line break,
+// and every reply on the control connection is bounded (BoundedReplySocket.h).
 class FtpSession : public Poco::Net::FTPClientSession {
 public:
     // Connects and logs in, also with an empty user name (the server decides whether that is
@@ -31,8 +31,8 @@ public:
 
     // Brings the session back into step after a listing or transfer failed part-way: an open data
     // connection is dropped and the server's closing reply read. When the control connection
-    // itself failed (time-out, broken connection) the dialogue cannot be trusted any more and the
-    // session is closed; every later command then fails with "Connection is closed.".
+    // itself failed (time-out, broken connection, a reply past its limit) the dialogue cannot be trusted any
+    // more and the session is closed; every later command then fails with "Connection is closed.".
     void RecoverFrom(const std::exception_ptr& failure) noexcept;
 
 protected:

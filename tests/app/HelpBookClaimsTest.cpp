@@ -731,6 +731,12 @@ const Claim kClaims[] = {
      "Ftp.List: the server's listing of '/reports' is longer than 16 MiB, the most a listing may take."},
     {"List", "\"of the current folder\" without Path",
      "$ftp = Ftp.CreateFtpClient({endlessftp})\n$r = Ftp.List($ftp)", "none ", "~of the current folder"},
+    {"CreateSmtpClient", "a greeting or other reply longer than 1 MiB",
+     "$r = Email.CreateSmtpClient(\"127.0.0.1\", {endlesssmtp})", "none ",
+     "Email.CreateSmtpClient: the server's reply is longer than 1 MiB, the most a reply may take."},
+    {"CreateFtpClient", "for a greeting or login reply longer than that",
+     "$r = Ftp.CreateFtpClient(\"127.0.0.1\", {endlessreplyftp}, \"tester\", \"secret\")", "none ",
+     "Ftp.CreateFtpClient: the server's reply is longer than 1 MiB, the most a reply may take."},
     {"OpenXmlDocument", "A file is read up to 64 MiB", "$r = Xml.OpenXmlDocument(\"{bigxml}\")", "none ",
      "~the file is longer than 64 MiB, the most an XML document may take"},
     {"IsValid", "True when the handle holds its open object",
@@ -778,6 +784,12 @@ FtpPeerOptions HostileListing() {
 FtpPeerOptions EndlessListing() {
     FtpPeerOptions options;
     options.endlessListing = true;
+    return options;
+}
+
+EndlessReplyOptions EndlessGreeting(bool ftp) {
+    EndlessReplyOptions options;
+    options.ftp = ftp;
     return options;
 }
 
@@ -842,6 +854,8 @@ protected:
         text = Replaced(text, "{systemctl}", standIn_ / "answer");
         text = Replaced(text, "{endlessftp}",
                         "\"127.0.0.1\", " + std::to_string(endlessFtp_.Port()) + ", \"tester\", \"secret\"");
+        text = Replaced(text, "{endlesssmtp}", std::to_string(endlessSmtp_.Port()));
+        text = Replaced(text, "{endlessreplyftp}", std::to_string(endlessReplyFtp_.Port()));
         text = Replaced(text, "{bigxml}", standIn_ / "big.xml");
         return text;
     }
@@ -857,6 +871,8 @@ protected:
     FtpPeer endlessFtp_{EndlessListing()};
     SmtpPeer smtp_;
     SmtpPeer tlsSmtp_{StartTls()};
+    EndlessReplyPeer endlessSmtp_{EndlessGreeting(false)};
+    EndlessReplyPeer endlessReplyFtp_{EndlessGreeting(true)};
     SilentPeer silent_;
     ClosedPort closed_;
 };

@@ -2,8 +2,10 @@
 #include "ShortTimeouts.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
+#include "library/common/BoundedRead.h"
 #include "library/email/EmailFamily.h"
 #include "peers/LoopbackPeers.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
@@ -16,6 +18,8 @@ namespace {
 using Larkwheel::FunctionRegistry;
 using Larkwheel::PropertyRegistry;
 using Larkwheel::Value;
+using Larkwheel::Testing::EndlessReplyOptions;
+using Larkwheel::Testing::EndlessReplyPeer;
 using Larkwheel::Testing::SmtpPeer;
 using Larkwheel::Testing::SmtpPeerOptions;
 using Larkwheel::Testing::SmtpSecurity;
@@ -174,6 +178,84 @@ TEST_F(EmailFunctionsTest, DestroyReleasesTheHandleEvenWhenQuitGoesUnanswered) {
     calls_.Call(u"Email", u"DestroySmtpClient", {client.get()});
     EXPECT_EQ(u"No answer from the server within the time-out", calls_.TakeError());
     EXPECT_EQ(nullptr, client->GetHandle());
+}
+
+// A server whose reply never ends, at each point where a call reads a reply, plain and over TLS: the
+// call fails at the reply limit, which the error names, long before memory runs out (1 GiB more than
+// the test holds: "not enough memory to complete the call." once came back). The connection is
+// closed then: a later send fails at once, and releasing the handle says nothing more.
+TEST_F(EmailFunctionsTest, AnEndlessReplyStopsAtTheReplyLimitWellWithinMemory) {
+    const std::u16string tooLong = u": the server's reply is longer than 1 MiB, the most a reply may take.";
+    const struct {
+        const char* endlessAt;
+        SmtpSecurity security;
+        const char16_t* failing; // the call that meets the endless reply
+    } cases[] = {
+        {"greeting", SmtpSecurity::Plain, u"CreateSmtpClient"},
+        {"EHLO", SmtpSecurity::Plain, u"CreateSmtpClient"},
+        {"greeting", SmtpSecurity::Smtps, u"CreateSecureSmtpClient"},
+        {"MAIL", SmtpSecurity::Plain, u"SendEmail"},
+        {"MAIL", SmtpSecurity::StartTls, u"SendEmail"}, // within TLS, after STARTTLS
+        {"DATA", SmtpSecurity::Smtps, u"SendEmail"},
+        {"QUIT", SmtpSecurity::Plain, u"DestroySmtpClient"},
+    };
+    auto message = Message(u"s");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.endlessAt) + " " + std::to_string(static_cast<int>(c.security)));
+        EndlessReplyOptions options;
+        options.endlessAt = c.endlessAt;
+        options.security = c.security;
+        EndlessReplyPeer peer(options);
+        const std::u16string create =
+            c.security == SmtpSecurity::Plain ? u"CreateSmtpClient" : u"CreateSecureSmtpClient";
+        std::vector<std::unique_ptr<Value>> arguments;
+        arguments.push_back(Text(u"127.0.0.1"));
+        arguments.push_back(Number(peer.Port()));
+        if (c.security != SmtpSecurity::Plain)
+            arguments.push_back(Number(c.security == SmtpSecurity::Smtps ? kSecureSsl : kSecureTls));
+        std::vector<const Value*> given;
+        for (const auto& argument : arguments)
+            given.push_back(argument.get());
+        // Every call of the case runs under the limit: without the bound, a later call on the
+        // session would go on reading the endless reply.
+        AddressSpaceLimit memory(1024 * Larkwheel::Library::kMebibyte);
+        std::unique_ptr<Value> client = calls_.Call(u"Email", create, given);
+        if (c.failing != create) {
+            ASSERT_EQ(u"", calls_.TakeError());
+            if (std::u16string(c.failing) == u"SendEmail") {
+                EXPECT_EQ(u"false",
+                          calls_.Call(u"Email", u"SendEmail", {message.get(), client.get()})->GetText());
+            } else {
+                calls_.Call(u"Email", c.failing, {client.get()});
+            }
+        }
+        EXPECT_EQ(u"Email." + std::u16string(c.failing) + tooLong, calls_.TakeError());
+        if (std::u16string(c.failing) == u"SendEmail") {
+            EXPECT_EQ(u"false",
+                      calls_.Call(u"Email", u"SendEmail", {message.get(), client.get()})->GetText());
+            EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
+            calls_.Call(u"Email", u"DestroySmtpClient", {client.get()});
+            EXPECT_EQ(u"", calls_.TakeError());
+        }
+        EXPECT_EQ(nullptr, client->GetHandle());
+    }
+}
+
+// A server that closes the connection in the middle of a reply of many lines: POCO would append
+// empty lines to the reply for ever; the call fails at once.
+TEST_F(EmailFunctionsTest, AReplyCutInItsMiddleFailsTheCall) {
+    for (const char* endlessAt : {"greeting", "EHLO"}) {
+        EndlessReplyOptions options;
+        options.endlessAt = endlessAt;
+        options.cut = true;
+        EndlessReplyPeer peer(options);
+        {
+            AddressSpaceLimit memory(64 * Larkwheel::Library::kMebibyte);
+            calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
+        }
+        EXPECT_EQ(u"The server closed the connection in the middle of a reply", calls_.TakeError())
+            << endlessAt;
+    }
 }
 
 TEST_F(EmailFunctionsTest, RegistersItsFunctionsAndTheMessageProperties) {

@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using Larkwheel::FunctionRegistry;
 using Larkwheel::Value;
+using Larkwheel::Testing::EndlessReplyOptions;
+using Larkwheel::Testing::EndlessReplyPeer;
 using Larkwheel::Testing::FtpPeer;
 using Larkwheel::Testing::FtpPeerOptions;
 using Larkwheel::Testing::TemporaryFolder;
@@ -206,6 +208,82 @@ TEST_F(FtpFunctionsTest, AStalledServerFailsTheCallAndClosesTheSession) {
     EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
     calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()});
     EXPECT_EQ(u"", calls_.TakeError());
+}
+
+// A server whose reply on the control connection never ends, in the greeting, at the login and at
+// the first command of every listing and transfer: the call fails at the reply limit, which the error
+// names, long before memory runs out, and the session is closed: the next call says so at once.
+TEST_F(FtpFunctionsTest, AnEndlessReplyStopsAtTheReplyLimitWellWithinMemory) {
+    const std::u16string tooLong = u": the server's reply is longer than 1 MiB, the most a reply may take.";
+    for (const char* endlessAt : {"greeting", "USER", "PASS"}) {
+        EndlessReplyOptions options;
+        options.ftp = true;
+        options.endlessAt = endlessAt;
+        EndlessReplyPeer peer(options);
+        {
+            AddressSpaceLimit memory(1024 * Larkwheel::Library::kMebibyte);
+            EXPECT_EQ(u"none", calls_
+                                   .Call(u"Ftp", u"CreateFtpClient",
+                                         {Text(u"127.0.0.1").get(), Number(peer.Port()).get(),
+                                          Text(u"tester").get(), Text(u"secret").get()})
+                                   ->Type());
+        }
+        EXPECT_EQ(u"Ftp.CreateFtpClient" + tooLong, calls_.TakeError()) << endlessAt;
+    }
+
+    EndlessReplyOptions options;
+    options.ftp = true;
+    options.endlessAt = "EPSV"; // asked first by every listing and transfer
+    EndlessReplyPeer peer(options);
+    WriteBytes(local_ / "a.txt", "alpha");
+    const struct {
+        const char16_t* function;
+        std::vector<std::u16string> arguments;
+    } cases[] = {
+        {u"List", {}},
+        {u"IsDirectory", {u"pub"}},
+        {u"CreateDirectory", {u"made"}},
+        {u"Download", {u"a.txt", Wide(local_ / "b.txt")}},
+        {u"Upload", {Wide(local_ / "a.txt"), u"a.txt"}},
+    };
+    for (const auto& c : cases) {
+        auto client = calls_.Call(u"Ftp", u"CreateFtpClient",
+                                  {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(),
+                                   Text(u"secret").get()});
+        ASSERT_EQ(u"", calls_.TakeError());
+        std::vector<std::unique_ptr<Value>> texts;
+        std::vector<const Value*> arguments{client.get()};
+        for (const std::u16string& argument : c.arguments) {
+            texts.push_back(Text(argument));
+            arguments.push_back(texts.back().get());
+        }
+        // The later calls run under the limit too: without the bound, they would go on reading the
+        // endless reply.
+        AddressSpaceLimit memory(1024 * Larkwheel::Library::kMebibyte);
+        calls_.Call(u"Ftp", c.function, arguments);
+        EXPECT_EQ(u"Ftp." + std::u16string(c.function) + tooLong, calls_.TakeError());
+        calls_.Call(u"Ftp", u"List", {client.get()});
+        EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
+        calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()});
+        EXPECT_EQ(u"", calls_.TakeError());
+    }
+    EXPECT_FALSE(fs::exists(local_ / "b.txt"));
+}
+
+// A server that closes the connection in the middle of a reply of many lines: POCO would append
+// empty lines to the reply for ever; the call fails at once.
+TEST_F(FtpFunctionsTest, AReplyCutInItsMiddleFailsTheCall) {
+    EndlessReplyOptions options;
+    options.ftp = true;
+    options.cut = true;
+    EndlessReplyPeer peer(options);
+    {
+        AddressSpaceLimit memory(64 * Larkwheel::Library::kMebibyte);
+        calls_.Call(u"Ftp", u"CreateFtpClient",
+                    {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(),
+                     Text(u"secret").get()});
+    }
+    EXPECT_EQ(u"The server closed the connection in the middle of a reply", calls_.TakeError());
 }
 
 TEST_F(FtpFunctionsTest, RegistersItsSevenFunctions) {

@@ -96,6 +96,20 @@ std::vector<std::string> HttpArguments(const std::string& root, const KeyPair* c
     return arguments;
 }
 
+std::vector<std::string> EndlessReplyArguments(const EndlessReplyOptions& options) {
+    static const char* const kSecurity[] = {"plain", "smtps", "starttls"};
+    std::vector<std::string> arguments = {"--protocol",   options.ftp ? "ftp" : "smtp",
+                                          "--endless-at", options.endlessAt,
+                                          "--security",   kSecurity[static_cast<int>(options.security)]};
+    if (options.security != SmtpSecurity::Plain) {
+        const KeyPair& pair = TestCertificates::Get().server;
+        arguments.insert(arguments.end(), {"--cert", pair.certificateFile, "--key", pair.keyFile});
+    }
+    if (options.cut)
+        arguments.push_back("--cut");
+    return arguments;
+}
+
 } // namespace
 
 SmtpPeer::SmtpPeer(const SmtpPeerOptions& options) : process_("smtp_peer.py", SmtpArguments(options)) {}
@@ -138,6 +152,9 @@ HttpPeer::HttpPeer(const std::string& root, const KeyPair* certificate, int hand
 std::vector<std::string> HttpPeer::Requests() const {
     return ReadLines(process_.Work() / "requests.log");
 }
+
+EndlessReplyPeer::EndlessReplyPeer(const EndlessReplyOptions& options)
+    : process_("endless_reply_peer.py", EndlessReplyArguments(options)) {}
 
 SilentPeer::SilentPeer() : process_("silent_peer.py", {}) {}
 

@@ -161,6 +161,23 @@ private:
     PeerProcess process_;
 };
 
+struct EndlessReplyOptions {
+    bool ftp = false;                   // SMTP when false
+    std::string endlessAt = "greeting"; // or the command whose reply never ends: "EHLO", "EPSV", ...
+    bool cut = false;                   // one line of a reply of many lines, then the connection closes
+    SmtpSecurity security = SmtpSecurity::Plain; // for SMTP; TLS with the CA-signed server pair
+};
+
+// A minimal SMTP or FTP server that answers well until one reply, which never ends (or is cut).
+class EndlessReplyPeer {
+public:
+    explicit EndlessReplyPeer(const EndlessReplyOptions& options);
+    uint16_t Port() const { return process_.Port(); }
+
+private:
+    PeerProcess process_;
+};
+
 // Accepts every connection and never sends anything.
 class SilentPeer {
 public:
