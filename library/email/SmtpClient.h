@@ -33,8 +33,8 @@ public:
     // Connects, greets (EHLO, HELO when refused), switches to TLS as the account asks and logs in
     // with AUTH LOGIN when a user name is given. The password is not kept. Failures are POCO
     // exceptions; a server that refuses STARTTLS gives "Failed to start TLS connection.". Every
-    // reply is bounded as BoundedReplySocket.h says, over TLS as well; after a reply past the limit
-    // every later send fails with "Connection is closed.".
+    // reply is bounded as BoundedReplySocket.h says, over TLS as well; after a reply past the limit or
+    // cut short every later send fails with "Connection is closed.".
     SmtpClient(const SmtpAccount& account, const Network::NetworkTimeouts& timeouts);
 
     // Sends one message. A refusal (a POCO SMTPException) ends the server's transaction before it
@@ -42,8 +42,8 @@ public:
     void Send(const ComposedEmail& email);
 
     // Says QUIT and closes the connection. When QUIT fails the connection is dropped all the same
-    // and the failure goes on to the caller. A connection already closed for a reply past its limit
-    // (BoundedReplySocket.h) is only dropped.
+    // and the failure goes on to the caller. A connection that closed itself for a reply past its limit
+    // or cut short (BoundedReplySocket.h) is only dropped.
     void Close();
 
 private:

@@ -27,8 +27,8 @@ public:
     // (BoundedReplySocket.h).
     bool GaveUpOnReplies();
 
-    // Drops the connection without QUIT, after QUIT itself failed: the destructor then finds
-    // nothing left to wait for.
+    // Drops the connection without QUIT, after QUIT itself failed or the connection gave up on a
+    // reply: the destructor then finds nothing left to wait for.
     void Abandon() noexcept;
 };
 
