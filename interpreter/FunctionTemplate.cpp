@@ -5,8 +5,8 @@
 #include "helpers/Log.h"
 #include "helpers/StructuredException.h"
 #include "helpers/TextConversion.h"
+#include "interpreter/SeparatedRuns.h"
 #include "interpreter/SharedValues.h"
-#include "interpreter/TextPieces.h"
 #include "platform/processes/FaultGuard.h"
 #include "platform/system/LastError.h"
 
@@ -196,10 +196,10 @@ void SplitBySeparator(const std::u16string& separators, const std::u16string& te
     // The pieces are counted first, so that the list is made once at its size: growing it moves
     // every piece made so far, which took as long as the split itself for a long text of words.
     size_t count = 0;
-    ForEachPieceBetween(separators, text, [&count](size_t, size_t) { ++count; });
+    ForEachRunBetween(separators, text, [&count](size_t, size_t) { ++count; });
     pieces.reserve(pieces.size() + count);
-    ForEachPieceBetween(separators, text,
-                        [&](size_t start, size_t length) { pieces.push_back(text.substr(start, length)); });
+    ForEachRunBetween(separators, text,
+                      [&](size_t start, size_t length) { pieces.push_back(text.substr(start, length)); });
 }
 
 } // namespace Larkwheel
