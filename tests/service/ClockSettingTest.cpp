@@ -42,6 +42,19 @@ protected:
                 return occurrence.time == time && occurrence.status == 1;
             }));
     }
+
+    // An every-minute job whose scheduler starts half a minute before kRunMinute and is then woken
+    // at kRunMinute, on `clock`.
+    std::string StartAnEveryMinuteJobAndWakeAtItsMinute(const std::shared_ptr<ManualClock>& clock) {
+        const std::string job =
+            AddJob("EveryMinute", "$a = 1\r\n",
+                   {[](Scheduler::Db::ScheduledItem& rule) { rule.SetEveryNMinutes(1); }});
+        StartScheduler(clock, kUtc);
+        EXPECT_TRUE(Eventually([&] { return Occurrences(job).size() == 10; }));
+        clock->Set(kRunMinute);
+        scheduler->Wake();
+        return job;
+    }
 };
 
 class ClockSetBack : public ClockSetting, public testing::WithParamInterface<SetBackCase> {};
@@ -107,13 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A clock set back while no service ran is found at the start by the runs an earlier service made
 // at later times: the every-minute job runs at the next minute, one of those.
 TEST_F(ClockSetting, BackWhileNoServiceRanIsFoundAtTheStart) {
-    const std::string job = AddJob("EveryMinute", "$a = 1\r\n",
-                                   {[](Scheduler::Db::ScheduledItem& rule) { rule.SetEveryNMinutes(1); }});
     auto clock = std::make_shared<ManualClock>(kRunMinute - 30);
-    StartScheduler(clock, kUtc);
-    ASSERT_TRUE(Eventually([&] { return Occurrences(job).size() == 10; }));
-    clock->Set(kRunMinute);
-    scheduler->Wake();
+    const std::string job = StartAnEveryMinuteJobAndWakeAtItsMinute(clock);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Eventually([&] { return RunsAt(job, kRunMinute) == 1; }));
     clock->Set(kRunMinute + 2 * 3600 - 20);
     ASSERT_TRUE(WakeAndAwaitLook());
@@ -131,13 +140,9 @@ TEST_F(ClockSetting, BackWhileNoServiceRanIsFoundAtTheStart) {
 // Runs that the clock set forward skipped are missed for that reason, not for a scheduler that was
 // not running; a run really made keeps its status.
 TEST_F(ClockSetting, ForwardTheRunsItSkippedAreMissedForThatReason) {
-    const std::string job = AddJob("EveryMinute", "$a = 1\r\n",
-                                   {[](Scheduler::Db::ScheduledItem& rule) { rule.SetEveryNMinutes(1); }});
     auto clock = std::make_shared<ManualClock>(kRunMinute - 30);
-    StartScheduler(clock, kUtc);
-    ASSERT_TRUE(Eventually([&] { return Occurrences(job).size() == 10; }));
-    clock->Set(kRunMinute);
-    scheduler->Wake();
+    const std::string job = StartAnEveryMinuteJobAndWakeAtItsMinute(clock);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Eventually([&] { return Occurrences(job)[0].status == 1; }));
 
     clock->ChangeTo(kRunMinute + 2 * 3600 + 30);
