@@ -24,6 +24,14 @@ std::u16string GetExtension(const std::u16string& path);
 // GetFolderPath of the path without one final separator.
 std::u16string GetParentFolder(const std::u16string& path);
 
+// How a path ends, its final separators aside: in a "." or ".." entry below a folder, as listings
+// give them ("dir/.", "dir/../"), as a bare "." or ".." ("./" too), or in a name.
+enum class DotEnding { Name, Bare, BelowFolder };
+DotEnding GetDotEnding(const std::u16string& path);
+
+// Whether a text is one name within a folder: no separator in it, and neither "." nor "..".
+bool IsSingleName(const std::u16string& name);
+
 } // namespace Larkwheel::Helper
 
 // The global-namespace layer uses two of them under its own namespace.

@@ -1,6 +1,7 @@
 #include "helpers/XmlXerces.h"
 
 #include "helpers/TextConversion.h"
+#include "platform/files/FileReadStream.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -178,16 +179,14 @@ std::optional<std::u16string> Parse(const xerces::InputSource& input, XmlContent
 }
 
 // The whole content of a regular file, read up to one byte past kLongestXmlFile; nothing for a
-// folder or a file that cannot be read.
+// folder or a file that cannot be read. A pipe or a device is refused when it is opened, without
+// waiting for a writer.
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    std::unique_ptr<std::istream> stream = Platform::OpenFileReadStream(path);
+    if (stream == nullptr) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return std::nullopt;
-    }
+    std::istream& file = *stream;
     std::string bytes;
     char chunk[64 * 1024];
     while (file && bytes.size() <= kLongestXmlFile) {

@@ -1,9 +1,12 @@
 #include "library/email/EmailComposer.h"
 
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
 #include "library/common/NetworkConnection.h"
+#include "platform/files/FileReadStream.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/FilePartSource.h>
+#include <Poco/Net/PartSource.h>
 #include <Poco/Net/StringPartSource.h>
 #include <Poco/Path.h>
 #include <Poco/String.h>
@@ -55,17 +58,31 @@ std::string MediaType(const EmailContent& content) {
     return std::string(content.html ? "text/html" : "text/plain") + "; charset=UTF-8";
 }
 
+// An attachment's content, read from a file opened once, when the message is composed. Only a
+// regular file is taken: a pipe must not keep the call waiting for a writer.
+class AttachedFile : public Poco::Net::PartSource {
+public:
+    AttachedFile(std::unique_ptr<std::istream> content, const std::string& filename)
+        : Poco::Net::PartSource("application/octet-stream"), content_(std::move(content)),
+          filename_(filename) {}
+    std::istream& stream() override { return *content_; }
+    const std::string& filename() const override { return filename_; }
+
+private:
+    std::unique_ptr<std::istream> content_;
+    std::string filename_;
+};
+
 void Attach(Poco::Net::MailMessage& message, const std::string& file) {
     const std::string name = Poco::Path(file).getFileName();
     Network::RefuseLineBreaks(name, "The name of an attachment");
-    try {
-        message.addAttachment(
-            HeaderText(name),
-            new Poco::Net::FilePartSource(file, HeaderText(name), "application/octet-stream"),
-            Poco::Net::MailMessage::ENCODING_BASE64);
-    } catch (const Poco::FileException& error) {
-        throw Poco::FileException("Cannot attach the file '" + file + "'", error.name());
+    std::unique_ptr<std::istream> content = Platform::OpenFileReadStream(file);
+    if (content == nullptr) {
+        throw Poco::FileException("Cannot attach the file '" + file + "'",
+                                  Helper::WideToUtf8(Helper::GetLastErrorText()));
     }
+    message.addAttachment(HeaderText(name), new AttachedFile(std::move(content), HeaderText(name)),
+                          Poco::Net::MailMessage::ENCODING_BASE64);
 }
 
 } // namespace

@@ -49,6 +49,12 @@ void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
     RequireFile(*this, source);
+    // The new name stays in the file's folder: a "/" or a dot entry would move it elsewhere.
+    if (!Helper::IsSingleName(newName)) {
+        ThrowFunctionError(*this, u"NewFileName '" + newName +
+                                      u"' must be a single name, without '/' and other "
+                                      u"than '.' and '..'.");
+    }
     std::u16string renamed = Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName;
     SetOutcome(*this, Platform::MoveFileAllowingCopy(Utf8(source), Utf8(renamed)));
 }

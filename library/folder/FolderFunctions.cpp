@@ -25,6 +25,18 @@ void RequireFolder(const FunctionTemplate& function, const std::u16string& path)
     }
 }
 
+// A path that ends in a "." or ".." entry (as Folder.FindFiles lists them) names the folder above
+// the entry or the one above that: deleting, moving or renaming through it, or making it a
+// synchronisation's destination, would act on a folder the script never named. A bare "." or ".."
+// is refused where a folder goes away (the current folder, its parent); a synchronisation into
+// them, written as such, stays allowed.
+void RefuseDotEntry(const FunctionTemplate& function, const std::u16string& path, bool bareToo) {
+    Helper::DotEnding ending = Helper::GetDotEnding(path);
+    if (ending == Helper::DotEnding::BelowFolder || (bareToo && ending == Helper::DotEnding::Bare)) {
+        ThrowFunctionError(function, u"Path '" + path + u"' ends in '.' or '..': name the folder itself.");
+    }
+}
+
 // The checks of a tree copy, in order: the source must be a folder, the destination must be
 // neither the source (the same folder, however spelled; names differing in letter case are other
 // folders here) nor inside it; a synchronisation, which deletes in its destination, must not have its source
@@ -73,6 +85,9 @@ using TreeOperation = bool (*)(const std::u16string&, const std::u16string&, boo
 void RunTreeCopy(FunctionTemplate& function, TreeOperation operation, bool deletesInDestination) {
     std::u16string source = RequiredText(function, 1);
     std::u16string destination = RequiredText(function, 2);
+    if (deletesInDestination) {
+        RefuseDotEntry(function, destination, false);
+    }
     CheckTreeCopy(function, source, destination, deletesInDestination);
     Helper::FailureList failures;
     bool result = operation(source, destination, OptionalFlag(function, 3), failures);
@@ -120,13 +135,21 @@ void Sync::Execute() {
 void Rename::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string newName = RequiredText(*this, 2);
+    RefuseDotEntry(*this, source, true);
     RequireFolder(*this, source);
+    // The new name stays in the folder's parent: a "/" or a dot entry would move it elsewhere.
+    if (!Helper::IsSingleName(newName)) {
+        ThrowFunctionError(*this, u"NewFolderName '" + newName +
+                                      u"' must be a single name, without '/' and other "
+                                      u"than '.' and '..'.");
+    }
     MoveFolder(*this, source, Helper::AddTrailingBackslash(Helper::GetParentFolder(source)) + newName);
 }
 
 void Move::Execute() {
     std::u16string source = RequiredText(*this, 1);
     std::u16string destination = RequiredText(*this, 2);
+    RefuseDotEntry(*this, source, true);
     RequireFolder(*this, source);
     // The parent usually exists, and its creation then fails; only the move's result counts. A move
     // into the folder's own tree fails, and must not leave new folders in it behind.
@@ -138,6 +161,7 @@ void Move::Execute() {
 
 void Delete::Execute() {
     std::u16string folder = RequiredText(*this, 1);
+    RefuseDotEntry(*this, folder, true);
     RequireFolder(*this, folder);
     Helper::FailureList failures;
     bool result = Helper::DeleteFolder(folder, OptionalFlag(*this, 2), failures);

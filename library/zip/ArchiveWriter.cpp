@@ -1,8 +1,11 @@
 #include "library/zip/ArchiveWriter.h"
 
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
+#include "platform/files/FileReadStream.h"
+
 #include <Poco/Exception.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -88,9 +91,12 @@ void ArchiveWriter::AddFolder(const std::string& folder, const std::string& root
 
 void ArchiveWriter::WriteFile(const std::string& source, const Poco::Path& name) {
     // The source path is opened as it is: POCO's path parser would read a leading "~" as the home
-    // folder.
-    Poco::FileInputStream in(source);
-    compressor_.addFile(in, Poco::File(source).getLastModified(), name, kMethod, kLevel);
+    // folder. Only a regular file is read: a pipe in the tree must not keep the call waiting.
+    std::unique_ptr<std::istream> in = Platform::OpenFileReadStream(source);
+    if (in == nullptr)
+        throw Poco::OpenFileException("Cannot read the file '" + source +
+                                      "': " + Helper::WideToUtf8(Helper::GetLastErrorText()));
+    compressor_.addFile(*in, Poco::File(source).getLastModified(), name, kMethod, kLevel);
     Remember(name);
 }
 

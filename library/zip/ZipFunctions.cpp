@@ -7,9 +7,8 @@
 #include "library/zip/ArchiveExtractor.h"
 #include "library/zip/ArchiveWriter.h"
 #include "library/zip/ZipHandleObject.h"
+#include "platform/files/FileReadStream.h"
 #include "platform/system/LastError.h"
-
-#include <fstream>
 
 namespace Larkwheel::Library::Zip {
 
@@ -139,10 +138,11 @@ void Decompress::Run() {
         // The existence test that said "no" left its code behind; the folder is there now.
         Platform::SetLastError(Platform::kErrorSuccess);
     }
-    std::ifstream in(WideToUtf8(archive), std::ios::binary);
-    if (!in.is_open())
+    // Only a regular file is read: a pipe must not keep the call waiting for a writer.
+    std::unique_ptr<std::istream> in = Platform::OpenFileReadStream(WideToUtf8(archive));
+    if (in == nullptr)
         ThrowFunctionError(*this, u"Failed to open zip archive '" + archive + u"'.");
-    const Extraction extraction = ExtractArchive(in, WideToUtf8(destination));
+    const Extraction extraction = ExtractArchive(*in, WideToUtf8(destination));
     if (!extraction.isArchive)
         ThrowFunctionError(*this, u"Path '" + archive + u"' is not a zip archive.");
     SetBoolResult(extraction.failures.empty());

@@ -39,7 +39,8 @@ int OpenOrCreateDescriptor(const std::string& path, int flags, bool& created) {
 }
 
 // Refuses what the original would refuse once the file is open: folders, a read-only file
-// opened for writing, a second writer.
+// opened for writing, a second writer. A reader takes regular files only: a pipe, a device or a
+// socket could keep it waiting for a writer or give endless bytes.
 uint32_t RefusalOf(int descriptor, FileAccess access, bool created) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
@@ -49,7 +50,7 @@ uint32_t RefusalOf(int descriptor, FileAccess access, bool created) {
         return kErrorAccessDenied;
     }
     if (access != FileAccess::ReadWriteSharingRead) {
-        return kErrorSuccess;
+        return S_ISREG(status.st_mode) ? kErrorSuccess : kErrorNotSupported;
     }
     if (!created && IsReadOnlyMode(status.st_mode)) {
         return kErrorAccessDenied;
@@ -80,6 +81,12 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
+int FileHandle::Release() {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
 void FileHandle::Close() {
     if (descriptor_ >= 0) {
         close(descriptor_);
@@ -88,7 +95,8 @@ void FileHandle::Close() {
 }
 
 FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition disposition) {
-    int flags = (access == FileAccess::ReadWriteSharingRead ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    // A reader opens without waiting: opening a pipe that has no writer would block until one comes.
+    int flags = (access == FileAccess::ReadWriteSharingRead ? O_RDWR : O_RDONLY | O_NONBLOCK) | O_CLOEXEC;
     bool created = false;
     int descriptor = disposition == FileDisposition::OpenExisting
                          ? open(path.c_str(), flags)
@@ -100,6 +108,12 @@ FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition 
     FileHandle file(descriptor);
     if (uint32_t refusal = RefusalOf(descriptor, access, created); refusal != kErrorSuccess) {
         SetLastError(refusal);
+        return {};
+    }
+    // A regular file reads alike either way; the flag goes so that the descriptor is an ordinary one.
+    if ((flags & O_NONBLOCK) != 0 &&
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        SetLastErrorFromErrno();
         return {};
     }
     // Emptied only now, after the sharing check: a refused open must not destroy the holder's data.

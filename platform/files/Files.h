@@ -42,12 +42,16 @@ public:
     bool IsOpen() const { return descriptor_ >= 0; }
     void Close();
     int Descriptor() const { return descriptor_; }
+    // Hands the descriptor over to a new owner; the object is closed then.
+    int Release();
 
 private:
     int descriptor_ = -1;
 };
 
-// Opens or creates a file; a folder is refused with ERROR_ACCESS_DENIED. When CreateAlways or
+// Opens or creates a file; a folder is refused with ERROR_ACCESS_DENIED. ReadSharingAll takes
+// regular files only: a pipe, a device or a socket is refused at once with ERROR_NOT_SUPPORTED,
+// without waiting for a writer. When CreateAlways or
 // OpenAlways finds the file there already, the last error is ERROR_ALREADY_EXISTS, as on the original.
 FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition disposition);
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 // Scripts that work on real files and folders, end to end: parse, check, run.
 namespace {
@@ -251,6 +252,134 @@ TEST_F(FileScripts, RelativePathsMeanTheCurrentFolderInEveryFunction) {
             EXPECT_FALSE(fs::exists(place / gone)) << gone;
         }
         EXPECT_FALSE(fs::exists(root / "work" / "work")) << "nothing lands in a second folder";
+    }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Every entry below `root` with the content of each file, to see that a refused call changed nothing.
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? std::string("<folder>") : TempFolder::Read(entry.path());
+    }
+    return tree;
+}
+
+// Paths that end in a "." or ".." entry, as Folder.FindFiles lists them, name the folder or its
+// parent: no function deletes, moves or renames a folder through them, nor makes one the
+// destination of a synchronisation (which deletes there). Each call runs in root/parent/work, the
+// current folder, beside root/parent/other and root/src.
+TEST_F(FileScripts, NoFolderGoesThroughADotEntry) {
+    struct Form {
+        const char* path; // {work} is the current folder written in full
+        bool bare;        // a bare "." or "..", which a synchronisation may have as its destination
+    };
+    const Form forms[] = {
+        {"{work}/.", false}, {"{work}/./", false}, {"{work}/..", false}, {"{work}/../", false},
+        {".", true},         {"./", true},         {"..", true},         {"../", true},
+    };
+    struct Call {
+        const char* script;  // sets $r; {p} is the path of the form, {root} the scratch folder
+        const char* refusal; // the whole error, "" where the File function refuses in its own words
+        bool refusesBareForms;
+    };
+    const Call calls[] = {
+        {"$r = Folder.Delete(\"{p}\")",
+         "Folder.Delete: Path '{p}' ends in '.' or '..': name the folder itself.", true},
+        {"$r = Folder.Delete(\"{p}\", True)",
+         "Folder.Delete: Path '{p}' ends in '.' or '..': name the folder itself.", true},
+        {"$r = Folder.Move(\"{p}\", \"{root}/moved\")",
+         "Folder.Move: Path '{p}' ends in '.' or '..': name the folder itself.", true},
+        {"$r = Folder.Rename(\"{p}\", \"renamed\")",
+         "Folder.Rename: Path '{p}' ends in '.' or '..': name the folder itself.", true},
+        {"$r = Folder.Sync(\"{root}/src\", \"{p}\")",
+         "Folder.Sync: Path '{p}' ends in '.' or '..': name the folder itself.", false},
+        {"$r = File.Delete(\"{p}\")", "", true},
+        {"$r = File.Move(\"{p}\", \"{root}/moved\")", "", true},
+        {"$r = File.Rename(\"{p}\", \"renamed\")", "", true},
+    };
+    const fs::path previous = fs::current_path();
+    int number = 0;
+    for (const Call& call : calls) {
+        for (const Form& form : forms) {
+            if (form.bare && !call.refusesBareForms) {
+                continue;
+            }
+            const fs::path root = folder_.Path() / ("case" + std::to_string(number++));
+            const std::string work = (root / "parent" / "work").string();
+            const std::string path = Replaced(form.path, "{work}", work);
+            const std::string script = Replaced(Replaced(call.script, "{p}", path), "{root}", root.string());
+            SCOPED_TRACE(script);
+            WriteBytes(root / "parent" / "work" / "keep.txt", "keep");
+            WriteBytes(root / "parent" / "other" / "sibling.txt", "sibling");
+            WriteBytes(root / "src" / "new.txt", "new");
+            const std::map<std::string, std::string> before = TreeOf(root);
+
+            fs::current_path(work);
+            Larkwheel::LarkwheelParser parser;
+            parser.Parse(Utf8ToWide(script));
+            parser.Run();
+            fs::current_path(previous);
+
+            EXPECT_EQ(TreeOf(root), before);
+            EXPECT_NE(WideToUtf8(VariableText(parser, u"$r")), "bool true");
+            const std::string error = parser.error.error ? WideToUtf8(parser.error.GetMessage()) : "";
+            if (*call.refusal != '\0') {
+                EXPECT_EQ(error, Replaced(call.refusal, "{p}", path));
+            } else {
+                EXPECT_NE(error, "");
+            }
+        }
+    }
+}
+
+// Dot entries written on purpose still serve where nothing goes away through them: a copy of the
+// current folder, and a synchronisation into it.
+TEST_F(FileScripts, TheCurrentFolderCanBeCopiedAndSynchronisedInto) {
+    folder_.Write("parent/work/keep.txt", "keep");
+    folder_.Write("parent/src/new.txt", "new");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_.Path() / "parent" / "work");
+    Larkwheel::LarkwheelParser parser;
+    parser.Parse(u"$copied = Folder.Copy(\".\", \"../backup\")\n$synced = Folder.Sync(\"../src\", \".\")\n");
+    parser.Run();
+    fs::current_path(previous);
+    EXPECT_EQ(parser.error.error ? WideToUtf8(parser.error.GetMessage()) : "", "");
+    EXPECT_EQ(WideToUtf8(VariableText(parser, u"$copied")), "bool true");
+    EXPECT_EQ(WideToUtf8(VariableText(parser, u"$synced")), "bool true");
+    EXPECT_EQ(TempFolder::Read(folder_.Path() / "parent" / "backup" / "keep.txt"), "keep");
+    EXPECT_EQ(TempFolder::Read(folder_.Path() / "parent" / "work" / "new.txt"), "new");
+    EXPECT_FALSE(fs::exists(folder_.Path() / "parent" / "work" / "keep.txt"));
+}
+
+// A new name is a name: with a "/" or as a dot entry it would take the item out of its folder.
+TEST_F(FileScripts, RenameTakesOnlyASingleNameAndLeavesTheItemWhereItIs) {
+    folder_.Write("box/item.txt", "item");
+    folder_.Write("box/folder/inner.txt", "inner");
+    const std::map<std::string, std::string> before = TreeOf(folder_.Path());
+    const char* names[] = {"../x", "sub/x", "x/", "/tmp/x", ".", "..", "./x"};
+    for (const char* name : names) {
+        for (const bool file : {true, false}) {
+            const std::string function = file ? "File.Rename" : "Folder.Rename";
+            const std::string item = (folder_.Path() / "box" / (file ? "item.txt" : "folder")).string();
+            const std::string script = "$r = " + function + "(\"" + item + "\", \"" + name + "\")";
+            SCOPED_TRACE(script);
+            Larkwheel::LarkwheelParser parser;
+            parser.Parse(Utf8ToWide(script));
+            parser.Run();
+            EXPECT_EQ(WideToUtf8(VariableText(parser, u"$r")), "none ");
+            EXPECT_EQ(parser.error.error ? WideToUtf8(parser.error.GetMessage()) : "",
+                      function + ": " + (file ? "NewFileName" : "NewFolderName") + " '" + name +
+                          "' must be a single name, without '/' and other than '.' and '..'.");
+            EXPECT_EQ(TreeOf(folder_.Path()), before);
+        }
     }
 }
 
