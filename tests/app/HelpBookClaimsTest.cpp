@@ -16,9 +16,11 @@
 #include "library/ShortTimeouts.h"
 #include "peers/LoopbackPeers.h"
 #include "platform/processes/Process.h"
+#include "support/PipeWithoutWriter.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -143,6 +145,18 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     }
     return text;
 }
+
+// A ZIP archive (stored, without compression) of ok.txt and of an entry named ../evil.txt.
+const char kOutsideZip[] =
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x21\x58\x47\xdd\xdc\x79\x02\x00\x00\x00\x02\x00"
+    "\x00\x00\x06\x00\x00\x00\x6f\x6b\x2e\x74\x78\x74\x6f\x6b\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00"
+    "\x00\x00\x21\x58\x83\x16\xdc\x8c\x01\x00\x00\x00\x01\x00\x00\x00\x0b\x00\x00\x00\x2e\x2e\x2f\x65"
+    "\x76\x69\x6c\x2e\x74\x78\x74\x78\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x00\x00\x21\x58"
+    "\x47\xdd\xdc\x79\x02\x00\x00\x00\x02\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x80\x01\x00\x00\x00\x00\x6f\x6b\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00"
+    "\x00\x00\x21\x58\x83\x16\xdc\x8c\x01\x00\x00\x00\x01\x00\x00\x00\x0b\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x80\x01\x26\x00\x00\x00\x2e\x2e\x2f\x65\x76\x69\x6c\x2e\x74\x78\x74\x50\x4b\x05"
+    "\x06\x00\x00\x00\x00\x02\x00\x02\x00\x6d\x00\x00\x00\x50\x00\x00\x00\x00\x00";
 
 // One statement of the book and how to see it hold.
 struct Claim {
@@ -479,8 +493,8 @@ const Claim kClaims[] = {
     {"Delete1", "True when deleted", "$r = File.Delete(\"{dir}/in.txt\")", "bool true", ""},
     {"GetFileSize", "the size in bytes", "$r = File.GetFileSize(\"{dir}/in.txt\")", "numeric 6", ""},
     {"Exists1", "True when the file exists", "$r = File.Exists(\"{dir}/in.txt\")", "bool true", ""},
-    {"Exists1", "For a folder the answer is False without an error", "$r = File.Exists(\"{dir}/tree\")",
-     "bool false", ""},
+    {"Exists1", "For a folder, and for an empty path, the answer is False without an error",
+     "$r = File.Exists(\"{dir}/tree\")", "bool false", ""},
     {"Exists1", "when a folder on the way is missing, \"The system cannot find the path specified.\"",
      "$r = File.Exists(\"{dir}/none/a.txt\")", "bool false",
      "The system cannot find the path specified.\r\n"},
@@ -488,17 +502,38 @@ const Claim kClaims[] = {
     // Folder
     {"ListFiles", "empty when there are none or the folder does not exist",
      "$r = 0\nForEach ($f In Folder.ListFiles(\"{dir}/none\")) {\n    $r = $r + 1\n}", "numeric 0", ""},
-    {"ListFiles", "an array of the files' full paths",
+    {"Exists1", "For a folder, and for an empty path, the answer is False without an error",
+     "$r = File.Exists(\"\")", "bool false", ""},
+    {"ReadAnsi", "a pipe, a device or a socket is refused at once, without waiting for a writer",
+     "$r = File.ReadAnsi(\"{pipe}\")", "none ", "The request is not supported.\r\n"},
+    {"ReadUTF8", "a pipe, a device or a socket is refused at once, without waiting for a writer",
+     "$r = File.ReadUTF8(\"/dev/null\")", "none ", "The request is not supported.\r\n"},
+    {"Rename1",
+     "\"File.Rename: NewFileName '...' must be a single name, without '/' and other than '.' and '..'.\" "
+     "when "
+     "the new name is no single name (the file stays where it is)",
+     "$n = File.Rename(\"{dir}/in.txt\", \"../in.txt\")\n$r = File.ReadUTF8(\"{dir}/in.txt\")",
+     "string report",
+     "File.Rename: NewFileName '../in.txt' must be a single name, without '/' and other than '.' and '..'."},
+    {"AppendAnsi", "or the system's text", "$r = File.AppendAnsi(\"{dir}/none/a.txt\", \"x\")", "none ",
+     "The system cannot find the path specified.\r\n"},
+    {"WriteUTF8", "or the system's text", "$r = File.WriteUTF8(\"{dir}/none/a.txt\", \"x\")", "none ",
+     "The system cannot find the path specified.\r\n"},
+    {"AppendUTF8", "or the system's text", "$r = File.AppendUTF8(\"{dir}/none/a.txt\", \"x\")", "none ",
+     "The system cannot find the path specified.\r\n"},
+    {"ListFiles", "full paths for a full Path",
      "$r = \"\"\nForEach ($f In Folder.ListFiles(\"{dir}/tree/sub\")) {\n    $r = $r + String.Replace($f, "
      "\"{dir}\", \"\")\n}",
      "string /tree/sub/a.txt", ""},
-    {"ListFolders", "an array of the sub-folders' full paths",
+    {"ListFolders", "full paths for a full Path",
      "$r = \"\"\nForEach ($f In Folder.ListFolders(\"{dir}/tree\")) {\n    $r = $r + String.Replace($f, "
      "\"{dir}\", \"\")\n}",
      "string /tree/sub", ""},
     {"Exists", "True when it exists", "$r = Folder.Exists(\"{dir}/tree\")", "bool true", ""},
-    {"Exists", "For a file of that name the answer is False without an error",
+    {"Exists", "For a file of that name, and for an empty path, the answer is False without an error",
      "$r = Folder.Exists(\"{dir}/in.txt\")", "bool false", ""},
+    {"Exists", "For a file of that name, and for an empty path, the answer is False without an error",
+     "$r = Folder.Exists(\"\")", "bool false", ""},
     {"Exists", "the script's error is set too, to \"The system cannot find the file specified.\"",
      "$r = Folder.Exists(\"{dir}/none\")", "bool false", "The system cannot find the file specified.\r\n"},
     {"Exists", "when a folder on the way is missing, \"The system cannot find the path specified.\"",
@@ -544,6 +579,73 @@ const Claim kClaims[] = {
     {"Delete", "Sets \"Folder.Delete: argument 1 is not a folder.\" when there is no such folder",
      "$r = Folder.Delete(\"{dir}/none\")", "none ", "Folder.Delete: argument 1 is not a folder."},
 
+    {"FindFiles", "Path followed by \"/.\" (the folder itself) and by \"/..\" (the folder above it)",
+     "$r = \"\"\nForEach ($f In Folder.FindFiles(\"{dir}/tree\", \"*\")) {\n    $r = $r + String.Replace($f, "
+     "\"{dir}\", \"\") + \";\"\n}",
+     "string /tree/.;/tree/..;/tree/sub;", ""},
+    {"FindFiles", "Path followed by \"/\" and each name",
+     "Folder.Create(\"larkwheel-claim-find\")\nFile.WriteUTF8(\"larkwheel-claim-find/a.txt\", \"a\")\n"
+     "$r = \"\"\nForEach ($f In Folder.FindFiles(\"larkwheel-claim-find\", \"*.txt\")) {\n    $r = $r + "
+     "$f\n}\n"
+     "Folder.Delete(\"larkwheel-claim-find\")",
+     "string larkwheel-claim-find/a.txt", ""},
+    {"ListFiles", "relative ones for a relative Path",
+     "Folder.Create(\"larkwheel-claim-list\")\nFile.WriteUTF8(\"larkwheel-claim-list/a.txt\", \"a\")\n"
+     "$r = \"\"\nForEach ($f In Folder.ListFiles(\"larkwheel-claim-list\")) {\n    $r = $r + $f\n}\n"
+     "Folder.Delete(\"larkwheel-claim-list\")",
+     "string larkwheel-claim-list/a.txt", ""},
+    {"ListFolders", "relative ones for a relative Path",
+     "Folder.Create(\"larkwheel-claim-folders/sub\")\n"
+     "$r = \"\"\nForEach ($f In Folder.ListFolders(\"larkwheel-claim-folders\")) {\n    $r = $r + $f\n}\n"
+     "Folder.Delete(\"larkwheel-claim-folders\")",
+     "string larkwheel-claim-folders/sub", ""},
+    {"Delete",
+     "\"Folder.Delete: Path '...' ends in '.' or '..': name the folder itself.\" when SourceFolderPath ends "
+     "in \".\" or \"..\"",
+     "$d = Folder.Delete(\"{dir}/tree/sub/..\")\n$r = File.ReadUTF8(\"{dir}/tree/sub/a.txt\")", "string a",
+     "~Folder.Delete: Path '"},
+    {"Delete",
+     "as the entries Folder.FindFiles lists for a folder and its parent do: nothing is deleted then",
+     "$d = Folder.Delete(\"{dir}/tree/sub/.\", True)\n$r = File.ReadUTF8(\"{dir}/tree/sub/a.txt\")",
+     "string a", "~sub/.' ends in '.' or '..': name the folder itself."},
+    {"Move",
+     "\"Folder.Move: Path '...' ends in '.' or '..': name the folder itself.\" when SourceFolderPath ends in "
+     "\".\" or \"..\"",
+     "$m = Folder.Move(\"{dir}/tree/sub/..\", \"{dir}/moved\")\n$r = File.ReadUTF8(\"{dir}/tree/sub/a.txt\")",
+     "string a", "~Folder.Move: Path '"},
+    {"Move",
+     "answers False with the system's text when the move fails (for instance when the new path is taken)",
+     "Folder.Create(\"{dir}/taken\")\n$r = Folder.Move(\"{dir}/tree\", \"{dir}/taken\")", "bool false",
+     "Cannot create a file when that file already exists.\r\n"},
+    {"Rename",
+     "\"Folder.Rename: Path '...' ends in '.' or '..': name the folder itself.\" when SourceFolderPath ends "
+     "in \".\" or \"..\" (also \".\" and \"..\" alone)",
+     "$r = Folder.Rename(\"..\", \"x\")", "none ",
+     "Folder.Rename: Path '..' ends in '.' or '..': name the folder itself."},
+    {"Rename",
+     "\"Folder.Rename: NewFolderName '...' must be a single name, without '/' and other than '.' and '..'.\" "
+     "when the new name is no single name",
+     "$n = Folder.Rename(\"{dir}/tree/sub\", \"../sub\")\n$r = File.ReadUTF8(\"{dir}/tree/sub/a.txt\")",
+     "string a",
+     "Folder.Rename: NewFolderName '../sub' must be a single name, without '/' and other than '.' "
+     "and '..'."},
+    {"Sync",
+     "\"Folder.Sync: Path '...' ends in '.' or '..': name the folder itself.\" when DestFolderPath is a path "
+     "that ends in \"/.\" or \"/..\"",
+     "$s = Folder.Sync(\"{dir}/tree/sub\", \"{dir}/tree/..\")\n$r = File.ReadUTF8(\"{dir}/in.txt\")",
+     "string report", "~Folder.Sync: Path '"},
+    {"Sync", "lists the files that failed in the error text",
+     "$r = Folder.Sync(\"{pipetree}\", \"{dir}/mirror\")", "bool true", "~Copying of '"},
+    {"Copy", "a pipe or a device in the tree is such a file (\"The request is not supported.\")",
+     "$c = Folder.Copy(\"{pipetree}\", \"{dir}/copy\")\n$r = File.ReadUTF8(\"{dir}/copy/a.txt\")", "string a",
+     "~/pipe' failed: The request is not supported.\r\n"},
+    {"Copy", "or stopped at a failure", "$r = Folder.Copy(\"{pipetree}\", \"{dir}/copy\", True)",
+     "bool false", "~Copying of '"},
+    {"Folder", "relative ones for a relative folder",
+     "Folder.Create(\"larkwheel-claim-family\")\nFile.WriteUTF8(\"larkwheel-claim-family/a.txt\", \"a\")\n"
+     "$r = \"\"\nForEach ($f In Folder.ListFiles(\"larkwheel-claim-family\")) {\n    $r = $r + $f\n}\n"
+     "Folder.Delete(\"larkwheel-claim-family\")",
+     "string larkwheel-claim-family/a.txt", ""},
     // Xml
     {"CreateXmlDocument", "Makes a new, empty XML document",
      "$doc = Xml.CreateXmlDocument()\n$r = Handle.IsValid($doc)", "bool true", ""},
@@ -689,6 +791,37 @@ const Claim kClaims[] = {
      "\"{dir}/in.txt/out\")",
      "none ", "~is not a valid folder."},
 
+    {"CompressSingleFile",
+     "\"Cannot read the file '...': \" with the system's reason when the file cannot be read",
+     "$r = Zip.CompressSingleFile(\"{pipe}\", \"{dir}/p.zip\")", "none ",
+     "~pipe': The request is not supported.\r\n"},
+    {"CompressSingleFolder",
+     "a pipe or a device in it is refused at once with \"The request is not supported.\"",
+     "$r = Zip.CompressSingleFolder(\"{pipetree}\", \"{dir}/t.zip\")", "none ",
+     "~pipe': The request is not supported.\r\n"},
+    {"AddFileToZipArchive", "\"Cannot read the file '...': \" with the system's reason",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFileToZipArchive($zip, \"/dev/null\")",
+     "none ", "Cannot read the file '/dev/null': The request is not supported.\r\n"},
+    {"AddFolderToZipArchive",
+     "\"Cannot read the file '...': \" with the system's reason for a file in the folder",
+     "$zip = Zip.CreateZipArchive(\"{dir}/a.zip\")\n$r = Zip.AddFolderToZipArchive($zip, \"{pipetree}\")",
+     "none ", "~pipe': The request is not supported.\r\n"},
+    {"Decompress", "(also for a pipe or a device, which is refused at once)",
+     "$r = Zip.Decompress(\"{pipe}\", \"{dir}/out\")", "none ",
+     "~Zip.Decompress: Failed to open zip archive '"},
+    {"Decompress", "False when an entry was skipped", "$r = Zip.Decompress(\"{outsidezip}\", \"{dir}/out\")",
+     "bool false",
+     "Zip.Decompress: Some entries were not extracted: '../evil.txt' (its name leads outside the destination "
+     "folder)."},
+    {"Decompress", "is skipped and the others are unpacked",
+     "$z = Zip.Decompress(\"{outsidezip}\", \"{dir}/out\")\n$r = File.ReadUTF8(\"{dir}/out/ok.txt\")",
+     "string ok", "~Some entries were not extracted: '../evil.txt'"},
+    {"Decompress", "or the ZIP layer's text for a file that is no archive",
+     "$r = Zip.Decompress(\"{dir}/in.txt\", \"{dir}/out\")", "none ", "~"},
+    {"FinalizeZipArchive", "or the ZIP layer's text",
+     "$zip = Zip.CreateZipArchive(\"/dev/full\")\nZip.AddFileToZipArchive($zip, \"{dir}/in.txt\")\n"
+     "$r = Zip.FinalizeZipArchive($zip)",
+     "none ", "~"},
     // Email
     {"CreateSmtpClient", "Connects to a mail server without encryption (plain SMTP), greets it",
      "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\n$r = Handle.IsValid($smtp)", "bool true", ""},
@@ -745,8 +878,6 @@ const Claim kClaims[] = {
 
 // Failure texts of the pages that no run here can bring about, and why.
 const std::pair<const char*, const char*> kNotShownHere[] = {
-    // An archive that exists but cannot be opened: the tests run as root, who opens every file.
-    {"Decompress", "Zip.Decompress: Failed to open zip archive '...'."},
     // A lack of memory: the library's own tests bring it about under a limit on the address space,
     // which this process of many threads and peers cannot take.
     {"GetPage", "Web.GetPage: not enough memory to complete the call."},
@@ -833,6 +964,12 @@ protected:
         // An XML file past the 64 MiB a document may take, without writing its bytes.
         std::ofstream(standIn_ / "big.xml", std::ios::binary) << "<a>";
         fs::resize_file(standIn_ / "big.xml", 65 * 1024 * 1024);
+        // Pipes without a writer, by name and in a tree beside a file, for the functions that read.
+        MakePipe(standIn_.Path() / "pipe");
+        standIn_.Write("pipetree/a.txt", "a");
+        MakePipe(standIn_.Path() / "pipetree" / "pipe");
+        // An archive with an entry whose name leads out of the folder it is unpacked to.
+        standIn_.Write("outside.zip", std::string(kOutsideZip, sizeof kOutsideZip - 1));
     }
 
     std::string Expanded(const std::string& script, const TempFolder& scratch) const {
@@ -857,6 +994,9 @@ protected:
         text = Replaced(text, "{endlesssmtp}", std::to_string(endlessSmtp_.Port()));
         text = Replaced(text, "{endlessreplyftp}", std::to_string(endlessReplyFtp_.Port()));
         text = Replaced(text, "{bigxml}", standIn_ / "big.xml");
+        text = Replaced(text, "{pipetree}", (standIn_.Path() / "pipetree").string());
+        text = Replaced(text, "{pipe}", (standIn_.Path() / "pipe").string());
+        text = Replaced(text, "{outsidezip}", standIn_ / "outside.zip");
         return text;
     }
 
@@ -1102,6 +1242,29 @@ TEST(HelpBookUnattended, AQuestionNoOneCanSeeIsAnsweredWithTheButtonThatDoesNoth
         const Larkwheel::Value* value = parser.variables.Get(name, u"");
         EXPECT_EQ(value ? WideToUtf8(value->GetText()) : "<unset>", "true") << WideToUtf8(name);
     }
+}
+
+// File.GetLastModifiedTime's statement on the datetime 0 of a failed call: the DateTime functions
+// take it apart in local time, so the year is 1969 west of Greenwich.
+TEST(HelpBookLocalTime, TheDatetimeOfAFailedCallIs1970OrWestOfGreenwich1969) {
+    InstallScriptLibrary();
+    EXPECT_NE(PageText("GetLastModifiedTime").find("DateTime.GetYear gives 1970, or 1969 west of Greenwich"),
+              std::string::npos);
+    const std::pair<const char*, const char*> zones[] = {
+        {"UTC0", "1970"}, {"CET-1", "1970"}, {"EST5", "1969"}};
+    for (const auto& [zone, year] : zones) {
+        SCOPED_TRACE(zone);
+        ScopedEnvironment environment;
+        environment.Set("TZ", zone);
+        tzset(); // the zone is read once per process otherwise
+        Larkwheel::LarkwheelParser parser;
+        parser.Parse(u"$r = DateTime.GetYear(File.GetLastModifiedTime(\"/no-such-folder/none.txt\"))");
+        parser.Run();
+        const Larkwheel::Value* value = parser.variables.Get(u"$r", u"");
+        EXPECT_EQ(value ? WideToUtf8(value->GetText()) : "<unset>", year);
+        EXPECT_EQ(WideToUtf8(parser.error.GetMessage()), "The system cannot find the path specified.\r\n");
+    }
+    tzset();
 }
 
 TEST(HelpBookLinks, EveryLinkLeadsToAPageOfTheBookAndNoPageSendsTheReaderElsewhere) {

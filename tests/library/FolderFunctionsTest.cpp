@@ -204,7 +204,8 @@ TEST_F(FolderFunctionsTest, RenameAndMoveKeepTheFolderWholeAndNeverReplace) {
     folder_.Write("taken/b.txt", "b");
     ExpectBool(Folder(u"Move", {Wide("x/y/again"), Wide("taken")}), false);
     EXPECT_EQ(calls_.TakeError(), u"Cannot create a file when that file already exists.\r\n");
-    ExpectBool(Folder(u"Rename", {Wide("x/y/again"), u"../../taken"}), false);
+    folder_.Write("x/y/sibling/c.txt", "c");
+    ExpectBool(Folder(u"Rename", {Wide("x/y/again"), u"sibling"}), false);
     EXPECT_EQ(calls_.TakeError(), u"Cannot create a file when that file already exists.\r\n");
     ExpectBool(Folder(u"Move", {Wide("x/y/again"), Wide("x/y/again/deeper/inside")}), false);
     EXPECT_NE(calls_.TakeError(), u"");

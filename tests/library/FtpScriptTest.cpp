@@ -5,6 +5,7 @@
 #include "library/ftp/FtpFamily.h"
 #include "peers/LoopbackPeers.h"
 #include "support/FileBytes.h"
+#include "support/PipeWithoutWriter.h"
 
 #include <Poco/Environment.h>
 
@@ -88,6 +89,28 @@ TEST_F(FtpScriptTest, AHostileServerFailsTheDownloadAndTheScriptGoesOn) {
     EXPECT_EQ(u"numeric 1", VariableText(parser, u"$after"));
     EXPECT_EQ(u"The server listed an entry outside the folder 'tree': ../x", parser.error.GetMessage());
     EXPECT_FALSE(fs::exists(local_ / "x"));
+}
+
+// A pipe is never read: named by the script, or met in an uploaded folder (after the file before
+// it), it is refused at once, and the server is not asked to store it.
+TEST_F(FtpScriptTest, APipeWithoutAWriterIsRefusedAtOnce) {
+    FtpPeer peer;
+    fs::create_directories(local_ / "tree");
+    std::ofstream(local_ / "tree" / "a.txt", std::ios::binary) << "a";
+    Larkwheel::Testing::MakePipe(local_ / "tree" / "pipe");
+    for (const char* upload : {"tree/pipe", "tree"}) {
+        SCOPED_TRACE(upload);
+        LarkwheelParser parser;
+        parser.Parse(Connect(peer) + u"$up = Ftp.Upload($ftp, " + Quoted((local_ / upload).string()) + u", " +
+                     Quoted(upload) + u")\n");
+        EXPECT_TRUE(Larkwheel::Testing::ReturnsWithoutAWriter(local_ / "tree" / "pipe", [&parser] {
+            parser.Run();
+        })) << "the upload waited for a writer";
+        EXPECT_EQ(u"bool false", VariableText(parser, u"$up"));
+        EXPECT_EQ(u"The request is not supported.\r\n", parser.error.GetMessage());
+        EXPECT_FALSE(fs::exists(fs::path(peer.Home()) / "tree" / "pipe"));
+    }
+    EXPECT_EQ("a", ReadBytes(fs::path(peer.Home()) / "tree" / "a.txt"));
 }
 
 } // namespace
