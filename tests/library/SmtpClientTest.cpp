@@ -3,6 +3,7 @@
 #include "ShortTimeouts.h"
 #include "library/email/EmailComposer.h"
 #include "peers/LoopbackPeers.h"
+#include "support/PipeWithoutWriter.h"
 #include "support/TimeFactor.h"
 
 #include <Poco/Environment.h>
@@ -217,6 +218,12 @@ TEST_F(SmtpClientTest, LineBreaksInHeaderFieldsAreRefused) {
     EXPECT_THROW(ComposeEmail(content), Poco::InvalidArgumentException);
     content.attachmentFiles = {(fs::path(folder_.Path()) / "missing.bin").string()};
     EXPECT_THROW(ComposeEmail(content), Poco::FileException);
+    // A pipe without a writer is refused at once rather than waited on.
+    const fs::path pipe = fs::path(folder_.Path()) / "pipe";
+    Larkwheel::Testing::MakePipe(pipe);
+    content.attachmentFiles = {pipe.string()};
+    EXPECT_TRUE(Larkwheel::Testing::ReturnsWithoutAWriter(
+        pipe, [&content] { EXPECT_THROW(ComposeEmail(content), Poco::FileException); }));
 }
 
 TEST_F(SmtpClientTest, SilentServersFailWithinTheTimeout) {
