@@ -1,7 +1,9 @@
 #include "platform/files/Files.h"
 
 #include "platform/files/AppendFile.h"
+#include "platform/files/FileReadStream.h"
 #include "platform/system/LastError.h"
+#include "support/PipeWithoutWriter.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -55,6 +57,40 @@ TEST(OpenFile, ReportsWhetherTheFileWasThereAlready) {
         OpenFile(folder / "new.txt", FileAccess::ReadWriteSharingRead, FileDisposition::CreateAlways);
     ASSERT_TRUE(opened.IsOpen());
     EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+}
+
+// A reader takes regular files only, and never waits: a pipe without a writer and a device are
+// refused at once, as streams too; a regular file reads as an ordinary, seekable one.
+TEST(OpenFile, AReaderRefusesAPipeOrADeviceAtOnce) {
+    TempFolder folder;
+    const fs::path pipe = folder.Path() / "pipe";
+    Larkwheel::Testing::MakePipe(pipe);
+    const std::string regular = folder.Write("plain.txt", "plain");
+    for (const std::string& path : {pipe.string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(Larkwheel::Testing::ReturnsWithoutAWriter(pipe, [&path] {
+            SetLastError(kErrorSuccess);
+            EXPECT_FALSE(OpenFile(path, FileAccess::ReadSharingAll, FileDisposition::OpenExisting).IsOpen());
+            EXPECT_EQ(GetLastError(), kErrorNotSupported);
+            SetLastError(kErrorSuccess);
+            EXPECT_EQ(OpenFileReadStream(path), nullptr);
+            EXPECT_EQ(GetLastError(), kErrorNotSupported);
+        }));
+    }
+    EXPECT_EQ(OpenFileReadStream(folder.Path().string()), nullptr);
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+
+    std::unique_ptr<std::istream> stream = OpenFileReadStream(regular);
+    ASSERT_NE(stream, nullptr);
+    stream->seekg(2);
+    std::string rest;
+    *stream >> rest;
+    EXPECT_EQ(rest, "ain");
+    FileHandle reader = OpenFile(regular, FileAccess::ReadSharingAll, FileDisposition::OpenExisting);
+    ASSERT_TRUE(reader.IsOpen());
+    std::string content;
+    EXPECT_TRUE(ReadToEnd(reader, content));
+    EXPECT_EQ(content, "plain");
 }
 
 TEST(AppendToFile, RefusesALinkInPlaceOfTheFile) {
