@@ -1,6 +1,8 @@
 #include "interpreter/Expression.h"
 
 #include "helpers/Exception.h"
+#include "helpers/TextConversion.h"
+#include "interpreter/Entity.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/PriorityCounts.h"
@@ -421,13 +423,30 @@ void RefuseBlockKeywordsLeftInLine(const Line& line) {
     }
 }
 
+// A block is run only as the first item of its line: after another item the line's reduction
+// stops before it (at an operator that cannot take it, or at a block before it), so it would never
+// run. A construct's body is run by the construct.
+void RefuseBlocksAfterOtherItems(const LineItems& items) {
+    for (size_t at = 1; at < items.size(); ++at) {
+        const Expression* item = items[at];
+        if (item->Is(NodeKind::VerticalContainer) && !item->IsConstructBody() && item->token != nullptr &&
+            item->parser != nullptr) {
+            throw Helper::Exception(u"Syntax error: the block on line " +
+                                    Helper::IntToWString(item->parser->LineOf(*item->token->entity)) +
+                                    u" follows another item of its line and would never run.");
+        }
+    }
+}
+
 } // namespace
 
 void CheckBlock(Expression* lineStart) {
-    Line line(CollectLine(lineStart));
-    if (line.empty()) {
+    const LineItems items = CollectLine(lineStart);
+    if (items.empty()) {
         return;
     }
+    RefuseBlocksAfterOtherItems(items);
+    Line line(items);
     CheckLine(lineStart, line);
     RefuseBlockKeywordsLeftInLine(line);
     if (Expression* first = CollectResults(line, NodeKind::EvaluatedExpression)) {

@@ -43,6 +43,9 @@ public:
     // the next node built goes inside it.
     virtual bool TakesItemsIn() const { return false; }
     virtual bool IsComment() const { return false; }
+    // Whether the node is a block that a keyword construct took in as its body: the body of a
+    // While follows the condition's group in that group's line.
+    virtual bool IsConstructBody() const { return false; }
     virtual std::u16string GetDataType() = 0;
     virtual NodeKind GetKind() const = 0;
     bool Is(NodeKind kind) const { return GetKind() == kind; }

@@ -15,6 +15,7 @@
 
 namespace Larkwheel {
 
+class Entity;
 class Expression;
 class FunctionTemplate;
 class LineCompiler;
@@ -34,6 +35,9 @@ public:
     ParseContext& operator=(const ParseContext&) = delete;
 
     virtual FunctionTemplate* FindFunction(const std::u16string& space, const std::u16string& name) = 0;
+    // The line, from 1, of the script as it was handed over on which `entity` begins: what a check
+    // error names.
+    virtual int32_t LineOf(const Entity& entity) const = 0;
 
     void AddDependencyDlls(const std::vector<std::u16string>& names);
 

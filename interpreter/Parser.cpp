@@ -3,10 +3,10 @@
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/Entity.h"
+#include "interpreter/ScriptLines.h"
 #include "interpreter/TextCase.h"
 #include "interpreter/TokenPrototypes.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -199,13 +199,15 @@ void Parser::RefuseStatementsAfterStrayBrace(const Token* afterRoot) const {
         return;
     }
     const Entity* stray = PreviousNonBlank(afterRoot->entity);
-    // Lines are counted in the script as it was handed over, after the wrapper's opening "{" CR LF.
-    const auto wrapperStart = static_cast<std::ptrdiff_t>(3);
-    const auto end = static_cast<std::ptrdiff_t>(stray->position) + wrapperStart;
-    const auto breaks = std::count(entityText_.begin() + wrapperStart, entityText_.begin() + end, u'\n');
-    throw Helper::Exception(u"Syntax error: the '}' on line " +
-                            Helper::IntToWString(static_cast<int32_t>(breaks + 1)) +
+    throw Helper::Exception(u"Syntax error: the '}' on line " + Helper::IntToWString(LineOf(*stray)) +
                             u" closes no block, so the statements after it would never run.");
+}
+
+int32_t Parser::LineOf(const Entity& entity) const {
+    // Positions count in the script as it was handed over, after the wrapper's opening "{" CR LF.
+    constexpr size_t kWrapperStart = 3;
+    const std::u16string_view script = std::u16string_view(entityText_).substr(kWrapperStart);
+    return ScriptLines::LineAt(script, entity.position < 0 ? 0 : static_cast<size_t>(entity.position));
 }
 
 void Parser::BuildAndCheck(Token* first) {

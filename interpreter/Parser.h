@@ -27,6 +27,7 @@ public:
     Parser& operator=(const Parser&) = delete;
 
     FunctionTemplate* FindFunction(const std::u16string& space, const std::u16string& name) override = 0;
+    int32_t LineOf(const Entity& entity) const override;
     virtual std::vector<std::u16string> ListFunctionNames(const std::u16string& space) = 0;
     virtual std::vector<std::u16string> ListPropertyNames(const std::u16string& space,
                                                           const std::u16string& className) = 0;

@@ -247,6 +247,14 @@ void Value::RememberIntegerReading() {
     }
 }
 
+void Value::RememberIntegerReadingAs(int64_t integer) {
+    RememberIntegerReading();
+    if (kind_ == ValueKind::Numeric && held_ == Held::Text) {
+        integer_ = integer;
+        hasIntegerReading_ = true;
+    }
+}
+
 void Value::SetText(std::u16string text) {
     held_ = Held::Text;
     hasIntegerReading_ = false;

@@ -125,6 +125,10 @@ public:
     }
     // Keeps the readings of the text when the value is a number.
     void RememberIntegerReading();
+    // As RememberIntegerReading, with `integer` as the integer path's reading: the least whole
+    // number's magnitude, 2 to the 63rd, is read as -2 to the 63rd, which subtracts alike in 64-bit
+    // arithmetic that wraps around.
+    void RememberIntegerReadingAs(int64_t integer);
 
     int64_t ToInt64() const;
     bool ToBool() const;

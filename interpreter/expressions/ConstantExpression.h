@@ -21,6 +21,10 @@ public:
 
 private:
     Value* BuildValue();
+    // Whether the constant is the least whole number's magnitude, 9223372036854775808, written
+    // after a "-" (the one place it fits in 64 bits); a check error for a whole number that does not
+    // fit anywhere else.
+    bool IsLeastMagnitude();
 
     std::shared_ptr<Value> runValue_;
 };

@@ -3,6 +3,7 @@
 #include "helpers/Exception.h"
 #include "interpreter/ParseContext.h"
 #include "interpreter/Token.h"
+#include "interpreter/expressions/VerticalContainer.h"
 
 namespace Larkwheel {
 
@@ -45,6 +46,7 @@ Token* ConstructExpression::TakeInBlock(Token* from, Expression* context, const 
         throw Helper::Exception(failure);
     }
     SetBody(this, block);
+    static_cast<VerticalContainer*>(block)->constructBody = true;
     return from;
 }
 

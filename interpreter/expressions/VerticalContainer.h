@@ -19,11 +19,14 @@ public:
     std::u16string GetDataType() override;
     NodeKind GetKind() const override { return NodeKind::VerticalContainer; }
     bool TakesItemsIn() const override { return building; }
+    bool IsConstructBody() const override { return constructBody; }
 
     // The first expression of each statement, in source order; not owned.
     std::vector<Expression*> statements;
     // True while the constructor takes in the block's tokens.
     bool building = false;
+    // Set by the keyword construct that takes the block in as its body.
+    bool constructBody = false;
 };
 
 } // namespace Larkwheel

@@ -33,7 +33,8 @@ bool IsFolder(const std::string& path) {
 // child writes its standard output and error there and reads nothing.
 class SpawnSettings {
 public:
-    explicit SpawnSettings(int output = -1) {
+    // With `errors`, the program's standard error goes there and its standard output nowhere.
+    explicit SpawnSettings(int errors = -1) {
         ::posix_spawnattr_init(&attributes_);
         ::posix_spawn_file_actions_init(&actions_);
         sigset_t all;
@@ -43,10 +44,10 @@ public:
         ::posix_spawnattr_setsigdefault(&attributes_, &all);
         ::posix_spawnattr_setsigmask(&attributes_, &none);
         ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        if (output >= 0) {
+        if (errors >= 0) {
             ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-            ::posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
-            ::posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO);
+            ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            ::posix_spawn_file_actions_adddup2(&actions_, errors, STDERR_FILENO);
         }
         ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
     }
@@ -114,8 +115,8 @@ std::string FindProgramOnPath(const std::string& name) {
 namespace {
 
 ProcessId Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& directory, bool newProcessGroup, int output = -1) {
-    SpawnSettings settings(output);
+                const std::string& directory, bool newProcessGroup, int errors = -1) {
+    SpawnSettings settings(errors);
     if (newProcessGroup) {
         settings.LeadNewProcessGroup();
     }
@@ -189,7 +190,7 @@ ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std
     return Examined(program, refusal) ? Spawn(program, arguments, directory, true) : -1;
 }
 
-ProgramRun RunOwnProgramForItsOutput(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun RunOwnProgramForItsErrors(const std::string& program, const std::vector<std::string>& arguments) {
     if (std::string refusal; !Examined(program, refusal)) {
         return {-1, refusal};
     }
@@ -210,8 +211,8 @@ ProgramRun RunOwnProgramForItsOutput(const std::string& program, const std::vect
         if (got <= 0) {
             break;
         }
-        const size_t room = kMaxProgramOutput - std::min(kMaxProgramOutput, run.output.size());
-        run.output.append(buffer, std::min(room, static_cast<size_t>(got)));
+        const size_t room = kMaxProgramOutput - std::min(kMaxProgramOutput, run.errors.size());
+        run.errors.append(buffer, std::min(room, static_cast<size_t>(got)));
     } // read to the end even past the limit, so that the program never blocks on a full pipe
     ::close(pipeEnds[0]);
     if (child >= 0) {

@@ -45,15 +45,16 @@ ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std
 
 struct ProgramRun {
     int exitCode;       // as WaitForProcess answers it; -1 when the program could not be started
-    std::string output; // what it wrote to its standard output and error, up to kMaxProgramOutput bytes
+    std::string errors; // what it wrote to its standard error, up to kMaxProgramOutput bytes
 };
 inline constexpr size_t kMaxProgramOutput = 64 * 1024;
 
-// Runs a program of the system's own choosing with the arguments, its standard input empty, and
-// waits for its end. The file is examined first, as StartOwnProgram does: a refused one is not
-// started, the exit code is -1 and the output is the refusal. When it cannot be started otherwise
-// the exit code is -1 and the last error says why.
-ProgramRun RunOwnProgramForItsOutput(const std::string& program, const std::vector<std::string>& arguments);
+// Runs a program of the system's own choosing with the arguments, its standard input empty and its
+// standard output thrown away, and waits for its end: what it says of a failure is on its standard
+// error, not among what it tells on the way. The file is examined first, as StartOwnProgram does: a
+// refused one is not started, the exit code is -1 and the errors are the refusal. When it cannot be
+// started otherwise the exit code is -1 and the last error says why.
+ProgramRun RunOwnProgramForItsErrors(const std::string& program, const std::vector<std::string>& arguments);
 
 // Waits until the child has ended and answers its exit code (128 + the signal number when a signal
 // ended it).

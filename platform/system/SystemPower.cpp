@@ -41,11 +41,13 @@ bool AskSystemd(PowerAction action, bool force, std::string& refusal) {
     if (force) {
         arguments.push_back("--check-inhibitors=no");
     }
-    const ProgramRun run = RunOwnProgramForItsOutput(systemctl, arguments);
+    // systemctl says why it was refused on its standard error; what it tells on its standard output
+    // (hints, what it is about to do) is no reason.
+    const ProgramRun run = RunOwnProgramForItsErrors(systemctl, arguments);
     if (run.exitCode == 0) {
         return true;
     }
-    refusal = WithoutFinalLineBreaks(run.output);
+    refusal = WithoutFinalLineBreaks(run.errors);
     if (refusal.empty()) {
         refusal =
             std::string("systemctl ") + verb + " failed with exit code " + std::to_string(run.exitCode) + ".";

@@ -169,7 +169,8 @@ struct Claim {
 
 // The statements on results and failures of the function pages that a script can check here.
 // System.Restart and System.Shutdown ask a stand-in for systemctl (see the fixture), which a
-// script tells how to answer by writing "accept" or "refuse" into {systemctl}.
+// script tells how to answer by writing "accept", "refuse" or "silent" (a refusal without a
+// reason) into {systemctl}.
 const Claim kClaims[] = {
     // Web.GetPage
     {"GetPage", "the page's content as text when the server answers 200 (OK)",
@@ -390,6 +391,8 @@ const Claim kClaims[] = {
      "$t = File.GetLastModifiedTime(\"{dir}/none.txt\")\n$y = DateTime.GetYear($t)\n$r = ($y == 1970) Or ($y "
      "== 1969)",
      "bool true", "The system cannot find the file specified.\r\n"},
+    {"GetCurrentDateTime", "Never", "$d = DateTime.GetCurrentDateTime()\n$r = DateTime.GetYear($d) > 2023",
+     "bool true", ""},
     {"GetLastModifiedTime", "that moment as a datetime",
      "$r = DateTime.GetYear(File.GetLastModifiedTime(\"{dir}/in.txt\")) > 2023", "bool true", ""},
 
@@ -398,6 +401,15 @@ const Claim kClaims[] = {
      "$f = File.ReadUTF8(\"{dir}/none.txt\")\n$g = File.ReadUTF8(\"{dir}/in.txt\")\n$r = Error.IsError()",
      "bool true", "The system cannot find the file specified.\r\n"},
     {"IsError", "False when it is not", "$r = Error.IsError()", "bool false", ""},
+    {"IsError", "Never", "$f = File.ReadUTF8(\"{dir}/none.txt\")\nError.ClearError()\n$r = Error.IsError()",
+     "bool false", ""},
+    {"GetErrorMessage", "Never", "$r = Error.GetErrorMessage()", "string ", ""},
+    {"ClearError", "Never", "$r = Error.ClearError()\n$r = Error.IsError()", "bool false", ""},
+    {"WasRestarted", "Never", "$w = System.WasRestarted(0 - 5)\n$r = Error.IsError()", "bool false", ""},
+    {"CreateXmlDocument", "Never in normal use", "$doc = Xml.CreateXmlDocument()\n$r = Error.IsError()",
+     "bool false", ""},
+    {"ClearError", "nothing. It does not fail",
+     "$f = File.ReadUTF8(\"{dir}/none.txt\")\n$r = Error.ClearError()", "none ", ""},
     {"ClearError", "the flag becomes false and the text empty",
      "$f = File.ReadUTF8(\"{dir}/none.txt\")\nError.ClearError()\n$r = Error.GetErrorMessage()", "string ",
      ""},
@@ -411,6 +423,11 @@ const Claim kClaims[] = {
      "numeric 1", ""},
     {"ShowQuestion", "Asks a question with the question icon", "$r = MessageBox.ShowQuestion(\"Go on?\")",
      "numeric 1", ""},
+    {"ShowInfo", "the button pressed: BTN_OK, BTN_YES, BTN_NO or BTN_CANCEL",
+     "$r = MessageBox.ShowInfo(\"Done\") == BTN_OK", "bool true", ""},
+    {"ShowError", "the button pressed", "$r = MessageBox.ShowError(\"Failed\") == BTN_OK", "bool true", ""},
+    {"ShowWarning", "the button pressed", "$r = MessageBox.ShowWarning(\"Low disk\") == BTN_OK", "bool true",
+     ""},
 
     // System
     {"Restart", "True when the system accepted the request",
@@ -418,6 +435,13 @@ const Claim kClaims[] = {
     {"Restart", "Answers False and sets the system's own text of the refusal",
      "File.WriteUTF8(\"{systemctl}\", \"refuse\")\n$r = System.Restart(True)", "bool false",
      "Failed to reboot system via logind: Access denied"},
+    {"Restart", "what systemctl writes on its error output, not what it reports on the way",
+     "File.WriteUTF8(\"{systemctl}\", \"refuse\")\n$r = System.Restart()\n$r = "
+     "String.Contains(Error.GetErrorMessage(), \"Hint\")",
+     "bool false", "Failed to reboot system via logind: Access denied"},
+    {"Restart", "When it gives no reason, the text names its exit code",
+     "File.WriteUTF8(\"{systemctl}\", \"silent\")\n$r = System.Restart()", "bool false",
+     "systemctl reboot failed with exit code 1."},
     {"Shutdown", "True when the system accepted the request",
      "File.WriteUTF8(\"{systemctl}\", \"accept\")\n$r = System.Shutdown(True)", "bool true", ""},
     {"Shutdown", "Answers False and sets the system's own text of the refusal",
@@ -436,6 +460,10 @@ const Claim kClaims[] = {
     {"ToUpper", "Other letters (é, ß, ω) stay as they are", "$r = String.ToUpper(\"straße é\")",
      "string STRAßE é", ""},
     {"Length", "0 for an empty text", "$r = String.Length(\"\")", "numeric 0", ""},
+    {"ToLower", "the text in lower case", "$r = String.ToLower(\"AbC\")", "string abc", ""},
+    {"ToUpper", "the text in upper case", "$r = String.ToUpper(\"aBc\")", "string ABC", ""},
+    {"InsertAt", "the new text", "$r = String.InsertAt(\"ac\", 1, \"b\")", "string abc", ""},
+    {"RemoveAt", "the text without them", "$r = String.RemoveAt(\"abcdef\", 1, 2)", "string adef", ""},
     {"InsertAt", "a Position equal to the length appends it", "$r = String.InsertAt(\"abc\", 3, \"d\")",
      "string abcd", ""},
     {"InsertAt", "for a negative Position", "$r = String.InsertAt(\"abc\", 0 - 1, \"x\")", "none ",
@@ -705,6 +733,53 @@ const Claim kClaims[] = {
      "$doc = Xml.OpenXmlDocument(\"<p>Hello <b>big</b> world</p>\")\n"
      "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"p\"))",
      "string  world", ""},
+    {"CreateXmlDocument", "a document handle. It does not fail in normal use",
+     "$r = Handle.IsValid(Xml.CreateXmlDocument())", "bool true", ""},
+    {"DestroyXmlDocument", "It gives nothing, also when it fails",
+     "$doc = Xml.CreateXmlDocument()\n$r = Xml.DestroyXmlDocument($doc)", "none ", ""},
+    {"GetRootNode", "a node handle",
+     "$doc = Xml.CreateXmlDocument()\n$r = Handle.IsValid(Xml.GetRootNode($doc))", "bool true", ""},
+    {"AddChildNode", "a node handle on the new element",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$n = "
+     "Xml.AddChildNode(Xml.SelectSingleNode(Xml.GetRootNode($doc), "
+     "\"a\"), \"b\")\nXml.SetInnerText($n, \"t\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a/b\"))",
+     "string t", ""},
+    {"SetInnerText", "nothing. It gives nothing, also when it fails",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$r = "
+     "Xml.SetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), "
+     "\"a\"), \"t\")",
+     "none ", ""},
+    {"GetInnerText", "empty when the node holds none",
+     "$doc = Xml.OpenXmlDocument(\"<a><b/></a>\")\n$r = "
+     "Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), "
+     "\"a\"))",
+     "string ", ""},
+    {"SetAttribute", "nothing. It gives nothing, also when it fails",
+     "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$r = "
+     "Xml.SetAttribute(Xml.SelectSingleNode(Xml.GetRootNode($doc), "
+     "\"a\"), \"n\", \"v\")",
+     "none ", ""},
+    {"ExtractXml", "the document's XML text",
+     "$doc = Xml.OpenXmlDocument(\"<a n='1'/>\")\n$r = Xml.ExtractXml($doc)",
+     "string <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<a n=\"1\"/>\n", ""},
+    {"RemoveNode", "nothing. It gives nothing, also when it fails",
+     "$doc = Xml.OpenXmlDocument(\"<a><b/></a>\")\n$r = "
+     "Xml.RemoveNode(Xml.SelectSingleNode(Xml.GetRootNode($doc), "
+     "\"a/b\"))",
+     "none ", ""},
+    {"RemoveAttribute", "nothing. It gives nothing, also when it fails",
+     "$doc = Xml.OpenXmlDocument(\"<a n='1'/>\")\n$r = "
+     "Xml.RemoveAttribute(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\"), \"n\")",
+     "none ", ""},
+    {"GetInnerText", "the text is that of its last CDATA section, whatever plain text follows it",
+     "$doc = Xml.OpenXmlDocument(\"<q><![CDATA[a < b]]> and more</q>\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"q\"))",
+     "string a < b", ""},
+    {"GetInnerText", "for <q><![CDATA[a < b]]> and more</q> it is \"a < b\"",
+     "$doc = Xml.OpenXmlDocument(\"<q>first<![CDATA[one]]>plain<![CDATA[two]]>last</q>\")\n"
+     "$r = Xml.GetInnerText(Xml.SelectSingleNode(Xml.GetRootNode($doc), \"q\"))",
+     "string two", ""},
     {"SetAttribute", "adding it when the element has none of that name",
      "$doc = Xml.OpenXmlDocument(\"<a/>\")\n$a = Xml.SelectSingleNode(Xml.GetRootNode($doc), \"a\")\n"
      "Xml.SetAttribute($a, \"n\", \"v\")\n$r = Xml.GetAttribute($a, \"n\")",
@@ -842,6 +917,16 @@ const Claim kClaims[] = {
      "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\nEmail.DestroySmtpClient($smtp)\n$r = "
      "Error.IsError()",
      "bool false", ""},
+    {"CreateSmtpClient", "nothing when the connection or login failed",
+     "$r = Email.CreateSmtpClient(\"127.0.0.1\", {closed})", "none ", "~Connection refused"},
+    {"CreateSecureSmtpClient", "nothing when the connection, the encryption or the login failed",
+     "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {smtp}, SECURE_TLS)", "none ",
+     "Failed to start TLS connection."},
+    {"DestroySmtpClient", "It gives nothing, also when it fails",
+     "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\n$r = Email.DestroySmtpClient($smtp)", "none ",
+     ""},
+    {"CreateEmailMessage", "Never", "$m = Email.CreateEmailMessage()\n$r = Error.IsError()", "bool false",
+     ""},
     {"CreateEmailMessage", "a property read before it is set gives nothing (not an empty text)",
      "$m = Email.CreateEmailMessage()\n$r = $m:Subject", "none ", ""},
 
@@ -851,6 +936,20 @@ const Claim kClaims[] = {
     {"CreateFtpClient", "(\"Connection refused\", a refused login)",
      "$r = Ftp.CreateFtpClient(\"127.0.0.1\", {closed}, \"tester\", \"secret\")", "none ",
      "~Connection refused"},
+    {"DestroyFtpClient", "It gives nothing, also when it fails",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.DestroyFtpClient($ftp)", "none ", ""},
+    {"Download", "True when everything was downloaded",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$ok = Ftp.Download($ftp, \"reports\", \"{dir}/dl\")\n"
+     "If ($ok) { $r = File.ReadUTF8(\"{dir}/dl/reports/May.csv\") }",
+     "string may", ""},
+    {"CreateDirectory", "When the call fails it gives nothing, not False",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.CreateDirectory($ftp, \"reports/May.csv/x\")", "none ",
+     "~"},
+    {"IsDirectory", "the server's text when it refuses the listing",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.IsDirectory($ftp, \"no-such/x\")", "none ", "~"},
+    {"Upload", "the server's text when it refuses",
+     "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.Upload($ftp, \"{dir}/in.txt\", \"no-such/in.txt\")",
+     "bool false", "~"},
     {"DestroyFtpClient", "Ends the session (QUIT) and frees the handle",
      "$ftp = Ftp.CreateFtpClient({ftp})\nFtp.DestroyFtpClient($ftp)\n$r = Error.IsError()", "bool false", ""},
     {"Download",
@@ -905,6 +1004,23 @@ const Claim kLanguageClaims[] = {
     {"../Language", "9223372036854775807 + 1 gives -9223372036854775808", "$r = 9223372036854775807 + 1",
      "numeric -9223372036854775808", ""},
     {"../Language", "2.5 * 1000000 gives 2.5e+006", "$r = 2.5 * 1000000", "numeric 2.5e+006", ""},
+    // Each number statement, for a constant and for a computed value.
+    {"../Language", "write 0 - 5 for minus five", "$r = 0 - 5", "numeric -5", ""},
+    {"../Language", "from -9223372036854775808 to 9223372036854775807", "$r = 9223372036854775807",
+     "numeric 9223372036854775807", ""},
+    {"../Language", "9007199254740993 + 1 gives 9007199254740994", "$r = 9007199254740993 + 1",
+     "numeric 9007199254740994", ""},
+    {"../Language", "the least is written 0 - 9223372036854775808", "$r = 0 - 9223372036854775808",
+     "numeric -9223372036854775808", ""},
+    {"../Language", "$pi = 3.14159265 holds 3.14159265", "$pi = 3.14159265\n$r = $pi", "numeric 3.14159265",
+     ""},
+    {"../Language", "$big = 2500000.5 holds 2500000.5", "$big = 2500000.5\n$r = $big", "numeric 2500000.5",
+     ""},
+    {"../Language", "3.14159265 * 1 gives 3.14159", "$r = 3.14159265 * 1", "numeric 3.14159", ""},
+    {"../Language", "7 / 2 gives 3.5", "$r = 7 / 2", "numeric 3.5", ""},
+    {"../Language", "the result of every division, is kept to six significant digits", "$r = 10 / 3",
+     "numeric 3.33333", ""},
+    {"../Language", "a text without digits gives 0", "$r = (0 + \"none\") * 1", "numeric 0", ""},
     {"../Language", "(0 + \"12\") * 1 gives 12", "$r = (0 + \"12\") * 1", "numeric 12", ""},
     {"../Language", "\"\" + 5 is the text \"5\"", "$r = \"\" + 5", "string 5", ""},
     {"File", "counts from the current folder",
@@ -912,6 +1028,53 @@ const Claim kLanguageClaims[] = {
      "File.Delete(\"larkwheel-claim.txt\")",
      "string x", ""},
 };
+
+// The check errors the language page quotes, each beside a script the check refuses with it.
+const struct {
+    const char* says;    // the page's words, as the page shows them
+    const char* script;  // lines joined by "\n"
+    const char* message; // the check's error
+} kLanguageCheckClaims[] = {
+    {"Syntax error: the whole number 99999999999999999999 does not fit in 64 bits",
+     "$same = 99999999999999999999 == 99999999999999999998",
+     "Syntax error: the whole number 99999999999999999999 does not fit in 64 bits: whole numbers run from "
+     "-9223372036854775808 to 9223372036854775807."},
+    {"\"Syntax error: the '}' on line 7 closes no block, so the statements after it would never run.\"",
+     "$a = 1\n\n\n\n\n\n}\n$b = 2",
+     "Syntax error: the '}' on line 7 closes no block, so the statements after it would never run."},
+    {"a line that begins with a comma or an operator (\"Syntax error: the statement on line 2 begins with "
+     "',' "
+     "and would never run.\")",
+     "$x = 1\n, $x = 2", "Syntax error: the statement on line 2 begins with ',' and would never run."},
+    {"(\"Syntax error: the block on line 2 follows another item of its line and would never run.\")",
+     "$x = 0\n$x = 1, { $x = 2 }",
+     "Syntax error: the block on line 2 follows another item of its line and would never run."},
+    {"(\"Syntax error: the '+' on line 2 would never count: what parentheses hold ends at a line break, a "
+     "';' "
+     "or the end of a construct.\")",
+     "$a = (1\n+ 2)",
+     "Syntax error: the '+' on line 2 would never count: what parentheses hold ends at a line break, a ';' "
+     "or "
+     "the end of a construct."},
+    {"Lines are counted at each line break: CR LF, a lone LF or a lone CR.", "$x = 1\r, $x = 2",
+     "Syntax error: the statement on line 2 begins with ',' and would never run."},
+};
+
+TEST(HelpBookLanguage, EveryCheckErrorThePageQuotesIsTheCheckOfItsScript) {
+    const std::string page = HtmlAsSeen(TempFolder::Read(FunctionsFolder().parent_path() / "Language.htm"));
+    for (const auto& claim : kLanguageCheckClaims) {
+        SCOPED_TRACE(claim.says);
+        EXPECT_NE(page.find(claim.says), std::string::npos) << "the page does not say so";
+        Larkwheel::LarkwheelParser parser;
+        std::string message = "(the check let it pass)";
+        try {
+            parser.Parse(Utf8ToWide(claim.script));
+        } catch (const Larkwheel::Helper::Exception& failure) {
+            message = WideToUtf8(failure.message);
+        }
+        EXPECT_EQ(message, claim.message);
+    }
+}
 
 FtpPeerOptions HostileListing() {
     FtpPeerOptions options;
@@ -947,13 +1110,20 @@ protected:
 
     void SetUp() override {
         // System.Restart and System.Shutdown ask this stand-in, first on the PATH, which answers as
-        // systemd does: it refuses when its answer file says so.
+        // systemd does: it refuses when its answer file says so, with its reason on its standard
+        // error after a line on its standard output that is none.
         const std::string systemctl = standIn_.Write(
             "bin/systemctl", "#!/bin/sh\n"
                              "if [ \"$(cat '" +
                                  standIn_ / "answer" +
                                  "' 2>/dev/null)\" = refuse ]; then\n"
+                                 "  echo 'Hint: the reboot was asked for.'\n"
                                  "  echo 'Failed to reboot system via logind: Access denied' >&2\n"
+                                 "  exit 1\n"
+                                 "elif [ \"$(cat '" +
+                                 standIn_ / "answer" +
+                                 "' 2>/dev/null)\" = silent ]; then\n"
+                                 "  echo 'Hint: the reboot was asked for.'\n"
                                  "  exit 1\n"
                                  "fi\n");
         fs::permissions(systemctl, fs::perms::owner_all);

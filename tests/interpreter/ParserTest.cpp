@@ -203,6 +203,41 @@ TEST_F(ParserTest, CollectingRecordsAStrayBraceBeforeStatements) {
     EXPECT_NE(parser.root, nullptr);
 }
 
+TEST_F(ParserTest, CheckErrorsNameTheLineWhateverTheLineEnd) {
+    // Each script is written with "\n" for its line breaks, which become CR LF, a lone LF and a
+    // lone CR in turn: the lexer and the editor break lines at each, and so does every check error
+    // that names a line. A text and a comment spanning lines count their breaks too.
+    struct Case {
+        std::u16string script;
+        std::u16string message;
+    };
+    const std::u16string neverCounts =
+        u" would never count: what parentheses hold ends at a line break, a ';' or the end of a construct.";
+    const Case cases[] = {
+        {u"$s = \"one\ntwo\"\n$a = 1\n}\n$b = 2",
+         u"Syntax error: the '}' on line 4 closes no block, so the statements after it would never run."},
+        {u"/* a\ncomment */\n$x = 0\n, $x = 1 / 0",
+         u"Syntax error: the statement on line 4 begins with ',' and would never run."},
+        {u"$l = \"\"\n\n{ $l = \"a\" }, { $l = \"b\" }",
+         u"Syntax error: the block on line 3 follows another item of its line and would never run."},
+        {u"$a = 0\n$a = (1 /* c */\n+ 2)", u"Syntax error: the '+' on line 3" + neverCounts},
+        {u"$x = Test.Echo(\"a\",\n\n  \"b\")", u"Syntax error: the '\"b\"' on line 3" + neverCounts},
+    };
+    for (const std::u16string lineEnd : {u"\r\n", u"\n", u"\r"}) {
+        for (const Case& c : cases) {
+            std::u16string text = c.script;
+            for (size_t at = 0; (at = text.find(u'\n', at)) != std::u16string::npos; at += lineEnd.size()) {
+                text.replace(at, 1, lineEnd);
+            }
+            LarkwheelParser parser;
+            EXPECT_EQ(ParseError(parser, text), c.message) << Helper::WideToUtf8(c.script) << " with "
+                                                           << (lineEnd == u"\r"   ? "CR"
+                                                               : lineEnd == u"\n" ? "LF"
+                                                                                  : "CR LF");
+        }
+    }
+}
+
 TEST_F(ParserTest, RunNeedsATree) {
     LarkwheelParser parser;
     try {

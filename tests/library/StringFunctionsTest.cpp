@@ -111,7 +111,7 @@ TEST(StringFunctionsScriptTest, PositionsOutsideTheTextFailIntoTheErrorObject) {
         {u"$r = String.RemoveAt(\"abc\", 0 - 9223372036854775807, 1)",
          "String.RemoveAt: the Position must not be negative."},
         {u"$r = String.GetAt(\"abc\", 0 - 2, 5)", "String.GetAt: the Position must not be negative."},
-        {u"$r = String.GetAt(\"abc\", 99999999999999999999, 1)",
+        {u"$r = String.GetAt(\"abc\", 9223372036854775807, 1)",
          "String.GetAt: size of the Input string is less than the get Position."},
     };
     for (const auto& [script, message] : cases) {

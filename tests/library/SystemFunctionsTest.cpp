@@ -268,9 +268,14 @@ TEST_F(SystemFunctionsTest, SystemctlsRefusalReachesTheScriptInItsOwnWords) {
     } cases[] = {
         {u"Restart", std::nullopt, "echo 'Failed to reboot system via logind: Access denied' >&2\nexit 1\n",
          "false", "Failed to reboot system via logind: Access denied"},
-        {u"Shutdown", false, "echo 'Call to PowerOff failed: Interactive authentication required.'\nexit 1\n",
+        {u"Shutdown", false,
+         "echo 'Powering off the system.'\n"
+         "echo 'Call to PowerOff failed: Interactive authentication required.' >&2\nexit 1\n",
          "false", "Call to PowerOff failed: Interactive authentication required."},
         {u"Shutdown", std::nullopt, "exit 3\n", "false", "systemctl poweroff failed with exit code 3."},
+        // What it tells on its standard output is no reason for a refusal.
+        {u"Restart", std::nullopt, "echo 'Hint: the system is being rebooted.'\nexit 1\n", "false",
+         "systemctl reboot failed with exit code 1."},
         {u"Restart", true, "exit 0\n", "true", ""},
         {u"Shutdown", true, "exit 0\n", "true", ""},
     };
@@ -292,7 +297,7 @@ TEST_F(SystemFunctionsTest, SystemctlsRefusalReachesTheScriptInItsOwnWords) {
         lines.push_back(line);
     }
     EXPECT_EQ((std::vector<std::string>{"reboot --no-ask-password", "poweroff --no-ask-password",
-                                        "poweroff --no-ask-password",
+                                        "poweroff --no-ask-password", "reboot --no-ask-password",
                                         "reboot --no-ask-password --check-inhibitors=no",
                                         "poweroff --no-ask-password --check-inhibitors=no"}),
               lines);

@@ -13,6 +13,11 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using Scheduler::Db::ScheduledItem;
@@ -214,6 +219,45 @@ TEST_F(SchedulingWizardTest, EveryFewHoursAndEveryFewMinutesTakeTheirBranchPages
     });
     EXPECT_EQ(Lines(), (std::vector<wxString>{"Each 02 hour(s) between 08 and 18 hours at 30 minute",
                                               "Each 15 minute(s)"}));
+}
+
+// The help book's table of the wizard's kinds gives each description under the kind whose pages
+// make it.
+TEST_F(SchedulingWizardTest, TheHelpBookNamesEachDailyDescriptionUnderTheKindThatMakesIt) {
+    AddRule([](CJobSchedulingSheet& wizard) {
+        Choose(wizard, CJobSchedulePage1::kDailyKind);
+        CJobScheduleDailyPage& daily = wizard.GetFirstPage().GetDailyPage();
+        ClickRadio(daily.GetChoice().Button(CJobScheduleDailyPage::kTimesADay));
+        wizard.PressNext();
+        CJobScheduleDaily2Page& branch = daily.GetDaily2Page();
+        ClickRadio(branch.GetChoice().Button(CJobScheduleDaily2Page::kHourly));
+        TypeInto(branch.GetHourlyMinutePicker(), "5");
+        wizard.PressNext();
+        wizard.PressFinish();
+    });
+    AddRule([](CJobSchedulingSheet& wizard) {
+        Choose(wizard, CJobSchedulePage1::kDailyKind);
+        CJobScheduleDailyPage& daily = wizard.GetFirstPage().GetDailyPage();
+        ClickRadio(daily.GetChoice().Button(CJobScheduleDailyPage::kTimesAnHour));
+        wizard.PressNext();
+        ClickRadio(daily.GetDaily3Page().GetChoice().Button(CJobScheduleDaily3Page::kEveryFiveMinutes));
+        wizard.PressNext();
+        wizard.PressFinish();
+    });
+    // The list shows the rules in the order of their descriptions.
+    ASSERT_EQ(Lines(), (std::vector<wxString>{"Each 5 minutes", "Each hour at 05 minute"}));
+
+    std::ifstream file(std::filesystem::path(LARKWHEEL_TEST_DATA_DIR).parent_path().parent_path() /
+                       "resources" / "help" / "Scheduler.htm");
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto rowOf = [&page](const std::string& kind) {
+        const size_t start = page.find("<tr><td>Daily event, " + kind + "</td>");
+        return start == std::string::npos ? std::string()
+                                          : page.substr(start, page.find("</tr>", start) - start);
+    };
+    EXPECT_NE(rowOf("Multiple times a Day").find("\"Each hour at 05 minute\""), std::string::npos);
+    EXPECT_NE(rowOf("Multiple times an hour").find("\"Each 5 minutes\""), std::string::npos);
+    EXPECT_EQ(rowOf("Multiple times an hour").find("Each hour"), std::string::npos);
 }
 
 TEST_F(SchedulingWizardTest, ChangingTheDailyChoiceSwapsThePagesBehindIt) {
