@@ -27,6 +27,8 @@ TwoDigitField::TwoDigitField(wxWindow* parent, wxWindowID id, int min, int max, 
     SetSizerAndFit(row);
     ShowValue();
     text_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTyped(); });
+    // A digit typed into a full field makes a number longer than any of the range.
+    text_->Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) { RefuseTyping(); });
     text_->Bind(wxEVT_KEY_DOWN, &TwoDigitField::OnKey, this);
     text_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         ShowValue(); // a half-typed number shows the value it stands for
@@ -73,9 +75,6 @@ void TwoDigitField::OnTyped() {
     const bool complete = static_cast<int>(typed.size()) >= digits_;
     if (number >= min_ && number <= max_) {
         value_ = number;
-        if (complete) {
-            kept_ = number;
-        }
     } else if (number > max_ || complete) {
         TakeTyped(number);
     }
@@ -90,12 +89,20 @@ void TwoDigitField::TakeTyped(int number) {
         if (std::optional<int> taken = typedOutsideRange_(number)) {
             value_ = std::clamp(*taken, min_, max_);
         } else {
-            wxBell();
-            value_ = kept_;
+            RefuseTyping();
+            return;
         }
     } else {
         value_ = std::clamp(number, min_, max_);
     }
+    ShowValue();
+    text_->SetInsertionPointEnd();
+}
+
+// The typing does not fit: the field beeps and has again the value it had before it.
+void TwoDigitField::RefuseTyping() {
+    wxBell();
+    value_ = kept_;
     ShowValue();
     text_->SetInsertionPointEnd();
 }

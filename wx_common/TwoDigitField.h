@@ -15,7 +15,8 @@ class wxTextCtrl;
 // the range's end is taken as its end (31 in a field of February days gives 29), one below its
 // start as its start once all digits are typed. The field is as wide as its widest number needs. A
 // field whose numbers stand for others (a 12-hour clock's hour) reads a typed number outside its
-// range its own way, and a field of a time refuses it (SetTypedOutsideRange).
+// range its own way, and a field of a time refuses it (SetTypedOutsideRange). A digit typed into a
+// full field is refused as a number of more digits than any of the range.
 class TwoDigitField : public wxPanel {
 public:
     // What a typed number outside the range stands for: the value in the range to take, or none
@@ -46,6 +47,7 @@ private:
     void ShowValue();
     void OnTyped();
     void TakeTyped(int number);
+    void RefuseTyping();
     void OnKey(wxKeyEvent& event);
     void OnArrows(wxSpinEvent& event);
 
@@ -54,8 +56,9 @@ private:
     int min_;
     int max_;
     int value_;
-    // The value before the number being typed: what a refused number gives back. A typed number
-    // is taken as the user types it ("2" on the way to "24"), so refusing keeps this one.
+    // The value the field showed before the typing: what a refused number gives back. A typed
+    // number is taken as the user types it ("2" on the way to "24", which a one-digit field shows
+    // in full before the next digit comes), so refusing keeps this one.
     int kept_;
     int shownDigits_; // at least this many, with leading zeros
     int digits_;      // of the widest number of the range, at least shownDigits_

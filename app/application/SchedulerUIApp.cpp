@@ -2,6 +2,7 @@
 
 #include "app/application/DialogHelpKey.h"
 #include "app/application/LaidOutHelpController.h"
+#include "app/application/SessionKeeper.h"
 #include "app/common/ScriptLibrary.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/BrowseSamplesDlg.h"
@@ -24,12 +25,14 @@
 #include "app/settings/RegistrySettings.h"
 #include "app/structure/StructureViews.h"
 #include "data/SchedulerException.h"
+#include "data/db/Job.h"
 #include "helpers/PathText.h"
 #include "helpers/QuorvaneException.h"
 #include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
 #include "interpreter/PropertyRegistry.h"
 #include "interpreter/TokenPrototypes.h"
+#include "platform/files/RecoveryFolder.h"
 #include "scheduler_ui/commands/JobCommands.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/controls/PollingThread.h"
@@ -129,6 +132,13 @@ bool CSchedulerUIApp::OnInit() {
     FinishStartup();
     if (!started) {
         ExitInstance(); // OnExit does not run after a failed OnInit
+    } else if (sessionKeeper_) {
+        // Once the main window shows: the offer of what ended programs left.
+        CallAfter([this] {
+            if (sessionKeeper_) {
+                sessionKeeper_->OfferLeftCopies([this](const DocumentCopy& copy) { OpenCopy(copy); });
+            }
+        });
     }
     return started;
 }
@@ -182,6 +192,11 @@ bool CSchedulerUIApp::InitInstance() {
     scriptWindows_.addRecentFile = [this](const std::u16string& path) { AddToRecentFiles(path); };
     scriptWindows_.showHelpTopic = [this](const std::u16string& page) { ShowHelpTopic(page); };
     scriptWindows_.runningScripts = &runningScripts_;
+    scriptWindows_.documentSaved = [this] {
+        if (sessionKeeper_) {
+            sessionKeeper_->DocumentSaved();
+        }
+    };
     RegisterTemplates();
     if (!mainFrame_->Create(docManager_.get(), *jobCommands_)) {
         mainFrame_ = nullptr; // Create destroyed what it had made
@@ -189,6 +204,9 @@ bool CSchedulerUIApp::InitInstance() {
     }
     recentFiles_.UpdateMenu(FindRecentFileMenu(mainFrame_->GetMenuBar()));
     SetTopWindow(mainFrame_);
+    sessionKeeper_ = std::make_unique<SessionKeeper>(
+        Platform::DefaultRecoveryRoot(), [this] { return CopiesOfModifiedDocuments(); },
+        [this] { recentFiles_.Save(); });
 
     if (!RegistrySettings::Instance().ScheduledJobsViewOff()) {
         OpenScheduledJobsView();
@@ -246,6 +264,10 @@ void CSchedulerUIApp::ExitInstance() {
     }
     exited_ = true;
     recentFiles_.Save();
+    if (sessionKeeper_) {
+        sessionKeeper_->Discard(); // a normal end: every document was saved or given up
+        sessionKeeper_.reset();
+    }
     UninstallUiMessageBoxes();
     if (ScriptRunner::RunningWorkers() > 0 || PollingThread::AbandonedThreads() > 0) {
         // A script cannot be stopped, and the registries it runs on must not be freed under it;
@@ -336,6 +358,56 @@ CLarkwheelSyntaxDoc* CSchedulerUIApp::OpenJobScript(const std::u16string& jobId)
 
 CLarkwheelSyntaxDoc* CSchedulerUIApp::NewScript() {
     return OpenScriptDocument(GetScriptTemplate(), [](CLarkwheelSyntaxDoc&) {});
+}
+
+std::vector<DocumentCopy> CSchedulerUIApp::CopiesOfModifiedDocuments() const {
+    std::vector<DocumentCopy> copies;
+    if (!docManager_) {
+        return copies;
+    }
+    for (wxDocument* document : docManager_->GetDocumentsVector()) {
+        auto* script = dynamic_cast<CLarkwheelSyntaxDoc*>(document);
+        if (script == nullptr || !script->IsModified() || script->GetTextHolder() == nullptr) {
+            continue;
+        }
+        DocumentCopy copy;
+        if (script->IsJobMode() && !script->GetJobId().empty()) {
+            copy.kind = DocumentCopy::Kind::Job;
+            copy.target = script->GetJobId();
+        } else if (!script->IsJobMode() && !script->GetFilePath().empty()) {
+            copy.kind = DocumentCopy::Kind::File;
+            copy.target = script->GetFilePath();
+        }
+        copy.title = FromWx(script->GetTitle());
+        copy.text = script->GetTextHolder()->GetEditCtrl()->GetScriptText();
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+// The job's or the file's window loads what is stored, and the copy's text replaces it as an edit
+// (so the window is modified, and Undo gives the stored text back). A job that is gone or a file
+// that is gone gives an untitled window, so that nothing asks or fails on the way.
+void CSchedulerUIApp::OpenCopy(const DocumentCopy& copy) {
+    CLarkwheelSyntaxDoc* document = nullptr;
+    if (copy.kind == DocumentCopy::Kind::Job) {
+        bool jobExists = false;
+        try {
+            Scheduler::Db::Job job(copy.target, *UiDataContext::Instance().GetMainDb());
+            jobExists = job.Exists(*UiDataContext::Instance().GetMainDb());
+        } catch (const std::exception&) {
+            jobExists = false; // no service, or no such job
+        }
+        document = jobExists ? OpenJobScript(copy.target) : nullptr;
+    } else if (copy.kind == DocumentCopy::Kind::File && wxFileName::FileExists(ToWx(copy.target))) {
+        document = OpenScriptFile(copy.target, -1);
+    }
+    if (document == nullptr) {
+        document = NewScript();
+    }
+    if (document != nullptr && document->GetTextHolder() != nullptr) {
+        document->GetTextHolder()->GetEditCtrl()->SetText(ToWx(copy.text));
+    }
 }
 
 void CSchedulerUIApp::AddToRecentFiles(const std::u16string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/application/DocumentCopy.h"
 #include "app/application/NamedSemaphore.h"
 #include "app/application/RecentFileList.h"
 #include "app/editor/RunningScripts.h"
@@ -19,6 +20,7 @@ class CMainFrame;
 class CJobsView;
 class CScheduledJobsView;
 class DialogHelpKey;
+class SessionKeeper;
 class JobCommands;
 class UiDataContext;
 class wxDocManager;
@@ -125,6 +127,11 @@ private:
     wxView* FirstViewOf(Template which) const;
     void OpenSchedulerView(Template which);
     void CloseSchedulerView(Template which);
+    // The copies of the modified script documents, kept when the session ends under the program.
+    std::vector<DocumentCopy> CopiesOfModifiedDocuments() const;
+    // A copy a program left at its end, opened again as the document it was (the file's or the
+    // job's window, or an untitled one), modified and unsaved.
+    void OpenCopy(const DocumentCopy& copy);
 
     void OnAbout(wxCommandEvent& event);
     void OnPrintSetup(wxCommandEvent& event);
@@ -151,6 +158,7 @@ private:
     std::unique_ptr<wxHtmlHelpController> help_;
     std::unique_ptr<DialogHelpKey> dialogHelpKey_; // F1 in a dialog opens the help book
     std::unique_ptr<wxPrintData> printData_;
+    std::unique_ptr<SessionKeeper> sessionKeeper_;
     wxString fileToOpen_;
     bool exited_ = false;
 

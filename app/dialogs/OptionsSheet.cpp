@@ -5,7 +5,6 @@
 #include "data/WideNumbers.h"
 #include "data/db/Setting.h"
 #include "helpers/CodedException.h"
-#include "helpers/LeadingInteger.h"
 #include "helpers/TextConversion.h"
 #include "helpers/XmlDocument.h"
 #include "scheduler_ui/context/UiDataContext.h"
@@ -118,12 +117,8 @@ void COptionsPage1::LoadNumbers() {
     DataManager::Database& database = Sheet().MainDatabase();
     std::u16string values[std::size(kNumbers)];
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
-        Scheduler::Db::Setting setting =
-            Scheduler::Db::Setting::GetSettingByName(kNumbers[i].number.name, database);
-        int32_t value = setting.Exists(database)
-                            ? Larkwheel::Helper::ReadLeadingInteger<int32_t>(setting.GetSettingValue())
-                            : kNumbers[i].number.defaultValue;
-        values[i] = DataManager::Int64ToText(value);
+        // What the service and the views use: a stored text they do not take shows as the default.
+        values[i] = DataManager::Int64ToText(ViewSettings::Read(database, kNumbers[i].number).value);
     }
     for (size_t i = 0; i < std::size(kNumbers); ++i) {
         Field(kNumbers[i].control)->ChangeValue(ToWx(values[i]));

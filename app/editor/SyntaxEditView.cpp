@@ -442,6 +442,9 @@ bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {
 void CLarkwheelSyntaxEditView::MarkSaved() {
     ctrl_->SetSavePoint();
     GetSyntaxDoc()->Modify(false);
+    if (context_.documentSaved) {
+        context_.documentSaved();
+    }
 }
 
 void CLarkwheelSyntaxEditView::CheckSyntax() {

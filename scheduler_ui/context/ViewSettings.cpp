@@ -1,42 +1,8 @@
 #include "scheduler_ui/context/ViewSettings.h"
 
 #include "data/db/Setting.h"
-#include "helpers/LeadingInteger.h"
-#include "helpers/TextConversion.h"
-
-#include <algorithm>
 
 namespace ViewSettings {
-
-namespace {
-
-bool IsBlank(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// The number a text holds when it is nothing but one, blanks around it allowed.
-std::optional<int64_t> WholeNumber(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    std::u16string_view digits = text;
-    if (!digits.empty() && (digits.front() == u'+' || digits.front() == u'-')) {
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
-        return std::nullopt;
-    }
-    return Larkwheel::Helper::ReadLeadingInteger<int64_t>(text);
-}
-
-} // namespace
 
 Reading Read(DataManager::Database& database, const Number& number) {
     Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(number.name, database);
@@ -44,18 +10,10 @@ Reading Read(DataManager::Database& database, const Number& number) {
         return {number.defaultValue, std::nullopt};
     }
     std::u16string stored = setting.GetSettingValue();
-    std::optional<int64_t> value = WholeNumber(stored);
-    if (!value || *value < number.minimum || *value > number.maximum) {
-        return {number.defaultValue, std::move(stored)};
+    if (std::optional<int32_t> value = Scheduler::Db::SettingNumbers::Parse(number, stored)) {
+        return {*value, std::nullopt};
     }
-    return {static_cast<int32_t>(*value), std::nullopt};
-}
-
-std::u16string RefusalText(const Number& number, const std::u16string& stored) {
-    using Larkwheel::Helper::IntToWString;
-    return u"The setting " + std::u16string(number.name) + u" holds '" + stored +
-           u"', which is not a whole number from " + IntToWString(number.minimum) + u" to " +
-           IntToWString(number.maximum) + u": " + IntToWString(number.defaultValue) + u" is used instead.";
+    return {number.defaultValue, std::move(stored)};
 }
 
 } // namespace ViewSettings

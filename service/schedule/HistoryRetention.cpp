@@ -1,7 +1,6 @@
 #include "service/schedule/HistoryRetention.h"
 
 #include "data/RunStatus.h"
-#include "service/schedule/SchedulerSettings.h"
 #include "service/schedule/SqlStatement.h"
 #include "service/schedule/WriteTransaction.h"
 
@@ -20,9 +19,9 @@ int CountOccurrences(SqliteConnection& db) {
     return count.Int(0);
 }
 
-void PurgeRunsAndOccurrences(SqliteConnection& db, TableVersions& versions, std::int64_t now,
+void PurgeRunsAndOccurrences(SqliteConnection& db, TableVersions& versions, std::int64_t now, int historyDays,
                              PurgedHistory& purged) {
-    const std::int64_t cutoff = now - HistoryDays(db) * kSecondsPerDay;
+    const std::int64_t cutoff = now - historyDays * kSecondsPerDay;
     WriteTransaction transaction(db, &versions);
     const int occurrencesBefore = CountOccurrences(db);
     // Deleting a run deletes the occurrence that started it.
@@ -60,9 +59,9 @@ void PurgeLog(SqliteConnection& db, std::int64_t now, PurgedHistory& purged) {
 } // namespace
 
 PurgedHistory PurgeHistory(SqliteConnection& mainDatabase, SqliteConnection& logDatabase,
-                           TableVersions& versions, std::int64_t now) {
+                           TableVersions& versions, std::int64_t now, int historyDays) {
     PurgedHistory purged;
-    PurgeRunsAndOccurrences(mainDatabase, versions, now, purged);
+    PurgeRunsAndOccurrences(mainDatabase, versions, now, historyDays, purged);
     PurgeLog(logDatabase, now, purged);
     return purged;
 }

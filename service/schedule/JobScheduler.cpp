@@ -118,8 +118,8 @@ std::vector<std::string> IdsOf(const std::vector<DueOccurrence>& occurrences) {
 JobScheduler::JobScheduler(const SchedulerOptions& options, const Clock& clock, const TimeZone& zone)
     : clock_(clock), runsFolder_(options.runsFolder), mainDatabase_(options.mainDatabase),
       logDatabase_(options.logDatabase), log_(logDatabase_, clock), records_(mainDatabase_, versions_),
-      claims_(options.runsFolder), planner_(mainDatabase_, zone, versions_),
-      wake_(Platform::SharedEvent::Create("", false)),
+      claims_(options.runsFolder), settings_(mainDatabase_, log_),
+      planner_(mainDatabase_, settings_, zone, versions_), wake_(Platform::SharedEvent::Create("", false)),
       runner_(records_, claims_, log_, clock, {options.jobProgram, options.runsFolder},
               [this] { wake_->Set(); }) {
     if (!wake_) {
@@ -331,7 +331,7 @@ std::set<std::string> JobScheduler::DispatchDue(std::int64_t now, bool othersCha
     std::vector<DueOccurrence> starting; // as many as there are free slots, earliest first
     std::set<std::string> jobsWithWaiting;
     std::set<std::string> jobsStarting;
-    const size_t slots = static_cast<size_t>(ConcurrentJobLimit(mainDatabase_));
+    const size_t slots = static_cast<size_t>(settings_.ConcurrentJobLimit());
     for (const DueOccurrence& occurrence : DueAt(now, othersChanged)) {
         if (!occurrence.active) {
             continue; // the planner removes it
@@ -424,7 +424,7 @@ void JobScheduler::MissOccurrences(const std::vector<DueOccurrence>& missed, con
 }
 
 void JobScheduler::Purge(std::int64_t now) {
-    PurgedHistory purged = PurgeHistory(mainDatabase_, logDatabase_, versions_, now);
+    PurgedHistory purged = PurgeHistory(mainDatabase_, logDatabase_, versions_, now, settings_.HistoryDays());
     if (purged.occurrences > 0 || purged.runs > 0 || purged.logEntries > 0) {
         log_.Info("Removed old history: occurrences " + std::to_string(purged.occurrences) + ", runs " +
                   std::to_string(purged.runs) + ", log entries " + std::to_string(purged.logEntries) + ".");

@@ -7,6 +7,7 @@
 #include "service/schedule/OccurrencePlanner.h"
 #include "service/schedule/RunClaims.h"
 #include "service/schedule/RunRecords.h"
+#include "service/schedule/SchedulerSettings.h"
 #include "service/schedule/ServiceLog.h"
 #include "service/schedule/TableVersions.h"
 #include "service/schedule/TimeZone.h"
@@ -116,6 +117,7 @@ private:
     ServiceLog log_;
     RunRecords records_;
     RunClaims claims_; // this start's identity, under which its runs are claimed
+    SchedulerSettings settings_;
     OccurrencePlanner planner_;
     // Before the runner: the runs' threads set it when their job programs end.
     std::unique_ptr<Platform::SharedEvent> wake_;

@@ -168,9 +168,9 @@ const std::string kReleaseLeftTimes =
 
 } // namespace
 
-OccurrencePlanner::OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone,
-                                     TableVersions& versions)
-    : db_(mainDatabase), zone_(zone), versions_(versions) {}
+OccurrencePlanner::OccurrencePlanner(SqliteConnection& mainDatabase, SchedulerSettings& settings,
+                                     const TimeZone& zone, TableVersions& versions)
+    : db_(mainDatabase), settings_(settings), zone_(zone), versions_(versions) {}
 
 bool OccurrencePlanner::Plan(std::int64_t now) {
     WriteTransaction transaction(db_, &versions_);
@@ -188,7 +188,7 @@ bool OccurrencePlanner::PlanRules(std::int64_t now) {
     occurrences.Bind(1, now);
     std::map<std::string, RuleOccurrences> byRule = ReadOccurrences(occurrences, now);
     OccurrenceWriter writer(db_);
-    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
+    const size_t forecast = static_cast<size_t>(settings_.ForecastCount());
     for (const StoredRule& stored : ReadRules(rules)) {
         PlanRule(stored, byRule[stored.id], now, forecast, zone_, writer);
     }
@@ -223,7 +223,7 @@ bool OccurrencePlanner::PlanSome(std::int64_t now, const std::set<std::string>& 
     SqlStatement occurrences(
         db_, (std::string(kOccurrenceColumns) + " AND ExpandedKey>? AND ExpandedKey<?").c_str());
     OccurrenceWriter writer(db_);
-    const size_t forecast = static_cast<size_t>(ForecastCount(db_));
+    const size_t forecast = static_cast<size_t>(settings_.ForecastCount());
     for (const std::string& id : ruleIds) {
         rule.Rewind();
         rule.Bind(1, id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/core/SqliteConnection.h"
+#include "service/schedule/SchedulerSettings.h"
 #include "service/schedule/TableVersions.h"
 #include "service/schedule/TimeZone.h"
 
@@ -22,7 +23,8 @@ namespace SchedulerService {
 // Occurrences due by `now` are left to the dispatcher.
 class OccurrencePlanner {
 public:
-    OccurrencePlanner(SqliteConnection& mainDatabase, const TimeZone& zone, TableVersions& versions);
+    OccurrencePlanner(SqliteConnection& mainDatabase, SchedulerSettings& settings, const TimeZone& zone,
+                      TableVersions& versions);
 
     // One transaction; answers whether it changed anything.
     bool Plan(std::int64_t now);
@@ -42,6 +44,7 @@ private:
     bool PlanRules(std::int64_t now);
 
     SqliteConnection& db_;
+    SchedulerSettings& settings_;
     const TimeZone& zone_;
     TableVersions& versions_;
 };

@@ -1,49 +1,53 @@
 #include "service/schedule/SchedulerSettings.h"
 
+#include "helpers/TextConversion.h"
+#include "service/schedule/ServiceLog.h"
 #include "service/schedule/SqlStatement.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
-#include <string>
 #include <thread>
 
 namespace SchedulerService {
 
-namespace {
+namespace Numbers = Scheduler::Db::SettingNumbers;
 
-// The value of a numeric setting as the front end reads it: leading blanks skipped, then a signed
-// decimal number; text that starts with no number reads as 0. `fallback` when the row is missing.
-int NumberSetting(SqliteConnection& mainDatabase, const char* name, int fallback) {
-    SqlStatement query(mainDatabase, "SELECT SettingValue FROM Settings WHERE SettingName=?");
-    if (!query.Bind(1, std::string(name)).Step()) {
-        return fallback;
+SchedulerSettings::SchedulerSettings(SqliteConnection& mainDatabase, ServiceLog& log)
+    : mainDatabase_(mainDatabase), log_(log) {}
+
+// The setting's value; its default without the row and for a text that is not taken, which the
+// log tells the first time it is found (again after another text was stored meanwhile).
+int SchedulerSettings::Read(const Numbers::Number& number) {
+    SqlStatement query(mainDatabase_, "SELECT SettingValue FROM Settings WHERE SettingName=?");
+    if (!query.Bind(1, WideToUtf8(number.name)).Step()) {
+        refused_.erase(number.name);
+        return number.defaultValue;
     }
-    std::string text = query.Text(0);
-    size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos) {
-        return 0;
+    const std::u16string stored = Utf8ToWide(query.Text(0));
+    if (std::optional<int32_t> value = Numbers::Parse(number, stored)) {
+        refused_.erase(number.name);
+        return *value;
     }
-    std::int64_t value = 0;
-    std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    auto told = refused_.find(number.name);
+    if (told == refused_.end() || told->second != stored) {
+        refused_[number.name] = stored;
+        log_.Warning(WideToUtf8(Numbers::RefusalText(number, stored)));
+    }
+    return number.defaultValue;
 }
 
-} // namespace
-
-int ForecastCount(SqliteConnection& mainDatabase) {
-    return std::clamp(NumberSetting(mainDatabase, "NumberOfEventsToForecast", 10), 1, 50);
+int SchedulerSettings::ForecastCount() {
+    return Read(Numbers::kEventsToForecast);
 }
 
-int HistoryDays(SqliteConnection& mainDatabase) {
-    return std::max(NumberSetting(mainDatabase, "NumberOfPastDays", 1), 30);
+int SchedulerSettings::HistoryDays() {
+    return std::max(Read(Numbers::kPastDays), 30);
 }
 
-int ConcurrentJobLimit(SqliteConnection& mainDatabase) {
+int SchedulerSettings::ConcurrentJobLimit() {
     constexpr int kSlotsPerProcessor = 2;
     constexpr int kMostSlots = 1024;
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const int limit = NumberSetting(mainDatabase, "MaxConcurrentJobs", 0);
+    const int limit = Read(Numbers::kMaxConcurrentJobs);
     return std::min(limit <= 0 ? kSlotsPerProcessor * processors : limit, kMostSlots);
 }
 

@@ -141,6 +141,26 @@ TEST_F(MainFrame, OptionsShowTheDefaultsAndStoreCheckedNumbers) {
     EXPECT_EQ(boxes.back().text, u"Number of future days must be between 0 and 3650.");
 }
 
+// Stored texts the service does not take (it reads them as their defaults) show as those defaults,
+// not as the number their first characters make.
+TEST_F(MainFrame, OptionsShowTheDefaultsTheServiceUsesForStoredTextsItDoesNotTake) {
+    DataManager::Database& database = *UiDataContext::Instance().GetMainDb();
+    const std::pair<const char16_t*, const char16_t*> stored[] = {{u"NumberOfPastDays", u"7days"},
+                                                                  {u"NumberOfFutureDays", u"-3"},
+                                                                  {u"NumberOfEventsToForecast", u"abc"}};
+    for (const auto& [name, text] : stored) {
+        Scheduler::Db::Setting setting = Scheduler::Db::Setting::GetSettingByName(name, database);
+        setting.SetField(u"SettingValue", text);
+        setting.Save(database);
+    }
+    COptionsSheet sheet(Frame(), UiDataContext::Instance(), {});
+    ASSERT_TRUE(sheet.Initialize());
+    COptionsPage1& page = sheet.GetGeneralPage();
+    EXPECT_EQ(page.Field(COptionsPage1::kPastDaysId)->GetValue(), "1");
+    EXPECT_EQ(page.Field(COptionsPage1::kFutureDaysId)->GetValue(), "365");
+    EXPECT_EQ(page.Field(COptionsPage1::kEventsId)->GetValue(), "10");
+}
+
 TEST_F(MainFrame, TheWindowsDialogActivatesAndClosesWindows) {
     CLarkwheelSyntaxEditView* first = NewScript(u"$a = 1");
     CLarkwheelSyntaxEditView* second = NewScript(u"$b = 2");

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,5 +137,71 @@ TEST_F(ScriptRunsOnce, RunIsRefusedInEveryWindowOfTheDocumentAndAfterItWasOpened
     ReleaseScriptBoxes();
     EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Ids::kRunJob); })) << "Run stays disabled after the run";
 }
+
+// The other names a running script's file can be opened by. A save replaces the file by a new one
+// under its name, so the register must look at the files as they are when it checks.
+struct OtherName {
+    const char* name;
+    bool saveFirst; // the running document is saved (a character typed, Ctrl+S) before the open
+    void (*make)(const std::string& file, const std::string& other);
+};
+
+const OtherName kOtherNames[] = {
+    {"SymbolicLink", false,
+     [](const std::string& file, const std::string& other) { std::filesystem::create_symlink(file, other); }},
+    {"HardLink", false,
+     [](const std::string& file, const std::string& other) {
+         std::filesystem::create_hard_link(file, other);
+     }},
+    {"SymbolicLinkAfterASave", true,
+     [](const std::string& file, const std::string& other) { std::filesystem::create_symlink(file, other); }},
+};
+
+void PrintTo(const OtherName& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScriptRunsOnceByAnyName : public ScriptRunsOnce, public testing::WithParamInterface<OtherName> {};
+
+uint64_t InodeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
+}
+
+TEST_P(ScriptRunsOnceByAnyName, TheFileOpenedByAnotherNameDoesNotRunBesideIt) {
+    const OtherName& row = GetParam();
+    const std::string path = folder.Write(
+        "ask.larkwheel", "$answer = MessageBox.ShowQuestion(\"Go on?\", \"Script question\", 2)\r\n");
+    const std::string other = folder / "other-name.larkwheel";
+    row.make(path, other);
+    CLarkwheelSyntaxEditView* running = OpenScript(path);
+    ASSERT_NE(running, nullptr);
+    PressRunIn(running);
+    ASSERT_TRUE(WaitUntil([&] { return ScriptBoxes() == 1; })) << "the script did not start";
+    if (row.saveFirst) {
+        const uint64_t before = InodeOf(path);
+        Type("x");
+        PressKey('S', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return !running->GetSyntaxDoc()->IsModified(); }))
+            << "the save did not end";
+        ASSERT_NE(InodeOf(path), before) << "the save wrote the file in place; the row shows nothing";
+    }
+
+    CLarkwheelSyntaxEditView* second = OpenScript(other);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetSyntaxDoc(), running->GetSyntaxDoc());
+    ASSERT_TRUE(WaitUntil([&] { return ActiveEditView() == second; }));
+    EXPECT_FALSE(IsEnabled(Ids::kRunJob)) << "Run is enabled in the file opened as " << row.name;
+    PressRunIn(second);
+    EXPECT_TRUE(WaitUntil([&] { return Refusals() == 1; }))
+        << "the start by " << row.name << " was not refused";
+    EXPECT_EQ(ScriptBoxes(), 1) << "the file ran twice";
+
+    ReleaseScriptBoxes();
+    EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Ids::kRunJob); })) << "Run stays disabled after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptRunsOnceByAnyName, testing::ValuesIn(kOtherNames),
+                         [](const testing::TestParamInfo<OtherName>& info) { return info.param.name; });
 
 } // namespace

@@ -100,4 +100,67 @@ TEST_F(OccurrencePlanning, AStartAfterACrashSettlesWhatWasInProgress) {
     EXPECT_EQ(CountRuns(job), 1) << "the queued occurrence must not run after the downtime";
 }
 
+// A stored setting that is no whole number in its range is read as its default, as the program
+// reads it, and the log says so once for each text, however many looks read it.
+class StoredSettingTexts : public OccurrencePlanning {
+protected:
+    int WarningsSaying(const std::string& text) {
+        int count = 0;
+        for (const StoredLogEntry& entry : SchedulerLog()) {
+            count += entry.type == "Warning" && entry.entry == text;
+        }
+        return count;
+    }
+};
+
+TEST_F(StoredSettingTexts, ATextThatIsNoNumberIsReadAsTheDefaultWithOneWarning) {
+    const struct {
+        const char* setting;
+        const char* stored;
+        const char* warning;
+    } rows[] = {
+        {"NumberOfEventsToForecast", "abc",
+         "The setting NumberOfEventsToForecast holds 'abc', which is not a whole number from 1 to 50: 10 is "
+         "used instead."},
+        {"NumberOfPastDays", "12days",
+         "The setting NumberOfPastDays holds '12days', which is not a whole number from 0 to 3650: 1 is used "
+         "instead."},
+        {"MaxConcurrentJobs", "many",
+         "The setting MaxConcurrentJobs holds 'many', which is not a whole number: 0 is used instead."},
+    };
+    for (const auto& row : rows) {
+        SetSetting(row.setting, row.stored);
+    }
+    const std::string job =
+        AddJob("Daily", "$a = 1\r\n", {[](Scheduler::Db::ScheduledItem& rule) { rule.SetDailyAt(10, 0); }});
+    auto clock = std::make_shared<ManualClock>(UtcSeconds(2030, 6, 5, 9, 30));
+    StartScheduler(clock, kUtc);
+    EXPECT_TRUE(Eventually([&] { return PendingTimes(job) == Daily(10, 0, 10); }))
+        << "a forecast of 'abc' is not the default of 10";
+    for (int look = 0; look < 3; ++look) {
+        ASSERT_TRUE(WakeAndAwaitLook());
+    }
+    SetJobActive(job, false); // the rules planned again read the forecast again
+    SetJobActive(job, true);
+    EXPECT_TRUE(Eventually([&] { return PendingTimes(job) == Daily(10, 0, 10); }, kHeardOfChange));
+    ASSERT_TRUE(WakeAndAwaitLook());
+    for (const auto& row : rows) {
+        EXPECT_TRUE(Eventually([&] { return WarningsSaying(row.warning) > 0; })) << row.setting;
+        EXPECT_EQ(WarningsSaying(row.warning), 1) << row.setting;
+    }
+
+    // Another text not taken is told as well; a number in the range is taken.
+    SetSetting("NumberOfEventsToForecast", "0");
+    EXPECT_TRUE(Eventually(
+        [&] {
+            return WarningsSaying(
+                       "The setting NumberOfEventsToForecast holds '0', which is not a whole number "
+                       "from 1 to 50: 10 is used instead.") == 1;
+        },
+        kHeardOfChange));
+    EXPECT_EQ(PendingTimes(job), Daily(10, 0, 10));
+    SetSetting("NumberOfEventsToForecast", " 3 ");
+    EXPECT_TRUE(Eventually([&] { return PendingTimes(job) == Daily(10, 0, 3); }, kHeardOfChange));
+}
+
 } // namespace

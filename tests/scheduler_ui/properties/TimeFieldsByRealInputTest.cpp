@@ -1,6 +1,7 @@
 // Every hour and minute field of the Job Scheduler wizard typed into with real keys: a number the
 // field can show is taken, one it cannot show is refused and the field keeps the value it had
-// before the typing, whatever page the field is on.
+// before the typing, whatever page the field is on; so is a number with more digits than the field
+// holds (24 in the one-digit hour step, whose first digit alone would fit).
 #include "scheduler_ui/fixtures/FrontEndFixture.h"
 #include "scheduler_ui/fixtures/RealInput.h"
 #include "scheduler_ui/fixtures/WidgetActions.h"
@@ -126,16 +127,19 @@ TEST_F(TimeFieldsByRealInput, EveryTimeFieldTakesWhatItCanShowAndRefusesTheRest)
         {hours,
          std::size(hours),
          22,
-         {{"24", 22, "10"}, {"99", 22, "10"}, {"17", 17, "05"}, {"00", 0, "12"}}},
+         {{"24", 22, "10"}, {"99", 22, "10"}, {"17", 17, "05"}, {"00", 0, "12"}, {"123", 22, "10"}}},
         {minutes,
          std::size(minutes),
          30,
-         {{"60", 30, "30"}, {"75", 30, "30"}, {"45", 45, "45"}, {"7", 7, "7"}}},
-        {hourSteps, std::size(hourSteps), 3, {{"7", 3, "3"}, {"0", 3, "3"}, {"5", 5, "5"}}},
+         {{"60", 30, "30"}, {"75", 30, "30"}, {"45", 45, "45"}, {"7", 7, "7"}, {"456", 30, "30"}}},
+        {hourSteps,
+         std::size(hourSteps),
+         3,
+         {{"7", 3, "3"}, {"0", 3, "3"}, {"5", 5, "5"}, {"24", 3, "3"}, {"13", 3, "3"}}},
         {minuteSteps,
          std::size(minuteSteps),
          10,
-         {{"16", 10, "10"}, {"20", 10, "10"}, {"00", 10, "10"}, {"12", 12, "12"}}},
+         {{"16", 10, "10"}, {"20", 10, "10"}, {"00", 10, "10"}, {"12", 12, "12"}, {"150", 10, "10"}}},
     };
 
     for (const Kind& kind : kinds) {
