@@ -84,6 +84,13 @@ struct PrintedWord {
     double Middle() const { return (top + bottom) / 2; }
 };
 
+// Whether the file holds a whole PDF: the end-of-file marker comes last.
+bool IsWholePdf(const std::string& path) {
+    const std::string bytes = TempFolder::Read(path);
+    const size_t end = bytes.rfind("%%EOF");
+    return end != std::string::npos && bytes.find_first_not_of("\r\n", end + 5) == std::string::npos;
+}
+
 // The words of each page of a PDF file with their places (poppler's pdftotext).
 std::vector<std::vector<PrintedWord>> WordsOfPdf(const std::string& path) {
     ShellCommand extracted = ShellCommand::Run("pdftotext -bbox '" + path + "' -");
@@ -394,8 +401,11 @@ TEST_F(Printing, ThePrintedFileHasThePreviewsPagesWithEveryPartInItsPlace) {
     dialogHand.Stop();
     std::filesystem::current_path(workingFolder);
 
-    std::vector<std::vector<PrintedWord>> pages;
-    ASSERT_TRUE(WaitUntil([&] { return (pages = WordsOfPdf(printed)).size() > 0; }));
+    // GTK's print-to-file writes the spooled job into the file in pieces from the event loop:
+    // the file is read once its end is there.
+    ASSERT_TRUE(WaitUntil([&] { return IsWholePdf(printed); }))
+        << TempFolder::Read(printed).size() << " bytes";
+    const std::vector<std::vector<PrintedWord>> pages = WordsOfPdf(printed);
     ASSERT_EQ(static_cast<int>(pages.size()), pageCount) << "pages printed and previewed";
     EXPECT_GT(pageCount, 1);
 

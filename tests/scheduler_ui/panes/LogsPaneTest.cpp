@@ -162,9 +162,11 @@ TEST_F(LogsPaneTest, AServiceThatDoesNotAnswerLeavesTheTabsAsTheyWere) {
     // Room for the refresh the request brings (its list waits up to half a second), which must
     // change nothing.
     GuiSession::Pump(1500ms);
+    // A load begun within that room (on a busy machine, late) tells its end when it has ended.
+    EXPECT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() % 2 == 0; }))
+        << "every start of a load has its end";
     EXPECT_EQ(Entries(*pane->GetAllList()), Texts{"kept"});
     EXPECT_EQ(Entries(*pane->GetWarningList()), Texts{"kept"});
-    EXPECT_EQ(mainFrame.Received().size() % 2, 0u) << "every start of a load has its end";
     EXPECT_GE(mainFrame.Received().size(), messages);
 }
 

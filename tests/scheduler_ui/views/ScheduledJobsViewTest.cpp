@@ -142,10 +142,17 @@ TEST_F(ScheduledJobsViewTest, AStoredSettingOutOfRangeIsReadAsItsDefaultAndLogge
         SaveSetting(u"NumberOfPastDays", c.past);
         SaveSetting(u"NumberOfFutureDays", c.future);
         OpenView();
-        ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == messages + 2; }))
-            << what;
-        EXPECT_EQ(view->GetList()->GetWindowStart(), midnight - c.pastDays * kDay) << what;
-        EXPECT_EQ(view->GetList()->GetWindowEnd(), midnight + kDay - 1 + c.futureDays * kDay) << what;
+        // The load thread's end message can come before the UI thread takes the loaded page that
+        // sets the window: the wait is on the window itself.
+        const int64_t start = midnight - c.pastDays * kDay;
+        const int64_t end = midnight + kDay - 1 + c.futureDays * kDay;
+        EXPECT_TRUE(GuiSession::PumpUntil([&] {
+            return view->GetList()->GetWindowStart() == start && view->GetList()->GetWindowEnd() == end &&
+                   mainFrame.Received().size() == messages + 2;
+        })) << what;
+        EXPECT_EQ(view->GetList()->GetWindowStart(), start) << what;
+        EXPECT_EQ(view->GetList()->GetWindowEnd(), end) << what;
+        ASSERT_EQ(mainFrame.Received().size(), messages + 2) << what;
         EXPECT_EQ(logged(before), c.logged) << what;
         view->GetList()->RequestRefresh();
         ASSERT_TRUE(GuiSession::PumpUntil([&] { return mainFrame.Received().size() == messages + 4; }))
