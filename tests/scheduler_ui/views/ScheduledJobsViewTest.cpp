@@ -123,11 +123,16 @@ TEST_F(ScheduledJobsViewTest, AStoredSettingOutOfRangeIsReadAsItsDefaultAndLogge
           u"from 0 to 3650: 365 is used instead."}},
         {u"3650", u"+2", 3650, 2, {}},
     };
-    // The log's entries after the first `skip`, as "type/group/text" in the order written.
+    // The view's log entries after its first `skip`, as "type/group/text" in the order written. The
+    // service reads NumberOfPastDays too and tells its own refusal under its own group, at a time of
+    // its own: only the view's entries are counted.
     auto logged = [&](size_t skip) {
         Scheduler::Db::Search::QuerySimpleLog query(nullptr);
         std::vector<std::u16string> entries;
         for (const auto& entry : DataManager::Search::RunQuery(*logDb, query)) {
+            if (entry->GetSimpleLogGroup() != u"Scheduled Jobs") {
+                continue;
+            }
             entries.push_back(entry->GetSimpleLogType() + u"/" + entry->GetSimpleLogGroup() + u"/" +
                               entry->GetSimpleLogEntry());
         }
