@@ -202,7 +202,9 @@ TEST_F(MakeExe, TheLibrariesOfASecureMailScriptGoBesideTheProgram) {
 TEST_F(MakeExe, WithoutARunnerNothingIsMade) {
     fs::remove(folder.Path() / "app/vantrell.bin");
     MakeExeReport report = MakeExecutable(u"$a = 1", {}, appFolder, Utf8ToWide(exe));
-    EXPECT_EQ(report.text, u"Failed to make an EXE: The system cannot find the file specified.\r\n");
+    EXPECT_EQ(report.text, u"Failed to make an EXE: " +
+                               Utf8ToWide((folder.Path() / "app/vantrell.bin").string()) +
+                               u" cannot be examined (No such file or directory)");
     EXPECT_EQ(report.icon, Platform::MB_ICONERROR);
     EXPECT_FALSE(fs::exists(exe));
 }
