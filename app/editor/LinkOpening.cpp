@@ -1,10 +1,10 @@
 #include "app/editor/LinkOpening.h"
 
+#include "helpers/ErrorText.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/TextCase.h"
+#include "platform/processes/ProcessShellOpen.h"
 #include "wx_common/MessageBoxes.h"
-#include "wx_common/WxText.h"
-
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,18 @@ std::u16string LowerScheme(std::u16string_view address) {
     std::u16string scheme(address.substr(0, colon == std::u16string_view::npos ? 0 : colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), Larkwheel::ToLowerAscii);
     return scheme;
+}
+
+// The program's own door to the desktop's opener, which examines the opener before it starts it
+// (wx's would start whatever xdg-open comes first on the PATH).
+void OpenWithTheDesktop(const std::u16string& address) {
+    std::string refusal;
+    if (!Platform::OpenWithDesktopOpener(Larkwheel::Helper::WideToUtf8(address), refusal)) {
+        const std::u16string reason = refusal.empty() ? Larkwheel::Helper::GetLastErrorText()
+                                                      : Larkwheel::Helper::Utf8ToWide(refusal) + u".";
+        ShowWindowMessage(u"The address could not be opened: " + reason,
+                          Platform::MB_OK | Platform::MB_ICONERROR);
+    }
 }
 
 LinkLauncher& Launcher() {
@@ -41,7 +53,7 @@ void OpenLink(const std::u16string& address) {
     if (Launcher()) {
         Launcher()(address);
     } else {
-        wxLaunchDefaultBrowser(ToWx(address));
+        OpenWithTheDesktop(address);
     }
 }
 

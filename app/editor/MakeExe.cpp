@@ -8,9 +8,8 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/FileCopy.h"
 #include "platform/files/FileDelete.h"
-#include "platform/processes/ForeignCode.h"
+#include "platform/processes/ExaminedCode.h"
 #include "platform/processes/LoadedLibraries.h"
-#include "platform/processes/Process.h"
 #include "platform/settings/ResourceFile.h"
 
 #include <algorithm>
@@ -22,15 +21,13 @@ namespace {
 constexpr uint16_t kScriptResourceId = 130;
 constexpr uint16_t kScriptLanguage = 1033;
 
-// Why the file of code at `source` must not be copied to run as the user: "<path> <reason>"; empty
-// when it may, or when there is nothing there (the copy then fails with the system's text).
-std::u16string CopyRefusal(const std::string& source) {
-    const std::string path = Platform::AbsolutePath(source);
-    if (source.empty() || !FileExists(Utf8ToWide(path))) {
-        return {};
-    }
-    const std::string fault = Platform::ForeignCodeFault(path);
-    return fault.empty() ? std::u16string() : Utf8ToWide(path + " " + fault);
+// The file of code at `source`, examined to be copied to run as the user, and copied from that
+// examination's open file; a refused one is not copied, and `refusal` names the file and the reason.
+Platform::ExaminedCode ExaminedSource(const std::string& source, std::u16string& refusal) {
+    std::string why;
+    Platform::ExaminedCode code = Platform::ExaminedCode::Open(source, why);
+    refusal = Utf8ToWide(why);
+    return code;
 }
 
 // The files a made program needs beside it: those the script's functions declare (a family's module,
@@ -42,10 +39,12 @@ std::map<std::u16string, std::string> FilesBesideProgram(const std::set<std::u16
     for (const std::u16string& name : declared) {
         files.emplace(name, std::string());
         // What a module another account could have put there lists is not read: it is not copied.
-        if (!CopyRefusal(WideToUtf8(appFolder + name)).empty()) {
+        std::u16string refusal;
+        const Platform::ExaminedCode module = ExaminedSource(WideToUtf8(appFolder + name), refusal);
+        if (!module.IsOpen()) {
             continue;
         }
-        for (const std::string& library : Larkwheel::Library::ModuleLibraries(WideToUtf8(appFolder + name))) {
+        for (const std::string& library : Larkwheel::Library::ModuleLibraries(module)) {
             files[Utf8ToWide(library.substr(library.rfind('/') + 1))] = library;
         }
     }
@@ -64,11 +63,6 @@ std::string LibrarySource(const std::u16string& appFolder, const std::u16string&
         return buildPath;
     }
     return Platform::LoadedLibraryPath(WideToUtf8(name));
-}
-
-bool CopyLibrary(const std::string& source, const std::u16string& name, const std::u16string& destFolder) {
-    return !source.empty() &&
-           Platform::CopyFile(source, WideToUtf8(destFolder + name), Platform::ExistingTarget::Replace);
 }
 
 } // namespace
@@ -113,10 +107,13 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
                              const std::u16string& appFolder, const std::u16string& exePath) {
     const std::u16string runner = appFolder + u"vantrell.bin";
     const std::u16string destFolder = AddTrailingBackslash(GetParentFolder(exePath));
-    if (std::u16string refusal = CopyRefusal(WideToUtf8(runner)); !refusal.empty()) {
+    std::u16string refusal;
+    const Platform::ExaminedCode examinedRunner = ExaminedSource(WideToUtf8(runner), refusal);
+    if (!examinedRunner.IsOpen()) {
         return {u"Failed to make an EXE: " + refusal, Platform::MB_ICONERROR};
     }
-    if (!Platform::CopyFile(WideToUtf8(runner), WideToUtf8(exePath), Platform::ExistingTarget::Replace)) {
+    if (!Platform::CopyOpenFile(examinedRunner.Descriptor(), WideToUtf8(exePath),
+                                Platform::ExistingTarget::Replace)) {
         return {u"Failed to make an EXE: " + GetLastErrorText(), Platform::MB_ICONERROR};
     }
     std::string data = WideToUtf8(script);
@@ -132,12 +129,17 @@ MakeExeReport MakeExecutable(const std::u16string& script, const std::set<std::u
     std::map<std::u16string, std::u16string> refusals;
     for (const auto& [name, buildPath] : FilesBesideProgram(libraries, appFolder)) {
         const std::string source = LibrarySource(appFolder, name, buildPath);
-        if (std::u16string refusal = CopyRefusal(source); !refusal.empty()) {
+        if (source.empty()) {
             copies[name] = false;
-            refusals[name] = std::move(refusal);
             continue;
         }
-        copies[name] = CopyLibrary(source, name, destFolder);
+        const Platform::ExaminedCode library = ExaminedSource(source, refusal);
+        copies[name] =
+            library.IsOpen() && Platform::CopyOpenFile(library.Descriptor(), WideToUtf8(destFolder + name),
+                                                       Platform::ExistingTarget::Replace);
+        if (!library.IsOpen()) {
+            refusals[name] = refusal;
+        }
     }
     return BuildMakeExeReport(copies, refusals);
 }

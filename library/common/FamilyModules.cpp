@@ -2,7 +2,7 @@
 
 #include "helpers/TextConversion.h"
 #include "library/common/Arguments.h"
-#include "platform/processes/ForeignCode.h"
+#include "platform/processes/ExaminedCode.h"
 #include "platform/processes/LoadableModule.h"
 #include "platform/settings/ResourceFile.h"
 
@@ -32,16 +32,16 @@ std::array<FamilyModuleState, kFunctionFamilies.size()>& States() {
     return states;
 }
 
-// Opens the libraries the module at `path` needs, least dependent first, each by its full path: the
+// Opens the libraries the examined module needs, least dependent first, each by its full path: the
 // copy beside the module (a made program's), else the file where the build found it. Each is then
 // found by the loader among the loaded ones when the next library or the module names it, so that
 // the loader never looks for it by name in a folder. A library in neither place is left to the
 // loader, which looks for it in the system's folders alone (nothing the programs load has a run
 // path). False with `failure` set when one of them cannot be opened.
-bool OpenLibrariesOf(const std::string& path, std::vector<Platform::LoadableModule>& libraries,
+bool OpenLibrariesOf(const Platform::ExaminedCode& module, std::vector<Platform::LoadableModule>& libraries,
                      std::string& failure) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    for (const std::string& buildPath : ModuleLibraries(path)) {
+    const std::filesystem::path folder = std::filesystem::path(module.Path()).parent_path();
+    for (const std::string& buildPath : ModuleLibraries(module)) {
         std::error_code error;
         std::string library = (folder / std::filesystem::path(buildPath).filename()).string();
         if (!std::filesystem::exists(std::filesystem::symlink_status(library, error))) {
@@ -61,16 +61,14 @@ bool OpenLibrariesOf(const std::string& path, std::vector<Platform::LoadableModu
 
 // The entry point's table, or null with `failure` set (naming the file).
 const FamilyBodies* OpenBodies(FamilyModuleState& state, const std::string& path, std::string& failure) {
-    // The module is examined before anything is read from it.
-    if (std::string fault = Platform::ForeignCodeFault(path); !fault.empty()) {
-        failure = path + " " + fault;
-        return nullptr;
-    }
-    if (!OpenLibrariesOf(path, state.libraries, failure)) {
+    // The module is examined before anything is read from it, and what is read and loaded is the
+    // examined file.
+    Platform::ExaminedCode examined = Platform::ExaminedCode::Open(path, failure);
+    if (!examined.IsOpen() || !OpenLibrariesOf(examined, state.libraries, failure)) {
         return nullptr;
     }
     Platform::LoadableModule& module = state.module;
-    module = Platform::LoadableModule::Open(path, failure);
+    module = Platform::LoadableModule::Load(std::move(examined), failure);
     if (!module.IsOpen()) {
         return nullptr;
     }
@@ -130,6 +128,19 @@ std::vector<std::string> ModuleLibraries(const std::string& modulePath) {
     std::vector<std::string> libraries;
     std::optional<std::string> list =
         Platform::FindResource(modulePath, Platform::ResourceId(kModuleLibrariesType), kModuleLibrariesName);
+    std::istringstream lines(list.value_or(std::string()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            libraries.push_back(line);
+        }
+    }
+    return libraries;
+}
+
+std::vector<std::string> ModuleLibraries(const Platform::ExaminedCode& module) {
+    std::vector<std::string> libraries;
+    std::optional<std::string> list = Platform::FindResource(
+        module.Descriptor(), Platform::ResourceId(kModuleLibrariesType), kModuleLibrariesName);
     std::istringstream lines(list.value_or(std::string()));
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty()) {

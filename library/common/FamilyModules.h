@@ -4,6 +4,7 @@
 #include "interpreter/FunctionTemplate.h"
 #include "library/common/LibraryFailures.h"
 #include "library/common/LibraryFunction.h"
+#include "platform/processes/ExaminedCode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,8 @@ inline constexpr uint16_t kModuleLibrariesName = 1;
 
 // That list of the module file at `modulePath`; empty when it carries none.
 std::vector<std::string> ModuleLibraries(const std::string& modulePath);
+// The same, read from the examined module itself.
+std::vector<std::string> ModuleLibraries(const Platform::ExaminedCode& module);
 
 // Opens the family's module unless it is open already or failed before. Never throws: a failure is
 // remembered and reported by the calls that need the module.

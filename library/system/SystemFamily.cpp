@@ -49,9 +49,9 @@ public:
             waitToFinish == nullptr || waitToFinish->ToBool(), refusal);
         SetBoolResult(started);
         if (!started && !refusal.empty() && errorObject != nullptr) {
-            // The desktop's opener was refused: the system's "Access is denied." would not say which
-            // file stood in the way, nor why.
-            errorObject->Set(Helper::Utf8ToWide(refusal));
+            // The desktop's opener was refused or is missing: the system's "Access is denied." or
+            // "No application is associated ..." would not say which file stood in the way, nor why.
+            errorObject->Set(u"System.Run: " + Helper::Utf8ToWide(refusal) + u".");
         }
     }
 

@@ -1,14 +1,14 @@
 #include "platform/dialogs/MessageBox.h"
 
 #include "platform/dialogs/MessageBoxGtk.h"
+#include "platform/files/AppendFile.h"
+#include "platform/system/LastError.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -58,17 +58,16 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-// Appends the box to the test log in one write, so boxes of several processes never mix.
+// Appends the box to the test log in one write, so boxes of several processes never mix. The log is
+// opened as the program's own logs are: never through a link, a FIFO or another account's file.
 void AppendToLog(const char* logPath, const MessageBoxRequest& request) {
     std::string line = Escaped(Utf8(request.Caption())) + "\t" + MessageBoxIconName(request.Icon()) + "\t" +
                        Escaped(Utf8(request.text)) + "\n";
-    int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return;
-    }
-    ssize_t written = ::write(fd, line.data(), line.size());
-    (void)written; // a test log that cannot be written loses the line; the box still answers
-    ::close(fd);
+    // A test log that cannot be written loses the line; the box still answers, and the thread's last
+    // error stays what it was.
+    const uint32_t lastError = GetLastError();
+    AppendToFile(logPath, line.data(), line.size());
+    SetLastError(lastError);
 }
 
 const char* ButtonName(MessageBoxAnswer answer) {

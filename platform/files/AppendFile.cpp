@@ -37,6 +37,29 @@ std::string ForeignFileFault(const struct stat& status) {
     return {};
 }
 
+// Why what lies at the name a file could not be opened at is not a file of this user's own to write
+// (a link, a folder, a FIFO, a device, another account's file), as words that follow the path;
+// empty when nothing is there, or it is such a file that cannot be written for another reason.
+std::string TakenNameFault(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    if (S_ISLNK(status.st_mode)) {
+        return "is a symbolic link";
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "is a folder";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "is not a regular file";
+    }
+    if (status.st_uid != geteuid()) {
+        return "belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    }
+    return {};
+}
+
 } // namespace
 
 bool GetPathIdentity(const std::string& path, FileIdentity& identity) {
@@ -71,13 +94,8 @@ bool AppendFile::Open(const std::string& path) {
     FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                          kNewFileMode));
     if (!file.IsOpen()) {
-        const int error = errno;
         SetLastErrorForPath(path);
-        if (error == ELOOP) {
-            refused_ = "is a symbolic link";
-        } else if (error == ENXIO) {
-            refused_ = "is not a regular file";
-        }
+        refused_ = TakenNameFault(path);
         return false;
     }
     struct stat status {};

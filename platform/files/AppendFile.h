@@ -38,8 +38,9 @@ public:
     // handle.
     bool Open(const std::string& path);
     // Why the last Open refused what lies at its path, as words that follow the path ("belongs to
-    // another user (uid 1001)", "is not a regular file", "is a symbolic link"); empty after an Open
-    // that succeeded or failed for another reason (a missing folder, no right to create the file).
+    // another user (uid 1001)", "is not a regular file", "is a symbolic link", "is a folder"),
+    // whatever kind of entry took the name; empty after an Open that succeeded or failed for another
+    // reason (a missing folder, no right to create the file or to write the user's own).
     const std::string& Refused() const { return refused_; }
     void Close() { file_.Close(); }
     bool IsOpen() const { return file_.IsOpen(); }

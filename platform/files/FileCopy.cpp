@@ -128,12 +128,7 @@ bool CopyLink(const std::string& from, const std::string& to, const struct stat&
     return CommitCopy(copy, existing);
 }
 
-bool CopyRegularFile(const std::string& from, const std::string& to, ExistingTarget existing) {
-    FileHandle source(open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)); // a pipe must not block
-    if (!source.IsOpen()) {
-        SetLastErrorForPath(from);
-        return false;
-    }
+bool CopyOpenRegularFile(const FileHandle& source, const std::string& to, ExistingTarget existing) {
     struct stat status {};
     if (fstat(source.Descriptor(), &status) != 0) {
         SetLastErrorFromErrno();
@@ -166,7 +161,27 @@ bool CopyRegularFile(const std::string& from, const std::string& to, ExistingTar
     return CommitCopy(copy, existing);
 }
 
+bool CopyRegularFile(const std::string& from, const std::string& to, ExistingTarget existing) {
+    FileHandle source(open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)); // a pipe must not block
+    if (!source.IsOpen()) {
+        SetLastErrorForPath(from);
+        return false;
+    }
+    return CopyOpenRegularFile(source, to, existing);
+}
+
 } // namespace
+
+bool CopyOpenFile(int from, const std::string& to, ExistingTarget existing) {
+    // A handle of its own, so that the caller's descriptor stays open; the copy starts at the
+    // beginning whatever was read of it before.
+    FileHandle source(fcntl(from, F_DUPFD_CLOEXEC, 0));
+    if (!source.IsOpen() || lseek(source.Descriptor(), 0, SEEK_SET) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return CopyOpenRegularFile(source, to, existing);
+}
 
 bool CopyFile(const std::string& from, const std::string& to, ExistingTarget existing, SourceLink link) {
     struct stat status {};

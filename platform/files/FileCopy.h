@@ -27,6 +27,11 @@ enum class SourceLink {
 bool CopyFile(const std::string& from, const std::string& to, ExistingTarget existing,
               SourceLink link = SourceLink::Follow);
 
+// As CopyFile (following links), from the file open at the descriptor `from` rather than from a
+// name: for a file examined through that descriptor (platform/processes/ExaminedCode.h), so that
+// what is copied is what was examined. The descriptor stays open.
+bool CopyOpenFile(int from, const std::string& to, ExistingTarget existing);
+
 // Moves a file as the original's MoveFile does: a rename within one file system (MoveFile in
 // platform/files/Files.h, with its refusals); to another file system a copy keeping the times (a link
 // stays a link) followed by the removal of the source, undone when that removal fails. An existing

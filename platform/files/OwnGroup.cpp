@@ -82,23 +82,56 @@ bool FindGroup(gid_t group, struct group& entry, std::vector<char>& buffer) {
                   });
 }
 
+// The accounts the member lists of the group name, over every entry of the group database with its
+// number (groupadd -o gives one number to several groups, and each entry lets its members in):
+// whether there is such an entry, whether the owner is listed, and whether another account is
+// (also when the database cannot be read to its end).
+struct ListedMembers {
+    bool found = false;
+    bool owner = false;
+    bool another = false;
+};
+
+ListedMembers ListedMembersOf(gid_t group, uid_t owner) {
+    // setgrent and endgrent keep one place in the database for the whole process: one walk at a time.
+    static std::mutex walking;
+    std::lock_guard<std::mutex> lock(walking);
+    ListedMembers members;
+    struct group entry {};
+    std::vector<char> buffer(kFirstEntryBytes);
+    setgrent();
+    for (;;) {
+        struct group* result = nullptr;
+        const int error = getgrent_r(&entry, buffer.data(), buffer.size(), &result);
+        if (error == ERANGE && buffer.size() < kMostEntryBytes) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || result == nullptr) {
+            members.another = members.another || (error != 0 && error != ENOENT);
+            break;
+        }
+        if (entry.gr_gid != group) {
+            continue;
+        }
+        members.found = true;
+        for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+            (NamesTheOwner(*member, owner) ? members.owner : members.another) = true;
+        }
+    }
+    endgrent();
+    return members;
+}
+
 } // namespace
 
 bool GroupIsOwnersAlone(gid_t group, uid_t owner) {
-    struct group entry {};
-    std::vector<char> buffer;
-    if (!FindGroup(group, entry, buffer)) {
+    const ListedMembers listed = ListedMembersOf(group, owner);
+    if (!listed.found || listed.another) {
         return false;
     }
-    bool listed = false;
-    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
-        if (!NamesTheOwner(*member, owner)) {
-            return false;
-        }
-        listed = true;
-    }
     const PrimaryMembers primary = PrimaryMembersOf(group, owner);
-    return !primary.another && (listed || primary.owner);
+    return !primary.another && (listed.owner || primary.owner);
 }
 
 std::string GroupName(gid_t group) {

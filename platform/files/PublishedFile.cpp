@@ -1,6 +1,7 @@
 #include "platform/files/PublishedFile.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/OwnerOnlyFile.h"
 #include "platform/files/OwnerOnlyPermissions.h"
 #include "platform/system/LastError.h"
 #include "platform/system/SystemRandom.h"
@@ -26,6 +27,12 @@ bool OwnedAndClosed(const struct stat& info) {
 // The folder, opened without following a link, when it is a folder of the user's own that no one
 // else may write; a closed handle with the last error set otherwise.
 FileHandle OpenTrustedFolder(const std::string& path, bool create) {
+    // Nor may another account change a folder above it, where it could put a folder of its own in
+    // this one's place.
+    if (!ParentFoldersFault(path).empty() || !LinksOnTheWayFault(path).empty()) {
+        SetLastError(kErrorAccessDenied);
+        return FileHandle();
+    }
     if (create && mkdir(path.c_str(), CurrentUserOnly().folderMode) != 0 && errno != EEXIST) {
         SetLastErrorFromErrno();
         return FileHandle();

@@ -5,8 +5,9 @@
 // Small files by which a process tells the user's other processes something (where a service keeps
 // its data), in a folder of the user's own that no one else may write. Another account must not be
 // able to redirect any of it: the folder is opened without following a link and checked before a
-// file in it is touched, every file in it is reached through that open folder, a file is written
-// under a new temporary name (made with O_EXCL) in the folder and renamed into place, and nothing is
+// file in it is touched, as is every folder above it (links resolved, and no link of another's on
+// the way), which no one else may change, every file in it is reached through that open folder, a file is
+// written under a new temporary name (made with O_EXCL) in the folder and renamed into place, and nothing is
 // read or removed through a link.
 namespace Platform {
 

@@ -47,7 +47,9 @@ std::string FolderFault(const std::string& folder, const struct stat& info) {
     return {};
 }
 
-std::string FileFault(const std::string& path, const struct stat& info) {
+} // namespace
+
+std::string ForeignFileFault(const std::string& path, const struct stat& info) {
     if (!S_ISREG(info.st_mode)) {
         return "is not a regular file";
     }
@@ -59,6 +61,8 @@ std::string FileFault(const std::string& path, const struct stat& info) {
     }
     return {};
 }
+
+namespace {
 
 std::deque<std::string> Components(const std::string& path) {
     std::deque<std::string> components;
@@ -88,15 +92,24 @@ std::string Parent(const std::string& folder) {
 } // namespace
 
 std::string ForeignCodeFault(const std::string& path) {
+    return WalkToCode(path).fault;
+}
+
+ForeignCodeWalk WalkToCode(const std::string& path) {
+    ForeignCodeWalk walk;
+    auto fault = [&walk](std::string text) {
+        walk.fault = std::move(text);
+        return walk;
+    };
     if (path.empty() || path.front() != '/') {
-        return "is not an absolute path";
+        return fault("is not an absolute path");
     }
     struct stat info {};
     if (lstat("/", &info) != 0) {
-        return std::string("lies in '/', which cannot be examined (") + std::strerror(errno) + ")";
+        return fault(std::string("lies in '/', which cannot be examined (") + std::strerror(errno) + ")");
     }
-    if (std::string fault = FolderFault("/", info); !fault.empty()) {
-        return fault;
+    if (std::string folderFault = FolderFault("/", info); !folderFault.empty()) {
+        return fault(folderFault);
     }
     // The folder reached so far, with every link on the way resolved and examined.
     std::string folder = "/";
@@ -114,24 +127,25 @@ std::string ForeignCodeFault(const std::string& path) {
         }
         const std::string entry = Join(folder, name);
         if (lstat(entry.c_str(), &info) != 0) {
+            walk.systemError = errno;
             const std::string reason = std::strerror(errno);
-            return entry == path
-                       ? "cannot be examined (" + reason + ")"
-                       : "is reached through '" + entry + "', which cannot be examined (" + reason + ")";
+            return fault(entry == path ? "cannot be examined (" + reason + ")"
+                                       : "is reached through '" + entry + "', which cannot be examined (" +
+                                             reason + ")");
         }
         if (S_ISLNK(info.st_mode)) {
             if (!OwnedSafely(info)) {
-                return "is reached through the link '" + entry + "', which another user owns (uid " +
-                       std::to_string(info.st_uid) + ")";
+                return fault("is reached through the link '" + entry + "', which another user owns (uid " +
+                             std::to_string(info.st_uid) + ")");
             }
             if (++links > kMostLinks) {
-                return "is reached through too many links";
+                return fault("is reached through too many links");
             }
             char target[PATH_MAX];
             ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
             if (length < 0) {
-                return "is reached through the link '" + entry + "', which cannot be read (" +
-                       std::strerror(errno) + ")";
+                return fault("is reached through the link '" + entry + "', which cannot be read (" +
+                             std::strerror(errno) + ")");
             }
             std::deque<std::string> targetComponents =
                 Components(std::string(target, static_cast<size_t>(length)));
@@ -142,14 +156,34 @@ std::string ForeignCodeFault(const std::string& path) {
             continue;
         }
         if (rest.empty()) {
-            return FileFault(entry, info);
+            walk.fault = ForeignFileFault(entry, info);
+            walk.resolved = entry;
+            walk.device = info.st_dev;
+            walk.number = info.st_ino;
+            return walk;
         }
-        if (std::string fault = FolderFault(entry, info); !fault.empty()) {
-            return fault;
+        if (std::string folderFault = FolderFault(entry, info); !folderFault.empty()) {
+            return fault(folderFault);
         }
         folder = entry;
     }
-    return "is a folder";
+    return fault("is a folder");
+}
+
+std::string ForeignProgramFolderFault(const std::string& folder) {
+    // Walked to its end, every folder on the way examined: "." ends the walk in the folder itself.
+    const ForeignCodeWalk walk = WalkToCode(folder + "/.");
+    if (walk.fault != "is a folder") {
+        return walk.fault;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        return std::string("cannot be examined (") + std::strerror(errno) + ")";
+    }
+    if (const mode_t open = OthersPermission(info, S_IWGRP | S_IWOTH); open != 0) {
+        return "may be changed by " + OthersPermissionText(info, open, folder);
+    }
+    return {};
 }
 
 } // namespace Platform

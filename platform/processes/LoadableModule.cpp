@@ -1,6 +1,5 @@
 #include "platform/processes/LoadableModule.h"
 
-#include "platform/processes/ForeignCode.h"
 #include "platform/processes/ModulePaths.h"
 
 #include <cstdlib>
@@ -40,6 +39,17 @@ std::vector<std::string> LibraryFolders() {
     return folders;
 }
 
+// The loader's message with the name it was given replaced by the path that name stands for.
+std::string WithPathFor(std::string message, const std::string& name, const std::string& path) {
+    if (name.empty() || name == path) {
+        return message;
+    }
+    for (size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + path.size())) {
+        message.replace(at, name.size(), path);
+    }
+    return message;
+}
+
 bool Exists(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
@@ -55,7 +65,8 @@ LoadableModule::~LoadableModule() {
 }
 
 LoadableModule::LoadableModule(LoadableModule&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), loaderName_(std::move(other.loaderName_)),
+      path_(std::move(other.path_)) {}
 
 LoadableModule& LoadableModule::operator=(LoadableModule&& other) noexcept {
     if (this != &other) {
@@ -63,6 +74,8 @@ LoadableModule& LoadableModule::operator=(LoadableModule&& other) noexcept {
             dlclose(handle_);
         }
         handle_ = std::exchange(other.handle_, nullptr);
+        loaderName_ = std::move(other.loaderName_);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -72,17 +85,28 @@ LoadableModule LoadableModule::Open(const std::string& path, std::string& failur
         failure = "not an absolute path: '" + path + "'";
         return {};
     }
-    if (std::string fault = ForeignCodeFault(path); !fault.empty()) {
-        failure = path + " " + fault;
+    ExaminedCode code = ExaminedCode::Open(path, failure);
+    if (!code.IsOpen()) {
         return {};
     }
+    return Load(std::move(code), failure);
+}
+
+LoadableModule LoadableModule::Load(ExaminedCode code, std::string& failure) {
+    failure.clear();
+    const std::string descriptorName = code.DescriptorName();
+    const std::string& name = descriptorName.empty() ? code.Resolved() : descriptorName;
     // RTLD_LOCAL: the module's own symbols stay out of the global scope of later modules.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
-        failure = LoaderMessage();
+        failure = WithPathFor(LoaderMessage(), name, code.Path());
         return {};
     }
-    return LoadableModule(handle);
+    // The loader may know the module by this name: it is never closed, so it never names another.
+    if (!descriptorName.empty()) {
+        code.Release();
+    }
+    return LoadableModule(handle, name, code.Path());
 }
 
 LoadableModule LoadableModule::OpenLibrary(const std::string& name, std::string& failure) {
@@ -103,7 +127,7 @@ void* LoadableModule::Find(const char* symbol, std::string& failure) const {
     dlerror();
     void* address = dlsym(handle_, symbol);
     if (address == nullptr) {
-        failure = LoaderMessage();
+        failure = WithPathFor(LoaderMessage(), loaderName_, path_);
     }
     return address;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/AbsolutePath.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,10 +17,6 @@ std::string FindProgramOnPath(const std::string& name);
 
 // Whether the path names a regular file that this process may execute.
 bool IsProgramFile(const std::string& path);
-
-// The path made absolute against the current folder (a child that changes its folder before it
-// starts needs absolute paths).
-std::string AbsolutePath(const std::string& path);
 
 // Starts the program file `program` (a path; a relative one counts from the current folder) with
 // `arguments` after it on its command line, in the working folder `directory` ("" keeps the
@@ -42,6 +40,15 @@ ProcessId StartOwnProgram(const std::string& program, const std::vector<std::str
 // turn, so that SignalProcessGroup reaches all of them.
 ProcessId StartOwnProgramGroup(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& directory, std::string& refusal);
+
+// As StartOwnProgram, for a program that starts further programs by their names (the desktop's
+// opener): its PATH holds only the folders of this process's PATH that TrustedSearchPath keeps.
+ProcessId StartOwnProgramOnTrustedPath(const std::string& program, const std::vector<std::string>& arguments,
+                                       const std::string& directory, std::string& refusal);
+
+// The absolute folders of PATH, in their order, in which no one but this user and root can put a
+// program (ForeignProgramFolderFault), joined by ":".
+std::string TrustedSearchPath();
 
 struct ProgramRun {
     int exitCode;       // as WaitForProcess answers it; -1 when the program could not be started

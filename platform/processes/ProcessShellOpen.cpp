@@ -29,11 +29,15 @@ bool IsUrl(const std::string& text) {
 ProcessId OpenWithDesktop(const std::string& target, const std::string& directory, std::string& refusal) {
     std::string opener = FindProgramOnPath("xdg-open");
     if (opener.empty()) {
+        refusal = "no program to open '" + target +
+                  "' was found: the desktop's opener, xdg-open, is in none of the PATH's folders";
         SetLastError(kErrorNoAssociation);
         return -1;
     }
-    // The opener is the system's choice, not the script's: examined before it starts.
-    return StartOwnProgram(opener, {target}, directory, refusal);
+    // The opener is the system's choice, not the script's: examined before it starts. It starts the
+    // program that opens the target by its name, so it looks for it only where no one else can put
+    // a program.
+    return StartOwnProgramOnTrustedPath(opener, {target}, directory, refusal);
 }
 
 ProcessId Start(const std::string& path, const std::string& parameters, const std::string& directory,
@@ -81,6 +85,17 @@ bool ShellOpen(const std::string& path, const std::string& parameters, const std
     } else {
         DetachProcess(child);
     }
+    SetLastError(0);
+    return true;
+}
+
+bool OpenWithDesktopOpener(const std::string& target, std::string& refusal) {
+    refusal.clear();
+    const ProcessId child = OpenWithDesktop(target, "", refusal);
+    if (child < 0) {
+        return false;
+    }
+    DetachProcess(child);
     SetLastError(0);
     return true;
 }

@@ -21,8 +21,15 @@ namespace Platform {
 // otherwise (ERROR_FILE_NOT_FOUND for a path that does not exist, ERROR_DIRECTORY for a missing
 // working folder, ERROR_NO_ASSOCIATION when a document needs xdg-open and it is not installed).
 // An xdg-open that another account could have placed or changed is not started: false with
-// ERROR_ACCESS_DENIED, and `refusal` names the file and the reason (empty otherwise).
+// ERROR_ACCESS_DENIED, and `refusal` names the file and the reason; without any xdg-open `refusal`
+// says that no program to open the target was found (empty otherwise). The opener runs with a PATH
+// of only the folders where no one else can put a program (TrustedSearchPath).
 bool ShellOpen(const std::string& path, const std::string& parameters, const std::string& directory,
                bool wait, std::string& refusal);
+
+// Hands `target` (an address or a document) to the desktop's opener as ShellOpen does, and returns
+// without waiting for it; the opener is reaped in the background. False with `refusal` and the last
+// error set as ShellOpen sets them when no opener was started.
+bool OpenWithDesktopOpener(const std::string& target, std::string& refusal);
 
 } // namespace Platform

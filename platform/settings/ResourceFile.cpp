@@ -213,6 +213,10 @@ std::optional<std::string> FindResource(const std::filesystem::path& path, const
     return FindIn(ReadProgramFile(path), type, name);
 }
 
+std::optional<std::string> FindResource(int descriptor, const ResourceId& type, const ResourceId& name) {
+    return FindIn(ReadProgramFile(descriptor), type, name);
+}
+
 std::optional<std::string> FindOwnResource(const ResourceId& type, const ResourceId& name) {
     // /proc/self/exe reaches the program file even when it was renamed or replaced since the start;
     // without /proc, the path the program was started by.

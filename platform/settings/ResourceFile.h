@@ -20,6 +20,9 @@ std::optional<std::vector<Resource>> ReadResources(const std::filesystem::path& 
 std::optional<std::string> FindResource(const std::filesystem::path& path, const ResourceId& type,
                                         const ResourceId& name);
 
+// The same, in the file open at `descriptor` (read at explicit offsets: its position stays).
+std::optional<std::string> FindResource(int descriptor, const ResourceId& type, const ResourceId& name);
+
 // The same, in the file of the running program.
 std::optional<std::string> FindOwnResource(const ResourceId& type, const ResourceId& name);
 

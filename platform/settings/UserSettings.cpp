@@ -184,11 +184,13 @@ std::string Format(const Store& store) {
     return out;
 }
 
-// An advisory lock over the store, held on a file beside it for the length of one operation.
+// An advisory lock over the store, held on a file beside it for the length of one operation. A link
+// in its place is never followed (nothing is made or opened where it leads), nor is a FIFO waited on.
 class StoreLock {
 public:
     StoreLock(const std::string& storePath, bool exclusive) {
-        descriptor_ = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        descriptor_ = ::open((storePath + ".lock").c_str(),
+                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (descriptor_ < 0) {
             SetLastErrorFromErrno();
             return;

@@ -110,6 +110,10 @@ DataFolder PrepareDataFolder(const std::string& folder) {
     if (std::string refusal = LinkedPathRefusal("The data folder", given.string()); !refusal.empty()) {
         throw std::runtime_error(refusal);
     }
+    // Nor in a folder another account may change, where what is made could be replaced.
+    if (std::string refusal = FoldersToMakeInRefusal("The data folder", given.string()); !refusal.empty()) {
+        throw std::runtime_error(refusal);
+    }
     if (!Platform::CreateOwnerOnlyFolder(given.string())) {
         throw std::runtime_error("Cannot create the data folder '" + given.string() +
                                  "': " + LastErrorText() + ".");

@@ -2,6 +2,9 @@
 
 #include "platform/files/OwnerOnlyFile.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace SchedulerService {
 
 namespace {
@@ -48,6 +51,20 @@ std::string OwnerOnlyFileRefusal(const std::string& what, const std::string& pat
 std::string OwnerOnlyFolderTreeRefusal(const std::string& what, const std::string& path) {
     std::string refusal = OwnerOnlyFolderRefusal(what, path);
     return refusal.empty() ? Refusal(what, path, Platform::ParentFoldersFault(path)) : refusal;
+}
+
+std::string FoldersToMakeInRefusal(const std::string& what, const std::string& path) {
+    // The first part of the path that is not there: it would be made in the folder above it.
+    std::string missing;
+    for (std::string part = path; !part.empty() && part != "/";
+         part = part.substr(0, std::max<size_t>(part.rfind('/'), 1))) {
+        std::error_code failure;
+        if (std::filesystem::symlink_status(part, failure).type() != std::filesystem::file_type::not_found) {
+            break;
+        }
+        missing = part;
+    }
+    return missing.empty() ? std::string() : Refusal(what, path, Platform::ParentFoldersFault(missing));
 }
 
 std::string LinkedPathRefusal(const std::string& what, const std::string& path) {

@@ -5,7 +5,10 @@
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
 #include "app/resources/ResourceIds.h"
+#include "helpers/TextConversion.h"
 #include "interpreter/FunctionRegistry.h"
+#include "support/OtherAccount.h"
+#include "support/TempFolder.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -13,6 +16,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -230,6 +236,38 @@ TEST_F(EditCtrl, LinksOpenDirectlyOnlyForWebFtpAndMail) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"file:///etc/passwd"), std::u16string::npos);
     EXPECT_EQ(boxes[0].style & Platform::MB_YESNO, Platform::MB_YESNO);
+}
+
+// Without a launcher of the tests' own, a link goes through the program's own door to the desktop's
+// opener: the opener found on the PATH starts when it is the user's own, and when another account
+// could have put it there it is not started and a box names it.
+TEST_F(EditCtrl, ALinkGoesToTheDesktopsOpenerThroughTheProgramsOwnDoor) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms(0755));
+    const fs::path bin = folder.Path() / "bin";
+    fs::create_directories(bin);
+    fs::permissions(bin, fs::perms(0755));
+    const fs::path record = folder.Path() / "opened.txt";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf %s \"$1\" > '" << record.string() << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms(0755));
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", bin.c_str(), 1);
+    boxes.clear();
+    OpenLink(u"https://example.org/help");
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
+    EXPECT_EQ(TempFolder::Read(record.string()), "https://example.org/help");
+    EXPECT_TRUE(boxes.empty());
+    if (OtherAccount::Unavailable().empty()) {
+        fs::remove(record);
+        ASSERT_EQ(lchown((bin / "xdg-open").c_str(), OtherAccount::Uid(), OtherAccount::Gid()), 0);
+        OpenLink(u"https://example.org/help");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(Utf8ToWide((bin / "xdg-open").string()) + u" belongs to another user"),
+                  std::u16string::npos);
+        EXPECT_FALSE(fs::exists(record));
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(EditCtrl, ACtrlClickOnALinkReachesTheOpenerAfterAnyFontChange) {

@@ -202,7 +202,9 @@ TEST_F(MakeExe, TheLibrariesOfASecureMailScriptGoBesideTheProgram) {
 TEST_F(MakeExe, WithoutARunnerNothingIsMade) {
     fs::remove(folder.Path() / "app/vantrell.bin");
     MakeExeReport report = MakeExecutable(u"$a = 1", {}, appFolder, Utf8ToWide(exe));
-    EXPECT_EQ(report.text, u"Failed to make an EXE: The system cannot find the file specified.\r\n");
+    EXPECT_EQ(report.text, u"Failed to make an EXE: " +
+                               Utf8ToWide((folder.Path() / "app/vantrell.bin").string()) +
+                               u" cannot be examined (No such file or directory)");
     EXPECT_EQ(report.icon, Platform::MB_ICONERROR);
     EXPECT_FALSE(fs::exists(exe));
 }
@@ -283,6 +285,70 @@ TEST_F(MakeExe, NothingAnotherAccountPlacedBesideTheEditorIsCopied) {
         EXPECT_EQ(report.icon, test.icon);
         EXPECT_FALSE(fs::exists(folder.Path() / "out" / test.notCopied)) << test.notCopied;
         restore(test.name);
+    }
+}
+
+// Another account puts its own file, again and again, where the user has none in a shared application
+// folder (the runner, a module or a module's library) and takes it away again. A file that is not
+// there is refused rather than left to the copy, and what is copied is the file examined: the other
+// account's file never goes beside a made program.
+TEST_F(MakeExe, WhatComesAndGoesInASharedApplicationFolderIsNeverCopied) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    constexpr int kAttempts = 200;
+    const fs::path app = folder.Path() / "app";
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(app, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+    const std::string marker = "planted by another account";
+    const fs::path planted = folder.Path() / "planted";
+    WriteBytes(planted, marker);
+    fs::permissions(planted, fs::perms(0755));
+    const std::u16string zipScript = u"$z = Zip.CompressSingleFile(\"a\", \"b.zip\")";
+    const std::vector<std::string> zipLibraries =
+        Larkwheel::Library::ModuleLibraries((app / "larkwheel-zip.so").string());
+    ASSERT_FALSE(zipLibraries.empty());
+    const std::string library = fs::path(zipLibraries.front()).filename().string();
+    struct Case {
+        const char* what;
+        std::string name;
+        std::u16string script;
+        std::string copy; // where the made program would have it
+    };
+    const Case cases[] = {
+        {"the runner", "vantrell.bin", u"$a = 1", "report.larkwheel.exe"},
+        {"a family's module", "larkwheel-zip.so", zipScript, "larkwheel-zip.so"},
+        {"a library of a module", library, zipScript, library},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove(app / test.name);
+        const std::string theirs = (app / ("." + test.name + ".theirs")).string();
+        const std::string place = (app / test.name).string();
+        OtherAccount::Loop other(
+            [&] {
+                std::error_code ignored;
+                fs::copy_file(planted, theirs, ignored);
+            },
+            [&] {
+                if (link(theirs.c_str(), place.c_str()) == 0) {
+                    unlink(place.c_str());
+                }
+            });
+        ASSERT_TRUE(other.Started());
+        int copied = 0;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            fs::remove_all(folder.Path() / "out");
+            fs::create_directories(folder.Path() / "out");
+            MakeExecutable(test.script, LibrariesOf(test.script), appFolder, Utf8ToWide(exe));
+            const fs::path copy = folder.Path() / "out" / test.copy;
+            copied += fs::exists(copy) && ReadBytes(copy).find(marker) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(copied, 0) << "the other account's file was copied";
+        const fs::path shipped = fs::path(LARKWHEEL_BINARY_DIR "/bin") / test.name;
+        if (fs::exists(shipped)) {
+            fs::copy_file(shipped, app / test.name, fs::copy_options::overwrite_existing);
+        }
     }
 }
 

@@ -110,6 +110,22 @@ TEST_F(PublishedDataFolder, NothingIsWrittenReadOrRemovedInAFolderOthersMayChang
     }
 }
 
+// The folder of publication is the user's own, but lies in a folder others may change, where
+// another account could put a folder of its own in its place: it is neither written nor read.
+TEST_F(PublishedDataFolder, NothingIsWrittenOrReadBelowAFolderOthersMayChange) {
+    const std::string open = folder / "open";
+    fs::create_directories(fs::path(open) / "larkwheel");
+    fs::permissions(fs::path(open) / "larkwheel", fs::perms::owner_all);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    const std::string planted = open + "/larkwheel/scheduler-" + name + ".datafolder";
+    folder.Write("open/larkwheel/scheduler-" + name + ".datafolder", "/home/other/planted");
+    setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    EXPECT_EQ(Scheduler::ReadPublishedDataFolder(instance), std::nullopt) << "the planted answer was read";
+    ASSERT_TRUE(Scheduler::PublishDataFolder(instance, "/srv/real"));
+    EXPECT_EQ(TempFolder::Read(planted), "/home/other/planted");
+    EXPECT_EQ(Scheduler::ReadPublishedDataFolder(instance), "/srv/real"); // beside the kernel objects
+}
+
 // A link in the place of the file itself is replaced, not followed.
 TEST_F(PublishedDataFolder, ALinkInThePlaceOfTheFileIsReplacedNotFollowed) {
     const std::string victim = folder.Write("notes.txt", "the user's notes");

@@ -182,10 +182,12 @@ TEST_F(SystemFunctionsTest, DocumentsFoldersAndUrlsOpenWithTheDesktopOpener) {
     EXPECT_EQ(std::vector<std::string>{"https://example.org/a b?c=$(d)"}, ReadRecord().arguments);
     EXPECT_FALSE(error.error) << ErrorMessage();
 
-    // Without an opener a document cannot be opened.
+    // Without an opener a document cannot be opened, and the error says so.
     ScopedVariable noOpener("PATH", (folder.Path() / "empty").string());
     EXPECT_EQ("false", CallText(u"System", u"Run", {Arg(document)}));
-    EXPECT_EQ("No application is associated with the specified file for this operation.\r\n", ErrorMessage());
+    EXPECT_EQ("System.Run: no program to open '" + document +
+                  "' was found: the desktop's opener, xdg-open, is in none of the PATH's folders.",
+              ErrorMessage());
 }
 
 TEST_F(SystemFunctionsTest, ProgramNameIsLookedUpOnPath) {

@@ -74,6 +74,34 @@ TEST_F(CodeDoor, ProgramsOfTheSystemsOwnChoosingStartOnlyWhenNoOneElseCouldHaveP
     EXPECT_TRUE(Ran());
 }
 
+// The opener starts the program that opens the document by its name: it looks for it only in the
+// folders of the PATH where no one else can put a program.
+TEST_F(CodeDoor, TheOpenerLooksForProgramsOnlyWhereNoOneElseCanPutThem) {
+    fs::permissions(folder.Path(), fs::perms(0755));
+    const fs::path own = folder.Path() / "own";
+    const fs::path sticky = folder.Path() / "sticky";
+    const fs::path open = folder.Path() / "open";
+    for (const fs::path& made : {own, sticky, open}) {
+        fs::create_directories(made);
+        fs::permissions(made, fs::perms(0755));
+    }
+    fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(open, fs::perms::all);
+    const fs::path seen = folder.Path() / "path.txt";
+    std::ofstream(own / "xdg-open") << "#!/bin/sh\nprintf %s \"$PATH\" > '" << seen.string() << "'\n";
+    fs::permissions(own / "xdg-open", fs::perms(0755));
+
+    const std::string path = std::getenv("PATH");
+    const std::string given = sticky.string() + ":" + open.string() + ":" + own.string() +
+                              "::relative:" + folder.Path().string() + "/missing:/usr/bin";
+    setenv("PATH", given.c_str(), 1);
+    std::string refusal;
+    const bool opened = Platform::ShellOpen("https://example.org", "", "", true, refusal);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(opened) << refusal;
+    EXPECT_EQ(TempFolder::Read(seen.string()), own.string() + ":/usr/bin");
+}
+
 TEST_F(CodeDoor, CodeIsLoadedOnlyWhenNoOneElseCouldHavePlacedIt) {
     std::string failure;
     const Platform::LoadableModule system = Platform::LoadableModule::OpenLibrary("libm.so.6", failure);

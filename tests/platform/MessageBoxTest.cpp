@@ -1,12 +1,19 @@
 #include "platform/dialogs/MessageBox.h"
 
 #include "support/TempFolder.h"
+#include "support/TimeFactor.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -128,6 +135,39 @@ TEST_F(MessageBoxLog, TakesPrecedenceOverAnInstalledPresenter) {
     SetMessageBoxPresenter(nullptr);
     EXPECT_FALSE(called);
     EXPECT_EQ(Log(), "y\tnone\tx\n");
+}
+
+// The test log is opened as the program's logs are: what lies at its name and is not a file of the
+// user's own with no other name (a link, a hard link, a FIFO no one reads) is never written, and
+// the box neither waits for it nor fails: it answers as ever.
+TEST_F(MessageBoxLog, IsNeverWrittenThroughALinkNorWaitsOnAFifo) {
+    const fs::path victim = folder_.Path() / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+    } cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(victim, log_); }},
+        {"a hard link", [&] { fs::create_hard_link(victim, log_); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(log_.c_str(), 0600), 0); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove(log_);
+        std::ofstream(victim, std::ios::trunc) << "kept";
+        test.place();
+        std::future<MessageBoxAnswer> answer =
+            std::async(std::launch::async, [] { return ShowMessageBox(u"x", u"y", MB_YESNO); });
+        const bool answered =
+            answer.wait_for(WithTimeFactor(std::chrono::seconds(10))) == std::future_status::ready;
+        if (!answered) {
+            const int reader = open(log_.c_str(), O_RDONLY | O_NONBLOCK); // lets a blocked writer go
+            EXPECT_TRUE(answered) << "the box waited on the FIFO";
+            answer.wait();
+            close(reader);
+        }
+        EXPECT_EQ(answer.get(), IDYES);
+        EXPECT_EQ(TempFolder::Read(victim.string()), "kept");
+    }
 }
 
 TEST(MessageBoxPresenter, ReceivesTheRequestAndGivesTheAnswer) {

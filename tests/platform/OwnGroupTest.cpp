@@ -22,9 +22,14 @@ TEST(OwnGroup, IsTheOwnersAloneOnlyWhenNoOtherAccountBelongsToIt) {
     MadeAccounts::Group listsBoth("lb", owner.Name() + "," + other.Name());
     MadeAccounts::Group listsOther("lx", other.Name());
     MadeAccounts::Group empty("le");
-    for (const MadeAccounts::Group* group : {&listsOwner, &listsBoth, &listsOther, &empty}) {
+    // A group that lists the owner alone, and a second entry of its number that lists another.
+    MadeAccounts::Group firstOfTwo("l1", owner.Name());
+    MadeAccounts::Group secondOfTwo("l2", other.Name(), &firstOfTwo);
+    for (const MadeAccounts::Group* group :
+         {&listsOwner, &listsBoth, &listsOther, &empty, &firstOfTwo, &secondOfTwo}) {
         ASSERT_TRUE(group->Made()) << group->Failure();
     }
+    ASSERT_EQ(secondOfTwo.Gid(), firstOfTwo.Gid());
     ASSERT_TRUE(otherPrimary.SetMembers(owner.Name()));
 
     const struct {
@@ -38,6 +43,7 @@ TEST(OwnGroup, IsTheOwnersAloneOnlyWhenNoOtherAccountBelongsToIt) {
         {"a group that lists the owner and another", listsBoth.Gid(), owner.Uid(), false},
         {"a group that lists another alone", listsOther.Gid(), owner.Uid(), false},
         {"a group without members", empty.Gid(), owner.Uid(), false},
+        {"a group whose second entry lists another", firstOfTwo.Gid(), owner.Uid(), false},
         {"another's primary group that lists the owner", otherPrimary.Gid(), owner.Uid(), false},
         {"the owner's primary group, for another account", ownerPrimary.Gid(), other.Uid(), false},
         {"a group no account has", static_cast<gid_t>(4000000000u), owner.Uid(), false},

@@ -40,6 +40,17 @@ TEST(UserSettings, KeepsNumbersAndTextsWithTheirTypesAcrossInstances) {
     EXPECT_EQ(info.st_mode & 0777, 0600u); // settings are the user's own
 }
 
+// The lock beside the store is never taken through a link: nothing is made or opened where it leads.
+TEST(UserSettings, TheLockIsNeverTakenThroughALink) {
+    TempFolder folder;
+    const std::string path = folder / "settings.reg";
+    const std::string elsewhere = folder / "elsewhere.txt";
+    std::filesystem::create_symlink(elsewhere, path + ".lock");
+    UserSettings settings(path);
+    EXPECT_FALSE(settings.Write(kKey, "AppFolder", SettingValue::Text("/opt")));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the lock was made through the link";
+}
+
 TEST(UserSettings, CreatingAKeyMakesItWithoutValuesAndReadsForeignLinesAsAbsent) {
     TempFolder folder;
     std::string path = folder.Write("settings.reg", "[HKEY_LOCAL_MACHINE\\Software\\Larkwheel\\Settings]\n"

@@ -5,6 +5,7 @@
 #include "platform/processes/ProcessLimits.h"
 #include "support/MadeAccounts.h"
 #include "support/OtherAccount.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -78,10 +80,23 @@ TEST(FamilyModules, AScriptOfEachLoadedFamilyDoesItsWorkInAMadeProgram) {
     }
 }
 
+// The files a program mapped, as its memory map (/proc/self/maps) names them.
+std::set<std::string> MappedFiles(const std::string& maps) {
+    std::set<std::string> files;
+    std::istringstream lines(maps);
+    for (std::string line; std::getline(lines, line);) {
+        if (const size_t path = line.find(" /"); path != std::string::npos) {
+            files.insert(line.substr(path + 1));
+        }
+    }
+    return files;
+}
+
 // A made program maps the module of a family, and the libraries that module needs, only when its
 // script calls into the family: the check opens it, before any line runs. It opens each of them by
-// its full path: the loader searches by name only for the base system's libraries, which no made
-// program looks for in its own folder.
+// its full path, and loads the very file it examined (through its open descriptor, which is what
+// the loader is told): the loader searches by name only for the base system's libraries, which no
+// made program looks for in its own folder.
 TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
     struct Case {
         const char16_t* script;
@@ -105,20 +120,28 @@ TEST(FamilyModules, AMadeProgramMapsOnlyTheModulesItsScriptCalls) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Larkwheel::Helper::WideToUtf8(test.script));
-        MadeProgram program = MadeProgram::WithScript(test.script);
+        TempFolder out;
+        fs::permissions(out.Path(), fs::perms::all);
+        const std::string maps = out / "maps.txt";
+        // A child of the program copies its memory map once the check has opened what the script
+        // needs ($PPID is the program, which started the shell).
+        MadeProgram program = MadeProgram::WithScript(std::u16string(test.script) +
+                                                      u"System.Run(\"/bin/sh\", \"-c cat</proc/$PPID/maps>" +
+                                                      Larkwheel::Helper::Utf8ToWide(maps) + u"\")\r\n");
         MadeProgram::Run run = program.Start({}, {{"LD_DEBUG", "files"}});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.boxes.empty());
-        const std::set<std::string> lookedUp = LookedUpLibraries(run.errorOutput);
+        EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+        const std::set<std::string> mappedFiles = MappedFiles(TempFolder::Read(maps));
         for (const std::string& file : test.mapped) {
-            EXPECT_TRUE(std::any_of(lookedUp.begin(), lookedUp.end(), [&](const std::string& path) {
+            EXPECT_TRUE(std::any_of(mappedFiles.begin(), mappedFiles.end(), [&](const std::string& path) {
                 return path.find("/" + file) != std::string::npos;
             })) << file;
         }
         if (!test.mapped.empty()) {
-            EXPECT_EQ(lookedUp.count(program.Folder().string() + "/" + test.mapped.front()), 1u)
+            EXPECT_EQ(mappedFiles.count(program.Folder().string() + "/" + test.mapped.front()), 1u)
                 << "the module beside the program";
         }
+        const std::set<std::string> lookedUp = LookedUpLibraries(run.errorOutput);
         const std::set<std::string> nameServices = NameServiceLibraries(run.errorOutput);
         for (const std::string& file : lookedUp) {
             EXPECT_TRUE(file.front() == '/' || IsBaseLibrary(file) || nameServices.count(file) != 0)

@@ -9,9 +9,11 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -174,32 +176,50 @@ TEST_F(PlantedCode, AtAMadeProgramsLogNameIsNeverWrittenNorWaitedFor) {
         return file >= 0 && fchmod(file, 0666) == 0 && close(file) == 0 ? 0 : 1;
     };
     auto makeFifo = [&] { return mkfifo(log.c_str(), 0666) == 0 && chmod(log.c_str(), 0666) == 0 ? 0 : 1; };
+    // A link to a file of the user's, which the entries would reach through it.
+    const fs::path secret = folder.Path() / "secret.txt";
+    std::ofstream(secret) << "kept";
+    auto makeLink = [&] { return symlink(secret.c_str(), log.c_str()) == 0 ? 0 : 1; };
+    auto makeFolder = [&] { return mkdir(log.c_str(), 0777) == 0 && chmod(log.c_str(), 0777) == 0 ? 0 : 1; };
+    // Only root makes a device; the other account is given it.
+    auto makeDevice = [&] {
+        return mknod(log.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                       lchown(log.c_str(), OtherAccount::Uid(), OtherAccount::Gid()) == 0
+                   ? 0
+                   : 1;
+    };
     struct Case {
         const char* what;
         std::function<int()> plant; // as the other account
         fs::file_type type;
         bool read; // the FIFO is held open for reading
         std::string reason;
+        bool byRoot = false; // planted by root rather than by the other account
     };
     const Case cases[] = {
         {"another account's file", makeFile, fs::file_type::regular, false,
          "belongs to another user (uid " + std::to_string(OtherAccount::Uid()) + ")."},
         {"a FIFO no one reads", makeFifo, fs::file_type::fifo, false, "is not a regular file."},
         {"a FIFO another reads", makeFifo, fs::file_type::fifo, true, "is not a regular file."},
+        {"a link to the user's file", makeLink, fs::file_type::symlink, false, "is a symbolic link."},
+        {"a folder", makeFolder, fs::file_type::directory, false, "is a folder."},
+        {"a device", makeDevice, fs::file_type::character, false, "is not a regular file.", true},
     };
     CopyOwnModule();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         fs::remove(log);
-        ASSERT_EQ(OtherAccount::Run(test.plant), 0) << "the other account could not plant " << log;
+        ASSERT_EQ(test.byRoot ? test.plant() : OtherAccount::Run(test.plant), 0)
+            << "the other account could not plant " << log;
         const int reader = test.read ? open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         ASSERT_EQ(RunProgram(),
                   std::vector<std::string>{RunnerTest::BoxLine("Report", "information", "done")});
         EXPECT_NE(errorOutput.find(notWritten + test.reason), std::string::npos) << errorOutput;
         EXPECT_EQ(fs::symlink_status(log).type(), test.type);
-        if (fs::is_regular_file(log)) {
+        if (fs::is_regular_file(fs::symlink_status(log))) {
             EXPECT_EQ(fs::file_size(log), 0u) << TempFolder::Read(log.string());
         }
+        EXPECT_EQ(TempFolder::Read(secret.string()), "kept");
         if (reader >= 0) {
             char byte = 0;
             EXPECT_LE(read(reader, &byte, 1), 0) << "an entry went to the reader";

@@ -206,9 +206,11 @@ TEST_F(JobRunStatus, AJobProgramThatCannotStartFailsTheRun) {
     scheduler->Wake();
     StoredOccurrence failed = AwaitOnlyOccurrence(job, 3);
     EXPECT_EQ(failed.runStatus, 3);
-    EXPECT_EQ(failed.description.rfind("The job could not be started. The job program " +
-                                           folder / "no-such-program" +
-                                           " cannot be started: The system cannot find the file specified.",
+    // Refused with its name, never left to the start, where another file could lie by then.
+    const std::string program = folder / "no-such-program";
+    EXPECT_EQ(failed.description.rfind("The job could not be started. The job program " + program +
+                                           " cannot be started: " + program +
+                                           " cannot be examined (No such file or directory)",
                                        0),
               0u)
         << failed.description;

@@ -234,6 +234,7 @@ TEST(OwnerOnlyDataFolder, IsRefusedInAFolderThatOthersMayChange) {
         << refused.output;
     EXPECT_NE(refused.output.find("others (mode 0777; to mend it: chmod "), std::string::npos)
         << refused.output;
+    EXPECT_FALSE(fs::exists(shared + "/data")) << "the refused service made its folder there first";
     // A sticky folder such as /tmp lets no one rename or remove another's entries.
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     std::string instance = ServiceProcess::UniqueInstance();
@@ -324,6 +325,30 @@ TEST(OwnerOnlyDataFolder, ADataFolderAnotherAccountPreparedIsRefusedAndLeftAlone
         entries.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(entries, std::vector<std::string>{"Larkwheel.sqlite"}) << "the refused service wrote in it";
+}
+
+// A data folder to be made below another account's folder, which that account may change, is
+// refused before anything is made there.
+TEST(OwnerOnlyDataFolder, NothingIsMadeBelowAnotherAccountsFolder) {
+    if (std::string why = OtherAccount::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempFolder temp;
+    const std::string shared = FolderOpenToAll(temp, 01777);
+    ASSERT_FALSE(shared.empty());
+    const std::string theirs = shared + "/theirs";
+    ASSERT_EQ(OtherAccount::Run([&] {
+                  return mkdir(theirs.c_str(), 0777) == 0 && chmod(theirs.c_str(), 0777) == 0 ? 0 : 1;
+              }),
+              0);
+    ShellCommand refused = StartRefused(theirs + "/a/data");
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.output.find("The data folder '" + theirs + "/a/data' lies in '" + theirs +
+                                  "', which another user may change (owner uid " +
+                                  std::to_string(OtherAccount::Uid()) + ", mode 0777)"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(fs::is_empty(theirs)) << "the refused service made folders there";
 }
 
 // What the service makes is the user's alone, whatever the umask: folders 0700, files 0600, and

@@ -27,12 +27,16 @@ inline std::string UniqueName(const std::string& suffix) {
     return "lwt" + std::to_string(getpid()) + suffix;
 }
 
-// A group whose member list names `members` (comma-separated account names, "" for none).
+// A group whose member list names `members` (comma-separated account names, "" for none); with
+// `sameNumberAs`, a second entry of that group's number under a name of its own (groupadd -o).
 class Group {
 public:
-    Group(const std::string& suffix, const std::string& members = "") : name_(UniqueName(suffix)) {
-        ShellCommand made =
-            ShellCommand::Run("/usr/sbin/groupadd " + (members.empty() ? "" : "-U " + members) + " " + name_);
+    Group(const std::string& suffix, const std::string& members = "", const Group* sameNumberAs = nullptr)
+        : name_(UniqueName(suffix)) {
+        const std::string number =
+            sameNumberAs != nullptr ? "-o -g " + std::to_string(sameNumberAs->Gid()) + " " : "";
+        ShellCommand made = ShellCommand::Run("/usr/sbin/groupadd " + number +
+                                              (members.empty() ? "" : "-U " + members) + " " + name_);
         const group* entry = getgrnam(name_.c_str());
         made_ = made.exitCode == 0 && entry != nullptr;
         failure_ = made.output;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,5 +50,38 @@ inline int Run(const std::function<int()>& act) {
     }
     return WEXITSTATUS(status);
 }
+
+// Runs `act` over and over in a child process that has become the other account, from its
+// construction until it goes (the child is then ended): another account busy at the same time as
+// the user's program. `prepare` runs once first, as that account.
+class Loop {
+public:
+    Loop(const std::function<void()>& prepare, const std::function<void()>& act) {
+        child_ = fork();
+        if (child_ == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(Gid()) != 0 || setuid(Uid()) != 0 ||
+                prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+                _exit(255);
+            }
+            prepare();
+            for (;;) {
+                act();
+            }
+        }
+    }
+    ~Loop() {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+    }
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    bool Started() const { return child_ > 0; }
+
+private:
+    pid_t child_ = -1;
+};
 
 } // namespace OtherAccount
