@@ -10,6 +10,7 @@
 #include "service/schedule/DiskFullLog.h"
 #include "service/schedule/JobScheduler.h"
 #include "service/schedule/OffsetClock.h"
+#include "service/schedule/RefusedAborts.h"
 #include "service/schedule/ReserveForRequests.h"
 
 #include <charconv>
@@ -68,6 +69,8 @@ std::string ChannelTakenText(std::u16string_view instance) {
 }
 
 int Run(const SchedulerService::CommandLine& line) {
+    // Before the service, whose channels' threads add to it until they end.
+    SchedulerService::RefusedAborts refusedAborts;
     SchedulerService::Service service(line.options);
     const SchedulerService::SystemClock systemClock;
     const SchedulerService::OffsetClock clock(systemClock, TestClockOffset());
@@ -89,6 +92,11 @@ int Run(const SchedulerService::CommandLine& line) {
     SchedulerService::ReserveForRequests reserve(service.Data(),
                                                  scheduler ? &scheduler->Programs() : nullptr);
     service.MakeRoomOnDiskFull(&reserve);
+    // An abort that the full disk refuses even so still ends its run; its record waits for room.
+    if (scheduler) {
+        scheduler->HeedRefusedAborts(&refusedAborts);
+        service.OnAbortRefused([&refusedAborts](const std::string& runId) { refusedAborts.Add(runId); });
+    }
     // Published before any request is answered, so that a program that reaches the service finds
     // its data folder (the Options' database paths) too.
     if (!Scheduler::PublishDataFolder(line.options.instance, service.Data().folder)) {

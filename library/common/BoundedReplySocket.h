@@ -12,11 +12,16 @@
 #include <stdexcept>
 #include <string>
 
-// The control connections of SMTP and FTP. POCO reads a server's reply by appending line after line
-// for as long as the server goes on with a reply of many lines ("250-..."), and, when the server
-// closes the connection inside such a reply, appends an empty line for ever: either takes the
-// program's memory. These connections count what the server sends between two of the client's
-// writes, and give up past a stated size.
+// The library's TCP connections, each bounded in time (TransferPace.h): every read and write within
+// the reply time-out, every awaited reply whole within it, and every other transfer above the least
+// rate. A server too slow for these fails the call with ServerTooSlow (NetworkConnection.h) and
+// the connection is closed.
+//
+// The control connections of SMTP and FTP are bounded in size as well. POCO reads a server's reply
+// by appending line after line for as long as the server goes on with a reply of many lines
+// ("250-..."), and, when the server closes the connection inside such a reply, appends an empty
+// line for ever: either takes the program's memory. These connections count what the server sends
+// between two of the client's writes, and give up past a stated size.
 namespace Larkwheel::Library::Network {
 
 // The most a server may send in answer to one command (or as its greeting); a real reply takes a
@@ -30,15 +35,41 @@ public:
     ReplyTooLong();
 };
 
-// Connects like ConnectTcp, on a socket that throws ReplyTooLong once the server has sent more than
-// kLongestReply since the client last wrote, and Poco::IOException when the server closed the
-// connection in the middle of a reply. Either way the connection is closed, and every later read or
-// write throws Poco::IOException "Connection is closed.".
+// Connects like ConnectTcp for a dialogue of requests and answers (HTTP): after each write of the
+// client the answer is awaited, until ReplyCame says that what follows is a transfer.
+Poco::Net::StreamSocket ConnectForAnswers(const std::string& host, uint16_t port,
+                                          const NetworkTimeouts& timeouts);
+
+// Connects like ConnectTcp for a dialogue whose server speaks first (SMTP, FTP): the greeting is
+// awaited at once, and a reply after each write. The socket throws ReplyTooLong once the server
+// has sent more than kLongestReply since the client last wrote, and Poco::IOException when the
+// server closed the connection in the middle of a reply.
 Poco::Net::StreamSocket ConnectForReplies(const std::string& host, uint16_t port,
                                           const NetworkTimeouts& timeouts);
 
-// Whether `socket` is such a connection that has given up.
+// Whether `socket` is one of these connections that has given up (too long, cut short, too slow):
+// it is closed, and every later read or write throws Poco::IOException "Connection is closed.".
 bool RepliesGaveUp(const Poco::Net::Socket& socket);
+
+// Gives up on `socket` as a reply past its limit does: it is closed, and every later read or
+// write throws Poco::IOException "Connection is closed.". For a dialogue that is out of step.
+void GiveUp(const Poco::Net::Socket& socket) noexcept;
+
+// Throws the ServerTooSlow with which `socket` gave up, once, when it has not been thrown on: POCO
+// reads an HTTP header, and writes a mail, through streams that swallow what their socket throws
+// and then fail with words of their own (or read on into "Connection is closed.").
+void RethrowWhyGaveUp(const Poco::Net::Socket& socket);
+
+// A reply is awaited on `socket` from now on, with a deadline of its own (the reply that ends an
+// FTP transfer, which comes long after the command that began it).
+void AwaitReply(const Poco::Net::Socket& socket);
+
+// The awaited reply came (an HTTP answer's header): what follows is bounded by the least rate.
+void ReplyCame(const Poco::Net::Socket& socket);
+
+// What follows ends where the server closes the connection (an HTTP body without length or
+// chunks): over TLS a close without close_notify ends it too, as a plain close does.
+void EndAtClose(const Poco::Net::Socket& socket);
 
 // SecureStreamSocket::attach for a connected socket, with the client handshake started (TLS reads
 // go through OpenSSL on the socket's descriptor, past the plain socket's reads): when `connected`

@@ -2,7 +2,7 @@
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
-#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/NetException.h>
 
 #include <charconv>
 
@@ -29,12 +29,28 @@ NetworkTimeouts NetworkTimeouts::FromEnvironment() {
     return timeouts;
 }
 
-Poco::Net::StreamSocket ConnectTcp(const std::string& host, uint16_t port, const NetworkTimeouts& timeouts) {
-    Poco::Net::StreamSocket socket;
-    socket.connect(Poco::Net::SocketAddress(host, port), timeouts.connect);
-    socket.setReceiveTimeout(timeouts.reply);
-    socket.setSendTimeout(timeouts.reply);
-    return socket;
+ReplyRefused::ReplyRefused(const std::string& text) : std::runtime_error(text) {}
+
+std::unique_ptr<ReplyRefused> RefusedReplyOf(const Poco::Exception& failure) {
+    const std::string& text = failure.message();
+    if (dynamic_cast<const Poco::Net::MessageException*>(&failure) != nullptr) {
+        if (text.rfind("Field value too long", 0) == 0)
+            return std::make_unique<ReplyRefused>(
+                "a header line of the server's answer is longer than 8 KiB, "
+                "the most a header line may take.");
+        if (text.rfind("Field name too long", 0) == 0)
+            return std::make_unique<ReplyRefused>("a header line of the server's answer has no colon, or a "
+                                                  "name longer than 256 bytes.");
+        if (text.rfind("Too many header fields", 0) == 0)
+            return std::make_unique<ReplyRefused>("the server's answer has more than 100 header lines, the "
+                                                  "most an answer may have.");
+        return std::make_unique<ReplyRefused>("the server's answer is no HTTP answer (" + text + ").");
+    }
+    // DialogSocket's refusal of a reply line past its limit (SMTP, FTP).
+    if (dynamic_cast<const Poco::IOException*>(&failure) != nullptr && text == "Line too long")
+        return std::make_unique<ReplyRefused>("a line of the server's reply is longer than 4 KiB, the most a "
+                                              "reply line may take.");
+    return nullptr;
 }
 
 void RefuseLineBreaks(const std::string& text, const std::string& what) {

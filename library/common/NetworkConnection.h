@@ -1,9 +1,12 @@
 #pragma once
 
+#include <Poco/Exception.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/Timespan.h>
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 // Plain TCP connections of the library's network clients (SMTP, FTP, HTTP), always bounded in
@@ -12,15 +15,38 @@ namespace Larkwheel::Library::Network {
 
 struct NetworkTimeouts {
     Poco::Timespan connect; // to open a TCP connection
-    Poco::Timespan reply;   // for each read or write on an open connection
+    Poco::Timespan reply;   // for each read or write, for each whole reply, and the window of the
+                            // least rate of a transfer (TransferPace.h)
 
     // 30 seconds to connect and 60 seconds per reply, unless the environment variable
     // LARKWHEEL_NETWORK_TIMEOUT holds a whole number of seconds (1 to 3600) that replaces both.
     static NetworkTimeouts FromEnvironment();
 };
 
-// Connects to host and port within the connect time-out and sets the reply time-out for reads and
-// writes. Failures are POCO exceptions (host not found, connection refused, time-out).
+// A server too slow to go on with: a reply not whole within the reply time-out, or a transfer that
+// stayed below the least rate for the window. Its text names the server; it is no POCO exception,
+// so that the call's failure report names the function. The connection is closed by then.
+class ServerTooSlow : public std::runtime_error {
+public:
+    explicit ServerTooSlow(const std::string& text);
+};
+
+// A server's reply that the client refuses to read on: a line or header past the library's limits,
+// or no answer of the protocol at all. Like ServerTooSlow it is no POCO exception, so that the
+// call's failure report names the function; the connection cannot be trusted any more.
+class ReplyRefused : public std::runtime_error {
+public:
+    explicit ReplyRefused(const std::string& text);
+};
+
+// The ReplyRefused for a POCO failure that refuses a reply (DialogSocket's "Line too long", an
+// HTTP header that Poco::Net::MessageHeader refuses, ...), in words of this program; null for any
+// other failure.
+std::unique_ptr<ReplyRefused> RefusedReplyOf(const Poco::Exception& failure);
+
+// Connects to host and port within the connect time-out, for a transfer: each read and write within
+// the reply time-out, and the whole above the least rate (BoundedReplySocket.h, which defines it).
+// Failures are POCO exceptions (host not found, connection refused, time-out) and ServerTooSlow.
 Poco::Net::StreamSocket ConnectTcp(const std::string& host, uint16_t port, const NetworkTimeouts& timeouts);
 
 // Throws Poco::InvalidArgumentException when `text` holds a carriage return, a line feed or a NUL:

@@ -2,6 +2,7 @@
 
 #include "helpers/Exception.h"
 #include "helpers/TextConversion.h"
+#include "library/common/NetworkConnection.h"
 
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SSLException.h>
@@ -31,11 +32,17 @@ void RethrowAsScriptError() {
     } catch (const Helper::Exception&) {
         throw;
     } catch (const Poco::Exception& failure) {
+        if (const std::unique_ptr<Network::ReplyRefused> refused = Network::RefusedReplyOf(failure))
+            throw *refused; // reported with the function's name
         throw Helper::Exception(Helper::Utf8ToWide(FailureText(failure)));
     } catch (const std::bad_alloc&) {
         throw; // reported with the function's name, as every call's lack of memory is
     } catch (const std::length_error&) {
         throw; // an input past its limit (BoundedRead.h): reported with the function's name
+    } catch (const Network::ServerTooSlow&) {
+        throw; // reported with the function's name, as the server's is in the text
+    } catch (const Network::ReplyRefused&) {
+        throw; // reported with the function's name
     } catch (const std::exception& failure) {
         throw Helper::Exception(Helper::Utf8ToWide(failure.what()));
     }

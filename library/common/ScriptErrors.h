@@ -15,8 +15,10 @@ std::string FailureText(const Poco::Exception& failure);
 
 // Called inside a catch block: throws the exception being handled on as a
 // Larkwheel::Helper::Exception (POCO exceptions with FailureText, standard exceptions with what());
-// Helper exceptions, exceptions of other types, std::bad_alloc and std::length_error (an input past
-// its limit) go on unchanged, so that the call's report names the function.
+// Helper exceptions, exceptions of other types, std::bad_alloc, std::length_error (an input past
+// its limit), Network::ServerTooSlow and Network::ReplyRefused go on unchanged, so that the call's
+// report names the function. A POCO refusal of a reply (a line or header past the library's
+// limits) goes on as the ReplyRefused that says it in this program's words.
 [[noreturn]] void RethrowAsScriptError();
 
 } // namespace Larkwheel::Library

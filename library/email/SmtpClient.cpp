@@ -38,11 +38,19 @@ SmtpClient::SmtpClient(const SmtpAccount& account, const Network::NetworkTimeout
 
 // A refused message leaves the server inside its mail transaction, where it would refuse every
 // later MAIL FROM; RSET ends the transaction so that the session sends the next message.
+// Any other failure (a reply refused or too slow, a time-out, a broken connection) leaves the
+// dialogue out of step: the connection is given up, and every later send says "Connection is
+// closed." instead of reading the rest of an old reply.
 void SmtpClient::Send(const ComposedEmail& email) {
     try {
         session_->sendMessage(*email.message, email.envelopeRecipients);
     } catch (const Poco::Net::SMTPException&) {
         ResetTransaction();
+        throw;
+    } catch (...) {
+        // POCO writes the message through a stream that hides why the connection gave up.
+        session_->RethrowWhyGaveUp();
+        session_->GiveUpOnConnection();
         throw;
     }
 }

@@ -56,6 +56,14 @@ bool SmtpSession::GaveUpOnReplies() {
     return Network::RepliesGaveUp(socket());
 }
 
+void SmtpSession::RethrowWhyGaveUp() {
+    Network::RethrowWhyGaveUp(socket());
+}
+
+void SmtpSession::GiveUpOnConnection() noexcept {
+    Network::GiveUp(socket());
+}
+
 void SmtpSession::Abandon() noexcept {
     try {
         socket().close();

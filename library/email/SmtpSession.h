@@ -23,9 +23,17 @@ public:
     // "Password:", this answers the two prompts whatever they say and checks every reply.
     void LoginWithAuthLogin(const std::string& user, const std::string& password);
 
-    // Whether the connection closed itself for a reply past its limit or cut short
-    // (BoundedReplySocket.h).
+    // Whether the connection gave up: it closed itself for a reply past its limit, cut short or too
+    // slow (BoundedReplySocket.h), or GiveUpOnConnection closed it.
     bool GaveUpOnReplies();
+
+    // Throws the failure with which the connection gave up, when it has not been thrown on
+    // (BoundedReplySocket.h).
+    void RethrowWhyGaveUp();
+
+    // Gives the connection up after a failure that leaves the dialogue out of step: it is closed,
+    // and every later command fails with "Connection is closed.".
+    void GiveUpOnConnection() noexcept;
 
     // Drops the connection without QUIT, after QUIT itself failed or the connection gave up on a
     // reply: the destructor then finds nothing left to wait for.

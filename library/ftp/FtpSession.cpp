@@ -71,6 +71,11 @@ std::optional<bool> FtpSession::IsDirectoryByChangingInto(const std::string& pat
     return true;
 }
 
+void FtpSession::AwaitTransferReply() {
+    if (_pControlSocket != nullptr)
+        Network::AwaitReply(*_pControlSocket);
+}
+
 void FtpSession::RecoverFrom(const std::exception_ptr& failure) noexcept {
     try {
         std::rethrow_exception(failure);
@@ -82,6 +87,8 @@ void FtpSession::RecoverFrom(const std::exception_ptr& failure) noexcept {
         close();
     } catch (const Network::ReplyTooLong&) {
         close(); // the connection gave up on the reply
+    } catch (const Network::ServerTooSlow&) {
+        close(); // a reply or transfer too slow: the server cannot be kept in step
     } catch (...) {
         FinishPendingTransfer(); // a local file failed, or a path was refused before it was sent
     }
@@ -89,6 +96,7 @@ void FtpSession::RecoverFrom(const std::exception_ptr& failure) noexcept {
 
 void FtpSession::FinishPendingTransfer() noexcept {
     try {
+        AwaitTransferReply();
         endTransfer();
     } catch (const Poco::Net::FTPException&) {
         // The server reports the broken transfer (426 and the like): the expected answer.

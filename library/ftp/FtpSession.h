@@ -29,6 +29,10 @@ public:
     // cannot tell its current directory, so the way back would be unknown.
     std::optional<bool> IsDirectoryByChangingInto(const std::string& path);
 
+    // The reply that ends a listing or transfer is awaited from now on, within its own time-out
+    // (the command that began the transfer may lie long behind).
+    void AwaitTransferReply();
+
     // Brings the session back into step after a listing or transfer failed part-way: an open data
     // connection is dropped and the server's closing reply read. When the control connection
     // itself failed (time-out, broken connection, a reply past its limit) the dialogue cannot be trusted any

@@ -153,6 +153,7 @@ std::vector<std::string> FtpListNames(FtpSession& session, const std::string& pa
                    path.empty() ? "the server's listing of the current folder"
                                 : "the server's listing of '" + path + "'",
                    "a listing");
+        session.AwaitTransferReply();
         session.endList();
         for (std::size_t start = 0; start < listing.size();) {
             std::size_t end = listing.find('\n', start);
@@ -211,6 +212,7 @@ void FtpDownloadFile(FtpSession& session, const std::string& serverPath, const s
         file.Truncate();
         CopyToFile(in, file);
         file.Close();
+        session.AwaitTransferReply();
         session.endDownload();
     });
 }
@@ -234,6 +236,7 @@ void FtpUploadFile(FtpSession& session, const std::u16string& localFile, const s
         out.exceptions(std::ios::badbit);
         CopyFromFile(file, out);
         out.flush();
+        session.AwaitTransferReply();
         session.endUpload();
     });
 }

@@ -1,6 +1,7 @@
 #include "library/web/PageFetch.h"
 
 #include "library/common/BoundedRead.h"
+#include "library/common/BoundedReplySocket.h"
 #include "library/common/TlsClient.h"
 
 #include <Poco/Exception.h>
@@ -18,6 +19,22 @@ namespace Larkwheel::Library::Web {
 
 namespace {
 
+// A plain HTTP session on a connection bounded as BoundedReplySocket.h says: the answer's header
+// whole within the reply time-out, its body above the least rate.
+class BoundedHttpSession : public Poco::Net::HTTPClientSession {
+public:
+    BoundedHttpSession(const std::string& host, uint16_t port, const Network::NetworkTimeouts& timeouts)
+        : HTTPClientSession(host, port), timeouts_(timeouts) {}
+
+protected:
+    void connect(const Poco::Net::SocketAddress&) override {
+        attachSocket(Network::ConnectForAnswers(getHost(), getPort(), timeouts_));
+    }
+
+private:
+    Network::NetworkTimeouts timeouts_;
+};
+
 // An HTTPS session that connects through the library's own verified handshake: the server's
 // certificate chain and its host name are checked, and a refusal names its reason.
 class VerifiedHttpsSession : public Poco::Net::HTTPSClientSession {
@@ -27,9 +44,9 @@ public:
         : HTTPSClientSession(host, port, context), context_(context), timeouts_(timeouts) {}
 
 protected:
-    void connect(const Poco::Net::SocketAddress& address) override {
+    void connect(const Poco::Net::SocketAddress&) override {
         const Poco::Net::StreamSocket connection =
-            Network::ConnectTcp(address.host().toString(), address.port(), timeouts_);
+            Network::ConnectForAnswers(getHost(), getPort(), timeouts_);
         attachSocket(Network::StartTls(connection, getHost(), context_));
     }
 
@@ -45,7 +62,7 @@ std::unique_ptr<Poco::Net::HTTPClientSession> OpenSession(const Poco::URI& uri,
         session = std::make_unique<VerifiedHttpsSession>(
             uri.getHost(), uri.getPort(), Network::CreateVerifyingClientContext(uri.getHost()), timeouts);
     } else {
-        session = std::make_unique<Poco::Net::HTTPClientSession>(uri.getHost(), uri.getPort());
+        session = std::make_unique<BoundedHttpSession>(uri.getHost(), uri.getPort(), timeouts);
     }
     session->setTimeout(timeouts.connect, timeouts.reply, timeouts.reply);
     return session;
@@ -84,15 +101,19 @@ std::string RequestTarget(const std::string& url) {
     return target;
 }
 
-PageAnswer FetchPage(const std::string& url, const Network::NetworkTimeouts& timeouts) {
-    const Poco::URI uri(url);
-    const std::unique_ptr<Poco::Net::HTTPClientSession> session = OpenSession(uri, timeouts);
+namespace {
+
+// Sends the GET of `url` on the session and reads the whole answer.
+PageAnswer Exchange(Poco::Net::HTTPClientSession& session, const std::string& url) {
     Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, RequestTarget(url),
                                    Poco::Net::HTTPMessage::HTTP_1_1);
-    session->sendRequest(request);
+    session.sendRequest(request);
 
     Poco::Net::HTTPResponse response;
-    std::istream& body = session->receiveResponse(response);
+    std::istream& body = session.receiveResponse(response);
+    Network::ReplyCame(session.socket());
+    if (!response.hasContentLength() && !response.getChunkedTransferEncoding())
+        Network::EndAtClose(session.socket()); // as curl reads such a page, over TLS too
     if (HasNoBody(response.getStatus())) {
         // A Content-Length here describes the resource, not bytes that follow.
         return {static_cast<int>(response.getStatus()), response.getReason(), std::string()};
@@ -108,6 +129,20 @@ PageAnswer FetchPage(const std::string& url, const Network::NetworkTimeouts& tim
                                 std::to_string(response.getContentLength64()) + " bytes of the answer");
     }
     return {static_cast<int>(response.getStatus()), response.getReason(), std::move(copy)};
+}
+
+} // namespace
+
+PageAnswer FetchPage(const std::string& url, const Network::NetworkTimeouts& timeouts) {
+    const Poco::URI uri(url);
+    const std::unique_ptr<Poco::Net::HTTPClientSession> session = OpenSession(uri, timeouts);
+    try {
+        return Exchange(*session, url);
+    } catch (...) {
+        // The HTTP library reads the header through a stream that hides why the connection gave up.
+        Network::RethrowWhyGaveUp(session->socket());
+        throw;
+    }
 }
 
 } // namespace Larkwheel::Library::Web

@@ -181,8 +181,22 @@ std::string SettleSpaceReserve(const DataFolder& data) {
                "serves what is stored; changes fail " + (gaveBack ? "once that room is used, " : "") +
                "until space is freed on the disk.";
     }
-    if (std::string failure; !KeepRoomAside(data, failure) && !failure.empty()) {
-        std::cerr << "larkwheel-scheduler: " << failure << std::endl;
+    if (std::string failure; !KeepRoomAside(data, failure)) {
+        std::error_code ignored;
+        if (failure.empty() &&
+            !std::filesystem::is_regular_file(std::filesystem::symlink_status(data.reserveFile, ignored))) {
+            // Too little room to keep any aside: said once, at start, with what it means.
+            failure = "The disk of the data folder '" + data.folder + "' has " +
+                      std::to_string(*free / 1024) + " KiB free, too little to keep " +
+                      std::to_string(kReserveBytes / 1024) +
+                      " KiB aside for a full disk; the room is kept aside once the disk has " +
+                      std::to_string(2 * kReserveBytes / 1024) +
+                      " KiB free. Should the disk fill before, a change may be refused, and an abort of a "
+                      "run ends the run all the same, its end recorded once there is room.";
+        }
+        if (!failure.empty()) {
+            std::cerr << "larkwheel-scheduler: " << failure << std::endl;
+        }
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "service/core/RequestAnswer.h"
 
 #include "data/ChannelProtocol.h"
+#include "service/core/AbortRequest.h"
 #include "service/core/RequestDocument.h"
 #include "service/core/RequestExecutor.h"
 #include "service/core/ResultDocument.h"
@@ -33,7 +34,7 @@ struct ReleasedAtEnd {
 
 std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer,
                           const std::function<void(const std::string&)>& onDiskFull, DocumentOutlet* outlet,
-                          DiskFullRoom* room) {
+                          DiskFullRoom* room, const std::function<void(const std::string&)>& onAbortRefused) {
     try {
         const std::vector<std::string> statements = ReadRequestDocument(request);
         std::optional<ResultDocumentWriter> writer(std::in_place, std::move(buffer), outlet);
@@ -46,6 +47,11 @@ std::string AnswerRequest(SchedulerDatabase& database, std::string_view request,
             const ReleasedAtEnd released{*room};
             writer.emplace(std::string(), outlet);
             failure = database.Execute(statements, *writer);
+        }
+        if (failure && IsDiskFull(failure->code) && onAbortRefused) {
+            if (const std::optional<std::string> run = RunToAbortOf(statements)) {
+                onAbortRefused(*run);
+            }
         }
         if (failure && IsDiskFull(failure->code) && onDiskFull) {
             onDiskFull(failure->message);

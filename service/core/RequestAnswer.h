@@ -27,10 +27,12 @@ public:
 // into `buffer` (see ResultDocumentWriter), and handed to `outlet`, when one is given, as it grows.
 // A request that failed on a full disk and changed nothing (one statement, or one transaction) runs
 // once more when `room` makes room; a failure on a full disk that stands is also handed to
-// `onDiskFull` when one is given.
+// `onDiskFull` when one is given, and, when the request asks to abort a run (AbortRequest.h), that
+// run's id to `onAbortRefused`: the run is ended all the same, though its record must wait for room.
 std::string AnswerRequest(SchedulerDatabase& database, std::string_view request, std::string buffer = {},
                           const std::function<void(const std::string&)>& onDiskFull = {},
-                          DocumentOutlet* outlet = nullptr, DiskFullRoom* room = nullptr);
+                          DocumentOutlet* outlet = nullptr, DiskFullRoom* room = nullptr,
+                          const std::function<void(const std::string&)>& onAbortRefused = {});
 
 // The failure document that answers a request longer than the channel takes (kMaxRequestBytes).
 std::string AnswerOversizedRequest();

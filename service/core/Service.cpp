@@ -41,7 +41,7 @@ Service::Service(const ServiceOptions& options)
     : mainChannel_(Scheduler::SharedMem::MainDatabaseChannel(options.instance),
                    [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {
                        return AnswerRequest(mainDatabase_, request, std::move(buffer), onDiskFull_, &outlet,
-                                            diskFullRoom_);
+                                            diskFullRoom_, onAbortRefused_);
                    }),
       logChannel_(Scheduler::SharedMem::LogDatabaseChannel(options.instance),
                   [this](std::string_view request, std::string buffer, DocumentOutlet& outlet) {

@@ -54,6 +54,10 @@ public:
     // Where a request that failed on a full disk finds room to run once more (RequestAnswer.h); it
     // must outlive the channels. Set before Start().
     void MakeRoomOnDiskFull(DiskFullRoom* room) { diskFullRoom_ = room; }
+    // Called, on a channel's thread, with the run's id whenever a request to abort a run failed on a
+    // full disk (with no room left to make for it), so that the run ends all the same. Set before
+    // Start().
+    void OnAbortRefused(std::function<void(const std::string&)> abort) { onAbortRefused_ = std::move(abort); }
 
 private:
     void ServeChannel(ChannelServer& channel, const char* name);
@@ -71,6 +75,7 @@ private:
     std::vector<std::thread> threads_;
     std::function<void(const std::string&)> onDiskFull_;
     DiskFullRoom* diskFullRoom_ = nullptr;
+    std::function<void(const std::string&)> onAbortRefused_;
 };
 
 } // namespace SchedulerService

@@ -132,6 +132,9 @@ void JobRunner::RecordStarts() {
 
 void JobRunner::Forget(const std::string& runId) {
     claims_.Remove(runId);
+    if (refusedAborts_) {
+        refusedAborts_->Forget(runId);
+    }
     auto entry = runs_.find(runId);
     busyJobs_.erase(entry->second.jobId);
     runs_.erase(entry);
@@ -169,15 +172,28 @@ void JobRunner::EndRunsAskedToAbort() {
             }
         }
     }
-    const std::set<std::string> asked = records_.RunsAskedToAbort(unasked);
     const SteadyClock::time_point now = SteadyClock::now();
+    // Before the database is read, which may fail on a full disk: the runs asked before that have
+    // not ended within the grace period are killed, and those whose abort the database refused are
+    // asked to end.
     for (auto& [runId, run] : runs_) {
-        if (asked.count(runId) > 0) {
-            run.process->Terminate();
-            run.abortRequested = now;
-        } else if (run.abortRequested && !run.killed && now - *run.abortRequested >= kAbortGrace) {
+        if (run.abortRequested && !run.killed && now - *run.abortRequested >= kAbortGrace) {
             run.process->Kill();
             run.killed = true;
+        }
+    }
+    if (refusedAborts_) {
+        for (const std::string& runId : refusedAborts_->Among(unasked)) {
+            Run& run = runs_.at(runId);
+            run.process->Terminate();
+            run.abortRequested = now;
+        }
+    }
+    for (const std::string& runId : records_.RunsAskedToAbort(unasked)) {
+        Run& run = runs_.at(runId);
+        if (!run.abortRequested) {
+            run.process->Terminate();
+            run.abortRequested = now;
         }
     }
 }

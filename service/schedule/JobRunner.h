@@ -2,6 +2,7 @@
 
 #include "service/schedule/Clock.h"
 #include "service/schedule/JobProcess.h"
+#include "service/schedule/RefusedAborts.h"
 #include "service/schedule/RunClaims.h"
 #include "service/schedule/RunRecords.h"
 #include "service/schedule/ServiceLog.h"
@@ -66,6 +67,9 @@ public:
 
     // The job programs of the runs, which any thread may pause and resume (JobPrograms).
     JobPrograms& Programs() { return programs_; }
+    // Where the aborts that the database refused are found, beside those it stored; it must
+    // outlive the runner. Set before the first Supervise.
+    void HeedRefusedAborts(RefusedAborts* refused) { refusedAborts_ = refused; }
 
 private:
     struct Run {
@@ -107,7 +111,8 @@ private:
     const Clock& clock_;
     Paths paths_;
     std::function<void()> runChanged_;
-    JobPrograms programs_;            // outlives the runs
+    JobPrograms programs_; // outlives the runs
+    RefusedAborts* refusedAborts_ = nullptr;
     std::map<std::string, Run> runs_; // by run id
     std::set<std::string> busyJobs_;  // the jobs of runs_
 };

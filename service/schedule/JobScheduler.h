@@ -74,6 +74,8 @@ public:
     bool HasLookedSince(std::uint64_t wakeUp) const { return wakeUpsLooked_ >= wakeUp; }
     // The job programs of the runs in progress, which any thread may pause and resume.
     JobPrograms& Programs() { return runner_.Programs(); }
+    // Where the aborts that the database refused on a full disk are found (JobRunner). Before Start.
+    void HeedRefusedAborts(RefusedAborts* refused) { runner_.HeedRefusedAborts(refused); }
 
 private:
     void Loop();

@@ -193,6 +193,21 @@ const Claim kClaims[] = {
     {"GetPage", "\"No answer from the server within the time-out\"",
      "$r = Web.GetPage(\"http://127.0.0.1:{silent}/page.html\")", "none ",
      "No answer from the server within the time-out"},
+    {"GetPage", "A page sent without a length ends where the server closes the connection, over HTTPS too",
+     "$r = Web.GetPage(\"{secure}/closed\")", "string a page that ends at the close", ""},
+    {"GetPage", "\"Web.GetPage: the server ... did not send its whole reply within ... seconds.\"",
+     "$r = Web.GetPage(\"http://127.0.0.1:{slowwebheader}/\")", "none ",
+     "~Web.GetPage: the server 127.0.0.1 did not send its whole reply within "},
+    {"GetPage", "when the page comes slower than that",
+     "$r = Web.GetPage(\"http://127.0.0.1:{slowwebbody}/\")", "none ",
+     "~Web.GetPage: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
+    {"GetPage", "a header that cannot be read sets", "$r = Web.GetPage(\"{web}/long-header\")", "none ",
+     "Web.GetPage: a header line of the server's answer is longer than 8 KiB, the most a header line may "
+     "take."},
+    {"GetPage", "a header that cannot be read sets", "$r = Web.GetPage(\"{web}/no-colon\")", "none ",
+     "Web.GetPage: a header line of the server's answer has no colon, or a name longer than 256 bytes."},
+    {"GetPage", "a header that cannot be read sets", "$r = Web.GetPage(\"{web}/many-headers\")", "none ",
+     "Web.GetPage: the server's answer has more than 100 header lines, the most an answer may have."},
 
     // Ftp
     {"CreateFtpClient", "nothing when the connection or login failed",
@@ -203,6 +218,34 @@ const Claim kClaims[] = {
      "numeric 1", ""},
     {"List", "the server's text when it refuses the listing; the result is then nothing",
      "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.List($ftp, \"no-such-folder\")", "none ", "~550"},
+    {"CreateFtpClient", "for one that has not come whole within the time-out",
+     "$r = Ftp.CreateFtpClient(\"127.0.0.1\", {slowftpgreeting}, \"tester\", \"secret\")", "none ",
+     "~Ftp.CreateFtpClient: the server 127.0.0.1 did not send its whole reply within "},
+    {"CreateFtpClient", "for a line of it longer than 4 KiB",
+     "$r = Ftp.CreateFtpClient(\"127.0.0.1\", {lineftp}, \"tester\", \"secret\")", "none ",
+     "Ftp.CreateFtpClient: a line of the server's reply is longer than 4 KiB, the most a reply line may "
+     "take."},
+    {"List", "A listing that comes slower than 1 KiB a second",
+     "$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", {slowftpdata}, \"tester\", \"secret\")\n$r = Ftp.List($ftp)",
+     "none ", "~Ftp.List: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
+    {"IsDirectory", "a reply that has not come whole within the time-out",
+     "$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", {slowftppwd}, \"tester\", \"secret\")\n"
+     "$r = Ftp.IsDirectory($ftp, \"d\")",
+     "none ", "~Ftp.IsDirectory: the server 127.0.0.1 did not send its whole reply within "},
+    {"CreateDirectory", "a reply that has not come whole within the time-out",
+     "$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", {slowftpmkd}, \"tester\", \"secret\")\n"
+     "$r = Ftp.CreateDirectory($ftp, \"d\")",
+     "none ", "~Ftp.CreateDirectory: the server 127.0.0.1 did not send its whole reply within "},
+    {"Download", "A file that comes slower than 1 KiB a second",
+     "$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", {slowftpdata}, \"tester\", \"secret\")\n"
+     "$r = Ftp.Download($ftp, \"name\", \"{dir}/name\")",
+     "bool false", "~Ftp.Download: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
+    {"Upload", "a server that takes the file slower than 1 KiB a second",
+     "$big = \"x\"\nWhile (String.Length($big) < 4194304) {\n    $big = $big + "
+     "$big\n}\nFile.WriteUTF8(\"{dir}/big.txt\", $big)\n$ftp = Ftp.CreateFtpClient(\"127.0.0.1\", "
+     "{slowftpstore}, \"tester\", \"secret\")\n"
+     "$r = Ftp.Upload($ftp, \"{dir}/big.txt\", \"big.txt\")",
+     "bool false", "~Ftp.Upload: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
     {"IsDirectory", "True for a folder, False for a file",
      "$ftp = Ftp.CreateFtpClient({ftp})\n$r = Ftp.IsDirectory($ftp, \"reports/May.csv\")", "bool false", ""},
     {"IsDirectory", "True for a folder, False for a file",
@@ -242,6 +285,31 @@ const Claim kClaims[] = {
      "$m:Subject = \"Hi\"\n$m:MessageBody = \"Body\"\n$m:FromEmailAddress = \"a@example.com\"\n"
      "$m:ToEmailAddress = \"b@example.com\"\n$r = Email.SendEmail($m, $smtp)",
      "bool true", ""},
+    {"CreateSmtpClient", "one that has not come whole within the time-out",
+     "$r = Email.CreateSmtpClient(\"127.0.0.1\", {slowsmtpgreeting})", "none ",
+     "~Email.CreateSmtpClient: the server 127.0.0.1 did not send its whole reply within "},
+    {"CreateSmtpClient", "a line of it longer than 4 KiB",
+     "$r = Email.CreateSmtpClient(\"127.0.0.1\", {linesmtp})", "none ",
+     "Email.CreateSmtpClient: a line of the server's reply is longer than 4 KiB, the most a reply line may "
+     "take."},
+    {"SendEmail", "A reply that has not come whole within the time-out",
+     "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {slowsmtpmail})\n$m = "
+     "Email.CreateEmailMessage()\n$m:Subject = \"Hi\"\n$m:FromEmailAddress = "
+     "\"a@example.com\"\n$m:ToEmailAddress = \"b@example.com\"\n$r = Email.SendEmail($m, $smtp)",
+     "bool false", "~Email.SendEmail: the server 127.0.0.1 did not send its whole reply within "},
+    {"SendEmail", "the next Email.SendEmail on it fails with \"Connection is closed.\"",
+     "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {slowsmtpmail})\n$m = "
+     "Email.CreateEmailMessage()\n$m:Subject = \"Hi\"\n$m:FromEmailAddress = "
+     "\"a@example.com\"\n$m:ToEmailAddress = \"b@example.com\"\n$sent = Email.SendEmail($m, $smtp)\n"
+     "Error.ClearError()\n$r = Email.SendEmail($m, $smtp)",
+     "bool false", "Connection is closed."},
+    {"SendEmail", "a message the server takes slower than 1 KiB a second",
+     "$big = \"x\"\nWhile (String.Length($big) < 4194304) {\n    $big = $big + $big\n}\n$smtp = "
+     "Email.CreateSmtpClient(\"127.0.0.1\", {slowsmtpmessage})\n$m = Email.CreateEmailMessage()\n$m:Subject "
+     "= \"Hi\"\n$m:FromEmailAddress = \"a@example.com\"\n$m:ToEmailAddress = "
+     "\"b@example.com\"\n$m:MessageBody = $big\n"
+     "$r = Email.SendEmail($m, $smtp)",
+     "bool false", "~Email.SendEmail: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
     {"SendEmail", "\"SendEmail failed, EmailMessage is missing the 'Subject' property.\" and sends nothing",
      "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\n$m = Email.CreateEmailMessage()\n"
      "$m:ToEmailAddress = \"b@example.com\"\n$r = Email.SendEmail($m, $smtp)",
@@ -1094,6 +1162,13 @@ EndlessReplyOptions EndlessGreeting(bool ftp) {
     return options;
 }
 
+EndlessReplyOptions LineWithoutEnd(bool ftp) {
+    EndlessReplyOptions options;
+    options.ftp = ftp;
+    options.lineWithoutEnd = true;
+    return options;
+}
+
 SmtpPeerOptions StartTls() {
     SmtpPeerOptions options;
     options.security = SmtpSecurity::StartTls;
@@ -1174,6 +1249,18 @@ protected:
         text = Replaced(text, "{pipetree}", (standIn_.Path() / "pipetree").string());
         text = Replaced(text, "{pipe}", (standIn_.Path() / "pipe").string());
         text = Replaced(text, "{outsidezip}", standIn_ / "outside.zip");
+        text = Replaced(text, "{slowwebheader}", std::to_string(slowWebHeader_.Port()));
+        text = Replaced(text, "{slowwebbody}", std::to_string(slowWebBody_.Port()));
+        text = Replaced(text, "{slowftpgreeting}", std::to_string(slowFtpGreeting_.Port()));
+        text = Replaced(text, "{slowftpdata}", std::to_string(slowFtpData_.Port()));
+        text = Replaced(text, "{slowftppwd}", std::to_string(slowFtpPwd_.Port()));
+        text = Replaced(text, "{slowftpmkd}", std::to_string(slowFtpMkd_.Port()));
+        text = Replaced(text, "{slowftpstore}", std::to_string(slowFtpStore_.Port()));
+        text = Replaced(text, "{slowsmtpgreeting}", std::to_string(slowSmtpGreeting_.Port()));
+        text = Replaced(text, "{slowsmtpmail}", std::to_string(slowSmtpMail_.Port()));
+        text = Replaced(text, "{slowsmtpmessage}", std::to_string(slowSmtpMessage_.Port()));
+        text = Replaced(text, "{lineftp}", std::to_string(lineFtp_.Port()));
+        text = Replaced(text, "{linesmtp}", std::to_string(lineSmtp_.Port()));
         return text;
     }
 
@@ -1192,13 +1279,29 @@ protected:
     EndlessReplyPeer endlessReplyFtp_{EndlessGreeting(true)};
     SilentPeer silent_;
     ClosedPort closed_;
+    // Servers that turn to one byte a second (sent or read) at one point, and that send a reply
+    // line without end.
+    SlowPeer slowWebHeader_{{"http", "header"}};
+    SlowPeer slowWebBody_{{"http", "body"}};
+    SlowPeer slowFtpGreeting_{{"ftp", "greeting"}};
+    SlowPeer slowFtpData_{{"ftp", "data"}};
+    SlowPeer slowFtpPwd_{{"ftp", "PWD"}};
+    SlowPeer slowFtpMkd_{{"ftp", "MKD"}};
+    SlowPeer slowFtpStore_{{"ftp", "store"}};
+    SlowPeer slowSmtpGreeting_{{"smtp", "greeting"}};
+    SlowPeer slowSmtpMail_{{"smtp", "MAIL"}};
+    SlowPeer slowSmtpMessage_{{"smtp", "message"}};
+    EndlessReplyPeer lineFtp_{LineWithoutEnd(true)};
+    EndlessReplyPeer lineSmtp_{LineWithoutEnd(false)};
 };
 
 // The time-out a claim's script runs with: short where the test waits it out on the silent server,
 // generous where every peer answers, as a loaded machine may keep a peer from answering at once.
 std::string NetworkTimeoutFor(const std::string& script) {
     const bool waitedOut = script.find("{silent}") != std::string::npos;
-    return NetworkTimeoutText(waitedOut ? kSilentSeconds : kAnsweredSeconds);
+    // A slow server's reply or transfer is waited out once, for as long as the time-out.
+    const bool slow = script.find("{slow") != std::string::npos;
+    return NetworkTimeoutText(waitedOut ? kSilentSeconds : slow ? kStalledSeconds : kAnsweredSeconds);
 }
 
 TEST_F(HelpBookClaims, EveryStatementOnResultsAndFailuresHoldsAgainstTheFunctions) {

@@ -21,6 +21,7 @@
 #include "support/OtherAccount.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -192,10 +193,9 @@ TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithou
             continue;
         }
         stated += StatedResults(example.script).size();
-        // Twice in one folder: an example must also run where it ran before (a folder it makes
-        // exists then), as a user's second try does.
+        // Twice: an example must also run where it ran before, as a user's second try does.
         TempFolder folder;
-        std::string script = Replaced(example.script, kExampleFolder, folder.Path().string());
+        std::string script = Replaced(example.script, kExampleFolder, folder / "larkwheel-example");
         EXPECT_EQ(RunError(script), "") << "first run";
         EXPECT_EQ(RunError(script), "") << "second run";
         ++ran;
@@ -204,6 +204,54 @@ TEST_F(HelpBook, EveryExamplePassesTheCheckAndThoseThatNeedNothingRunTwiceWithou
     EXPECT_GT(stated, 0u) << "the stated results are found";
     EXPECT_EQ(TempFolder::Read(boxes.Path() / "boxes.log").find("\terror\t"), std::string::npos)
         << TempFolder::Read(boxes.Path() / "boxes.log");
+}
+
+// The example folder's name taken before the run, by a folder (another account's, or one a run
+// that stopped left behind) or by a link to the user's own folder: an example that works in the
+// folder does nothing more than try to make it, and ends with that error; nothing is written,
+// deleted or moved in the folder behind the name.
+TEST_F(HelpBook, AnExampleWhoseFolderIsTakenStopsBeforeItTouchesAnything) {
+    const std::regex writes("(File|Folder|Zip|Xml|System)\\.(Write|Append|Copy|Move|Rename|Delete|Create|"
+                            "Sync|Compress|Decompress|Save|Run)");
+    size_t ran = 0;
+    for (const BookScript& example : BookScripts()) {
+        if (!example.runs || example.script.find(kExampleFolder) == std::string::npos ||
+            !std::regex_search(example.script, writes)) {
+            continue;
+        }
+        SCOPED_TRACE(example.page + ":\n" + example.script);
+        for (const bool link : {false, true}) {
+            TempFolder folder;
+            const fs::path mine = folder.Path() / "mine";
+            fs::create_directories(mine / "inner");
+            folder.Write("mine/keep.txt", "kept");
+            const fs::path taken = folder.Path() / "larkwheel-example";
+            if (link) {
+                fs::create_directory_symlink(mine, taken);
+            } else {
+                fs::create_directory(taken);
+            }
+            // The results it states hold only where it ran: here it must stop first.
+            const std::string script =
+                std::regex_replace(Replaced(example.script, kExampleFolder, taken.string()),
+                                   std::regex("//\\s*\\$\\w+ is [^\\n]*"), "");
+            EXPECT_EQ(RunError(script),
+                      "left its error set: Cannot create a file when that file already exists.\r\n")
+                << (link ? "a link" : "a folder");
+            std::vector<std::string> entries;
+            for (const auto& entry : fs::recursive_directory_iterator(mine)) {
+                entries.push_back(fs::relative(entry.path(), mine).string());
+            }
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ(entries, (std::vector<std::string>{"inner", "keep.txt"}));
+            EXPECT_EQ(TempFolder::Read(mine / "keep.txt"), "kept");
+            if (!link) {
+                EXPECT_TRUE(fs::is_empty(taken));
+            }
+        }
+        ++ran;
+    }
+    EXPECT_GT(ran, 25u);
 }
 
 TEST_F(HelpBook, EveryTextConstantItQuotesIsOne) {
@@ -308,6 +356,33 @@ std::string MadeProgram(const TempFolder& folder, const std::string& script) {
     return program;
 }
 
+// The sample as shipped, making its folder below `below` in place of /tmp.
+std::string SampleBelow(const std::string& shipped, const fs::path& below) {
+    return Replaced(shipped, "$below = \"/tmp\"", "$below = \"" + below.string() + "\"");
+}
+
+// The links, files and folders at the names of the sample's folder for the seconds about now, with
+// the first numbers after the moment, made by `plant` (true when all were made).
+template <typename Plant>
+bool TakeSampleNames(const fs::path& below, const std::string& kind, Plant&& plant) {
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now - 2; second < now + 30; ++second) {
+        std::tm local{};
+        localtime_r(&second, &local);
+        const std::string stem = (below / ("larkwheel-sample-" + kind + "-")).string() +
+                                 std::to_string(local.tm_year + 1900) + "-" +
+                                 std::to_string(local.tm_mon + 1) + "-" + std::to_string(local.tm_mday) +
+                                 "-" + std::to_string(local.tm_hour) + "-" + std::to_string(local.tm_min) +
+                                 "-" + std::to_string(local.tm_sec);
+        for (const char* number : {"", "-1", "-2", "-3"}) {
+            if (!plant(fs::path(stem + number))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TEST(ShippedSamples, RunCleanThroughTheRunnerWithoutAnErrorBox) {
     const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
     size_t ran = 0;
@@ -323,7 +398,7 @@ TEST(ShippedSamples, RunCleanThroughTheRunnerWithoutAnErrorBox) {
         }
         SCOPED_TRACE(entry.path().string());
         TempFolder folder;
-        script = Replaced(script, "/tmp/larkwheel-sample", (folder.Path() / "larkwheel-sample").string());
+        script = SampleBelow(script, folder.Path());
         std::string program = MadeProgram(folder, script);
         for (int pass = 0; pass < 2; ++pass) {
             ProgramRun run = ProgramRun::Of(program, {}, {"DISPLAY=", "WAYLAND_DISPLAY="});
@@ -427,7 +502,7 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
     folder.Write("victim/in/readme.txt", "the user's own");
     const std::map<std::string, std::string> victimBefore = Contents(victim);
     const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
-    const std::regex sampleName("/tmp/larkwheel-sample-([a-z]+)-");
+    const std::regex sampleName("\"larkwheel-sample-([a-z]+)-\"");
     size_t ran = 0;
     for (const auto& entry : fs::recursive_directory_iterator(samples)) {
         std::smatch kind;
@@ -437,8 +512,7 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
             continue;
         }
         SCOPED_TRACE(entry.path().string());
-        const std::string script =
-            Replaced(shipped, "/tmp/larkwheel-sample", (shared / "larkwheel-sample").string());
+        const std::string script = SampleBelow(shipped, shared);
         // Each account's own copy of the script, which no one else may read, and its result file.
         const fs::path user = folder.Path() / "user";
         const fs::path other = folder.Path() / "other";
@@ -455,24 +529,14 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
         // The links, at the names of the seconds about the runs: the name of the moment alone and
         // with the first numbers after it.
         const int planted = OtherAccount::Run([&] {
-            const std::time_t now = std::time(nullptr);
-            for (std::time_t second = now - 2; second < now + 30; ++second) {
-                std::tm local{};
-                localtime_r(&second, &local);
-                const std::string stem =
-                    (shared / ("larkwheel-sample-" + kind[1].str() + "-")).string() +
-                    std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
-                    std::to_string(local.tm_mday) + "-" + std::to_string(local.tm_hour) + "-" +
-                    std::to_string(local.tm_min) + "-" + std::to_string(local.tm_sec);
-                for (const char* number : {"", "-1", "-2"}) {
-                    std::error_code error;
-                    fs::create_symlink(victim, stem + number, error);
-                    if (error) {
-                        return 1;
-                    }
-                }
-            }
-            return 0;
+            return TakeSampleNames(shared, kind[1].str(),
+                                   [&](const fs::path& name) {
+                                       std::error_code error;
+                                       fs::create_symlink(victim, name, error);
+                                       return !error;
+                                   })
+                       ? 0
+                       : 1;
         });
         ASSERT_EQ(planted, 0);
         // A run as the account that runs it: 0 when it ended without an error of its own.
@@ -481,7 +545,8 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
                 ProgramRun::Of(job, {(own / "sample.larkwheel").string(), (own / "result.txt").string()},
                                {"DISPLAY=", "WAYLAND_DISPLAY="});
             const std::string status = TempFolder::Read(own / "result.txt");
-            bool clean = result.exitCode == 0 && status.rfind("Failed", 0) != 0;
+            // Not even a call that failed on the way and was cleared: the names passed over cost none.
+            bool clean = result.exitCode == 0 && status.rfind("Succeeded", 0) == 0;
             for (const std::string& box : result.boxes) {
                 clean = clean && box.find("\terror\t") == std::string::npos;
             }
@@ -497,6 +562,55 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
             EXPECT_TRUE(left.is_symlink()) << left.path() << " left behind";
             fs::remove(left.path());
         }
+        ++ran;
+    }
+    EXPECT_GE(ran, 2u);
+}
+
+// Names of the seconds about the run taken by a link to the user's folder, a file and a folder:
+// each sample, as a scheduled job, passes over them without a failed call (Succeeded, not
+// SomeFailed), works in a folder it made, and writes nothing through the link.
+TEST(ShippedSamples, PassOverTakenNamesWithoutLeavingAFailedCall) {
+    TempFolder folder;
+    const fs::path shared = folder.Path() / "tmp";
+    fs::create_directories(shared);
+    const fs::path victim = folder.Path() / "victim";
+    folder.Write("victim/jobs.txt", "the user's own");
+    const std::map<std::string, std::string> victimBefore = Contents(victim);
+    const fs::path samples = fs::path(LARKWHEEL_BINARY_DIR) / "bin" / "Samples" / "LarkwheelFiles";
+    const std::regex sampleName("\"larkwheel-sample-([a-z]+)-\"");
+    size_t ran = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(samples)) {
+        std::smatch kind;
+        const std::string shipped =
+            entry.path().extension() == ".larkwheel" ? TempFolder::Read(entry.path()) : "";
+        if (!std::regex_search(shipped, kind, sampleName)) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        int made = 0;
+        ASSERT_TRUE(TakeSampleNames(shared, kind[1].str(), [&](const fs::path& name) {
+            std::error_code error;
+            switch (made++ % 3) {
+            case 0:
+                fs::create_symlink(victim, name, error);
+                break;
+            case 1:
+                WriteBytes(name, "taken");
+                break;
+            default:
+                fs::create_directory(name, error);
+            }
+            return !error;
+        }));
+        const fs::path own = folder.Path() / "own";
+        fs::create_directories(own);
+        const fs::path script = own / "shipped.larkwheel";
+        folder.Write(script.lexically_relative(folder.Path()).string(), SampleBelow(shipped, shared));
+        EXPECT_EQ(JobStatus(script, own), "Succeeded") << TempFolder::Read(own / "result.txt");
+        EXPECT_EQ(Contents(victim), victimBefore) << "written through a link";
+        fs::remove_all(shared);
+        fs::create_directories(shared);
         ++ran;
     }
     EXPECT_GE(ran, 2u);

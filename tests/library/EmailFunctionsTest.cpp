@@ -241,6 +241,35 @@ TEST_F(EmailFunctionsTest, AnEndlessReplyStopsAtTheReplyLimitWellWithinMemory) {
     }
 }
 
+// A reply line that never ends is refused at the SMTP library's line limit, in words that name the
+// function; a session whose reply was refused is closed, so the next send says so instead of
+// reading on in the old reply.
+TEST_F(EmailFunctionsTest, AReplyLineWithoutEndIsRefusedByNameAndClosesTheSession) {
+    const std::u16string refused =
+        u": a line of the server's reply is longer than 4 KiB, the most a reply line may take.";
+    auto message = Message(u"s");
+    for (const char* endlessAt : {"greeting", "MAIL"}) {
+        SCOPED_TRACE(endlessAt);
+        EndlessReplyOptions options;
+        options.endlessAt = endlessAt;
+        options.lineWithoutEnd = true;
+        EndlessReplyPeer peer(options);
+        auto client =
+            calls_.Call(u"Email", u"CreateSmtpClient", {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
+        if (std::string(endlessAt) == "greeting") {
+            EXPECT_EQ(u"Email.CreateSmtpClient" + refused, calls_.TakeError());
+            continue;
+        }
+        ASSERT_EQ(u"", calls_.TakeError());
+        EXPECT_EQ(u"false", calls_.Call(u"Email", u"SendEmail", {message.get(), client.get()})->GetText());
+        EXPECT_EQ(u"Email.SendEmail" + refused, calls_.TakeError());
+        EXPECT_EQ(u"false", calls_.Call(u"Email", u"SendEmail", {message.get(), client.get()})->GetText());
+        EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
+        calls_.Call(u"Email", u"DestroySmtpClient", {client.get()});
+        EXPECT_EQ(u"", calls_.TakeError());
+    }
+}
+
 // A server that closes the connection in the middle of a reply of many lines: POCO would append
 // empty lines to the reply for ever; the call fails at once.
 TEST_F(EmailFunctionsTest, AReplyCutInItsMiddleFailsTheCall) {

@@ -270,6 +270,35 @@ TEST_F(FtpFunctionsTest, AnEndlessReplyStopsAtTheReplyLimitWellWithinMemory) {
     EXPECT_FALSE(fs::exists(local_ / "b.txt"));
 }
 
+// A reply line that never ends is refused at the FTP library's line limit, in words that name the
+// function; the session is closed, so the next call says so instead of reading on in the old reply.
+TEST_F(FtpFunctionsTest, AReplyLineWithoutEndIsRefusedByNameAndClosesTheSession) {
+    const std::u16string refused =
+        u": a line of the server's reply is longer than 4 KiB, the most a reply line may take.";
+    for (const char* endlessAt : {"greeting", "EPSV"}) {
+        SCOPED_TRACE(endlessAt);
+        EndlessReplyOptions options;
+        options.ftp = true;
+        options.endlessAt = endlessAt;
+        options.lineWithoutEnd = true;
+        EndlessReplyPeer peer(options);
+        auto client = calls_.Call(u"Ftp", u"CreateFtpClient",
+                                  {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Text(u"tester").get(),
+                                   Text(u"secret").get()});
+        if (std::string(endlessAt) == "greeting") {
+            EXPECT_EQ(u"Ftp.CreateFtpClient" + refused, calls_.TakeError());
+            continue;
+        }
+        ASSERT_EQ(u"", calls_.TakeError());
+        calls_.Call(u"Ftp", u"List", {client.get()});
+        EXPECT_EQ(u"Ftp.List" + refused, calls_.TakeError());
+        calls_.Call(u"Ftp", u"List", {client.get()});
+        EXPECT_EQ(u"Connection is closed.", calls_.TakeError());
+        calls_.Call(u"Ftp", u"DestroyFtpClient", {client.get()});
+        EXPECT_EQ(u"", calls_.TakeError());
+    }
+}
+
 // A server that closes the connection in the middle of a reply of many lines: POCO would append
 // empty lines to the reply for ever; the call fails at once.
 TEST_F(FtpFunctionsTest, AReplyCutInItsMiddleFailsTheCall) {

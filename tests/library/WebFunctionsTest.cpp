@@ -89,9 +89,20 @@ TEST_F(WebFunctionsTest, AnswersOtherThan200AndNetworkFailuresLandInTheError) {
          u"Web.GetPage: The server answered 500 Internal Server Error."},
         {Url("http", peer.Port(), "/redirect?to=/page.html"), u"Web.GetPage: The server answered 302 Found."},
         {Url("http", closed.Port(), "/page.html"), u"Connection refused"},
-        {Url("http", peer.Port(), "/stall"), u"No answer from the server within the time-out",
+        // A page that stops after its first bytes is a transfer below the least rate.
+        {Url("http", peer.Port(), "/stall"),
+         u"Web.GetPage: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for " +
+             Larkwheel::Helper::Utf8ToWide(std::to_string(kStalledSeconds)) + u" seconds.",
          kStalledSeconds},
         {Url("http", peer.Port(), "/cut"), u"The connection closed after 10 of 1000 bytes of the answer"},
+        // Headers the HTTP library refuses: the refusal names the function, in this program's words.
+        {Url("http", peer.Port(), "/long-header"), u"Web.GetPage: a header line of the server's answer is "
+                                                   u"longer than 8 KiB, the most a header line may "
+                                                   u"take."},
+        {Url("http", peer.Port(), "/many-headers"),
+         u"Web.GetPage: the server's answer has more than 100 header lines, the most an answer may have."},
+        {Url("http", peer.Port(), "/no-colon"),
+         u"Web.GetPage: a header line of the server's answer has no colon, or a name longer than 256 bytes."},
         // These answers never carry a body, whatever their Content-Length says.
         {Url("http", peer.Port(), "/bodiless/204"), u"Web.GetPage: The server answered 204 No Content."},
         {Url("http", peer.Port(), "/bodiless/304"), u"Web.GetPage: The server answered 304 Not Modified."},
@@ -142,6 +153,23 @@ TEST_F(WebFunctionsTest, AServerSlowToAnswerTheHandshakeIsRefusedForItsCertifica
     HttpPeer slowWrongName(site_.Path(), &TestCertificates::Get().wrongName, 5);
     EXPECT_EQ(u"none", GetPage(Url("https", slowWrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
+}
+
+// A page without a length and not in chunks ends where the server closes the connection, over TLS
+// also without close_notify, as curl takes it; a page that declares its length and is cut short
+// stays an error either way.
+TEST_F(WebFunctionsTest, APageThatEndsAtTheCloseIsTakenOverHttpAndHttps) {
+    Larkwheel::Testing::TrustTestCaInThisProcess();
+    HttpPeer plain(site_.Path());
+    HttpPeer secure(site_.Path(), &TestCertificates::Get().server);
+    for (const auto& [scheme, port] : {std::pair<std::string, uint16_t>{"http", plain.Port()},
+                                       std::pair<std::string, uint16_t>{"https", secure.Port()}}) {
+        SCOPED_TRACE(scheme);
+        EXPECT_EQ(u"a page that ends at the close", GetPage(Url(scheme, port, "/closed"))->GetText());
+        EXPECT_EQ(u"", calls_.TakeError());
+        EXPECT_EQ(u"none", GetPage(Url(scheme, port, "/cut"))->Type());
+        EXPECT_NE(std::u16string::npos, calls_.TakeError().find(u"10 of 1000 bytes"));
+    }
 }
 
 // A server whose answer never ends: the page is read up to its limit, which the error names, long

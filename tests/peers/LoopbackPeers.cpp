@@ -107,6 +107,8 @@ std::vector<std::string> EndlessReplyArguments(const EndlessReplyOptions& option
     }
     if (options.cut)
         arguments.push_back("--cut");
+    if (options.lineWithoutEnd)
+        arguments.push_back("--line-without-end");
     return arguments;
 }
 
@@ -155,6 +157,9 @@ std::vector<std::string> HttpPeer::Requests() const {
 
 EndlessReplyPeer::EndlessReplyPeer(const EndlessReplyOptions& options)
     : process_("endless_reply_peer.py", EndlessReplyArguments(options)) {}
+
+SlowPeer::SlowPeer(const SlowPeerOptions& options)
+    : process_("slow_peer.py", {"--protocol", options.protocol, "--slow-at", options.slowAt}) {}
 
 SilentPeer::SilentPeer() : process_("silent_peer.py", {}) {}
 

@@ -165,6 +165,7 @@ struct EndlessReplyOptions {
     bool ftp = false;                   // SMTP when false
     std::string endlessAt = "greeting"; // or the command whose reply never ends: "EHLO", "EPSV", ...
     bool cut = false;                   // one line of a reply of many lines, then the connection closes
+    bool lineWithoutEnd = false;        // one line that never ends (no line break)
     SmtpSecurity security = SmtpSecurity::Plain; // for SMTP; TLS with the CA-signed server pair
 };
 
@@ -172,6 +173,25 @@ struct EndlessReplyOptions {
 class EndlessReplyPeer {
 public:
     explicit EndlessReplyPeer(const EndlessReplyOptions& options);
+    uint16_t Port() const { return process_.Port(); }
+
+private:
+    PeerProcess process_;
+};
+
+struct SlowPeerOptions {
+    std::string protocol = "http"; // "smtp", "ftp" or "http"
+    // Where it turns slow: "greeting", a command's verb (its reply comes one byte a second), "data"
+    // (FTP listings and downloads send one byte a second), "store" (FTP uploads are read one byte
+    // a second), "message" (SMTP: the message after DATA is read one byte a second), "header" or
+    // "body" (HTTP).
+    std::string slowAt = "header";
+};
+
+// A server that answers well until one point, from where it sends or reads one byte a second.
+class SlowPeer {
+public:
+    explicit SlowPeer(const SlowPeerOptions& options);
     uint16_t Port() const { return process_.Port(); }
 
 private:

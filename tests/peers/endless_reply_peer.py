@@ -6,6 +6,7 @@ never ends: line after line of a reply of many lines ("250-..."), until the clie
                         never ends
   --cut                 at that point send one line of a reply of many lines and close the
                         connection instead
+  --line-without-end    at that point send one line that never ends (no line break) instead
   --security            for SMTP: plain, smtps (TLS from the first byte) or starttls (offered
                         in the EHLO reply); needs --cert and --key for TLS
 """
@@ -37,7 +38,16 @@ class Connection:
         return line.rstrip(b"\r").decode("utf-8", "replace")
 
 
-def endless(connection, code, cut):
+def endless(connection, code, cut, line_without_end=False):
+    if line_without_end:
+        block = b"x" * 65536
+        try:
+            connection.sock.sendall(code.encode("ascii") + b" ")
+            while True:
+                connection.sock.sendall(block)
+        except OSError:
+            pass  # the client gave up
+        return
     block = code.encode("ascii") + LINE
     if cut:
         connection.sock.sendall(block)
@@ -89,7 +99,7 @@ def serve(sock, args, tls_context):
     connection = Connection(tls_context.wrap_socket(sock, server_side=True) if over_tls else sock)
     try:
         if args.endless_at == "greeting":
-            endless(connection, "220", args.cut)
+            endless(connection, "220", args.cut, args.line_without_end)
             return
         connection.send("220 endless-peer ready")
         while True:
@@ -99,7 +109,7 @@ def serve(sock, args, tls_context):
             verb = line.split(" ", 1)[0].upper()
             logging.info("command %s", verb)
             if verb == args.endless_at:
-                endless(connection, "250", args.cut)
+                endless(connection, "250", args.cut, args.line_without_end)
                 return
             if args.protocol == "smtp":
                 outcome = smtp_reply(connection, verb, args, tls_context, over_tls)
@@ -120,6 +130,7 @@ def main():
     parser.add_argument("--protocol", choices=["smtp", "ftp"], required=True)
     parser.add_argument("--endless-at", required=True)
     parser.add_argument("--cut", action="store_true")
+    parser.add_argument("--line-without-end", action="store_true")
     parser.add_argument("--security", choices=["plain", "smtps", "starttls"], default="plain")
     parser.add_argument("--cert")
     parser.add_argument("--key")

@@ -71,6 +71,30 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 pass  # the client stopped reading
             self.close_connection = True
             return True
+        if url.path == "/closed":
+            # No length and no chunks: the page ends where the server closes the connection.
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.end_headers()
+            if self.command != "HEAD":
+                self.wfile.write(b"a page that ends at the close")
+            self.close_connection = True
+            # Over TLS the connection ends without close_notify, as many servers end it.
+            if isinstance(self.connection, ssl.SSLSocket):
+                self.connection.abrupt_end = True
+            return True
+        if url.path in ("/long-header", "/many-headers", "/no-colon"):
+            self.send_response(200)
+            if url.path == "/long-header":
+                self.send_header("X-Long", "v" * 9000)
+            elif url.path == "/many-headers":
+                for number in range(120):
+                    self.send_header("X-Header-%d" % number, "v")
+            else:
+                self._headers_buffer.append(b"n" * 300 + b"\r\n")  # a name without end
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
         if url.path == "/redirect":
             target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]
             self.send_response(302)
@@ -103,7 +127,7 @@ class Server(http.server.ThreadingHTTPServer):
     def shutdown_request(self, request):
         # End TLS with close_notify, as a well-behaved server does; without it OpenSSL clients
         # report the end of the answer as an unexpected end of file.
-        if isinstance(request, ssl.SSLSocket):
+        if isinstance(request, ssl.SSLSocket) and not getattr(request, "abrupt_end", False):
             try:
                 request.settimeout(2)
                 request = request.unwrap()

@@ -81,6 +81,20 @@ public:
         return full && FreeBytes() == 0;
     }
 
+    // Writes `name` until the file system has at most `bytes` free; answers whether it got there.
+    bool FillLeaving(const std::string& name, unsigned long long bytes) const {
+        const int file =
+            open((folder_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file < 0) {
+            return false;
+        }
+        const std::string block(4096, 'x');
+        while (FreeBytes() > bytes && write(file, block.data(), block.size()) > 0) {
+        }
+        close(file);
+        return FreeBytes() <= bytes && FreeBytes() + 64 * 1024 > bytes;
+    }
+
     unsigned long long FreeBytes() const {
         struct statvfs info {};
         statvfs(folder_.c_str(), &info);
@@ -351,6 +365,69 @@ TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDisk) {
     ServiceProcess service(folder, instance);
     std::unique_ptr<DataManager::SharedMemSqliteConnection> connection = ConnectTo(instance);
     AbortTheRunThatFillsTheDisk(disk, instance, *connection, temp / "disk/filler", u"Fills");
+    EXPECT_EQ(service.Stop(), 0);
+}
+
+// A service started on a disk with too little room to keep any aside says so; an abort of the run
+// that then fills the disk is refused by the database, and still ends the run: the job program ends,
+// and the run is recorded as aborted once the disk has room again.
+TEST(ServiceOnFullDisk, AnAbortEndsARunThatFillsTheDiskWhenNoRoomCouldBeKeptAside) {
+    TempFolder temp;
+    SmallFileSystem disk(temp / "disk", "16m");
+    if (!disk.Available()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const std::string folder = temp / "disk/data";
+    const std::string instance = ServiceProcess::UniqueInstance();
+    {
+        ServiceProcess service(folder, instance);
+        ASSERT_TRUE(Holds(Exchange(instance, kReadGroups), "status=\"success\""));
+        EXPECT_EQ(service.Stop(), 0);
+    }
+    fs::remove(folder + "/Larkwheel.reserve");
+    ASSERT_TRUE(disk.FillLeaving("nearly-full", 1536 * 1024)) << disk.FreeBytes();
+    const std::string errors = temp / "stderr.txt";
+    ServiceProcess service(folder, instance, {}, errors);
+    std::unique_ptr<DataManager::SharedMemSqliteConnection> client = ConnectTo(instance);
+    EXPECT_FALSE(fs::exists(folder + "/Larkwheel.reserve"));
+    EXPECT_TRUE(Holds(TempFolder::Read(errors), "too little to keep 1024 KiB aside for a full disk"))
+        << TempFolder::Read(errors);
+
+    const std::string filler = temp / "disk/filler";
+    const std::string job =
+        AddJobJustDue(*client,
+                      "$chunk = String.Replace(\"aaaaaaaaaaaaaaaa\", \"a\", \"" + std::string(4096, 'x') +
+                          "\")\r\nWhile (true) {\r\n File.AppendAnsi(\"" + filler + "\", $chunk)\r\n}\r\n",
+                      u"Fills a nearly full disk");
+    std::string run;
+    ASSERT_TRUE(HoldsWithinAMinute([&] { return (run = RunOnFullDisk(instance, job)).rfind("6|", 0) == 0; }))
+        << run;
+    ASSERT_TRUE(HoldsWithinAMinute([&] { return disk.FreeBytes() == 0; }))
+        << "the script did not fill the disk";
+    const std::string running = RunDescriptionOnFullDisk(instance, job);
+    const std::string jobProgram = "/proc/" + running.substr(19, running.size() - 20);
+    ASSERT_TRUE(fs::exists(jobProgram)) << jobProgram;
+
+    // No room to make for it: the database refuses the abort (the front end then says so).
+    try {
+        std::unique_ptr<DataManager::Transaction> transaction(client->BeginTransaction());
+        transaction->Begin();
+        Scheduler::Db::JobInstance::RequestAbortIfRunning(Utf8ToWide(run.substr(2)), *client);
+        transaction->Commit();
+    } catch (...) {
+        // Refused, as it must be: nothing could be written.
+    }
+    // Ended: gone, or a zombie that the service reaps once it can record the run's end.
+    EXPECT_TRUE(HoldsWithinAMinute([&] {
+        return !fs::exists(jobProgram) || Holds(TempFolder::Read(jobProgram + "/status"), "State:\tZ");
+    })) << "the run that fills the disk goes on";
+    fs::remove(filler);
+    EXPECT_TRUE(HoldsWithinAMinute([&] { return RunOnFullDisk(instance, job).rfind("10|", 0) == 0; }))
+        << RunOnFullDisk(instance, job);
+    // Ended at once, or killed after its grace period (a job program on a full disk may not get to
+    // its end in time).
+    EXPECT_EQ(RunDescriptionOnFullDisk(instance, job).rfind("Aborted on request", 0), 0u)
+        << RunDescriptionOnFullDisk(instance, job);
     EXPECT_EQ(service.Stop(), 0);
 }
 
