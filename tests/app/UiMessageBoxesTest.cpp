@@ -443,16 +443,16 @@ TEST_F(UiMessageBoxes, AScriptsQuestionWaitsForTheUserAfterItsWindowClosedAndThe
     EXPECT_TRUE(std::filesystem::exists(report));
 }
 
-// Two scripts ask at once: the second box opens lower than the first, whose title bar stays in
-// sight, whichever way the window manager frames them.
+// Two scripts ask at once: the second box opens clear of the first, whose question and buttons
+// stay in sight, whichever way the window manager frames them.
 TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     struct Box {
         const char* caption;
         int buttons; // boxes of different widths: their middles are not in the same place
         std::string window;
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 0, height = 0;
     };
-    Box shown[] = {{"First question", 2, "", 0, 0}, {"Second question", 3, "", 0, 0}};
+    Box shown[] = {{"First question", 2, ""}, {"Second question", 3, ""}};
     std::string answerAll;
     struct AnswerAtEnd {
         std::string* commands;
@@ -486,9 +486,13 @@ TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
         };
         box.x = numberAfter("Absolute upper-left X:");
         box.y = numberAfter("Absolute upper-left Y:");
+        box.width = numberAfter("Width:");
+        box.height = numberAfter("Height:");
     }
     LayoutCheck::SaveScreenshot("two-script-boxes", [] {});
-    EXPECT_GE(shown[1].y - shown[0].y, 20) << "the first box's title bar is hidden";
+    const wxRect first(shown[0].x, shown[0].y, shown[0].width, shown[0].height);
+    const wxRect second(shown[1].x, shown[1].y, shown[1].width, shown[1].height);
+    EXPECT_FALSE(first.Intersects(second)) << "the second box covers the first's question or buttons";
     ShellCommand::Run(answerAll);
     answerAll.clear();
     EXPECT_TRUE(WaitUntil([] { return ScriptRunner::RunningWorkers() == 0; })) << "the runs did not end";
