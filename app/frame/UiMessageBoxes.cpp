@@ -5,6 +5,7 @@
 #include "wx_common/WxText.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -217,7 +218,14 @@ void PlaceBesideOpenBoxes(wxWindow* dialog) {
 // it, nor the box's keys the dialog.
 class BoxesAfterModalDialogs : public wxModalDialogHook {
 public:
-    bool ModalDialogOpen() const { return open_ > 0; }
+    static bool ModalDialogOpen() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) {
+                return true;
+            }
+        }
+        return false;
+    }
     void Install() {
         if (!installed_) {
             Register();
@@ -228,38 +236,28 @@ public:
         if (installed_) {
             Unregister();
             installed_ = false;
-            open_ = 0;
         }
     }
     void Defer(std::function<void()> show) { waiting_.push_back(std::move(show)); }
 
 protected:
-    int Enter(wxDialog*) override {
-        ++open_;
-        return wxID_NONE;
-    }
+    int Enter(wxDialog*) override { return wxID_NONE; }
+    // A modal dialog has ended: the boxes that waited for it show, once it is gone (each waits
+    // again while another modal dialog is still open).
     void Exit(wxDialog*) override {
-        if (open_ > 0 && --open_ == 0 && !waiting_.empty() && wxTheApp != nullptr) {
-            // After the dialog is gone, not inside its end.
-            wxTheApp->CallAfter([this] { ShowWaiting(); });
+        if (!waiting_.empty() && wxTheApp != nullptr) {
+            wxTheApp->CallAfter([this] {
+                std::vector<std::function<void()>> waiting;
+                waiting.swap(waiting_);
+                for (std::function<void()>& show : waiting) {
+                    show();
+                }
+            });
         }
     }
 
 private:
-    void ShowWaiting() {
-        std::vector<std::function<void()>> waiting;
-        waiting.swap(waiting_);
-        for (std::function<void()>& show : waiting) {
-            if (open_ > 0) {
-                waiting_.push_back(std::move(show)); // another dialog opened meanwhile
-            } else {
-                show();
-            }
-        }
-    }
-
     bool installed_ = false;
-    int open_ = 0;
     std::vector<std::function<void()>> waiting_;
 };
 
@@ -280,7 +278,7 @@ void ShowModelessBox(const std::shared_ptr<PendingBox>& box, const MessageBoxReq
             return; // answered while it waited for a modal dialog to end (the program's end)
         }
     }
-    if (ModalDialogs().ModalDialogOpen()) {
+    if (BoxesAfterModalDialogs::ModalDialogOpen()) {
         ModalDialogs().Defer([box, request] { ShowModelessBox(box, request); });
         return;
     }
