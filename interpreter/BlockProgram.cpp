@@ -177,6 +177,7 @@ private:
 
 std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
     std::unique_ptr<BlockProgram> program(new BlockProgram());
+    program->stop_ = &block.parser->stop;
     Layout(*program).Block(block);
     program->steps_.shrink_to_fit();
     program->loopVariables_.resize(static_cast<size_t>(program->loops_));
@@ -185,6 +186,7 @@ std::unique_ptr<BlockProgram> BlockProgram::Compile(VerticalContainer& block) {
 
 std::unique_ptr<BlockProgram> BlockProgram::CompileStatement(Expression* statement) {
     std::unique_ptr<BlockProgram> program(new BlockProgram());
+    program->stop_ = &statement->parser->stop;
     Layout(*program).Construct({statement}, 0);
     program->steps_.shrink_to_fit();
     program->loopVariables_.resize(static_cast<size_t>(program->loops_));
@@ -313,6 +315,8 @@ void BlockProgram::Run() {
     std::vector<Passes> passes(static_cast<size_t>(loops_));
     const auto end = static_cast<int32_t>(steps_.size());
     for (int32_t at = 0; at < end;) {
+        // Every statement, condition and loop pass starts here: a stopped run goes no further.
+        stop_->EndRunIfRequested();
         Step& step = steps_[static_cast<size_t>(at)];
         switch (step.kind) {
         case StepKind::RunLine:

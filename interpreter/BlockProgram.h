@@ -3,6 +3,7 @@
 #include "interpreter/Expression.h"
 #include "interpreter/LineSteps.h"
 #include "interpreter/StepKinds.h"
+#include "interpreter/StopRequest.h"
 #include "interpreter/VariableMap.h"
 
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
     void StoreText(const Step& step, Passes& passes);
 
     std::vector<Step> steps_;
+    // The parser's stop request, looked at before every step of a run.
+    const StopRequest* stop_ = nullptr;
     // The number of ForEach loops in the list: a run keeps the passes of each.
     int32_t loops_ = 0;
     // Where the parser's map keeps each loop's variable, found at its first element.

@@ -3,6 +3,7 @@
 #include "interpreter/ErrorObject.h"
 #include "interpreter/ExpressionList.h"
 #include "interpreter/NodeMemory.h"
+#include "interpreter/StopRequest.h"
 #include "interpreter/VariableMap.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     std::set<std::u16string> dependencyDlls;
     VariableMap variables;
     ErrorObject error;
+    // Set by another thread to end the run (the editor's stop of a run at the program's exit).
+    StopRequest stop;
     bool clearing = false;
     bool explicitSecurity = false;
     // Works out the steps every line runs as (LarkwheelParser hands in LineProgram's); a parser

@@ -7,10 +7,13 @@
 
 #include <wx/app.h>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
 std::atomic<int> ScriptRunner::runningWorkers_{0};
+std::mutex ScriptRunner::runsLock_;
+std::vector<ScriptRunner*> ScriptRunner::runs_;
 
 std::shared_ptr<ScriptRunner> ScriptRunner::Create() {
     return std::shared_ptr<ScriptRunner>(new ScriptRunner);
@@ -38,9 +41,14 @@ void ScriptRunner::Start(const std::u16string& text, ErrorReport reportError) {
         running_ = true;
     }
     ++runningWorkers_;
+    {
+        std::lock_guard<std::mutex> guard(runsLock_);
+        runs_.push_back(this);
+    }
     try {
         std::thread(&ScriptRunner::ThreadMain, shared_from_this(), std::move(reportError)).detach();
     } catch (const std::system_error& failure) {
+        LeaveRuns();
         --runningWorkers_;
         {
             std::lock_guard<std::mutex> guard(lock_);
@@ -49,6 +57,18 @@ void ScriptRunner::Start(const std::u16string& text, ErrorReport reportError) {
         throw Larkwheel::Helper::Exception(
             Larkwheel::Helper::GetErrorText(Platform::Win32ErrorFromErrno(failure.code().value())));
     }
+}
+
+void ScriptRunner::StopAll() {
+    std::lock_guard<std::mutex> guard(runsLock_);
+    for (ScriptRunner* runner : runs_) {
+        runner->parser_->stop.Request();
+    }
+}
+
+void ScriptRunner::LeaveRuns() {
+    std::lock_guard<std::mutex> guard(runsLock_);
+    runs_.erase(std::remove(runs_.begin(), runs_.end(), this), runs_.end());
 }
 
 bool ScriptRunner::IsRunning() const {
@@ -73,7 +93,11 @@ std::u16string ScriptRunner::Run() {
 }
 
 void ScriptRunner::ThreadMain(std::shared_ptr<ScriptRunner> self, ErrorReport reportError) {
-    const std::u16string text = self->Run();
+    std::u16string text = self->Run();
+    self->LeaveRuns();
+    if (self->parser_->stop.IsRequested()) {
+        text.clear(); // a run stopped at the program's end reports nothing
+    }
     if (!text.empty()) {
         std::lock_guard<std::mutex> guard(self->lock_);
         self->errorText_ = text;

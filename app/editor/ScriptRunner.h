@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Larkwheel {
 class LarkwheelParser;
@@ -18,8 +19,8 @@ class LarkwheelParser;
 //
 // The runner is shared: its view and the worker of a run each hold it, so a view closed while its
 // script runs frees nothing that is still in use. The report is the run's own: the worker hands it
-// to the UI thread at the end of every run, and it only ever goes there. A script cannot be
-// interrupted; its window may close and the run goes on.
+// to the UI thread at the end of every run, and it only ever goes there. A script's window may
+// close and the run goes on; the program's end stops every run (StopAll).
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
 public:
     // What a run's error goes to, on the UI thread.
@@ -38,6 +39,10 @@ public:
 
     // Workers of all runners that have not ended yet.
     static int RunningWorkers() { return runningWorkers_.load(); }
+    // Asks every run that has not ended to stop: it runs no further statement, uses nothing of a
+    // call in flight (a box still open gets no say) and ends as an error would, without a report.
+    // Any thread; a run started afterwards is not affected.
+    static void StopAll();
 
 private:
     ScriptRunner() = default;
@@ -45,6 +50,8 @@ private:
     static void ThreadMain(std::shared_ptr<ScriptRunner> self, ErrorReport reportError);
     // Runs the parsed script; its error text, or "".
     std::u16string Run();
+    // Takes the runner off the list of runs StopAll reaches.
+    void LeaveRuns();
 
     mutable std::mutex lock_; // guards the running flag and the error text
     bool running_ = false;
@@ -52,4 +59,8 @@ private:
     std::unique_ptr<Larkwheel::LarkwheelParser> parser_; // of the latest start
 
     static std::atomic<int> runningWorkers_;
+    // The runners whose worker has not ended, which StopAll reaches; the lock is held while one is
+    // asked to stop, so that its worker, which leaves the list first, cannot end meanwhile.
+    static std::mutex runsLock_;
+    static std::vector<ScriptRunner*> runs_;
 };

@@ -24,6 +24,7 @@
 #include "helpers/TextConversion.h"
 #include "interpreter/LarkwheelParser.h"
 #include "scheduler_ui/commands/JobCommands.h"
+#include "scheduler_ui/context/MissingJob.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "wx_common/MessageBoxes.h"
 #include "wx_common/WxText.h"
@@ -31,6 +32,7 @@
 #include <wx/busyinfo.h>
 #include <wx/printdlg.h>
 #include <wx/settings.h>
+#include <wx/stc/stc.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -175,8 +177,11 @@ bool CLarkwheelSyntaxEditView::OnCreate(wxDocument* document, long) {
         frame->ShowScriptRunning(runner->IsRunning());
         event.Skip();
     });
-    ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnChangeFilename(); });
-    ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnChangeFilename(); });
+    // The view is the handlers' sink: the control goes later than the view (with its frame, which
+    // is destroyed after the view is deleted), and the text another window shares with it still
+    // sends save-point notifications meanwhile, which must find no handler of the deleted view.
+    ctrl_->Bind(wxEVT_STC_SAVEPOINTREACHED, &CLarkwheelSyntaxEditView::OnSavePointChange, this);
+    ctrl_->Bind(wxEVT_STC_SAVEPOINTLEFT, &CLarkwheelSyntaxEditView::OnSavePointChange, this);
 
     // A second window on a document shares the text of the first. Each control holds its own
     // reference to the shared text (taken by SetDocPointer), so the text lives until the last
@@ -211,7 +216,9 @@ void CLarkwheelSyntaxEditView::LoadText() {
             if (document->GetJobId().empty()) {
                 return;
             }
-            Scheduler::Db::Job job(document->GetJobId(), MainDatabase(context_));
+            const Scheduler::Db::Job job = NamingAMissingJob(LastKnownJobName(document->GetJobId()), [&] {
+                return Scheduler::Db::Job(document->GetJobId(), MainDatabase(context_));
+            });
             ctrl_->SetScriptText(job.GetJobLarkwheelSource());
             document->SetStoredScript(job.GetJobLarkwheelSource());
             document->SetDocumentTitle(ToWx(job.GetJobName()));
@@ -269,6 +276,10 @@ void CLarkwheelSyntaxEditView::OnChangeFilename() {
     if (GetDocumentManager() != nullptr && GetDocumentManager()->GetCurrentView() == this) {
         ShowTitleInMainWindow();
     }
+}
+
+void CLarkwheelSyntaxEditView::OnSavePointChange(wxStyledTextEvent&) {
+    OnChangeFilename();
 }
 
 void CLarkwheelSyntaxEditView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
@@ -407,10 +418,14 @@ Scheduler::Db::Job CLarkwheelSyntaxEditView::LoadOwnJob() {
         if (failure.code != Scheduler::Exception::kInvalidRow) {
             throw;
         }
-        throw Scheduler::Exception(failure.code, u"The job '" + FromWx(GetSyntaxDoc()->GetTitle()) +
-                                                     u"' was not found: it has been deleted. Save As "
-                                                     u"saves the script as a new job.");
+        throw Scheduler::Exception(failure.code, MissingJobMessage(FromWx(GetSyntaxDoc()->GetTitle())) +
+                                                     u" Save As saves the script as a new job.");
     }
+}
+
+std::optional<std::u16string> CLarkwheelSyntaxEditView::LastKnownJobName(const std::u16string& jobId) const {
+    return context_.jobCommands != nullptr ? ::LastKnownJobName(context_.jobCommands->Data(), jobId)
+                                           : std::nullopt;
 }
 
 bool CLarkwheelSyntaxEditView::SaveToJob(bool newJob) {

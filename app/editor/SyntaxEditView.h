@@ -5,12 +5,14 @@
 #include <wx/docview.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CLarkwheelSyntaxEditCtrl;
 class CJobFrame;
 class ScriptRunner;
 struct ScriptWindowContext;
+class wxStyledTextEvent;
 class wxUpdateUIEvent;
 namespace Scheduler::Db {
 class Job;
@@ -70,6 +72,8 @@ private:
     bool MayWriteOver(const std::u16string& path);
     bool SaveToJob(bool newJob);
     Scheduler::Db::Job LoadOwnJob();
+    // The name of the job as the program last loaded its jobs, for the message of one that is gone.
+    std::optional<std::u16string> LastKnownJobName(const std::u16string& jobId) const;
     bool MayWriteOverJob(const Scheduler::Db::Job& job);
     // Whether a run of this document's file or job goes on, also one that another document of the
     // same file or job started (one opened while the other ran).
@@ -80,6 +84,8 @@ private:
     void LoadText();
     void ShowTitleInMainWindow();
 
+    // The text was saved or changed after its save: the title's "*" follows.
+    void OnSavePointChange(wxStyledTextEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent&) {
         SaveScriptAs();

@@ -12,6 +12,13 @@ namespace {
 constexpr int kTitleBarButtons = 5;
 } // namespace
 
+CaptionWideMessageDialog::CaptionWideMessageDialog(wxWindow* parent, const wxString& message,
+                                                   const wxString& caption, long style, bool closable)
+    : wxGenericMessageDialog(parent, message, caption, style), closable_(closable) {
+    Bind(wxEVT_CLOSE_WINDOW, &CaptionWideMessageDialog::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CaptionWideMessageDialog::OnCharHook, this);
+}
+
 int CaptionWideMessageDialog::WidthForCaption(wxWindow* window, const wxString& caption) {
     wxClientDC dc(window);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
@@ -24,6 +31,28 @@ void CaptionWideMessageDialog::AddMessageDialogDetails(wxSizer* sizer) {
     // width is laid out inside it as an empty row.
     const int borders = GetSize().x - GetClientSize().x;
     sizer->Add(WidthForCaption(this, GetTitle()) - std::max(borders, 0), 0);
+    if (!closable_) {
+        SetEscapeId(wxID_NONE);
+        EnableCloseButton(false);
+    }
+}
+
+// The window manager's close (its button, Alt+F4) of a box only its buttons answer is refused.
+void CaptionWideMessageDialog::OnClose(wxCloseEvent& event) {
+    if (!closable_ && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+// Escape in a box only its buttons answer reaches neither the dialog's own Escape handling nor a
+// button: it does nothing.
+void CaptionWideMessageDialog::OnCharHook(wxKeyEvent& event) {
+    if (!closable_ && event.GetKeyCode() == WXK_ESCAPE) {
+        return;
+    }
+    event.Skip();
 }
 
 void CaptionWideMessageDialog::ShowModeless(const std::function<void(wxWindow*)>& place) {

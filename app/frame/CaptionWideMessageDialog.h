@@ -8,9 +8,15 @@
 // is as wide as its text, so a short text leaves the window manager a title bar too narrow for the
 // caption ("Lar...eel"), and it cannot be sized before it shows; this one is made by wxWidgets and
 // lays out its text, icon and buttons in a row at least that wide.
+//
+// A box that is not `closable` (a question without Cancel: Yes and No, Abort, Retry and Ignore)
+// is answered by its buttons alone: Escape does nothing and it has no close button. wx would
+// otherwise take Escape for the affirmative button of a box without Cancel, and Yes is the answer
+// that acts.
 class CaptionWideMessageDialog : public wxGenericMessageDialog {
 public:
-    using wxGenericMessageDialog::wxGenericMessageDialog;
+    CaptionWideMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                             bool closable);
 
     // The width the dialog's outer frame needs for `caption` in the title bar: the caption in the
     // bold system font (title fonts are the system's, often bold) and room for the title bar's
@@ -22,6 +28,13 @@ public:
     void ShowModeless(const std::function<void(wxWindow*)>& place = {});
 
 protected:
-    // Called as the dialog lays out its parts: a row as wide as the caption needs.
+    // Called as the dialog lays out its parts: a row as wide as the caption needs, and the ways
+    // out of a box that only its buttons answer taken away.
     void AddMessageDialogDetails(wxSizer* sizer) override;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    const bool closable_;
 };

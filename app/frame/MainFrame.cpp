@@ -213,23 +213,30 @@ bool CMainFrame::Create(wxDocManager* manager, JobCommands& commands) {
 // A tab clicked (the chosen one or the one already shown) takes the keyboard itself, and a window
 // switched to by a command or the Windows dialog is only shown: in both the keyboard goes to the
 // window's editor or list, later, once the tabs are done with the click.
+// The frame is the handlers' sink, so that the tabs' notifications while the frame is being
+// destroyed find no handler of it.
 void CMainFrame::FollowTheChosenWindowWithTheKeyboard() {
-    auto focusActive = [this] {
-        CallAfter([this] {
-            if (auto* child = dynamic_cast<CChildFrame*>(GetActiveChild())) {
-                child->FocusContent();
-            }
-        });
-    };
-    GetClientWindow()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [focusActive](wxAuiNotebookEvent& event) {
-        focusActive();
-        event.Skip();
-    });
-    GetClientWindow()->Bind(wxEVT_CHILD_FOCUS, [focusActive](wxChildFocusEvent& event) {
-        if (dynamic_cast<wxAuiTabCtrl*>(event.GetWindow()) != nullptr) {
-            focusActive();
+    GetClientWindow()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnWindowChosen, this);
+    GetClientWindow()->Bind(wxEVT_CHILD_FOCUS, &CMainFrame::OnTabsFocused, this);
+}
+
+void CMainFrame::OnWindowChosen(wxAuiNotebookEvent& event) {
+    FocusActiveWindowLater();
+    event.Skip();
+}
+
+void CMainFrame::OnTabsFocused(wxChildFocusEvent& event) {
+    if (dynamic_cast<wxAuiTabCtrl*>(event.GetWindow()) != nullptr) {
+        FocusActiveWindowLater();
+    }
+    event.Skip();
+}
+
+void CMainFrame::FocusActiveWindowLater() {
+    CallAfter([this] {
+        if (auto* child = dynamic_cast<CChildFrame*>(GetActiveChild())) {
+            child->FocusContent();
         }
-        event.Skip();
     });
 }
 
@@ -426,6 +433,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         event.Veto(); // nothing has closed: every window, view and pane stays as it was
         return;
     }
+    // The program ends: every script still running stops here, before its open box goes with the
+    // main window, so that the box ends the run instead of answering it.
+    ScriptRunner::StopAll();
     SaveWorkspace();
     closing_ = true;
     event.Skip(); // the documents close next; those answered above close without a question

@@ -13,6 +13,8 @@
 class CJobGroupsDockPane;
 class JobCommands;
 class COutputWnd;
+class wxAuiNotebookEvent;
+class wxChildFocusEvent;
 class wxGauge;
 
 // Larkwheel's main window: the menu bar, the "Standard" toolbar, the status bar that shows what is
@@ -72,6 +74,9 @@ public:
 private:
     void CreateToolbar();
     void FollowTheChosenWindowWithTheKeyboard();
+    void OnWindowChosen(wxAuiNotebookEvent& event);
+    void OnTabsFocused(wxChildFocusEvent& event);
+    void FocusActiveWindowLater();
     void CreateStatusBarPanes();
     // The "Job Groups" pane on the left and the "Logs" pane at the bottom; false when one
     // cannot be made.

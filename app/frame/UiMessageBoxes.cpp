@@ -5,6 +5,9 @@
 #include "wx_common/WxText.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/thread.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,12 +98,14 @@ wxWindow* OwnerWindow() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-// The box as a dialog of the main thread, its buttons' labels set.
+// The box as a dialog of the main thread, its buttons' labels set. A box without a close answer (a
+// question without Cancel) is answered by its buttons alone, Escape and the close button do nothing.
 CaptionWideMessageDialog* NewDialog(wxWindow* owner, const MessageBoxRequest& request,
                                     const DialogButtons& buttons) {
     auto* dialog = new CaptionWideMessageDialog(owner, ToWx(request.DisplayText()), ToWx(request.Caption()),
                                                 buttons.style | IconStyle(request.Icon()) |
-                                                    DefaultButtonStyle(buttons, request.DefaultAnswer()));
+                                                    DefaultButtonStyle(buttons, request.DefaultAnswer()),
+                                                request.CloseAnswer().has_value());
     if (buttons.yesLabel) {
         dialog->SetYesNoCancelLabels(buttons.yesLabel, buttons.noLabel, buttons.cancelLabel);
     } else if (buttons.okLabel) {
@@ -170,26 +176,94 @@ std::vector<OpenBox>& OpenBoxes() {
 }
 
 // Boxes of several scripts would all open in the middle of the main window, the later ones hiding
-// the earlier: a box whose top would come near the top of an open box it overlaps moves down and to
-// the right until it is clear of them, so that the title bar of each stays in sight.
+// the earlier: a box that would overlap an open box goes below it, or, where the screen ends, to
+// its right, so that the question and the buttons of each stay in sight. The window manager's title
+// bar above each box is left room as well.
 void PlaceBesideOpenBoxes(wxWindow* dialog) {
-    constexpr int kStep = 32;
+    constexpr int kTitleBar = 40;
     std::vector<OpenBox>& open = OpenBoxes();
     open.erase(std::remove_if(open.begin(), open.end(), [](const OpenBox& box) { return !box.window; }),
                open.end());
-    wxRect place = dialog->GetRect();
-    const auto hides = [&](const wxRect& rect) {
-        return std::any_of(open.begin(), open.end(), [&](const OpenBox& box) {
-            const bool sideBySide =
-                rect.GetRight() < box.place.GetLeft() || box.place.GetRight() < rect.GetLeft();
-            return !sideBySide && std::abs(box.place.GetTop() - rect.GetTop()) < kStep;
-        });
+    const wxRect screen = wxDisplay(dialog).GetClientArea();
+    const wxRect first = dialog->GetRect();
+    wxRect place = first;
+    const auto inTheWay = [&](const wxRect& rect) -> const OpenBox* {
+        const wxRect withTitle(rect.x, rect.y - kTitleBar, rect.width, rect.height + kTitleBar);
+        for (const OpenBox& box : open) {
+            if (box.place.Intersects(withTitle)) {
+                return &box;
+            }
+        }
+        return nullptr;
     };
-    while (hides(place)) {
-        place.Offset(kStep, kStep);
+    // Each step moves past one open box, so the search ends after as many steps as there are boxes
+    // in each direction.
+    for (size_t step = 0; step <= 2 * open.size(); ++step) {
+        const OpenBox* box = inTheWay(place);
+        if (box == nullptr) {
+            break;
+        }
+        place.y = box->place.GetBottom() + 1 + kTitleBar;
+        if (place.GetBottom() > screen.GetBottom()) {
+            place.y = first.y;
+            place.x = box->place.GetRight() + 1;
+        }
     }
     dialog->Move(place.GetPosition());
     open.push_back({dialog, place});
+}
+
+// Script boxes that came while a modal dialog of the program was open: shown when the last modal
+// dialog has ended, so that keys the user meant for the dialog never reach a box that opened over
+// it, nor the box's keys the dialog.
+class BoxesAfterModalDialogs : public wxModalDialogHook {
+public:
+    static bool ModalDialogOpen() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Install() {
+        if (!installed_) {
+            Register();
+            installed_ = true;
+        }
+    }
+    void Uninstall() {
+        if (installed_) {
+            Unregister();
+            installed_ = false;
+        }
+    }
+    void Defer(std::function<void()> show) { waiting_.push_back(std::move(show)); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_NONE; }
+    // A modal dialog has ended: the boxes that waited for it show, once it is gone (each waits
+    // again while another modal dialog is still open).
+    void Exit(wxDialog*) override {
+        if (!waiting_.empty() && wxTheApp != nullptr) {
+            wxTheApp->CallAfter([this] {
+                std::vector<std::function<void()>> waiting;
+                waiting.swap(waiting_);
+                for (std::function<void()>& show : waiting) {
+                    show();
+                }
+            });
+        }
+    }
+
+private:
+    bool installed_ = false;
+    std::vector<std::function<void()>> waiting_;
+};
+
+BoxesAfterModalDialogs& ModalDialogs() {
+    static BoxesAfterModalDialogs hook;
+    return hook;
 }
 
 // A box another thread waits on (a script's): shown without blocking the program, whose windows
@@ -198,6 +272,16 @@ void PlaceBesideOpenBoxes(wxWindow* dialog) {
 // but by a button), and a box the program takes down unanswered (at exit) gives the answer that
 // does nothing.
 void ShowModelessBox(const std::shared_ptr<PendingBox>& box, const MessageBoxRequest& request) {
+    {
+        std::lock_guard<std::mutex> guard(box->lock);
+        if (box->answer) {
+            return; // answered while it waited for a modal dialog to end (the program's end)
+        }
+    }
+    if (BoxesAfterModalDialogs::ModalDialogOpen()) {
+        ModalDialogs().Defer([box, request] { ShowModelessBox(box, request); });
+        return;
+    }
     const DialogButtons buttons = ButtonsFor(request);
     wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     CaptionWideMessageDialog* dialog = NewDialog(owner, request, buttons);
@@ -253,11 +337,13 @@ void InstallUiMessageBoxes() {
         std::lock_guard<std::mutex> guard(TheHandover().lock);
         TheHandover().open = true;
     }
+    ModalDialogs().Install();
     SetMessageBoxPresenter(Present);
 }
 
 void UninstallUiMessageBoxes() {
     SetMessageBoxPresenter(nullptr);
+    ModalDialogs().Uninstall();
     Handover& handover = TheHandover();
     std::vector<std::weak_ptr<PendingBox>> pending;
     {

@@ -40,8 +40,16 @@ CWindowsDlg::CWindowsDlg(wxAuiMDIParentFrame* frame)
         wxEVT_BUTTON, [this](wxCommandEvent&) { ActivateSelected(); }, kActivate);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { CloseSelected(); }, kCloseWindows);
-    list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdateButtons(); });
-    list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { ActivateSelected(); });
+    list_->Bind(wxEVT_LISTBOX, &CWindowsDlg::OnListChoice, this);
+    list_->Bind(wxEVT_LISTBOX_DCLICK, &CWindowsDlg::OnListDoubleClick, this);
+}
+
+void CWindowsDlg::OnListChoice(wxCommandEvent&) {
+    UpdateButtons();
+}
+
+void CWindowsDlg::OnListDoubleClick(wxCommandEvent&) {
+    ActivateSelected();
 }
 
 void CWindowsDlg::FillList() {

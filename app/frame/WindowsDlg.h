@@ -23,6 +23,8 @@ public:
 
 private:
     void UpdateButtons();
+    void OnListChoice(wxCommandEvent& event);
+    void OnListDoubleClick(wxCommandEvent& event);
 
     wxAuiMDIParentFrame* frame_;
     wxListBox* list_ = nullptr;

@@ -138,7 +138,11 @@ std::shared_ptr<Value> FunctionCall::RunOn(FunctionTemplate& instance, ArgumentR
     if (!onlyReadsArguments_) {
         instance.CopyArgumentsItMayChange();
     }
+    // A run stopped while the call was made or in flight (a box waiting for its answer) uses
+    // nothing the call gives.
+    parser->stop.EndRunIfRequested();
     instance.Invoke();
+    parser->stop.EndRunIfRequested();
     return instance.TakeResult();
 }
 

@@ -3,6 +3,7 @@
 #include "data/db/Job.h"
 #include "data/db/JobGroup.h"
 #include "scheduler_ui/context/JobInstanceStatus.h"
+#include "scheduler_ui/context/MissingJob.h"
 #include "scheduler_ui/context/OneTransaction.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "scheduler_ui/groups/JobGroupDlg.h"
@@ -51,7 +52,8 @@ void JobCommands::EditJobGroup(const std::u16string& groupId) {
 
 void JobCommands::DeleteJob(const std::u16string& jobId) {
     DataManager::Database& database = *data_.GetMainDb();
-    Scheduler::Db::Job job(jobId, database);
+    Scheduler::Db::Job job = NamingAMissingJob(LastKnownJobName(data_, jobId),
+                                               [&] { return Scheduler::Db::Job(jobId, database); });
     if (!ConfirmDeletion(u"Are you sure you want to delete the Job '" + job.GetJobName() + u"'?")) {
         return;
     }

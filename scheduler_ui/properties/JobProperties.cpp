@@ -3,6 +3,7 @@
 #include "data/SchedulerException.h"
 #include "data/db/Job.h"
 #include "data/db/SimpleLog.h"
+#include "scheduler_ui/context/MissingJob.h"
 #include "scheduler_ui/context/UiDataContext.h"
 #include "wx_common/MessageBoxes.h"
 
@@ -39,7 +40,10 @@ bool CJobProperties::OnInitDialog() {
 
 void CJobProperties::LoadJob() {
     if (!jobId_.empty()) {
-        job_ = std::make_unique<Scheduler::Complex::JobCpx>(jobId_, GetMainDb());
+        job_ = NamingAMissingJob(LastKnownJobName(data_, jobId_), [&] {
+            return std::make_unique<Scheduler::Complex::JobCpx>(jobId_, GetMainDb());
+        });
+        loadedName_ = job_->GetJob().GetJobName();
     } else {
         job_ = std::make_unique<Scheduler::Complex::JobCpx>();
         job_->GetJob().SetField(u"JobGroupID", groupId_);
@@ -55,7 +59,8 @@ bool CJobProperties::CheckAllPages() {
     } else if (!jobId_.empty()) {
         // The sheet does not edit a stored job's script: the row keeps the script stored now, which
         // a script window or another program may have saved since the sheet loaded the job.
-        const Scheduler::Db::Job stored(jobId_, GetMainDb());
+        const Scheduler::Db::Job stored =
+            NamingAMissingJob(loadedName_, [&] { return Scheduler::Db::Job(jobId_, GetMainDb()); });
         job_->GetJob().SetField(u"JobLarkwheelSource", stored.GetField(u"JobLarkwheelSource"));
     }
     job_->Save(GetMainDb());

@@ -7,6 +7,7 @@
 #include "scheduler_ui/properties/JobSchedulePage.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class UiDataContext;
@@ -45,6 +46,8 @@ private:
     std::u16string jobId_;
     std::u16string groupId_;
     std::u16string scriptText_;
+    // The stored job's name as the sheet loaded it: the name a job deleted meanwhile is told by.
+    std::optional<std::u16string> loadedName_;
     std::unique_ptr<Scheduler::Complex::JobCpx> job_;
     CJobPage jobPage_;
     CJobSchedulePage schedulePage_;

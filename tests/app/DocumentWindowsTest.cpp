@@ -6,8 +6,10 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
+#include "app/fixtures/WindowManager.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/WindowsDlg.h"
 #include "app/resources/ResourceIds.h"
 #include "data/ChannelProtocol.h"
 #include "data/SharedMemSqliteConnection.h"
@@ -15,7 +17,11 @@
 #include "helpers/TextConversion.h"
 #include "scheduler_ui/context/UiDataContext.h"
 
+#include <wx/listbox.h>
+#include <wx/timer.h>
+
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -129,6 +135,141 @@ TEST_F(DocumentWindows, AWindowClosesAloneWhileAnotherShowsItsDocumentAndTheLast
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, u"Would you like to save the changes to the 'shared.larkwheel' Larkwheel file?");
     EXPECT_EQ(TempFolder::Read(path), "$a = 1 + 2");
+}
+
+// The program's windows on a desktop with a window manager, where the Windows dialog takes the
+// user's keys.
+class DocumentWindowsOnDesktop : public DocumentWindows {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        manager_ = std::make_unique<WindowManager>();
+        ASSERT_TRUE(StartApp());
+    }
+    void TearDown() override {
+        DocumentWindows::TearDown();
+        manager_.reset();
+    }
+
+private:
+    std::unique_ptr<WindowManager> manager_;
+};
+
+// Windows of one document closed together, by every way there is to close them: each window's
+// text is the document's, and the windows that go last still hear from it while the first ones
+// are already gone. None of them may be reached through a window that was closed (the first window
+// of a file used to be, when the second closed with it: a use after free, a crash).
+TEST_F(DocumentWindowsOnDesktop, WindowsOfOneDocumentCloseTogetherByEveryWay) {
+    enum class CloseBy { WindowsDialog, TabCloseButtons };
+    struct Case {
+        const char* name;
+        int windows;
+        CloseBy closeBy;
+    };
+    const Case cases[] = {
+        {"two windows, Window > Windows..., all chosen, Close Window(s)", 2, CloseBy::WindowsDialog},
+        {"three windows, Window > Windows..., all chosen, Close Window(s)", 3, CloseBy::WindowsDialog},
+        {"three windows, the close button of each tab", 3, CloseBy::TabCloseButtons},
+    };
+    int fileNumber = 0;
+    // Opens a file in `windows` windows, the last one active, typed into (unsaved changes that the
+    // windows share) and saved, so that the shared text has a save point to report.
+    const auto openWindows = [&](int windows) {
+        const std::string path =
+            folder.Write("shared" + std::to_string(++fileNumber) + ".larkwheel", "$a = 1");
+        std::vector<CLarkwheelSyntaxEditView*> views{OpenScript(path)};
+        EXPECT_NE(views.front(), nullptr);
+        for (int window = 1; window < windows && views.front() != nullptr; ++window) {
+            Command(Ids::kNewWindow); // Window > New Window
+            views.push_back(ActiveEditView());
+        }
+        return views;
+    };
+    for (const Case& closing : cases) {
+        SCOPED_TRACE(closing.name);
+        const std::vector<CLarkwheelSyntaxEditView*> views = openWindows(closing.windows);
+        ASSERT_EQ(views.size(), static_cast<size_t>(closing.windows));
+        wxDocument* document = views.front()->GetDocument();
+        ASSERT_EQ(WindowsOf(document), static_cast<size_t>(closing.windows));
+        TypeInto(views.back(), " + 2");
+        PressSaveKey();
+        ASSERT_TRUE(WaitUntil([&] { return !views.front()->GetEditCtrl()->GetModify(); }));
+
+        if (closing.closeBy == CloseBy::WindowsDialog) {
+            // Window > Windows...: the document's windows chosen with Ctrl held on a click of each
+            // line, Close Window(s) clicked, then Close; one click a tick of a timer, since the
+            // dialog runs a loop of its own.
+            std::vector<std::function<bool(CWindowsDlg&)>> clicks;
+            for (int line = 0; line < closing.windows; ++line) {
+                clicks.push_back([line](CWindowsDlg& dialog) {
+                    // The line's middle, as the list finds it under the pointer.
+                    wxListBox* list = dialog.GetList();
+                    const int row = static_cast<int>(list->GetCount()) - 1 - line;
+                    std::vector<int> ys;
+                    for (int y = 0; y < list->GetClientSize().y; ++y) {
+                        if (list->HitTest(wxPoint(30, y)) == row) {
+                            ys.push_back(y);
+                        }
+                    }
+                    if (ys.empty()) {
+                        return false;
+                    }
+                    const wxPoint at = list->ClientToScreen(wxPoint(30, ys[ys.size() / 2]));
+                    WindowManager::ClickAt(at.x, at.y, "ctrl");
+                    return true;
+                });
+            }
+            for (const char* label : {"&Close Window(s)", "Close"}) {
+                clicks.push_back([label](CWindowsDlg& dialog) {
+                    wxWindow* button = wxWindow::FindWindowByLabel(label, &dialog);
+                    if (button == nullptr) {
+                        return false;
+                    }
+                    const wxPoint at = button->GetScreenPosition() + button->GetSize() / 2;
+                    WindowManager::ClickAt(at.x, at.y);
+                    return true;
+                });
+            }
+            size_t next = 0;
+            wxTimer driver;
+            driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                for (wxWindow* window : wxTopLevelWindows) {
+                    if (auto* dialog = dynamic_cast<CWindowsDlg*>(window);
+                        dialog != nullptr && dialog->IsShownOnScreen() && next < clicks.size() &&
+                        clicks[next](*dialog)) {
+                        ++next;
+                        return;
+                    }
+                }
+            });
+            driver.Start(300);
+            Command(Ids::kWindows);
+            driver.Stop();
+            EXPECT_EQ(next, clicks.size()) << "the Windows dialog closed before every click";
+            ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); })) << "the windows stayed";
+        } else {
+            for (CLarkwheelSyntaxEditView* view : views) {
+                const size_t before = WindowsOf(document);
+                ClickCloseButton(view);
+                if (before == 1) {
+                    ASSERT_TRUE(WaitUntil([&] { return ScriptDocuments().empty(); }))
+                        << "the last window stayed";
+                } else {
+                    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(document) == before - 1; }))
+                        << "the click closed no window";
+                }
+            }
+        }
+        ProcessEvents(); // the closed windows' frames are destroyed now, after their views
+        EXPECT_TRUE(boxes.empty()) << "the saved document asked: " << WideToUtf8(boxes.front().text);
+    }
+    // Last, the program's exit closes the windows of a document (in the fixture's end).
+    const std::vector<CLarkwheelSyntaxEditView*> left = openWindows(3);
+    ASSERT_EQ(left.size(), 3u);
+    TypeInto(left.back(), " + 3");
 }
 
 TEST_F(DocumentWindows, SaveWithNothingChangedWritesNothing) {

@@ -156,7 +156,7 @@ TEST_F(Editor, AJobScriptThatFailsToLoadForgetsItsJobSoSaveCannotOverwriteIt) {
     ProcessEvents();
     ASSERT_NE(document, nullptr);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(LastBox().text, u"Job not found.");
+    EXPECT_EQ(LastBox().text, u"The job was not found: it has been deleted.");
     EXPECT_TRUE(document->IsJobMode());
     EXPECT_EQ(document->GetJobId(), u"") << "Save must ask for a new job, not write over the stored one";
 }

@@ -6,8 +6,10 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/DesktopFixture.h"
+#include "app/fixtures/KeysForWindow.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/resources/ResourceIds.h"
 #include "helpers/TextConversion.h"
 #include "support/LayoutCheck.h"
 #include "support/ShellCommand.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -112,6 +115,30 @@ protected:
         return width;
     }
 
+    // The first visible window named `caption`; "" when none shows now.
+    static std::string ProgramWithServiceWindow(const std::string& caption) {
+        ShellCommand found = ShellCommand::Run("xdotool search --onlyvisible --name '^" + caption + "$'");
+        return found.exitCode == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+    }
+
+    // A click where the window manager draws the close button, at the right end of the title bar.
+    static void ClickCloseButtonOf(const std::string& window) {
+        ShellCommand info = ShellCommand::Run("xwininfo -id " + window);
+        const auto numberAfter = [&](const std::string& label) {
+            const size_t at = info.output.find(label);
+            return at == std::string::npos ? 0 : std::atoi(info.output.c_str() + at + label.size());
+        };
+        const int x = numberAfter("Absolute upper-left X:");
+        const int y = numberAfter("Absolute upper-left Y:");
+        const int width = numberAfter("Width:");
+        ShellCommand extents = ShellCommand::Run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+        std::istringstream numbers(extents.output.substr(extents.output.find('=') + 1));
+        int left = 0, right = 0, top = 0;
+        char comma = 0;
+        numbers >> left >> comma >> right >> comma >> top;
+        WindowManager::ClickAt(x + width + right - top / 2, y - top / 2);
+    }
+
     // Ends every modal box the program shows: only for a test that has already failed, so that it
     // ends instead of waiting for ever on a box nobody can close.
     static void EndModalBoxes() {
@@ -132,6 +159,133 @@ protected:
         return extent.x + 4 * extent.y;
     }
 };
+
+// Escape, and the close button of the title bar, answer no question that has no Cancel: Yes and
+// No stay the only answers, whatever the default button. A box with Cancel takes Escape as Cancel,
+// an OK box as OK. Every box of the program is shown by the same presenter, so each button set is
+// tried once, with each key or click that closes a box; the key after it answers a box that is
+// still open.
+TEST_F(UiMessageBoxes, EscapeAndTheCloseButtonAnswerOnlyABoxThatCanBeLeft) {
+    struct Case {
+        const char* name;
+        uint32_t style;
+        const char* key; // "close" clicks the title bar's close button
+        MessageBoxAnswer expected;
+    };
+    const Case cases[] = {
+        {"Yes/No, Escape", MB_YESNO | MB_ICONWARNING, "Escape", IDNO},
+        {"Yes/No with No as default, Escape", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, "Escape", IDNO},
+        {"Yes/No, close button", MB_YESNO | MB_ICONQUESTION, "close", IDNO},
+        {"Abort/Retry/Ignore, Escape", MB_ABORTRETRYIGNORE, "Escape", IDIGNORE},
+        {"Yes/No/Cancel, Escape", MB_YESNOCANCEL | MB_ICONQUESTION, "Escape", IDCANCEL},
+        {"OK/Cancel, Escape", MB_OKCANCEL, "Escape", IDCANCEL},
+        {"OK, Escape", MB_OK | MB_ICONINFORMATION, "Escape", IDOK},
+    };
+    for (const Case& box : cases) {
+        SCOPED_TRACE(box.name);
+        std::optional<MessageBoxAnswer> answer;
+        bool looked = false;
+        // The later key answers a box the first left open: No, or Ignore for Abort/Retry/Ignore.
+        const std::string later = (box.style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE ? "alt+i" : "alt+n";
+        wxTimer driver;
+        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const std::string window = ProgramWithServiceWindow("Question box");
+            if (window.empty() || looked) {
+                return;
+            }
+            looked = true;
+            driver.Stop();
+            const std::string limit =
+                "timeout " + std::to_string(WithTimeFactor(std::chrono::seconds(20)).count());
+            if (std::string(box.key) == "close") {
+                ClickCloseButtonOf(window);
+            } else {
+                ShellCommand::Run(limit + " xdotool windowactivate --sync " + window +
+                                  " key --clearmodifiers " + box.key);
+            }
+            // The box still open takes the later key; one already answered leaves it to the
+            // main window, where Alt+N and Alt+I do nothing.
+            if (!answer && !ProgramWithServiceWindow("Question box").empty()) {
+                ShellCommand::Run(limit + " xdotool windowactivate --sync " + window +
+                                  " key --clearmodifiers " + later);
+            }
+        });
+        driver.Start(100);
+        wxTheApp->CallAfter(
+            [&] { answer = ShowMessageBox(u"Delete the file?", u"Question box", box.style); });
+        ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); })) << "the box was not answered";
+        driver.Stop();
+        EXPECT_EQ(*answer, box.expected);
+    }
+}
+
+// The program's own questions with Escape pressed first: nothing is done, and the key after it (No)
+// answers the question, which was still open.
+TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
+    const std::string answered = folder / "answered";
+    const auto script = [&](const char* buttons) {
+        const std::u16string file = Larkwheel::Helper::Utf8ToWide(answered);
+        return u"$answer = MessageBox.ShowQuestion(\"Delete the report?\", \"Script question\", " +
+               Larkwheel::Helper::Utf8ToWide(buttons) +
+               u")\r\nIf ($answer == BTN_YES) {\r\n    File.WriteUTF8(\"" + file +
+               u"\", \"yes\")\r\n} ElseIf ($answer == BTN_NO) {\r\n    File.WriteUTF8(\"" + file +
+               u"\", \"no\")\r\n} ElseIf ($answer == BTN_CANCEL) {\r\n    File.WriteUTF8(\"" + file +
+               u"\", \"cancel\")\r\n}\r\n";
+    };
+    {
+        SCOPED_TRACE("a script's Yes/No question");
+        CLarkwheelSyntaxEditView* view = NewScript(script("BUTTONS_YES_NO"));
+        ASSERT_NE(view, nullptr);
+        KeysForWindow keys("Script question", {"Escape", "alt+n"});
+        PressKey(WXK_F5);
+        ASSERT_TRUE(WaitUntil([&] { return keys.Sent() && !view->GetRunner()->IsRunning(); }))
+            << "the run did not end";
+        EXPECT_EQ(TempFolder::Read(answered), "no") << "Escape answered the question";
+        std::filesystem::remove(answered);
+    }
+    {
+        SCOPED_TRACE("a script's Yes/No/Cancel question: Escape is Cancel, 0");
+        CLarkwheelSyntaxEditView* view = NewScript(script("BUTTONS_YES_NO_CANCEL"));
+        ASSERT_NE(view, nullptr);
+        KeysForWindow keys("Script question", {"Escape"});
+        PressKey(WXK_F5);
+        ASSERT_TRUE(WaitUntil([&] { return keys.Sent() && !view->GetRunner()->IsRunning(); }))
+            << "the run did not end";
+        EXPECT_EQ(TempFolder::Read(answered), "cancel");
+    }
+    {
+        SCOPED_TRACE("the overwrite question of a file changed on disk");
+        const std::string path = folder.Write("changed.larkwheel", "$a = 1");
+        CLarkwheelSyntaxEditView* view = OpenScript(path);
+        ASSERT_NE(view, nullptr);
+        view->GetEditCtrl()->SetFocus();
+        view->GetEditCtrl()->DocumentEnd();
+        Type(" + 2");
+        ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); }));
+        folder.Write("changed.larkwheel", "$a = 'the other program'");
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        PressKey('S', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return keys.Sent(); })) << "no question came";
+        ProcessEvents();
+        EXPECT_EQ(TempFolder::Read(path), "$a = 'the other program'") << "the other change was overwritten";
+        EXPECT_TRUE(view->GetEditCtrl()->GetModify());
+    }
+    {
+        SCOPED_TRACE("the exit question while a script runs");
+        CLarkwheelSyntaxEditView* view = NewScript(u"MessageBox.ShowInfo(\"Still here\", \"Script wait\")");
+        ASSERT_NE(view, nullptr);
+        PressKey(WXK_F5);
+        ASSERT_TRUE(WaitUntil([&] { return !ProgramWithServiceWindow("Script wait").empty(); }))
+            << "the script's box did not show";
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        Command(Ids::kExit);
+        EXPECT_TRUE(keys.Sent()) << "the program did not ask";
+        EXPECT_FALSE(Frame()->IsClosing()) << "Escape ended the program";
+        EXPECT_TRUE(view->GetRunner()->IsRunning());
+        KeysForWindow ok("Script wait", {"Return"});
+        EXPECT_TRUE(WaitUntil([&] { return !view->GetRunner()->IsRunning(); })) << "the run did not end";
+    }
+}
 
 TEST_F(UiMessageBoxes, AShortBoxIsWideEnoughForItsCaption) {
     struct Case {
@@ -289,16 +443,16 @@ TEST_F(UiMessageBoxes, AScriptsQuestionWaitsForTheUserAfterItsWindowClosedAndThe
     EXPECT_TRUE(std::filesystem::exists(report));
 }
 
-// Two scripts ask at once: the second box opens lower than the first, whose title bar stays in
-// sight, whichever way the window manager frames them.
+// Two scripts ask at once: the second box opens clear of the first, whose question and buttons
+// stay in sight, whichever way the window manager frames them.
 TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
     struct Box {
         const char* caption;
         int buttons; // boxes of different widths: their middles are not in the same place
         std::string window;
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 0, height = 0;
     };
-    Box shown[] = {{"First question", 2, "", 0, 0}, {"Second question", 3, "", 0, 0}};
+    Box shown[] = {{"First question", 2, ""}, {"Second question", 3, ""}};
     std::string answerAll;
     struct AnswerAtEnd {
         std::string* commands;
@@ -332,9 +486,13 @@ TEST_F(UiMessageBoxes, ASecondScriptsBoxLeavesTheFirstInSight) {
         };
         box.x = numberAfter("Absolute upper-left X:");
         box.y = numberAfter("Absolute upper-left Y:");
+        box.width = numberAfter("Width:");
+        box.height = numberAfter("Height:");
     }
     LayoutCheck::SaveScreenshot("two-script-boxes", [] {});
-    EXPECT_GE(shown[1].y - shown[0].y, 20) << "the first box's title bar is hidden";
+    const wxRect first(shown[0].x, shown[0].y, shown[0].width, shown[0].height);
+    const wxRect second(shown[1].x, shown[1].y, shown[1].width, shown[1].height);
+    EXPECT_FALSE(first.Intersects(second)) << "the second box covers the first's question or buttons";
     ShellCommand::Run(answerAll);
     answerAll.clear();
     EXPECT_TRUE(WaitUntil([] { return ScriptRunner::RunningWorkers() == 0; })) << "the runs did not end";

@@ -55,7 +55,7 @@ TEST_F(JobCommandsTest, DeletingAJobThatIsGoneFailsBeforeAnyQuestion) {
         FAIL() << "no exception";
     } catch (const Scheduler::Exception& error) {
         EXPECT_EQ(error.code, 201);
-        EXPECT_EQ(error.message, u"Job not found.");
+        EXPECT_EQ(error.message, u"The job was not found: it has been deleted.");
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }

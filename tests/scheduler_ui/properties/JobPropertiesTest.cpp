@@ -129,7 +129,7 @@ TEST_F(JobPropertiesTest, ExistingJobShowsItsFieldsAndAJobThatIsGoneClosesTheShe
     CJobProperties gone(data, u"", u"00000000-0000-0000-0000-000000000000", u"", nullptr);
     EXPECT_FALSE(gone.Initialize());
     EXPECT_EQ(gone.GetEndResult(), wxID_CANCEL);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"Job not found."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"The job was not found: it has been deleted."});
 }
 
 TEST_F(JobPropertiesTest, SavingAStoredJobKeepsTheScriptStoredMeanwhile) {
@@ -148,6 +148,21 @@ TEST_F(JobPropertiesTest, SavingAStoredJobKeepsTheScriptStoredMeanwhile) {
     Job saved(id, *mainDb);
     EXPECT_EQ(saved.GetJobDescription(), u"changed");
     EXPECT_EQ(saved.GetJobLarkwheelSource(), u"$theirs = 1");
+}
+
+// A job that another program deleted while its sheet was open is named at OK, and nothing is saved.
+TEST_F(JobPropertiesTest, OkOnAJobDeletedMeanwhileNamesTheJob) {
+    std::u16string id = SaveJob(u"Stored");
+    CJobProperties sheet(data, u"", id, u"", nullptr);
+    ASSERT_TRUE(sheet.Initialize());
+    boxes.Answer(Platform::IDYES); // another window deletes it
+    commands.DeleteJob(id);
+    sheet.GetJobPage().GetDescriptionEdit()->SetValue("changed");
+    sheet.PressOk();
+    EXPECT_NE(sheet.GetEndResult(), wxID_OK);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), u"The job 'Stored' was not found: it has been deleted.");
+    EXPECT_THROW(Job(id, *mainDb), Scheduler::Exception) << "the deleted job was saved again";
 }
 
 TEST_F(JobPropertiesTest, NewJobCommandAnswersTheIdAndOpensTheScriptOnlyWhenAsked) {
