@@ -287,8 +287,6 @@ ConnectionGuard* GuardOf(const Poco::Net::Socket& socket) {
 
 } // namespace
 
-ServerTooSlow::ServerTooSlow(const std::string& text) : std::runtime_error(text) {}
-
 ReplyTooLong::ReplyTooLong()
     : std::length_error("the server's reply is longer than " + MebibytesText(kLongestReply) +
                         ", the most a reply may take.") {}

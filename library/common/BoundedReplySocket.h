@@ -35,6 +35,11 @@ public:
     ReplyTooLong();
 };
 
+// Connects to host and port within the connect time-out, for a transfer: each read and write within
+// the reply time-out, and the whole above the least rate. Failures are POCO exceptions (host not
+// found, connection refused, time-out) and ServerTooSlow.
+Poco::Net::StreamSocket ConnectTcp(const std::string& host, uint16_t port, const NetworkTimeouts& timeouts);
+
 // Connects like ConnectTcp for a dialogue of requests and answers (HTTP): after each write of the
 // client the answer is awaited, until ReplyCame says that what follows is a transfer.
 Poco::Net::StreamSocket ConnectForAnswers(const std::string& host, uint16_t port,

@@ -29,6 +29,8 @@ NetworkTimeouts NetworkTimeouts::FromEnvironment() {
     return timeouts;
 }
 
+ServerTooSlow::ServerTooSlow(const std::string& text) : std::runtime_error(text) {}
+
 ReplyRefused::ReplyRefused(const std::string& text) : std::runtime_error(text) {}
 
 std::unique_ptr<ReplyRefused> RefusedReplyOf(const Poco::Exception& failure) {

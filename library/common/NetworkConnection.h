@@ -44,11 +44,6 @@ public:
 // other failure.
 std::unique_ptr<ReplyRefused> RefusedReplyOf(const Poco::Exception& failure);
 
-// Connects to host and port within the connect time-out, for a transfer: each read and write within
-// the reply time-out, and the whole above the least rate (BoundedReplySocket.h, which defines it).
-// Failures are POCO exceptions (host not found, connection refused, time-out) and ServerTooSlow.
-Poco::Net::StreamSocket ConnectTcp(const std::string& host, uint16_t port, const NetworkTimeouts& timeouts);
-
 // Throws Poco::InvalidArgumentException when `text` holds a carriage return, a line feed or a NUL:
 // such a text would end a protocol line early and smuggle in a command or header of its own.
 void RefuseLineBreaks(const std::string& text, const std::string& what);

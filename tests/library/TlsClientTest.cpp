@@ -1,7 +1,7 @@
 #include "library/common/TlsClient.h"
 
 #include "ShortTimeouts.h"
-#include "library/common/NetworkConnection.h"
+#include "library/common/BoundedReplySocket.h"
 #include "peers/LoopbackPeers.h"
 
 #include <Poco/Net/SocketStream.h>
