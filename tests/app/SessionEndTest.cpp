@@ -68,6 +68,31 @@ std::string OfferBox(ProgramWithService& desktop) {
     return desktop.WaitForWindow("^Larkwheel$");
 }
 
+// The kept copies as a failure names them: kind, target and text of each.
+std::string Described(const std::vector<DocumentCopy>& copies) {
+    std::string described;
+    for (const DocumentCopy& copy : copies) {
+        described += "[kind " + std::to_string(static_cast<int>(copy.kind)) + ", target \"" +
+                     WideToUtf8(copy.target) + "\", text \"" + WideToUtf8(copy.text) + "\"]\n";
+    }
+    return described;
+}
+
+// File > New > Larkwheel File by its key, and the main window names the new script. The title
+// marks the script before it changed ("name* - Larkwheel") as soon as the program takes the first
+// typed key, which is no sign of the new one: only an unchanged script's title other than the one
+// before counts, and it shows once every key typed before the command was taken.
+bool NewScriptShown(ProgramWithService& desktop, const std::string& frame) {
+    const std::string before = WindowName(frame);
+    if (!ProgramWithService::PressKeys(frame, "ctrl+m")) {
+        return false;
+    }
+    return desktop.WaitFor([&] {
+        const std::string name = WindowName(frame);
+        return name != before && name.find("* - ") == std::string::npos;
+    });
+}
+
 bool Contains(const std::u16string& text, const char* part) {
     return text.find(Utf8ToWide(part)) != std::u16string::npos;
 }
@@ -94,9 +119,7 @@ TEST(SessionEnd, TheModifiedDocumentsAreKeptAndOfferedAtTheNextStart) {
         ASSERT_TRUE(ProgramWithService::PressKeys(frame, "ctrl+End"));
         ASSERT_TRUE(ProgramWithService::TypeText(frame, "$b = 2"));
         for (const char* typed : {"$c = 3", "$d = 4"}) {
-            const std::string before = WindowName(frame);
-            ASSERT_TRUE(ProgramWithService::PressKeys(frame, "ctrl+m")); // File > New > Larkwheel File
-            ASSERT_TRUE(desktop.WaitFor([&] { return WindowName(frame) != before; })) << "no new script";
+            ASSERT_TRUE(NewScriptShown(desktop, frame)) << "no new script";
             ASSERT_TRUE(ProgramWithService::TypeText(frame, typed));
         }
         // What shows next comes after the typed keys were taken: the About box, or one more script
@@ -106,9 +129,7 @@ TEST(SessionEnd, TheModifiedDocumentsAreKeptAndOfferedAtTheNextStart) {
             ShellCommand::Run("sleep 0.5; xdotool key --clearmodifiers a");
             ASSERT_FALSE(desktop.WaitForWindow("^About Larkwheel$").empty()) << "the About box did not show";
         } else {
-            const std::string before = WindowName(frame);
-            ASSERT_TRUE(ProgramWithService::PressKeys(frame, "ctrl+m"));
-            ASSERT_TRUE(desktop.WaitFor([&] { return WindowName(frame) != before; }));
+            ASSERT_TRUE(NewScriptShown(desktop, frame)) << "no new script";
         }
 
         ASSERT_TRUE(desktop.Signal(ending.signal));
@@ -119,7 +140,8 @@ TEST(SessionEnd, TheModifiedDocumentsAreKeptAndOfferedAtTheNextStart) {
         const std::vector<fs::path> folders = ProgramFolders(home);
         ASSERT_EQ(folders.size(), 1u);
         const fs::path firstFolder = folders.front();
-        ASSERT_EQ(kept.size(), 3u) << "not every modified document was kept";
+        ASSERT_EQ(kept.size(), 3u) << "not every modified document was kept\n" << Described(kept);
+        SCOPED_TRACE(Described(kept));
         EXPECT_TRUE(Contains(kept[0].text, "$a = \"caf\xC3\xA9\"\r\n$n = 1\n$b = 2"));
         EXPECT_EQ(kept[0].kind, DocumentCopy::Kind::File);
         EXPECT_EQ(kept[0].target, Utf8ToWide(file));
