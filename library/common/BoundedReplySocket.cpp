@@ -170,8 +170,37 @@ public:
         return received;
     }
 
-    // The client side of the TLS handshake (TLS implementations only).
-    void StartClientHandshake() { this->connectSSL(); }
+    // The client side of the TLS handshake over `plain`, the connection beneath (TLS implementations
+    // only), whole within the reply time-out. OpenSSL reads and writes the descriptor itself, past
+    // receiveBytes and sendBytes, and a server that sends a byte now and then would meet the
+    // time-out of each of its reads for ever: the handshake runs on the descriptor made non-blocking,
+    // each wait for what is left of the time. A server that sent nothing of its side by then has not
+    // answered (Poco::TimeoutException); one that began is too slow (ServerTooSlow).
+    void ClientHandshake(Poco::Net::StreamSocketImpl& plain) {
+        plain.setBlocking(false);
+        this->connectSSL(); // with the descriptor non-blocking, this only prepares the handshake
+        const Clock::time_point deadline = Clock::now() + Pace().Reply();
+        bool answered = false;
+        for (;;) {
+            const int done = this->completeHandshake();
+            if (done == 1)
+                break;
+            if (done == 0)
+                throw Poco::Net::SSLConnectionUnexpectedlyClosedException();
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                if (answered)
+                    GiveUpWhenSlow(TransferPace::Verdict::ReplyLate, [this]() noexcept { CloseQuietly(); });
+                throw Poco::TimeoutException("The server did not answer the TLS handshake");
+            }
+            const bool reading = done != Poco::Net::SecureStreamSocket::ERR_SSL_WANT_WRITE;
+            const bool ready =
+                plain.poll(ToTimespan(deadline - now),
+                           reading ? Poco::Net::Socket::SELECT_READ : Poco::Net::Socket::SELECT_WRITE);
+            answered = answered || (ready && reading);
+        }
+        plain.setBlocking(true);
+    }
 
 private:
     // One send of the system (plain), or one TLS record write, which a time-out lets try again
@@ -338,16 +367,24 @@ void ReplyCame(const Poco::Net::Socket& socket) {
 Poco::Net::SecureStreamSocket AttachTls(const Poco::Net::StreamSocket& connected, const std::string& host,
                                         Poco::Net::Context::Ptr context) {
     auto* plain = dynamic_cast<PlainImpl*>(connected.impl());
-    if (plain == nullptr)
-        return Poco::Net::SecureStreamSocket::attach(connected, host, context);
+    if (plain == nullptr) {
+        Poco::Net::SecureStreamSocket secure =
+            Poco::Net::SecureStreamSocket::attach(connected, host, context);
+        // A server that answers the handshake after the receive time-out leaves it unfinished
+        // without an error; it would go on at the first write, where a refused certificate loses
+        // its reason. It is finished here, within the time-out once more, or it has timed out.
+        if (secure.completeHandshake() != 1)
+            throw Poco::TimeoutException("The server did not answer the TLS handshake");
+        return secure;
+    }
     auto* impl = new TlsImpl(*plain, plain, context);
     AdoptingSecureSocket secure(impl);
     secure.setPeerHostName(host);
-    // The handshake reads past the guard: each of its reads within a whole time-out again, whatever
-    // the last read before it was left.
+    // What follows the handshake is read and written within a whole time-out again, whatever the
+    // last read before it was left.
     secure.setReceiveTimeout(impl->ReplyTimeout());
     secure.setSendTimeout(impl->ReplyTimeout());
-    impl->StartClientHandshake();
+    impl->ClientHandshake(*plain);
     return secure;
 }
 

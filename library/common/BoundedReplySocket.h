@@ -76,9 +76,10 @@ void ReplyCame(const Poco::Net::Socket& socket);
 // chunks): over TLS a close without close_notify ends it too, as a plain close does.
 void EndAtClose(const Poco::Net::Socket& socket);
 
-// SecureStreamSocket::attach for a connected socket, with the client handshake started (TLS reads
-// go through OpenSSL on the socket's descriptor, past the plain socket's reads): when `connected`
-// bounds its replies, the TLS socket bounds them the same way.
+// SecureStreamSocket::attach for a connected socket, with the client handshake done (TLS reads go
+// through OpenSSL on the socket's descriptor, past the plain socket's reads). When `connected` is
+// one of these connections, the server's side of the handshake must come whole within the reply
+// time-out, as a reply must, and the TLS socket bounds what follows the same way.
 Poco::Net::SecureStreamSocket AttachTls(const Poco::Net::StreamSocket& connected, const std::string& host,
                                         Poco::Net::Context::Ptr context);
 

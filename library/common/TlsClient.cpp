@@ -77,13 +77,7 @@ Poco::Net::SecureStreamSocket StartTls(const Poco::Net::StreamSocket& connected,
                                        Poco::Net::Context::Ptr context) {
     lastVerificationError.clear();
     try {
-        Poco::Net::SecureStreamSocket secure = AttachTls(connected, host, context);
-        // A server that answers the handshake after the receive time-out leaves it unfinished without
-        // an error; it would go on at the first write, where a refused certificate loses its reason.
-        // It is finished here, within the time-out once more, or it has timed out.
-        if (secure.completeHandshake() != 1)
-            throw Poco::TimeoutException("The server did not answer the TLS handshake");
-        return secure;
+        return AttachTls(connected, host, context);
     } catch (const Poco::Net::SSLException&) {
         if (lastVerificationError.empty())
             throw;

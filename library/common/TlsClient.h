@@ -16,9 +16,9 @@ namespace Larkwheel::Library::Network {
 Poco::Net::Context::Ptr CreateVerifyingClientContext(const std::string& host);
 
 // Runs the TLS handshake on a connected socket (TLS from the first byte, or after STARTTLS or the
-// like) within the socket's time-outs; a connection that bounds its replies (BoundedReplySocket.h)
-// goes on bounding them over TLS. A refused certificate throws
-// Poco::Net::CertificateValidationException whose message names the host and the reason.
+// like): on one of the library's bounded connections (BoundedReplySocket.h) the server's side of it
+// whole within the reply time-out, and the connection goes on bounding its replies over TLS. A refused
+// certificate throws Poco::Net::CertificateValidationException whose message names the host and the reason.
 Poco::Net::SecureStreamSocket StartTls(const Poco::Net::StreamSocket& connected, const std::string& host,
                                        Poco::Net::Context::Ptr context);
 

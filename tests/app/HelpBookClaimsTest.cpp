@@ -198,6 +198,9 @@ const Claim kClaims[] = {
     {"GetPage", "\"Web.GetPage: the server ... did not send its whole reply within ... seconds.\"",
      "$r = Web.GetPage(\"http://127.0.0.1:{slowwebheader}/\")", "none ",
      "~Web.GetPage: the server 127.0.0.1 did not send its whole reply within "},
+    {"GetPage", "when its side of the TLS handshake or the answer's header has not come whole in time",
+     "$r = Web.GetPage(\"https://127.0.0.1:{slowtlshandshake}/\")", "none ",
+     "~Web.GetPage: the server 127.0.0.1 did not send its whole reply within "},
     {"GetPage", "when the page comes slower than that",
      "$r = Web.GetPage(\"http://127.0.0.1:{slowwebbody}/\")", "none ",
      "~Web.GetPage: the transfer with the server 127.0.0.1 stayed below 1 KiB/s for "},
@@ -981,6 +984,12 @@ const Claim kClaims[] = {
     {"CreateSecureSmtpClient", "\"Failed to start TLS connection.\" when the server refuses STARTTLS",
      "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {smtp}, SECURE_TLS)", "none ",
      "Failed to start TLS connection."},
+    {"CreateSecureSmtpClient", "when a reply or the server's side of the TLS handshake has not come whole",
+     "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {slowtlshandshake}, SECURE_SSL)", "none ",
+     "~Email.CreateSecureSmtpClient: the server 127.0.0.1 did not send its whole reply within "},
+    {"CreateSecureSmtpClient", "when a reply or the server's side of the TLS handshake has not come whole",
+     "$r = Email.CreateSecureSmtpClient(\"127.0.0.1\", {slowstarttls}, SECURE_TLS)", "none ",
+     "~Email.CreateSecureSmtpClient: the server 127.0.0.1 did not send its whole reply within "},
     {"DestroySmtpClient", "Ends the session with the mail server (QUIT) and frees the handle",
      "$smtp = Email.CreateSmtpClient(\"127.0.0.1\", {smtp})\nEmail.DestroySmtpClient($smtp)\n$r = "
      "Error.IsError()",
@@ -1249,6 +1258,8 @@ protected:
         text = Replaced(text, "{pipetree}", (standIn_.Path() / "pipetree").string());
         text = Replaced(text, "{pipe}", (standIn_.Path() / "pipe").string());
         text = Replaced(text, "{outsidezip}", standIn_ / "outside.zip");
+        text = Replaced(text, "{slowtlshandshake}", std::to_string(slowTlsHandshake_.Port()));
+        text = Replaced(text, "{slowstarttls}", std::to_string(slowStartTls_.Port()));
         text = Replaced(text, "{slowwebheader}", std::to_string(slowWebHeader_.Port()));
         text = Replaced(text, "{slowwebbody}", std::to_string(slowWebBody_.Port()));
         text = Replaced(text, "{slowftpgreeting}", std::to_string(slowFtpGreeting_.Port()));
@@ -1281,6 +1292,8 @@ protected:
     ClosedPort closed_;
     // Servers that turn to one byte a second (sent or read) at one point, and that send a reply
     // line without end.
+    SlowPeer slowTlsHandshake_{{"tls", "handshake"}};
+    SlowPeer slowStartTls_{{"smtp", "handshake"}};
     SlowPeer slowWebHeader_{{"http", "header"}};
     SlowPeer slowWebBody_{{"http", "body"}};
     SlowPeer slowFtpGreeting_{{"ftp", "greeting"}};

@@ -60,6 +60,12 @@ protected:
                            {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
     }
 
+    // A session over TLS, from the first byte (1) or after STARTTLS (2).
+    std::unique_ptr<Value> SecureSmtpClient(const SlowPeer& peer, int security) {
+        return calls_.Call(u"Email", u"CreateSecureSmtpClient",
+                           {Text(u"127.0.0.1").get(), Number(peer.Port()).get(), Number(security).get()});
+    }
+
     std::unique_ptr<Value> Message(const std::u16string& body) {
         auto message = calls_.Call(u"Email", u"CreateEmailMessage", {});
         Value::SetProperty(Value::CreateString(u"Slow"), message.get(), u"Subject");
@@ -87,6 +93,26 @@ TEST_F(SlowServersTest, EveryCallEndsWhenTheServerSendsOrReadsOneByteASecond) {
         Call call;
         std::u16string next; // the error of the next call on the same handle; none when empty
     } cases[] = {
+        {{"tls", "handshake"},
+         Late(u"Web.GetPage"),
+         [&](const SlowPeer& peer) {
+             EXPECT_EQ(u"none",
+                       calls_
+                           .Call(u"Web", u"GetPage",
+                                 {Text(u"https://127.0.0.1:" +
+                                       Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u"/")
+                                      .get()})
+                           ->Type());
+         },
+         u""},
+        {{"tls", "handshake"},
+         Late(u"Email.CreateSecureSmtpClient"),
+         [&](const SlowPeer& peer) { EXPECT_EQ(u"none", SecureSmtpClient(peer, 1)->Type()); },
+         u""},
+        {{"smtp", "handshake"},
+         Late(u"Email.CreateSecureSmtpClient"),
+         [&](const SlowPeer& peer) { EXPECT_EQ(u"none", SecureSmtpClient(peer, 2)->Type()); },
+         u""},
         {{"http", "header"},
          Late(u"Web.GetPage"),
          [&](const SlowPeer& peer) {

@@ -145,12 +145,12 @@ TEST_F(WebFunctionsTest, HttpsIsFetchedOnlyFromAVerifiedServer) {
     EXPECT_TRUE(wrongName.Requests().empty());
 }
 
-// A server that answers the handshake only after the reply time-out has passed once: its refused
-// certificate still names the reason, however the handshake's reads were timed.
+// A server that answers the handshake after a wait, within the time-out: its refused certificate
+// still names the reason, however the handshake's reads were timed.
 TEST_F(WebFunctionsTest, AServerSlowToAnswerTheHandshakeIsRefusedForItsCertificate) {
     Larkwheel::Testing::TrustTestCaInThisProcess();
-    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", "4");
-    HttpPeer slowWrongName(site_.Path(), &TestCertificates::Get().wrongName, 5);
+    Poco::Environment::set("LARKWHEEL_NETWORK_TIMEOUT", NetworkTimeoutText(kAnsweredSeconds));
+    HttpPeer slowWrongName(site_.Path(), &TestCertificates::Get().wrongName, 3);
     EXPECT_EQ(u"none", GetPage(Url("https", slowWrongName.Port(), "/page.html"))->Type());
     EXPECT_EQ(u"The certificate of 127.0.0.1 was refused: IP address mismatch", calls_.TakeError());
 }

@@ -180,11 +180,12 @@ private:
 };
 
 struct SlowPeerOptions {
-    std::string protocol = "http"; // "smtp", "ftp" or "http"
-    // Where it turns slow: "greeting", a command's verb (its reply comes one byte a second), "data"
-    // (FTP listings and downloads send one byte a second), "store" (FTP uploads are read one byte
-    // a second), "message" (SMTP: the message after DATA is read one byte a second), "header" or
-    // "body" (HTTP).
+    std::string protocol = "http"; // "smtp", "ftp", "http" or "tls" (TLS from the first byte)
+    // Where it turns slow: "handshake" (TLS, or SMTP after STARTTLS: the server's side of the
+    // handshake comes one byte a second), "greeting", a command's verb (its reply comes one byte a
+    // second), "data" (FTP listings and downloads send one byte a second), "store" (FTP uploads are
+    // read one byte a second), "message" (SMTP: the message after DATA is read one byte a second),
+    // "header" or "body" (HTTP).
     std::string slowAt = "header";
 };
 

@@ -1,8 +1,10 @@
 """A server that answers well until a chosen point, from where it sends one byte a second, or reads
 one byte a second: for tests that every call ends although each single read or write would.
 
-  --protocol smtp|ftp|http   the dialogue spoken
-  --slow-at WHAT             where it turns slow:
+  --protocol smtp|ftp|http|tls   the dialogue spoken; tls: TLS from the first byte (HTTPS, SMTPS)
+  --slow-at WHAT                 where it turns slow:
+      handshake    (TLS; SMTP after STARTTLS) the server's side of the TLS handshake comes one byte
+                   a second
       greeting     (SMTP, FTP) the greeting comes one byte a second
       VERB         (SMTP, FTP) the reply to that command (MAIL, PWD, MKD, ...) comes one byte a second
       data         (FTP) a listing or download sends its data one byte a second
@@ -40,6 +42,17 @@ def sip(sock):
             time.sleep(1)
     except OSError:
         pass
+
+
+# The start of a TLS handshake record of 16 KiB: a client reads the whole record before it looks at
+# it, so what follows one byte a second is never checked.
+TLS_RECORD_START = b"\x16\x03\x03\x40\x00"
+
+
+def trickle_handshake(sock):
+    """Takes the client's hello, then answers it one byte a second."""
+    sock.recv(4096)
+    trickle(sock, TLS_RECORD_START)
 
 
 def small_buffered_listener():
@@ -90,6 +103,10 @@ def serve_smtp(connection, args):
         logging.info("command %s", verb)
         if verb == args.slow_at:
             trickle(connection.sock, b"250-slow\r\n")
+            return
+        if verb == "STARTTLS" and args.slow_at == "handshake":
+            connection.send("220 Ready to start TLS")
+            trickle_handshake(connection.sock)
             return
         if verb in ("EHLO", "HELO"):
             connection.send("250-slow-peer\r\n250 8BITMIME")
@@ -146,6 +163,9 @@ def serve(sock, args):
         if args.protocol == "http":
             serve_http(connection, args)
             return
+        if args.protocol == "tls":
+            trickle_handshake(sock)
+            return
         if args.slow_at == "greeting":
             trickle(sock, b"220-slow\r\n")
             return
@@ -162,7 +182,7 @@ def serve(sock, args):
 
 def main():
     parser = peer_common.base_arguments(__doc__)
-    parser.add_argument("--protocol", choices=["smtp", "ftp", "http"], required=True)
+    parser.add_argument("--protocol", choices=["smtp", "ftp", "http", "tls"], required=True)
     parser.add_argument("--slow-at", required=True)
     args = parser.parse_args()
     peer_common.start(args)
