@@ -178,6 +178,7 @@ public:
     // answered (Poco::TimeoutException); one that began is too slow (ServerTooSlow).
     void ClientHandshake(Poco::Net::StreamSocketImpl& plain) {
         plain.setBlocking(false);
+        const BlockingAgain blockingAgain{plain};
         this->connectSSL(); // with the descriptor non-blocking, this only prepares the handshake
         const Clock::time_point deadline = Clock::now() + Pace().Reply();
         bool answered = false;
@@ -199,10 +200,24 @@ public:
                            reading ? Poco::Net::Socket::SELECT_READ : Poco::Net::Socket::SELECT_WRITE);
             answered = answered || (ready && reading);
         }
-        plain.setBlocking(true);
     }
 
 private:
+    // Makes the connection blocking again when the handshake has ended, however it ended: the
+    // session that tried STARTTLS may still say goodbye over it. One that gave up is closed.
+    struct BlockingAgain {
+        Poco::Net::StreamSocketImpl& plain;
+        ~BlockingAgain() {
+            if (!plain.initialized())
+                return;
+            try {
+                plain.setBlocking(true);
+            } catch (const Poco::Exception&) {
+                // A connection the system no longer has is closed by its owner; nothing to restore.
+            }
+        }
+    };
+
     // One send of the system (plain), or one TLS record write, which a time-out lets try again
     // with the same bytes; POCO's plain stream sockets would loop over sends and lose count of
     // what went before a time-out.
