@@ -1,6 +1,7 @@
 // The program's own message boxes as the user sees them on a desktop with a window manager.
 #include "app/frame/UiMessageBoxes.h"
 
+#include "app/editor/LinkOpening.h"
 #include "app/editor/MakeExe.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/editor/SyntaxEditCtrl.h"
@@ -382,7 +383,7 @@ TEST_F(UiMessageBoxes, EscapeAndTheCloseButtonAnswerOnlyABoxThatCanBeLeft) {
 }
 
 // The program's own questions with Escape pressed first: nothing is done, and the key after it (No)
-// answers the question, which was still open.
+// answers the question, which was still open. The scheduler's questions follow in the next test.
 TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
     const std::string answered = folder / "answered";
     const auto script = [&](const char* buttons) {
@@ -431,6 +432,38 @@ TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
         ProcessEvents();
         EXPECT_EQ(TempFolder::Read(path), "$a = 'the other program'") << "the other change was overwritten";
         EXPECT_TRUE(view->GetEditCtrl()->GetModify());
+    }
+    {
+        SCOPED_TRACE("the save of a file whose bytes the window's text cannot give back");
+        const std::string path = folder.Write("latin1.larkwheel", "$a = \"caf\xe9\"");
+        CLarkwheelSyntaxEditView* view = OpenScript(path);
+        ASSERT_NE(view, nullptr);
+        view->GetEditCtrl()->SetFocus();
+        view->GetEditCtrl()->DocumentEnd();
+        Type(" + 2");
+        ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); }));
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        PressKey('S', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return keys.Sent(); })) << "no question came, or Escape answered it";
+        ProcessEvents();
+        EXPECT_EQ(TempFolder::Read(path), "$a = \"caf\xe9\"") << "the file was written";
+        EXPECT_TRUE(view->GetEditCtrl()->GetModify());
+    }
+    {
+        SCOPED_TRACE("the question before a link of another scheme opens");
+        std::vector<std::u16string> launched;
+        LinkLauncher before =
+            SetLinkLauncher([&](const std::u16string& address) { launched.push_back(address); });
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        bool asked = false;
+        wxTheApp->CallAfter([&] {
+            OpenLink(u"file:///etc/hosts");
+            asked = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return asked && keys.Sent(); }))
+            << "no question came, or Escape answered it";
+        EXPECT_TRUE(launched.empty()) << "the link was opened";
+        SetLinkLauncher(std::move(before));
     }
     {
         SCOPED_TRACE("the exit question while a script runs");
