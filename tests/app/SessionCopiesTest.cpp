@@ -8,6 +8,7 @@
 #include "app/editor/SyntaxDoc.h"
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/fixtures/AppFixture.h"
+#include "app/fixtures/ProgramWithService.h"
 #include "data/ChannelProtocol.h"
 #include "data/SharedMemSqliteConnection.h"
 #include "data/db/Job.h"
@@ -15,6 +16,8 @@
 #include "platform/files/RecoveryFolder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -129,6 +132,43 @@ TEST_F(SessionCopies, YesOpensEachCopyAsTheDocumentItWasAndARunningProgramsCopie
         programs.push_back(entry.path().string());
     }
     EXPECT_EQ(programs, std::vector<std::string>{running->Path()});
+}
+
+// The offer is a question without Cancel: Escape leaves it open, and the key after it (No)
+// discards the copies without opening them. The program as a user starts it, its box as it shows
+// on the desktop, driven with the X server's keys.
+TEST(SessionCopiesOffer, EscapeLeavesTheOfferOpenAndNoDiscardsTheCopies) {
+    ProgramWithService desktop;
+    ASSERT_TRUE(desktop.HasDisplay());
+    const std::string root = Platform::DefaultRecoveryRoot();
+    ASSERT_FALSE(root.empty());
+    std::string ended;
+    {
+        std::string fault;
+        std::unique_ptr<Platform::RecoveryFolder> program = Platform::RecoveryFolder::Create(root, fault);
+        ASSERT_TRUE(program) << fault;
+        ASSERT_TRUE(program->Keep(
+            {DocumentCopy{DocumentCopy::Kind::Untitled, u"", u"Untitled4", u"$recovered = 1\r\n"}.Encode()}));
+        ended = program->Path();
+    } // that program has ended
+
+    ASSERT_TRUE(desktop.Start());
+    // The main window shows its views first: its name is not the box's.
+    ASSERT_FALSE(desktop.WaitForWindow(" - Larkwheel$").empty()) << TempFolder::Read(desktop.Log());
+    const std::string offer = desktop.WaitForWindow("^Larkwheel$");
+    ASSERT_FALSE(offer.empty()) << "the copies were not offered";
+    ASSERT_TRUE(ProgramWithService::PressKeys(offer, "Escape"));
+    EXPECT_TRUE(ProgramWithService::PressKeys(offer, "alt+n")) << "Escape answered the offer";
+    EXPECT_TRUE(desktop.WaitFor([&] { return !std::filesystem::exists(ended); })) << "the copies were kept";
+    EXPECT_TRUE(ProgramWithService::FindWindow("Untitled").empty()) << "a copy was opened";
+    // Nothing of the copy is kept, in this program's own folder either.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(bytes.find("$recovered"), std::string::npos) << entry.path() << " keeps the copy";
+        }
+    }
 }
 
 TEST(DocumentCopyFormat, EveryKindAndEveryTextComesBackAsItWas) {

@@ -1,6 +1,7 @@
 // The program's own message boxes as the user sees them on a desktop with a window manager.
 #include "app/frame/UiMessageBoxes.h"
 
+#include "app/editor/LinkOpening.h"
 #include "app/editor/MakeExe.h"
 #include "app/editor/ScriptRunner.h"
 #include "app/editor/SyntaxEditCtrl.h"
@@ -10,19 +11,38 @@
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
+#include "data/ChannelProtocol.h"
+#include "data/SharedMemSqliteConnection.h"
+#include "data/db/Job.h"
+#include "data/db/JobGroup.h"
+#include "data/db/ScheduledItem.h"
 #include "helpers/TextConversion.h"
+#include "scheduler_ui/context/UiDataContext.h"
+#include "scheduler_ui/panes/JobGroupsDockPane.h"
+#include "scheduler_ui/properties/JobProperties.h"
+#include "scheduler_ui/properties/JobSchedulePage.h"
+#include "scheduler_ui/views/JobsView.h"
+#include "scheduler_ui/views/JobsViewList.h"
+#include "scheduler_ui/views/ScheduledJobsView.h"
+#include "scheduler_ui/views/ScheduledJobsViewList.h"
 #include "support/LayoutCheck.h"
 #include "support/ShellCommand.h"
 #include "support/TimeFactor.h"
+#include "support/TreeItems.h"
 #include "wx_common/WxText.h"
 
+#include <wx/aui/aui.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -49,6 +69,149 @@ protected:
         }
         DesktopFixture::TearDown();
     }
+
+    // The scheduler's data as another program stores it, through the program's own connection.
+    static std::u16string SaveGroup(DataManager::Database& database, const std::u16string& name) {
+        Scheduler::Db::JobGroup group;
+        group.SetField(u"JobGroupName", name);
+        group.SetField(u"ParentJobGroupID", u"");
+        group.Save(database);
+        return group.GetJobGroupID();
+    }
+    static std::u16string SaveJob(DataManager::Database& database, const std::u16string& name,
+                                  const std::u16string& groupId, const std::u16string& script) {
+        Scheduler::Db::Job job;
+        job.SetField(u"JobName", name);
+        job.SetField(u"JobGroupID", groupId);
+        job.SetField(u"JobDescription", u"");
+        job.SetJobLarkwheelSource(script);
+        job.SetIsActive(true);
+        job.Save(database);
+        return job.GetJobID();
+    }
+    // A one-off rule of the job at the minute of `when` (local time).
+    static std::u16string SaveRule(DataManager::Database& database, const std::u16string& jobId,
+                                   int64_t when) {
+        const time_t local = static_cast<time_t>(when);
+        std::tm parts{};
+        localtime_r(&local, &parts);
+        Scheduler::Db::ScheduledItem rule;
+        rule.SetField(u"JobID", jobId);
+        rule.SetOneOff(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min);
+        rule.Save(database);
+        return rule.GetScheduledItemID();
+    }
+
+    CJobGroupsTreeCtrl& Tree() { return *Frame()->GetJobGroupsPane()->GetTree(); }
+
+    void ActivateView(wxWindow* view) {
+        static_cast<wxAuiMDIChildFrame*>(view->GetParent())->Activate();
+        ProcessEvents();
+    }
+
+    static bool HasFocus(wxWindow& control) {
+        for (wxWindow* window = wxWindow::FindFocus(); window != nullptr; window = window->GetParent()) {
+            if (window == &control) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Clicks the place `where` answers (screen coordinates; none while it is not shown) until
+    // `selected` holds with the control focused. The window manager may still be placing the
+    // window when the first click comes, so the click is made again a second later.
+    bool ClickUntilSelected(wxWindow& control, const std::function<std::optional<wxPoint>()>& where,
+                            const std::function<bool()>& selected) {
+        auto lastClick = std::chrono::steady_clock::time_point();
+        return WaitUntil([&] {
+            if (HasFocus(control) && selected()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(1)) {
+                if (std::optional<wxPoint> point = where()) {
+                    ClickAt(*point);
+                }
+                lastClick = std::chrono::steady_clock::now();
+            }
+            return false;
+        });
+    }
+
+    static long RowOf(wxListCtrl& list, const std::string& name) {
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            if (list.GetItemText(row, 0).ToStdString() == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    // The row of that name, alone selected, by a click on it.
+    bool ClickUntilSelected(wxListCtrl& list, const std::string& name) {
+        return ClickUntilSelected(
+            list,
+            [&]() -> std::optional<wxPoint> {
+                wxRect rect;
+                const long row = RowOf(list, name);
+                if (row < 0 || !list.IsShownOnScreen() || !list.GetItemRect(row, rect)) {
+                    return std::nullopt;
+                }
+                return list.ClientToScreen(wxPoint(rect.x + 24, rect.y + rect.height / 2));
+            },
+            [&] {
+                const long row = RowOf(list, name);
+                return row >= 0 && list.GetSelectedItemCount() == 1 &&
+                       list.GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+            });
+    }
+
+    // The tree's item of that name, selected by a click on its text.
+    bool ClickUntilSelected(wxTreeCtrl& tree, const std::string& name) {
+        return ClickUntilSelected(
+            tree,
+            [&]() -> std::optional<wxPoint> {
+                wxTreeItemId item = FindTreeItem(tree, tree.GetRootItem(), name);
+                wxRect rect;
+                if (!item.IsOk() || !tree.IsShownOnScreen() || !tree.GetBoundingRect(item, rect, true)) {
+                    return std::nullopt;
+                }
+                return tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+            },
+            [&] {
+                wxTreeItemId selected = tree.GetSelection();
+                return selected.IsOk() && tree.GetItemText(selected) == name;
+            });
+    }
+
+    // The status the Scheduled Jobs list shows for the job's one occurrence; "" when none shows.
+    static std::string StatusOf(wxListCtrl& list, const std::string& job) {
+        const long row = RowOf(list, job);
+        return row < 0 ? "" : list.GetItemText(row, 2).ToStdString();
+    }
+
+    // The job's properties sheet, as Properties opens it: `work` runs on it (initialised, not
+    // shown) and the sheet is cancelled. Every other dialog, the sheet's boxes among them, shows.
+    class SheetHook : public wxModalDialogHook {
+    public:
+        explicit SheetHook(std::function<void(CJobProperties&)> work) : work_(std::move(work)) { Register(); }
+        ~SheetHook() override { Unregister(); }
+        bool shown = false;
+
+    private:
+        int Enter(wxDialog* dialog) override {
+            auto* sheet = dynamic_cast<CJobProperties*>(dialog);
+            if (sheet == nullptr || shown) {
+                return wxID_NONE;
+            }
+            shown = true;
+            work_(*sheet);
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+
+        std::function<void(CJobProperties&)> work_;
+    };
 
     // The width of the X window that shows `caption` (its client area, inside the window manager's
     // frame), measured while the box is up; the box is then closed with Return, as the user does.
@@ -220,7 +383,7 @@ TEST_F(UiMessageBoxes, EscapeAndTheCloseButtonAnswerOnlyABoxThatCanBeLeft) {
 }
 
 // The program's own questions with Escape pressed first: nothing is done, and the key after it (No)
-// answers the question, which was still open.
+// answers the question, which was still open. The scheduler's questions follow in the next test.
 TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
     const std::string answered = folder / "answered";
     const auto script = [&](const char* buttons) {
@@ -271,6 +434,38 @@ TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
         EXPECT_TRUE(view->GetEditCtrl()->GetModify());
     }
     {
+        SCOPED_TRACE("the save of a file whose bytes the window's text cannot give back");
+        const std::string path = folder.Write("latin1.larkwheel", "$a = \"caf\xe9\"");
+        CLarkwheelSyntaxEditView* view = OpenScript(path);
+        ASSERT_NE(view, nullptr);
+        view->GetEditCtrl()->SetFocus();
+        view->GetEditCtrl()->DocumentEnd();
+        Type(" + 2");
+        ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); }));
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        PressKey('S', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return keys.Sent(); })) << "no question came, or Escape answered it";
+        ProcessEvents();
+        EXPECT_EQ(TempFolder::Read(path), "$a = \"caf\xe9\"") << "the file was written";
+        EXPECT_TRUE(view->GetEditCtrl()->GetModify());
+    }
+    {
+        SCOPED_TRACE("the question before a link of another scheme opens");
+        std::vector<std::u16string> launched;
+        LinkLauncher before =
+            SetLinkLauncher([&](const std::u16string& address) { launched.push_back(address); });
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        bool asked = false;
+        wxTheApp->CallAfter([&] {
+            OpenLink(u"file:///etc/hosts");
+            asked = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return asked && keys.Sent(); }))
+            << "no question came, or Escape answered it";
+        EXPECT_TRUE(launched.empty()) << "the link was opened";
+        SetLinkLauncher(std::move(before));
+    }
+    {
         SCOPED_TRACE("the exit question while a script runs");
         CLarkwheelSyntaxEditView* view = NewScript(u"MessageBox.ShowInfo(\"Still here\", \"Script wait\")");
         ASSERT_NE(view, nullptr);
@@ -285,6 +480,163 @@ TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
         KeysForWindow ok("Script wait", {"Return"});
         EXPECT_TRUE(WaitUntil([&] { return !view->GetRunner()->IsRunning(); })) << "the run did not end";
     }
+}
+
+// The scheduler's questions that have no Cancel, each with Escape pressed first: nothing is done,
+// and the key after it (No) answers the question, which was still open. Each is asked as the user
+// asks it, of a job, group, rule or run the service really holds, and what the service holds after
+// the answer is read back.
+TEST_F(UiMessageBoxes, EscapeInTheSchedulersQuestionsDoesNothing) {
+    DataManager::Database& db = *UiDataContext::Instance().GetMainDb();
+    auto names = Scheduler::SharedMem::MainDatabaseChannel(
+        Larkwheel::Helper::Utf8ToWide(getenv("LARKWHEEL_SCHEDULER_INSTANCE")));
+    // Another program on the same service.
+    DataManager::SharedMemSqliteConnection other(std::make_unique<Scheduler::SharedMem::Client>(
+        names.semaphore, names.mapping, names.serverEvent, names.clientEvent));
+    // Each question has things of its own, so that one answered Yes leaves the others' in place: a
+    // job at the top, a job in a group, a group with a job, a job with a rule a day ahead (it does
+    // not run during the test) and a job whose script another program changes.
+    const std::u16string loose = SaveJob(db, u"Loose", u"", u"$a = 1");
+    const std::u16string nightly = SaveJob(db, u"Nightly", SaveGroup(db, u"Reports"), u"$a = 1");
+    const std::u16string archive = SaveGroup(db, u"Archive");
+    const std::u16string kept = SaveJob(db, u"Kept", archive, u"$a = 1");
+    const std::u16string weekly = SaveJob(db, u"Weekly", SaveGroup(db, u"Rules"), u"$a = 1");
+    const std::u16string rule = SaveRule(db, weekly, static_cast<int64_t>(std::time(nullptr)) + 24 * 3600);
+    const std::u16string edited = SaveJob(db, u"Edited", u"", u"$a = 1");
+    const auto exists = [&](auto object, const char16_t* key, const std::u16string& id) {
+        object.SetField(key, id);
+        return object.Exists(db);
+    };
+    const auto jobExists = [&](const std::u16string& id) {
+        return exists(Scheduler::Db::Job(), u"JobID", id);
+    };
+    const auto groupExists = [&](const std::u16string& id) {
+        return exists(Scheduler::Db::JobGroup(), u"JobGroupID", id);
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> ask;   // brings the question up, as the user does
+        std::function<void()> check; // after the answer: nothing was done
+    };
+    CLarkwheelSyntaxEditView* script = nullptr;
+    size_t rulesShown = 0;
+    const Case cases[] = {
+        {"Delete in the Jobs view, a job selected",
+         [&] {
+             CJobsView* jobs = App().GetJobsView();
+             ASSERT_NE(jobs, nullptr);
+             ActivateView(jobs);
+             ASSERT_TRUE(ClickUntilSelected(*jobs->GetList(), "Loose"));
+             PressKey(WXK_DELETE);
+         },
+         [&] { EXPECT_TRUE(jobExists(loose)) << "the job was deleted"; }},
+        {"Delete in the pane's tree, a job selected",
+         [&] {
+             ASSERT_TRUE(ClickUntilSelected(Tree(), "Nightly"));
+             PressKey(WXK_DELETE);
+         },
+         [&] { EXPECT_TRUE(jobExists(nightly)) << "the job was deleted"; }},
+        {"Delete in the pane's tree, a group selected",
+         [&] {
+             ASSERT_TRUE(ClickUntilSelected(Tree(), "Archive"));
+             PressKey(WXK_DELETE);
+         },
+         [&] {
+             EXPECT_TRUE(groupExists(archive)) << "the group was deleted";
+             EXPECT_TRUE(jobExists(kept)) << "the group's job was deleted";
+         }},
+        {"Delete of a rule in the job's properties",
+         [&] {
+             ASSERT_TRUE(ClickUntilSelected(Tree(), "Weekly"));
+             // The sheet is initialised, not shown; its Delete button's question shows on the desktop.
+             SheetHook sheet([&](CJobProperties& properties) {
+                 properties.SetActivePage(1);
+                 CJobSchedulePage& page = properties.GetSchedulePage();
+                 rulesShown = page.GetList()->GetCount();
+                 page.GetList()->SetSelection(0);
+                 page.PressDelete();
+                 if (page.GetList()->GetCount() != rulesShown) {
+                     ADD_FAILURE() << "the rule was taken from the sheet";
+                 }
+             });
+             Command(Ids::kProperties);
+             EXPECT_TRUE(sheet.shown) << "the sheet did not open";
+         },
+         [&] {
+             EXPECT_EQ(rulesShown, 1u);
+             EXPECT_TRUE(exists(Scheduler::Db::ScheduledItem(), u"ScheduledItemID", rule));
+         }},
+        {"Save of a job's script stored since by another program",
+         [&] {
+             App().OpenJobSyntax(edited);
+             ProcessEvents();
+             script = ActiveEditView();
+             ASSERT_NE(script, nullptr);
+             script->GetEditCtrl()->SetFocus();
+             script->GetEditCtrl()->DocumentEnd();
+             Type(" + 2");
+             ASSERT_TRUE(WaitUntil([&] { return script->GetEditCtrl()->GetModify(); }));
+             Scheduler::Db::Job job(edited, other);
+             job.SetJobLarkwheelSource(u"$a = 'the other program'");
+             job.Save(other);
+             PressKey('S', wxMOD_CONTROL);
+         },
+         [&] {
+             EXPECT_EQ(Scheduler::Db::Job(edited, other).GetJobLarkwheelSource(), u"$a = 'the other program'")
+                 << "the other program's script was overwritten";
+             EXPECT_TRUE(script->GetEditCtrl()->GetModify());
+         }},
+    };
+    for (const Case& question : cases) {
+        SCOPED_TRACE(question.name);
+        std::optional<KeysForWindow> keys;
+        keys.emplace("Larkwheel", std::vector<std::string>{"Escape", "alt+n"});
+        question.ask();
+        // A main window titled as the box would take the keys meant for it.
+        EXPECT_NE(Frame()->GetTitle(), "Larkwheel");
+        EXPECT_TRUE(WaitUntil([&] { return keys->Sent(); }))
+            << "no question came, or Escape answered it and the key after it found no box";
+        keys.reset();
+        ProcessEvents();
+        question.check();
+    }
+
+    SCOPED_TRACE("Cancel/abort of a running job in the Scheduled Jobs view");
+    // The job runs while the flag says so; its rule comes due a few seconds after the service
+    // starts again with its clock moved near it.
+    const std::string flag = folder.Write("running", "run");
+    const int64_t due = (static_cast<int64_t>(std::time(nullptr)) / 60 + 2) * 60;
+    SaveRule(db,
+             SaveJob(db, u"Forever", u"",
+                     u"While (File.ReadUTF8(\"" + Larkwheel::Helper::Utf8ToWide(flag) +
+                         u"\") == \"run\") {\r\n}\r\n"),
+             due);
+    RestartService(due - 5 - static_cast<int64_t>(std::time(nullptr)));
+    CScheduledJobsView* scheduled = App().GetScheduledJobsView();
+    ASSERT_NE(scheduled, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return StatusOf(*scheduled->GetList(), "Forever") == "Executing"; },
+                          std::chrono::seconds(120)))
+        << "the job did not run: " << StatusOf(*scheduled->GetList(), "Forever");
+    ActivateView(scheduled);
+    ASSERT_TRUE(ClickUntilSelected(*scheduled->GetList(), "Forever"));
+    {
+        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
+        Command(Ids::kCancelOccurrence);
+        EXPECT_NE(Frame()->GetTitle(), "Larkwheel");
+        EXPECT_TRUE(WaitUntil([&] { return keys.Sent(); }))
+            << "no question came, or Escape answered it and the key after it found no box";
+    }
+    ProcessEvents();
+    EXPECT_EQ(StatusOf(*scheduled->GetList(), "Forever"), "Executing");
+    // The run ends on its own once the flag says so, as it would have: not aborted. The new text
+    // comes whole, so that the script never reads a file half written.
+    std::filesystem::rename(folder.Write("running.new", "stop"), flag);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string status = StatusOf(*scheduled->GetList(), "Forever");
+        return status != "Executing" && status != "Starting" && status != "Queued";
+    })) << "the run did not end";
+    EXPECT_EQ(StatusOf(*scheduled->GetList(), "Forever"), "Succeeded");
 }
 
 TEST_F(UiMessageBoxes, AShortBoxIsWideEnoughForItsCaption) {
