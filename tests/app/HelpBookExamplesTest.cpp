@@ -539,24 +539,40 @@ TEST(ShippedSamples, TwoAccountsAtOnceEachWorkInAFolderOfTheirOwnAndNeverThrough
                        : 1;
         });
         ASSERT_EQ(planted, 0);
-        // A run as the account that runs it: 0 when it ended without an error of its own.
+        // A run as the account that runs it: kClean when it ended without an error of its own (not
+        // even a call that failed on the way and was cleared: the names passed over cost none), and
+        // kLostTheName when its one failure was the folder it chose being made by the other run
+        // between its look and its Folder.Create: a script has nothing of its own to tell two runs
+        // of the same second apart, and that run then made and wrote nothing, and said so.
+        enum { kClean, kLostTheName, kFailed };
         auto run = [&](const fs::path& own) {
             ProgramRun result =
                 ProgramRun::Of(job, {(own / "sample.larkwheel").string(), (own / "result.txt").string()},
                                {"DISPLAY=", "WAYLAND_DISPLAY="});
             const std::string status = TempFolder::Read(own / "result.txt");
-            // Not even a call that failed on the way and was cleared: the names passed over cost none.
-            bool clean = result.exitCode == 0 && status.rfind("Succeeded", 0) == 0;
+            std::vector<std::string> errors;
             for (const std::string& box : result.boxes) {
-                clean = clean && box.find("\terror\t") == std::string::npos;
+                if (box.find("\terror\t") != std::string::npos) {
+                    errors.push_back(box);
+                }
             }
-            return clean ? 0 : 1;
+            if (result.exitCode == 0 && status.rfind("Succeeded", 0) == 0 && errors.empty()) {
+                return kClean;
+            }
+            const std::string taken = "Cannot create a file when that file already exists.";
+            const bool lostTheName =
+                result.exitCode == 0 && status.rfind("SomeFailed\n", 0) == 0 &&
+                status.find("but 1 built-in function call failed: " + taken) != std::string::npos &&
+                errors.size() == 1 && errors.front().find(taken) != std::string::npos;
+            return lostTheName ? kLostTheName : kFailed;
         };
         int otherResult = -1;
         std::thread otherRun([&] { otherResult = OtherAccount::Run([&] { return run(other); }); });
-        EXPECT_EQ(run(user), 0) << TempFolder::Read(user / "result.txt");
+        const int userResult = run(user);
         otherRun.join();
-        EXPECT_EQ(otherResult, 0) << TempFolder::Read(other / "result.txt");
+        EXPECT_NE(userResult, kFailed) << TempFolder::Read(user / "result.txt");
+        EXPECT_NE(otherResult, kFailed) << TempFolder::Read(other / "result.txt");
+        EXPECT_TRUE(userResult == kClean || otherResult == kClean) << "neither run made its folder";
         EXPECT_EQ(Contents(victim), victimBefore) << "written through a link";
         for (const auto& left : fs::directory_iterator(shared)) {
             EXPECT_TRUE(left.is_symlink()) << left.path() << " left behind";
