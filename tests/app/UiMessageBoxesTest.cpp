@@ -416,37 +416,37 @@ TEST_F(UiMessageBoxes, EscapeInTheProgramsQuestionsDoesNothing) {
             << "the run did not end";
         EXPECT_EQ(TempFolder::Read(answered), "cancel");
     }
-    {
-        SCOPED_TRACE("the overwrite question of a file changed on disk");
-        const std::string path = folder.Write("changed.larkwheel", "$a = 1");
+    // Saves that ask first: of a file another program changed since it was loaded, and of a file
+    // whose bytes the window's text cannot give back.
+    const struct {
+        const char* trace;
+        const char* name;
+        std::string loaded;
+        std::string changedMeanwhile; // written by another program before the save; "" for none
+    } saves[] = {
+        {"the overwrite question of a file changed on disk", "changed.larkwheel", "$a = 1",
+         "$a = 'the other program'"},
+        {"the save of a file whose bytes the window's text cannot give back", "latin1.larkwheel",
+         "$a = \"caf\xe9\"", ""},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.trace);
+        const std::string path = folder.Write(save.name, save.loaded);
         CLarkwheelSyntaxEditView* view = OpenScript(path);
         ASSERT_NE(view, nullptr);
         view->GetEditCtrl()->SetFocus();
         view->GetEditCtrl()->DocumentEnd();
         Type(" + 2");
         ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); }));
-        folder.Write("changed.larkwheel", "$a = 'the other program'");
-        KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
-        PressKey('S', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return keys.Sent(); })) << "no question came";
-        ProcessEvents();
-        EXPECT_EQ(TempFolder::Read(path), "$a = 'the other program'") << "the other change was overwritten";
-        EXPECT_TRUE(view->GetEditCtrl()->GetModify());
-    }
-    {
-        SCOPED_TRACE("the save of a file whose bytes the window's text cannot give back");
-        const std::string path = folder.Write("latin1.larkwheel", "$a = \"caf\xe9\"");
-        CLarkwheelSyntaxEditView* view = OpenScript(path);
-        ASSERT_NE(view, nullptr);
-        view->GetEditCtrl()->SetFocus();
-        view->GetEditCtrl()->DocumentEnd();
-        Type(" + 2");
-        ASSERT_TRUE(WaitUntil([&] { return view->GetEditCtrl()->GetModify(); }));
+        const std::string stored = save.changedMeanwhile.empty() ? save.loaded : save.changedMeanwhile;
+        if (!save.changedMeanwhile.empty()) {
+            folder.Write(save.name, save.changedMeanwhile);
+        }
         KeysForWindow keys("Larkwheel", {"Escape", "alt+n"});
         PressKey('S', wxMOD_CONTROL);
         ASSERT_TRUE(WaitUntil([&] { return keys.Sent(); })) << "no question came, or Escape answered it";
         ProcessEvents();
-        EXPECT_EQ(TempFolder::Read(path), "$a = \"caf\xe9\"") << "the file was written";
+        EXPECT_EQ(TempFolder::Read(path), stored) << "the file was written";
         EXPECT_TRUE(view->GetEditCtrl()->GetModify());
     }
     {
