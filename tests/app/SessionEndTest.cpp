@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -27,16 +29,20 @@ std::string WindowName(const std::string& window) {
     return name.substr(0, name.find('\n'));
 }
 
-// The copies kept in the recovery folders under the home folder, sorted by their texts.
+// The copies kept in the recovery folders under the home folder, sorted by their texts. A copy
+// that is gone by the time it is read is not counted: a program that discards the copies removes
+// them while the test looks.
 std::vector<DocumentCopy> KeptCopies(const std::string& home) {
     std::vector<DocumentCopy> copies;
     const fs::path root = fs::path(home) / ".local/state/Larkwheel/recovery";
     std::error_code failure;
     for (const fs::directory_entry& program : fs::directory_iterator(root, failure)) {
         for (const fs::directory_entry& file : fs::directory_iterator(program.path(), failure)) {
-            if (file.path().filename().string().rfind("copy-", 0) == 0) {
-                std::optional<DocumentCopy> copy =
-                    DocumentCopy::Decode(TempFolder::Read(file.path().string()));
+            std::ifstream opened(file.path(), std::ios::binary);
+            if (file.path().filename().string().rfind("copy-", 0) == 0 && opened) {
+                const std::string bytes{std::istreambuf_iterator<char>(opened),
+                                        std::istreambuf_iterator<char>()};
+                std::optional<DocumentCopy> copy = DocumentCopy::Decode(bytes);
                 EXPECT_TRUE(copy) << file.path();
                 if (copy) {
                     copies.push_back(*copy);
