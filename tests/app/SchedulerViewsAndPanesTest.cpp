@@ -6,6 +6,7 @@
 #include "app/editor/SyntaxEditCtrl.h"
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/AppFixture.h"
+#include "app/fixtures/StoredJobs.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
 #include "app/settings/RegistrySettings.h"
@@ -77,25 +78,6 @@ protected:
         return std::make_unique<DataManager::SharedMemSqliteConnection>(
             std::make_unique<Scheduler::SharedMem::Client>(names.semaphore, names.mapping, names.serverEvent,
                                                            names.clientEvent));
-    }
-
-    std::u16string SaveGroup(DataManager::Database& database, const std::u16string& name) {
-        Scheduler::Db::JobGroup group;
-        group.SetField(u"JobGroupName", name);
-        group.SetField(u"ParentJobGroupID", u"");
-        group.Save(database);
-        return group.GetJobGroupID();
-    }
-
-    std::u16string SaveJob(DataManager::Database& database, const std::u16string& name,
-                           const std::u16string& groupId) {
-        Scheduler::Db::Job job;
-        job.SetField(u"JobName", name);
-        job.SetField(u"JobGroupID", groupId);
-        job.SetField(u"JobDescription", u"");
-        job.SetIsActive(true);
-        job.Save(database);
-        return job.GetJobID();
     }
 
     CJobGroupsDockPane* Pane() { return Frame()->GetJobGroupsPane(); }

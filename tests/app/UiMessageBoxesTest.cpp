@@ -8,6 +8,7 @@
 #include "app/editor/SyntaxEditView.h"
 #include "app/fixtures/DesktopFixture.h"
 #include "app/fixtures/KeysForWindow.h"
+#include "app/fixtures/StoredJobs.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/MainFrame.h"
 #include "app/resources/ResourceIds.h"
@@ -70,25 +71,6 @@ protected:
         DesktopFixture::TearDown();
     }
 
-    // The scheduler's data as another program stores it, through the program's own connection.
-    static std::u16string SaveGroup(DataManager::Database& database, const std::u16string& name) {
-        Scheduler::Db::JobGroup group;
-        group.SetField(u"JobGroupName", name);
-        group.SetField(u"ParentJobGroupID", u"");
-        group.Save(database);
-        return group.GetJobGroupID();
-    }
-    static std::u16string SaveJob(DataManager::Database& database, const std::u16string& name,
-                                  const std::u16string& groupId, const std::u16string& script) {
-        Scheduler::Db::Job job;
-        job.SetField(u"JobName", name);
-        job.SetField(u"JobGroupID", groupId);
-        job.SetField(u"JobDescription", u"");
-        job.SetJobLarkwheelSource(script);
-        job.SetIsActive(true);
-        job.Save(database);
-        return job.GetJobID();
-    }
     // A one-off rule of the job at the minute of `when` (local time).
     static std::u16string SaveRule(DataManager::Database& database, const std::u16string& jobId,
                                    int64_t when) {

@@ -60,6 +60,14 @@ protected:
                            {Text(u"127.0.0.1").get(), Number(peer.Port()).get()});
     }
 
+    // Web.GetPage of the peer's front page.
+    std::unique_ptr<Value> Page(const std::u16string& scheme, const SlowPeer& peer) {
+        return calls_.Call(u"Web", u"GetPage",
+                           {Text(scheme + u"://127.0.0.1:" +
+                                 Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u"/")
+                                .get()});
+    }
+
     // A session over TLS, from the first byte (1) or after STARTTLS (2).
     std::unique_ptr<Value> SecureSmtpClient(const SlowPeer& peer, int security) {
         return calls_.Call(u"Email", u"CreateSecureSmtpClient",
@@ -95,15 +103,7 @@ TEST_F(SlowServersTest, EveryCallEndsWhenTheServerSendsOrReadsOneByteASecond) {
     } cases[] = {
         {{"tls", "handshake"},
          Late(u"Web.GetPage"),
-         [&](const SlowPeer& peer) {
-             EXPECT_EQ(u"none",
-                       calls_
-                           .Call(u"Web", u"GetPage",
-                                 {Text(u"https://127.0.0.1:" +
-                                       Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u"/")
-                                      .get()})
-                           ->Type());
-         },
+         [&](const SlowPeer& peer) { EXPECT_EQ(u"none", Page(u"https", peer)->Type()); },
          u""},
         {{"tls", "handshake"},
          Late(u"Email.CreateSecureSmtpClient"),
@@ -115,27 +115,11 @@ TEST_F(SlowServersTest, EveryCallEndsWhenTheServerSendsOrReadsOneByteASecond) {
          u""},
         {{"http", "header"},
          Late(u"Web.GetPage"),
-         [&](const SlowPeer& peer) {
-             EXPECT_EQ(u"none",
-                       calls_
-                           .Call(u"Web", u"GetPage",
-                                 {Text(u"http://127.0.0.1:" +
-                                       Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u"/")
-                                      .get()})
-                           ->Type());
-         },
+         [&](const SlowPeer& peer) { EXPECT_EQ(u"none", Page(u"http", peer)->Type()); },
          u""},
         {{"http", "body"},
          Slow(u"Web.GetPage"),
-         [&](const SlowPeer& peer) {
-             EXPECT_EQ(u"none",
-                       calls_
-                           .Call(u"Web", u"GetPage",
-                                 {Text(u"http://127.0.0.1:" +
-                                       Larkwheel::Helper::Utf8ToWide(std::to_string(peer.Port())) + u"/")
-                                      .get()})
-                           ->Type());
-         },
+         [&](const SlowPeer& peer) { EXPECT_EQ(u"none", Page(u"http", peer)->Type()); },
          u""},
         {{"ftp", "greeting"},
          Late(u"Ftp.CreateFtpClient"),
